@@ -1,0 +1,96 @@
+#include "CliSupport.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::cli {
+
+bool Arguments::Has(const std::string& name) const {
+    return std::any_of(options.begin(), options.end(),
+                       [&](const auto& option) { return option.first == name; });
+}
+
+std::optional<std::string> Arguments::Value(const std::string& name) const {
+    std::optional<std::string> value;
+    for (const auto& [option, text] : options)
+        if (option == name) value = text;
+    return value;
+}
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& raw,
+                                        const std::vector<std::string>& flagOptions,
+                                        const std::vector<std::string>& valueOptions) {
+    auto known = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    Arguments parsed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string& arg = raw[i];
+        if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+            if (arg == "--" && !optionsEnded) {
+                optionsEnded = true;
+                continue;
+            }
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        const std::string name = arg.substr(2);
+        if (known(flagOptions, name)) {
+            parsed.options.emplace_back(name, "");
+        } else if (known(valueOptions, name) && i + 1 < raw.size()) {
+            parsed.options.emplace_back(name, raw[++i]);
+        } else {
+            PrintError(Czech("Neznámý nebo neúplný přepínač: ") + cp1250::FromUtf8(arg));
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+void PrintLine(const std::string& cp1250Text) {
+    std::cout << cp1250::ToUtf8(cp1250Text) << '\n';
+}
+
+void PrintError(const std::string& cp1250Text) {
+    // Message boxes break lines with "\r" (or "\r\n"); a terminal wants "\n".
+    const std::string text = cp1250::ToUtf8(cp1250Text);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+        } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+            out += '\n';
+        }
+    }
+    std::cerr << "tolvaro-cli: " << out << std::endl;
+}
+
+std::string Czech(const char* utf8) {
+    return cp1250::FromUtf8(utf8);
+}
+
+void PrintUsage(bool toError) {
+    std::ostream& out = toError ? std::cerr : std::cout;
+    out << "Tolvaro " TOLVARO_VERSION
+           " – archiv e-mailových konferencí z příkazové řádky\n"
+           "\n"
+           "Použití:\n"
+           "  tolvaro-cli create DB                   vytvoří novou databázi\n"
+           "  tolvaro-cli info DB                     název, cesta, počet zpráv a záznamy o "
+           "plnění\n"
+           "  tolvaro-cli list DB [--by-subject] [--sel SOUBOR.sel]\n"
+           "                                          vypíše zprávy (ID, datum, autor, předmět)\n"
+           "  tolvaro-cli show DB ID                  vypíše text zprávy\n"
+           "  tolvaro-cli help                        tento návod\n";
+}
+
+std::unique_ptr<viewer::DatabaseSession> NewSession() {
+    return std::make_unique<viewer::DatabaseSession>(
+        [](const std::string& message) { PrintError(message); });
+}
+
+}  // namespace tolvaro::cli

@@ -1,0 +1,48 @@
+// What every command of tolvaro-cli shares: its arguments, the terminal's text and the way a
+// failure ends a command. Arguments and output are UTF-8; the core speaks code page 1250.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "viewer/DatabaseSession.h"
+
+namespace tolvaro::cli {
+
+// Exit statuses.
+constexpr int kOk = 0;
+constexpr int kFailure = 1;
+constexpr int kUsage = 64;
+
+// A command's arguments after its name: options with or without a value, and the rest.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;  // name without "--", value
+
+    bool Has(const std::string& name) const;
+    std::optional<std::string> Value(const std::string& name) const;
+};
+
+// Splits raw arguments; valueOptions names the options that take the next argument as their
+// value. "--" ends the options. Returns nothing (after printing why) for an unknown option.
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& raw,
+                                        const std::vector<std::string>& flagOptions,
+                                        const std::vector<std::string>& valueOptions);
+
+// Prints a code-page-1250 text to standard output or standard error, converted to UTF-8.
+void PrintLine(const std::string& cp1250Text);
+void PrintError(const std::string& cp1250Text);
+
+// The program's Czech message for the user, written here in UTF-8 and turned into code page
+// 1250 like every other text of the core.
+std::string Czech(const char* utf8);
+
+// Prints the usage text to the given stream (stdout when asked for, stderr after a mistake).
+void PrintUsage(bool toError);
+
+// Opens the database for reading through the same session the window uses; failures that do
+// not stop the command are printed to standard error.
+std::unique_ptr<viewer::DatabaseSession> NewSession();
+
+}  // namespace tolvaro::cli

@@ -1,0 +1,15 @@
+// One function per command; each takes the arguments after the command's name and returns the
+// exit status. Failures shown to the user are thrown as UserError and printed by main.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tolvaro::cli {
+
+int RunCreate(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);
+int RunList(const std::vector<std::string>& args);
+int RunShow(const std::vector<std::string>& args);
+
+}  // namespace tolvaro::cli

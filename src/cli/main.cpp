@@ -1,0 +1,44 @@
+// tolvaro-cli: the core's operations from a shell, for scripts, tests and benchmarks.
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "util/Cp1250.h"
+#include "util/UserError.h"
+
+int main(int argc, char** argv) {
+    using namespace tolvaro::cli;
+    const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
+        {"create", RunCreate},
+        {"info", RunInfo},
+        {"list", RunList},
+        {"show", RunShow},
+    };
+    if (argc < 2) {
+        PrintUsage(true);
+        return kUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h") {
+        PrintUsage(false);
+        return kOk;
+    }
+    const auto command = commands.find(name);
+    if (command == commands.end()) {
+        PrintError(Czech("Neznámý příkaz: ") + tolvaro::cp1250::FromUtf8(name));
+        PrintUsage(true);
+        return kUsage;
+    }
+    try {
+        return command->second(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const tolvaro::UserError& failure) {
+        PrintError(failure.what());
+    } catch (const std::exception& failure) {
+        PrintError(Czech("Neočekávaná chyba: ") + failure.what());
+    }
+    return kFailure;
+}

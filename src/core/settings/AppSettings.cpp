@@ -1,0 +1,242 @@
+#include "settings/AppSettings.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "settings/IniFile.h"
+#include "settings/RecentFiles.h"
+#include "util/Cp1250.h"
+#include "util/TextHelpers.h"
+#include "util/UserError.h"
+
+namespace tolvaro::settings {
+namespace {
+
+constexpr const char* kMainWindow = "Main Window";
+constexpr const char* kView = "View";
+constexpr const char* kSettings = "Settings";
+constexpr const char* kFonts = "Fonts";
+constexpr const char* kFiles = "Files";
+
+constexpr int32_t kIdColumnWidth = kBuiltInColumnWidths[0];
+
+// Status values of [Main Window].
+constexpr int32_t kStatusNormal = 1;
+constexpr int32_t kStatusMaximized = 3;
+
+// A count of 0 means the built-in list and a negative one an empty list. Empty entries and
+// entries equal to an earlier one without regard to case are skipped.
+std::vector<std::string> ReadList(const IniFile& ini, const std::string& countKey,
+                                  const std::string& prefix,
+                                  std::vector<std::string> (*builtIn)()) {
+    const int32_t count = ini.ReadInteger(kSettings, countKey, 0);
+    if (count == 0) return builtIn();
+    std::vector<std::string> list;
+    // A file this program wrote never counts more entries than its section has key lines; the
+    // bound keeps a damaged count from running the loop for billions of missing keys.
+    const size_t last =
+        std::min<size_t>(count < 0 ? 0 : static_cast<size_t>(count), ini.KeyLineCount(kSettings));
+    for (size_t i = 0; i < last; ++i) {
+        std::string entry = Unquote(ini.ReadString(kSettings, prefix + std::to_string(i), ""));
+        if (entry.empty()) continue;
+        bool known = false;
+        for (const std::string& earlier : list)
+            known = known || cp1250::EqualsNoCase(earlier, entry);
+        if (!known) list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+void WriteList(IniFile& ini, const std::string& countKey, const std::string& prefix,
+               const std::vector<std::string>& list) {
+    ini.WriteInteger(kSettings, countKey, static_cast<int32_t>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+        ini.WriteString(kSettings, prefix + std::to_string(i), QuoteEntry(list[i]));
+}
+
+void ReadFontSetting(const IniFile& ini, const std::string& prefix, TFontSetting& font) {
+    font.name = ini.ReadString(kFonts, prefix + "_Name", font.name);
+    font.size = ini.ReadInteger(kFonts, prefix + "_Size", font.size);
+    font.color = ini.ReadInteger(kFonts, prefix + "_Color", font.color);
+    // The field is one byte: a stored value outside 0 to 255 keeps its low byte, as an
+    // assignment to a byte would.
+    font.charset = static_cast<uint8_t>(ini.ReadInteger(kFonts, prefix + "_Charset", font.charset));
+    // The style is a set of four flags, so bits beyond them are dropped.
+    const int32_t bits = kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut;
+    font.style = (font.style | ini.ReadInteger(kFonts, prefix + "_Style", font.style)) & bits;
+}
+
+void WriteFontSetting(IniFile& ini, const std::string& prefix, const TFontSetting& font) {
+    ini.WriteString(kFonts, prefix + "_Name", font.name);
+    ini.WriteInteger(kFonts, prefix + "_Size", font.size);
+    ini.WriteInteger(kFonts, prefix + "_Color", font.color);
+    ini.WriteInteger(kFonts, prefix + "_Charset", font.charset);
+    ini.WriteInteger(kFonts, prefix + "_Style", font.style);
+}
+
+bool DirectoryWritable(const std::string& directory) {
+    return !directory.empty() && ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string ConfigHome() {
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored as if unset.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : "";
+    }
+    return WithTrailingSlash(home) + ".config";
+}
+
+}  // namespace
+
+std::vector<std::string> BuiltInReplyPrefixes() {
+    return {":",   "Re ",   "Re:",      "(2)",    "(3)",     "(4)",  "(5)", "[2]", "[3]",
+            "[4]", "[5]",   "(2x)",     "(3x)",   "(4x)",    "(5x)", "Re-", "Re.", "FWD",
+            "FW",  "(Fwd)", "(Korvan)", "[dt]",   "\"FWD\"", ">",    "[",   "2",   "3",
+            "4",   "5",     "Re(2x)",   "Re(3x)", "Re(4x)",  "(Yx)", "."};
+}
+
+std::vector<std::string> BuiltInEndMarkers() {
+    return {"---------- End of message ----------", "-- End --", std::string(79, '=')};
+}
+
+WindowState BuiltInWindowState() {
+    return WindowState{};
+}
+
+std::string QuoteEntry(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted.append(text).push_back('"');
+    return quoted;
+}
+
+void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowState& window,
+                     RecentFiles& recentFiles) {
+    const IniFile ini(path);
+
+    window.status = ini.ReadInteger(kMainWindow, "Status", 0);
+    if (window.status != 0) {
+        window.top = ini.ReadInteger(kMainWindow, "Top", window.top);
+        window.left = ini.ReadInteger(kMainWindow, "Left", window.left);
+        window.width = ini.ReadInteger(kMainWindow, "Width", window.width);
+        window.height = ini.ReadInteger(kMainWindow, "Height", window.height);
+        if (window.status == kStatusNormal) window.maximized = false;
+        if (window.status == kStatusMaximized) window.maximized = true;
+    }
+
+    window.toolBar = ini.ReadBool(kView, "ToolBar", true);
+    window.statusBar = ini.ReadBool(kView, "StatusBar", true);
+    window.info = ini.ReadBool(kView, "Info", true);
+    window.splitter = ini.ReadInteger(kView, "Splitter", 240);
+    window.columns[0].width = ini.ReadBool(kView, "ID", true) ? kIdColumnWidth : 0;
+    window.columns[2].visible = ini.ReadBool(kView, "Autor", true);
+    window.columns[3].visible = ini.ReadBool(kView, "datum", true);
+    for (GridColumn& column : window.columns)
+        column.width = ini.ReadInteger(kView, column.fieldName + "_Width", column.width);
+
+    settings.replyPrefixes = ReadList(ini, "RE Count", "RE_", BuiltInReplyPrefixes);
+    settings.endMarkers = ReadList(ini, "EOM Count", "EOM_", BuiltInEndMarkers);
+
+    settings.findInNext = ini.ReadBool(kSettings, "FindInNext", false);
+    settings.secFrom = ini.ReadString(kSettings, "SecFrom", "From:");
+    settings.secDate = ini.ReadString(kSettings, "SecDate", "Date:");
+    settings.secSubj = ini.ReadString(kSettings, "SecSubj", "Subject:");
+
+    ReadFontSetting(ini, "Normal", settings.normalFont);
+    ReadFontSetting(ini, "Quote", settings.quoteFont);
+    ReadFontSetting(ini, "Href", settings.hrefFont);
+    ReadFontSetting(ini, "Find", settings.findFont);
+
+    window.sortById = ini.ReadBool(kSettings, "SortByID", true);
+
+    settings.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
+    settings.attachDir = ini.ReadString(kSettings, "AttachDir", "");
+    settings.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
+
+    for (const char* key : {"4", "3", "2", "1"}) {
+        const std::string file = ini.ReadString(kFiles, key, "");
+        if (!file.empty()) recentFiles.AddRecentFile(file);
+    }
+}
+
+void SaveAppSettings(const std::string& path, const TAppSettings& settings,
+                     const WindowState& window, const RecentFiles& recentFiles) {
+    IniFile ini(path);
+
+    if (window.maximized) {
+        ini.WriteInteger(kMainWindow, "Status", kStatusMaximized);
+    } else {
+        ini.WriteInteger(kMainWindow, "Top", window.top);
+        ini.WriteInteger(kMainWindow, "Left", window.left);
+        ini.WriteInteger(kMainWindow, "Width", window.width);
+        ini.WriteInteger(kMainWindow, "Height", window.height);
+        ini.WriteInteger(kMainWindow, "Status", kStatusNormal);
+    }
+
+    ini.WriteBool(kView, "ToolBar", window.toolBar);
+    ini.WriteBool(kView, "StatusBar", window.statusBar);
+    ini.WriteBool(kView, "Info", window.info);
+    ini.WriteInteger(kView, "Splitter", window.splitter);
+    for (const GridColumn& column : window.columns) {
+        ini.WriteBool(kView, column.fieldName, column.visible);
+        ini.WriteInteger(kView, column.fieldName + "_Width", column.width);
+    }
+
+    WriteList(ini, "RE Count", "RE_", settings.replyPrefixes);
+    WriteList(ini, "EOM Count", "EOM_", settings.endMarkers);
+    ini.WriteString(kSettings, "SecFrom", settings.secFrom);
+    ini.WriteString(kSettings, "SecDate", settings.secDate);
+    ini.WriteString(kSettings, "SecSubj", settings.secSubj);
+    ini.WriteBool(kSettings, "FindInNext", settings.findInNext);
+
+    WriteFontSetting(ini, "Normal", settings.normalFont);
+    WriteFontSetting(ini, "Quote", settings.quoteFont);
+    WriteFontSetting(ini, "Href", settings.hrefFont);
+    WriteFontSetting(ini, "Find", settings.findFont);
+
+    ini.WriteBool(kSettings, "SortByID", window.sortById);
+    ini.WriteBool(kSettings, "SaveAttach", settings.saveAttach);
+    ini.WriteBool(kSettings, "ColorFindWords", settings.colorFindWords);
+    ini.WriteString(kSettings, "AttachDir", settings.attachDir);
+
+    const std::vector<std::string>& files = recentFiles.Paths();
+    for (size_t i = 0; i < files.size(); ++i)
+        ini.WriteString(kFiles, std::to_string(i + 1), files[i]);
+
+    try {
+        ini.Flush();
+    } catch (const std::system_error&) {
+        throw UserError(SaveFailureMessage(path));
+    }
+}
+
+std::string DefaultSettingsPath(const std::string& executableDir) {
+    const std::string besideExecutable = WithTrailingSlash(executableDir) + "tolvaro.ini";
+    if (DirectoryWritable(executableDir) || FileSizeOf(besideExecutable) >= 0)
+        return besideExecutable;
+    return ConfigHome() + "/tolvaro/tolvaro.ini";
+}
+
+std::string SettingsPathFromArguments(const std::vector<std::string>& args,
+                                      std::string defaultPath) {
+    for (const std::string& arg : args) {
+        if (arg.size() < 3 || arg[0] != '/' || (arg[1] != 'i' && arg[1] != 'I') || arg[2] != '=')
+            continue;
+        const std::string named = arg.substr(3);
+        if (FileSizeOf(named) >= 0) defaultPath = named;
+    }
+    return defaultPath;
+}
+
+std::string SaveFailureMessage(const std::string& path) {
+    return cp1250::FromUtf8("Nepodařilo uložit soubor s konfigurací \r") + cp1250::FromUtf8(path);
+}
+
+}  // namespace tolvaro::settings

@@ -1,0 +1,129 @@
+// The application settings file: the values import, search and viewer read at the moment of
+// use (TAppSettings), and the main window's state that the window applies after loading and
+// hands over for saving (WindowState). Texts are code page 1250 bytes; paths are the file
+// system's bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvaro::settings {
+
+class RecentFiles;
+
+// Style bits of TFontSetting::style.
+enum FontStyle : int32_t {
+    kFontBold = 1,
+    kFontItalic = 2,
+    kFontUnderline = 4,
+    kFontStrikeOut = 8,
+};
+
+// The platform colour "window text" that the built-in fonts use: 0xFF000000 plus the index of
+// the system colour.
+inline constexpr int32_t kWindowTextColor = -16777208;
+
+struct TFontSetting {
+    std::string name = "MS Sans Serif";
+    int32_t size = 8;                  // points
+    int32_t color = kWindowTextColor;  // 0x00BBGGRR, or a system colour as described above
+    uint8_t charset = 1;               // 238 Central European, 1 the platform default
+    int32_t style = 0;                 // FontStyle bits
+
+    bool operator==(const TFontSetting&) const = default;
+};
+
+std::vector<std::string> BuiltInReplyPrefixes();
+std::vector<std::string> BuiltInEndMarkers();
+
+struct TAppSettings {
+    std::vector<std::string> replyPrefixes = BuiltInReplyPrefixes();
+    std::vector<std::string> endMarkers = BuiltInEndMarkers();
+    std::string secFrom = "From:";
+    std::string secDate = "Date:";
+    std::string secSubj = "Subject:";
+    bool findInNext = false;
+    bool saveAttach = false;
+    std::string attachDir;
+    bool colorFindWords = true;
+    TFontSetting normalFont{.charset = 238};
+    TFontSetting quoteFont;
+    TFontSetting hrefFont;
+    TFontSetting findFont;
+
+    bool operator==(const TAppSettings&) const = default;
+};
+
+inline constexpr std::array<int32_t, 4> kBuiltInColumnWidths = {43, 200, 200, 150};
+
+struct GridColumn {
+    std::string fieldName;
+    bool visible = true;
+    int32_t width = 0;
+
+    bool operator==(const GridColumn&) const = default;
+};
+
+// The main window's state as stored. The ID column is hidden by width 0 and keeps its visible
+// flag set.
+struct WindowState {
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t width = 647;
+    int32_t height = 440;
+    bool maximized = false;
+    // As loaded: 0 when the file had no placement to apply (the bounds above were left alone),
+    // 1 for a normal window, 3 for a maximised one, anything else placement only.
+    int32_t status = 0;
+    bool toolBar = true;
+    bool statusBar = true;
+    bool info = true;
+    int32_t splitter = 240;  // the grid's width
+    std::array<GridColumn, 4> columns{{{"ID", true, kBuiltInColumnWidths[0]},
+                                       {"SUBJECT", true, kBuiltInColumnWidths[1]},
+                                       {"AUTOR", true, kBuiltInColumnWidths[2]},
+                                       {"DATUM", true, kBuiltInColumnWidths[3]}}};  // grid order
+    bool sortById = true;
+
+    bool operator==(const WindowState&) const = default;
+};
+
+// The state of a window that has no settings file (the same as a default WindowState).
+WindowState BuiltInWindowState();
+
+// A list entry as it is written: between two double quotes, so its blanks survive reading.
+std::string QuoteEntry(std::string_view text);
+
+// Reads the settings file into the three objects; reading never fails. Values the file lacks
+// keep what the objects hold where the file's rules say "the current value" (placement, column
+// widths, fonts); everything else falls back to its built-in value. The stored recent files are
+// added to the list, key "1" ending on top.
+void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowState& window,
+                     RecentFiles& recentFiles);
+
+// Writes everything LoadAppSettings reads (not [Path]) and flushes the file. Throws UserError
+// "Nepodařilo uložit soubor s konfigurací \r" and the path when the file cannot be written; the
+// file then stays as it was. The open database's side file is not written here: the caller
+// saves it after this call, as the one that knows which database is open.
+void SaveAppSettings(const std::string& path, const TAppSettings& settings,
+                     const WindowState& window, const RecentFiles& recentFiles);
+
+// Where the settings file lives when no "/i=" argument names another: "tolvaro.ini" in the
+// executable's directory when that directory is writable or the file is already there, else
+// $XDG_CONFIG_HOME/tolvaro/tolvaro.ini ($XDG_CONFIG_HOME defaulting to $HOME/.config). The
+// directory of the latter is created by the first save.
+std::string DefaultSettingsPath(const std::string& executableDir);
+
+// The path of the last argument that starts with "/i=" (either case of the letter) and names an
+// existing file; the default when there is none. The path is used as given.
+std::string SettingsPathFromArguments(const std::vector<std::string>& args,
+                                      std::string defaultPath);
+
+// "Nepodařilo uložit soubor s konfigurací \r" followed by the path, in code page 1250: the
+// message of every settings or side file that could not be saved.
+std::string SaveFailureMessage(const std::string& path);
+
+}  // namespace tolvaro::settings

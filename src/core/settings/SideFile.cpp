@@ -1,0 +1,118 @@
+#include "settings/SideFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <system_error>
+
+#include "settings/AppSettings.h"
+#include "settings/IniFile.h"
+#include "util/Cp1250.h"
+#include "util/UserError.h"
+
+namespace tolvaro::settings {
+namespace {
+
+constexpr const char* kFindHistory = "Find History";
+constexpr const char* kBookmarks = "Bookmarks";
+constexpr const char* kComments = "DB Comments";
+
+constexpr size_t kSeparatorLength = 54;
+constexpr int kLabelWidth = 25;
+
+// The stored count, bounded by the section's key lines: a file this program wrote never counts
+// more, and a damaged count must not fill a list with billions of empty entries.
+size_t StoredCount(const IniFile& ini, const char* section, const std::string& key) {
+    const int32_t count = ini.ReadInteger(section, key, 0);
+    return std::min(count < 0 ? size_t{0} : static_cast<size_t>(count), ini.KeyLineCount(section));
+}
+
+// Keys "1" to the count; a missing key is an empty entry.
+std::vector<std::string> ReadNumbered(const IniFile& ini, const char* section,
+                                      const std::string& countKey) {
+    std::vector<std::string> list(StoredCount(ini, section, countKey));
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i] = ini.ReadString(section, std::to_string(i + 1), "");
+    return list;
+}
+
+void WriteNumbered(IniFile& ini, const char* section, const std::string& countKey,
+                   const std::vector<std::string>& list) {
+    ini.WriteInteger(section, countKey, static_cast<int32_t>(list.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+        ini.WriteString(section, std::to_string(i + 1), list[i]);
+}
+
+}  // namespace
+
+std::string SideFilePath(const std::string& databasePath) {
+    const size_t nameStart = databasePath.rfind('/') + 1;  // 0 when there is no "/"
+    const size_t dot = databasePath.rfind('.');
+    const std::string stem =
+        dot != std::string::npos && dot >= nameStart ? databasePath.substr(0, dot) : databasePath;
+    return stem + ".ini";
+}
+
+SideFile LoadSideFile(const std::string& path) {
+    const IniFile ini(path);
+    SideFile side;
+    side.findHistory = ReadNumbered(ini, kFindHistory, "Find Count");
+    const size_t bookmarks = StoredCount(ini, kBookmarks, "Book_Count");
+    for (size_t i = 0; i < bookmarks; ++i) {
+        std::string bookmark = ini.ReadString(kBookmarks, "Book_" + std::to_string(i), "");
+        if (!bookmark.empty()) side.bookmarks.push_back(std::move(bookmark));
+    }
+    side.journal = ReadNumbered(ini, kComments, "Comments Count");
+    return side;
+}
+
+void SaveSideFile(const std::string& path, const SideFile& side) {
+    IniFile ini(path);
+    WriteNumbered(ini, kFindHistory, "Find Count", side.findHistory);
+    for (size_t i = 0; i < side.bookmarks.size(); ++i)
+        ini.WriteString(kBookmarks, "Book_" + std::to_string(i), side.bookmarks[i]);
+    ini.WriteInteger(kBookmarks, "Book_Count", static_cast<int32_t>(side.bookmarks.size()));
+    WriteNumbered(ini, kComments, "Comments Count", side.journal);
+    try {
+        ini.Flush();
+    } catch (const std::system_error&) {
+        throw UserError(SaveFailureMessage(path));
+    }
+}
+
+void AppendJournalLine(std::vector<std::string>& journal, std::string_view label,
+                       std::string_view text) {
+    if (label == "-") {
+        journal.emplace_back(kSeparatorLength, '-');
+    } else if (label.empty()) {
+        journal.emplace_back(text);
+    } else {
+        std::string line = std::string(label) + ":";
+        if (line.size() < kLabelWidth) line.resize(kLabelWidth, ' ');
+        journal.push_back(line.append(" ").append(text));
+    }
+}
+
+std::string JournalTimestamp(const std::tm& time) {
+    static const std::array<std::string, 12> kMonths = [] {
+        const char* names[] = {"leden",    "únor",  "březen", "duben", "květen",   "červen",
+                               "červenec", "srpen", "září",   "říjen", "listopad", "prosinec"};
+        std::array<std::string, 12> months;
+        for (size_t i = 0; i < months.size(); ++i) months[i] = cp1250::FromUtf8(names[i]);
+        return months;
+    }();
+    const std::string& month = kMonths[static_cast<size_t>(std::clamp(time.tm_mon, 0, 11))];
+    char clock[64];
+    std::snprintf(clock, sizeof clock, " %d (%02d:%02d:%02d)", time.tm_year + 1900, time.tm_hour,
+                  time.tm_min, time.tm_sec);
+    return std::to_string(time.tm_mday) + ". " + month + clock;
+}
+
+std::string JournalTimestampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return JournalTimestamp(local);
+}
+
+}  // namespace tolvaro::settings

@@ -1,0 +1,49 @@
+// The side file of a database: what belongs to that database alone (find history, bookmarks,
+// journal), kept in an INI file beside it. Also the format of the journal's lines. Texts are
+// code page 1250 bytes.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvaro::settings {
+
+struct SideFile {
+    std::vector<std::string> findHistory;  // the most recent first
+    // Bookmark paths: folder names, the bookmark's name and the message ID joined by "|", as in
+    // "Databáze|Návody|Indexy|1234".
+    std::vector<std::string> bookmarks;
+    std::vector<std::string> journal;  // one line each
+
+    bool operator==(const SideFile&) const = default;
+};
+
+// The database path with the extension of its file name replaced by ".ini", or ".ini" appended
+// when the file name has no dot: "/a/konf.2003.db" gives "/a/konf.2003.ini".
+std::string SideFilePath(const std::string& databasePath);
+
+// Reads the three lists; a missing file or key gives empty lists or entries, except that empty
+// bookmark values are skipped, as the bookmark menu would skip them. Values come back
+// as the INI rules read them: without surrounding blanks or an enclosing quote pair, cut to
+// 2047 characters.
+SideFile LoadSideFile(const std::string& path);
+
+// Writes [Find History], [Bookmarks] and [DB Comments] with their counts and flushes the file.
+// Numbered keys beyond a count stay from earlier saves; readers go by the count. Throws
+// UserError "Nepodařilo uložit soubor s konfigurací \r" and the path when the file cannot be
+// written; it then stays as it was.
+void SaveSideFile(const std::string& path, const SideFile& side);
+
+// Appends one journal line: for the label "-" a line of 54 "-"; for another non-empty label
+// the label with ":" padded with blanks to 25 characters (a longer one kept whole), a blank and
+// the text; for an empty label the text.
+void AppendJournalLine(std::vector<std::string>& journal, std::string_view label,
+                       std::string_view text);
+
+// "d. mmmm yyyy (hh:nn:ss)" with the Czech month name, as in "7. březen 2003 (09:05:00)".
+std::string JournalTimestamp(const std::tm& time);
+std::string JournalTimestampNow();
+
+}  // namespace tolvaro::settings

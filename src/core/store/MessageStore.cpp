@@ -1,0 +1,385 @@
+#include "store/MessageStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "util/Cp1250.h"
+#include "util/UserError.h"
+
+namespace tolvaro::store {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a file as ours: "Tolv" in the header's application id. The format version goes into
+// user_version and grows when the schema changes incompatibly.
+constexpr int32_t kApplicationId = 0x546F6C76;
+constexpr int32_t kFormatVersion = 1;
+
+// The subject order of people, cp1250::CompareForSorting, under the name the SQL below uses.
+constexpr const char* kSubjectCollation = "TOLVARO_SUBJECT";
+
+// The table is called "messages" inside every file, whatever the file's name, so a renamed or
+// copied database still opens; no name from outside ever reaches SQL text.
+//
+// ISubject orders subjects for people through the collation; rows with equal subjects follow
+// the rowid every index entry ends with, that is their ID. IDuplicate compares exact bytes, so
+// the duplicate check of the import is a single index lookup however large the table grows.
+constexpr const char* kCreateTable =
+    "CREATE TABLE messages ("
+    " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " DATUM TEXT,"
+    " AUTOR TEXT,"
+    " SUBJECT TEXT,"
+    " MAIL TEXT)";
+constexpr const char* kCreateIndexes =
+    "CREATE INDEX ISubject ON messages (SUBJECT COLLATE TOLVARO_SUBJECT);"
+    "CREATE INDEX IDuplicate ON messages (SUBJECT, AUTOR, DATUM);";
+
+// The fetch of grid rows binds this many IDs at once; shorter batches bind NULL, which matches
+// nothing.
+constexpr int kHeaderBatch = 64;
+
+std::string Czech(std::string_view utf8) {
+    return cp1250::FromUtf8(utf8);
+}
+
+int CompareSubjects(void*, int sizeA, const void* a, int sizeB, const void* b) {
+    return cp1250::CompareForSorting(
+        std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)),
+        std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+}
+
+// Settings every connection to one of our files needs, for creating as for opening.
+void Configure(Connection& db) {
+    sqlite3* handle = db.Handle();
+    if (sqlite3_create_collation(handle, kSubjectCollation, SQLITE_UTF8, nullptr,
+                                 &CompareSubjects) != SQLITE_OK) {
+        throw EngineError(db.LastError());
+    }
+    // The schema is only trusted to do what our own schema does: a crafted file cannot call
+    // functions with side effects from triggers or views, nor corrupt itself on purpose.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(handle, 5000);
+    // The rollback journal (SQLite's default) with full synchronisation. A killed process
+    // leaves a hot journal that the next open rolls back, so the file holds exactly the
+    // committed transactions; a power cut keeps them too. A rollback journal also leaves a
+    // closed database as one single file, which opens from read-only media, unlike WAL.
+    db.Execute("PRAGMA synchronous = FULL");
+    // Enough pages for the upper levels of both indexes of a large table, so the import's
+    // duplicate check and insert do not keep re-reading them from the file.
+    db.Execute("PRAGMA cache_size = -32768");
+}
+
+std::string FileStem(const std::string& path) {
+    return fs::path(path).stem().string();
+}
+
+enum class FileKind { Ours, Unreadable, Foreign, Newer };
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
+           uint32_t{bytes[3]};
+}
+
+// Reads the 100-byte database header without SQLite, so that a foreign file (not a database, or
+// another program's database, possibly with a hot journal beside it) is never touched by the
+// engine, which could otherwise roll a journal back into it.
+FileKind InspectHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return FileKind::Unreadable;
+    std::array<unsigned char, 100> header{};
+    in.read(reinterpret_cast<char*>(header.data()), header.size());
+    if (in.bad()) return FileKind::Unreadable;
+    if (in.gcount() != static_cast<std::streamsize>(header.size())) return FileKind::Foreign;
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, 16 bytes
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), header.begin())) return FileKind::Foreign;
+    constexpr uint32_t kUtf8 = 1;
+    if (BigEndian32(&header[56]) != kUtf8) return FileKind::Foreign;
+    if (BigEndian32(&header[68]) != static_cast<uint32_t>(kApplicationId)) return FileKind::Foreign;
+    if (BigEndian32(&header[60]) > static_cast<uint32_t>(kFormatVersion)) return FileKind::Newer;
+    return FileKind::Ours;
+}
+
+[[noreturn]] void FailOpen(const std::string& path, const std::string& reason) {
+    throw UserError(Czech("Nepodařilo se otevřít tabulku ") + Czech(FileStem(path)) + "\r" +
+                    reason);
+}
+
+constexpr const char* kCountSql = "SELECT count(*) FROM messages";
+constexpr const char* kLastSql = "SELECT ID, AUTOR, SUBJECT FROM messages ORDER BY ID DESC LIMIT 1";
+constexpr const char* kFetchSql =
+    "SELECT ID, DATUM, AUTOR, SUBJECT, MAIL FROM messages WHERE ID = ?";
+constexpr const char* kSubjectSql = "SELECT SUBJECT FROM messages WHERE ID = ?";
+// Both orders read the ISubject index, whose entries carry every ID. The rowid b-tree would
+// give the ID order directly, but its leaves hold the whole rows with their texts, so walking
+// it reads nearly the whole file; sorting the IDs of the small index costs far less.
+constexpr const char* kIdsByIdSql = "SELECT ID FROM messages INDEXED BY ISubject";
+constexpr const char* kIdsBySubjectSql =
+    "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT COLLATE TOLVARO_SUBJECT, ID";
+constexpr const char* kDuplicateSql =
+    "SELECT 1 FROM messages WHERE SUBJECT = :Subject AND AUTOR = :Autor AND DATUM = :Datum LIMIT 1";
+constexpr const char* kInsertSql =
+    "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (:Subject, :Autor, :Datum, :Mail)";
+
+const std::string& FetchHeadersSql() {
+    static const std::string sql = [] {
+        std::string text = "SELECT ID, DATUM, AUTOR, SUBJECT FROM messages WHERE ID IN (?";
+        for (int i = 1; i < kHeaderBatch; ++i) text += ",?";
+        return text + ")";
+    }();
+    return sql;
+}
+
+}  // namespace
+
+struct MessageStore::Impl {
+    std::string path;
+    Connection db;
+    Statement count, last, fetch, headers, subject, idsById, idsBySubject;
+
+    Statement& Prepared(Statement& statement, std::string_view sql) {
+        if (!statement.IsPrepared()) statement = Statement(db, sql);
+        return statement;
+    }
+};
+
+void MessageStore::Create(const std::string& path) {
+    const std::string tableFailed = Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)");
+    // O_EXCL claims the name atomically: an existing file of any kind, even a dangling link,
+    // makes this fail before anything could write to it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            throw UserError(Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)"));
+        throw UserError(tableFailed);
+    }
+    ::close(fd);
+
+    // The file is ours from here on; a failure removes it rather than leave a database that
+    // lacks part of its schema. A journal that was there before is not ours to remove.
+    const std::string journal = path + "-journal";
+    std::error_code ignored;
+    const bool hadJournal = fs::exists(journal, ignored);
+    auto removeMadeFile = [&] {
+        if (!hadJournal) fs::remove(journal, ignored);
+        fs::remove(path, ignored);
+    };
+    try {
+        // An empty file is a valid empty database to SQLite.
+        Connection db;
+        try {
+            db = Connection::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+            Configure(db);
+        } catch (const EngineError&) {
+            throw UserError(tableFailed);
+        }
+        try {
+            Transaction transaction(db);
+            db.Execute(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+            db.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
+            db.Execute(kCreateTable);
+            try {
+                db.Execute(kCreateIndexes);
+            } catch (const EngineError&) {
+                throw UserError(Czech("Nepodařilo se vytvořit index!"));
+            }
+            transaction.Commit();
+        } catch (const EngineError&) {
+            throw UserError(tableFailed);
+        }
+    } catch (...) {
+        removeMadeFile();
+        throw;
+    }
+}
+
+MessageStore MessageStore::Open(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || !fs::exists(path, error)) {
+        throw UserError(Czech("Soubor zadaného jména neexistuje!\r(") + Czech(path) + ")");
+    }
+    if (!fs::is_regular_file(path, error))
+        FailOpen(path, Czech("Soubor není databází tohoto programu."));
+    switch (InspectHeader(path)) {
+        case FileKind::Ours:
+            break;
+        case FileKind::Unreadable:
+            FailOpen(path, Czech("Soubor nelze číst."));
+        case FileKind::Foreign:
+            FailOpen(path, Czech("Soubor není databází tohoto programu."));
+        case FileKind::Newer:
+            FailOpen(path, Czech("Databázi vytvořila novější verze programu."));
+    }
+
+    // A file we may not write is still worth viewing; the import then fails with the engine's
+    // message.
+    const int access =
+        ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    try {
+        impl->db = Connection::Open(path, access | SQLITE_OPEN_NOMUTEX);
+        Configure(impl->db);
+        // Reading the schema is the first read of the file: it fails for a damaged file, and a
+        // journal left by a killed import is rolled back here.
+        Statement probe(impl->db, kFetchSql);
+        const int64_t indexes = impl->db.QueryInt(
+            "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'messages'"
+            " AND name IN ('ISubject', 'IDuplicate')");
+        if (indexes != 2) FailOpen(path, Czech("Databáze je poškozená."));
+    } catch (const EngineError& e) {
+        FailOpen(path, e.what());
+    }
+    return MessageStore(std::move(impl));
+}
+
+MessageStore::MessageStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MessageStore::MessageStore(MessageStore&&) noexcept = default;
+MessageStore& MessageStore::operator=(MessageStore&&) noexcept = default;
+MessageStore::~MessageStore() = default;
+
+const std::string& MessageStore::Path() const {
+    return impl_->path;
+}
+
+std::string MessageStore::TableName() const {
+    return FileStem(impl_->path);
+}
+
+Connection& MessageStore::Db() {
+    return impl_->db;
+}
+
+int32_t MessageStore::CountRecords() {
+    Statement& s = impl_->Prepared(impl_->count, kCountSql);
+    ResetOnExit reset(s);
+    return s.Step() ? s.ColumnInt(0) : 0;
+}
+
+LastMessage MessageStore::GetLastMessage() {
+    Statement& s = impl_->Prepared(impl_->last, kLastSql);
+    ResetOnExit reset(s);
+    if (!s.Step()) return {};
+    LastMessage last;
+    last.id = s.ColumnInt(0);
+    last.text = s.ColumnBytes(2) + " [" + s.ColumnBytes(1) + "]";
+    return last;
+}
+
+MessageRecord MessageStore::Fetch(int32_t id) {
+    Statement& s = impl_->Prepared(impl_->fetch, kFetchSql);
+    ResetOnExit reset(s);
+    s.BindInt(1, id);
+    if (!s.Step()) return {};
+    return {s.ColumnInt(0), s.ColumnBytes(1), s.ColumnBytes(2), s.ColumnBytes(3), s.ColumnBytes(4)};
+}
+
+std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> ids) {
+    Statement& s = impl_->Prepared(impl_->headers, FetchHeadersSql());
+    std::vector<MessageRecord> rows(ids.size());
+    for (size_t start = 0; start < ids.size(); start += kHeaderBatch) {
+        const std::span<const int32_t> batch =
+            ids.subspan(start, std::min<size_t>(kHeaderBatch, ids.size() - start));
+        ResetOnExit reset(s);
+        for (int i = 0; i < kHeaderBatch; ++i) {
+            if (static_cast<size_t>(i) < batch.size()) {
+                s.BindInt(i + 1, batch[i]);
+            } else {
+                s.BindNull(i + 1);
+            }
+        }
+        while (s.Step()) {
+            const int32_t id = s.ColumnInt(0);
+            // A batch is short, and an ID may be asked for twice; every asker gets the row.
+            for (size_t i = 0; i < batch.size(); ++i) {
+                if (batch[i] != id) continue;
+                rows[start + i] = {id, s.ColumnBytes(1), s.ColumnBytes(2), s.ColumnBytes(3), {}};
+            }
+        }
+    }
+    return rows;
+}
+
+std::optional<std::string> MessageStore::FetchSubject(int32_t id) {
+    Statement& s = impl_->Prepared(impl_->subject, kSubjectSql);
+    ResetOnExit reset(s);
+    s.BindInt(1, id);
+    if (!s.Step()) return std::nullopt;
+    return s.ColumnBytes(0);
+}
+
+std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
+    const bool byId = order == SortOrder::ById;
+    Statement& s = byId ? impl_->Prepared(impl_->idsById, kIdsByIdSql)
+                        : impl_->Prepared(impl_->idsBySubject, kIdsBySubjectSql);
+    ResetOnExit reset(s);
+    std::vector<int32_t> ids;
+    while (s.Step()) ids.push_back(s.ColumnInt(0));
+    if (byId) std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::string MessageStore::CheckIntegrity() {
+    Statement s(impl_->db, "PRAGMA integrity_check");
+    std::string report;
+    while (s.Step()) {
+        if (!report.empty()) report += '\n';
+        report += s.ColumnBytes(0);
+    }
+    return report;
+}
+
+MessageWriter::MessageWriter(MessageStore& store)
+    : db_(store.Db()), duplicate_(db_, kDuplicateSql), insert_(db_, kInsertSql) {}
+
+MessageWriter::~MessageWriter() {
+    try {
+        Commit();
+    } catch (...) {
+        // Whatever could not be committed is rolled back by the transaction's destructor; the
+        // committed part stays.
+    }
+}
+
+bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view autor,
+                                std::string_view datum) {
+    try {
+        ResetOnExit reset(duplicate_);
+        duplicate_.BindText(":Subject", subject);
+        duplicate_.BindText(":Autor", autor);
+        duplicate_.BindText(":Datum", datum);
+        return duplicate_.Step();
+    } catch (...) {
+        return true;
+    }
+}
+
+void MessageWriter::Insert(std::string_view subject, std::string_view autor, std::string_view datum,
+                           std::string_view mail) {
+    if (!transaction_) transaction_.emplace(db_);
+    ResetOnExit reset(insert_);
+    insert_.BindText(":Subject", subject);
+    insert_.BindText(":Autor", autor);
+    insert_.BindText(":Datum", datum);
+    insert_.BindText(":Mail", mail);
+    insert_.Step();
+}
+
+void MessageWriter::Commit() {
+    if (!transaction_) return;
+    transaction_->Commit();
+    transaction_.reset();
+}
+
+}  // namespace tolvaro::store

@@ -1,0 +1,114 @@
+// The message database: one SQLite file holding one table of messages. Rows are only ever
+// added (by the import, through MessageWriter); the viewer reads them through TableCursor.
+//
+// All text columns hold code page 1250 bytes exactly as they were stored. The file carries a
+// fixed table name inside it, so a renamed file still opens, and is marked as ours by its
+// application id; a file that is not ours is never written to.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/Sqlite.h"
+
+namespace tolvaro::store {
+
+struct MessageRecord {
+    int32_t id = 0;
+    std::string datum, autor, subject, mail;
+    bool operator==(const MessageRecord&) const = default;
+};
+
+// The newest message: text is SUBJECT + " [" + AUTOR + "]"; id 0 and "" for an empty table.
+struct LastMessage {
+    int32_t id = 0;
+    std::string text;
+};
+
+enum class SortOrder { ById, BySubject };
+
+class MessageStore {
+  public:
+    // Makes a new, empty database file. Refuses any existing file under the name and leaves it
+    // untouched. Throws UserError:
+    //   "Nepodařilo se vytvořit tabulku! (možná již existuje)" when the file exists or the table
+    //       cannot be made;
+    //   "Nepodařilo se vytvořit tabulku! (složka neexistuje)" when the directory is missing;
+    //   "Nepodařilo se vytvořit index!" when an index cannot be made.
+    // After a failure no half-made file is left behind.
+    static void Create(const std::string& path);
+
+    // Opens an existing database for reading and for the import. Throws UserError:
+    //   "Soubor zadaného jména neexistuje!\r(" + path + ")" when there is no such file;
+    //   "Nepodařilo se otevřít tabulku " + TableName() + "\r" + a reason, when the file cannot be
+    //       read, is not a database of this program, comes from a newer version of it, or the
+    //       engine fails (the reason is then the engine's own message).
+    // The file is checked before the engine may write anything to it.
+    static MessageStore Open(const std::string& path);
+
+    MessageStore(MessageStore&&) noexcept;
+    MessageStore& operator=(MessageStore&&) noexcept;
+    ~MessageStore();
+
+    const std::string& Path() const;
+    // The file name without its extension, the name the user knows the table by.
+    std::string TableName() const;
+
+    // These throw EngineError when the engine fails.
+    int32_t CountRecords();
+    LastMessage GetLastMessage();
+    // The whole row with MAIL; a record with id 0 when there is no such row.
+    MessageRecord Fetch(int32_t id);
+    // ID, DATUM, AUTOR and SUBJECT (no MAIL) of the given rows, in the order of ids; a row that
+    // does not exist comes back as a record with id 0.
+    std::vector<MessageRecord> FetchHeaders(std::span<const int32_t> ids);
+    // SUBJECT alone, for searching the subject order; nothing when there is no such row.
+    std::optional<std::string> FetchSubject(int32_t id);
+    // Every ID in the order, read from indexes only: the rows themselves are not visited.
+    std::vector<int32_t> ListIds(SortOrder order);
+    // SQLite's integrity check: "ok", or the problems found, one per line.
+    std::string CheckIntegrity();
+
+    // For MessageWriter, which prepares its own statements on the same connection.
+    Connection& Db();
+
+  private:
+    struct Impl;
+    explicit MessageStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The import's duplicate check and insert, prepared once per run. Inserts run inside a
+// transaction begun with the first insert after a commit; the import commits at every progress
+// update and at the end of a run, so a stop, an error or a killed process keeps exactly what was
+// committed. The store must stay open while the writer lives; moving the store is harmless.
+class MessageWriter {
+  public:
+    explicit MessageWriter(MessageStore& store);
+    ~MessageWriter();  // commits what is pending; never throws
+    MessageWriter(const MessageWriter&) = delete;
+    MessageWriter& operator=(const MessageWriter&) = delete;
+
+    // Whether a row with exactly these bytes of subject, author and date exists, committed or
+    // not. Any failure of the check counts as "exists", silently, so a failing check can never
+    // store a message twice.
+    bool IsDuplicate(std::string_view subject, std::string_view autor, std::string_view datum);
+    // Throws EngineError with the engine's message.
+    void Insert(std::string_view subject, std::string_view autor, std::string_view datum,
+                std::string_view mail);
+    // Makes the inserts so far permanent. Throws EngineError.
+    void Commit();
+
+  private:
+    Connection& db_;
+    Statement duplicate_;
+    Statement insert_;
+    std::optional<Transaction> transaction_;
+};
+
+}  // namespace tolvaro::store

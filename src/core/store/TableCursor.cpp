@@ -1,0 +1,197 @@
+#include "store/TableCursor.h"
+
+#include <algorithm>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::store {
+
+namespace {
+
+// The first level of the subject collation: the letters without case and diacritics. The
+// subject order sorts by this before anything else, so along the listed rows it never
+// decreases, and a binary search over it is sound.
+std::string LetterKey(std::string_view text) {
+    return cp1250::Upper(cp1250::FoldDiacritics(text));
+}
+
+// Rows read at once when find-nearest by subject has to walk the ID order.
+constexpr size_t kScanBatch = 256;
+
+}  // namespace
+
+void TableCursor::Open(MessageStore& store, SortOrder order) {
+    store_ = &store;
+    order_ = order;
+    Load();
+}
+
+void TableCursor::Close() {
+    store_ = nullptr;
+    ids_ = {};
+    pages_.clear();
+    current_ = {};
+    currentFetchedFor_ = 0;
+    position_ = -1;
+    bof_ = eof_ = true;
+    Notify();
+}
+
+void TableCursor::SetFilter(std::function<bool(int32_t id)> accept) {
+    filter_ = std::move(accept);
+    if (IsOpen()) Load();
+}
+
+void TableCursor::Load() {
+    std::vector<int32_t> ids = store_->ListIds(order_);
+    if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
+    ids.shrink_to_fit();
+    ids_ = std::move(ids);
+    pages_.clear();
+    current_ = {};
+    currentFetchedFor_ = 0;
+    position_ = ids_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = ids_.empty();
+    Notify();
+}
+
+void TableCursor::Notify() {
+    if (rowChanged_) rowChanged_();
+}
+
+void TableCursor::Place(int32_t position, bool bof, bool eof) {
+    const bool moved = position != position_;
+    position_ = position;
+    bof_ = bof;
+    eof_ = eof;
+    if (moved) Notify();
+}
+
+void TableCursor::First() {
+    if (ids_.empty()) return;
+    Place(0, true, false);
+}
+
+void TableCursor::Last() {
+    if (ids_.empty()) return;
+    Place(RecordCount() - 1, false, true);
+}
+
+void TableCursor::Next() {
+    if (ids_.empty() || eof_) return;
+    if (position_ == RecordCount() - 1) {
+        Place(position_, false, true);
+    } else {
+        Place(position_ + 1, false, false);
+    }
+}
+
+void TableCursor::Prior() {
+    if (ids_.empty() || bof_) return;
+    if (position_ == 0) {
+        Place(0, true, false);
+    } else {
+        Place(position_ - 1, false, false);
+    }
+}
+
+void TableCursor::MoveTo(int32_t position) {
+    if (ids_.empty()) return;
+    Place(std::clamp(position, 0, RecordCount() - 1), false, false);
+}
+
+void TableCursor::PlaceAfterFailedSearch() {
+    if (ids_.empty()) return;
+    Place(RecordCount() - 1, false, true);
+}
+
+bool TableCursor::FindNearest(int32_t id) {
+    int32_t found = -1;
+    if (order_ == SortOrder::ById) {
+        const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+        if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else {
+        for (int32_t i = 0; i < RecordCount(); ++i) {
+            if (ids_[i] >= id && (found < 0 || ids_[i] < ids_[found])) found = i;
+        }
+    }
+    if (found < 0) {
+        PlaceAfterFailedSearch();
+        return false;
+    }
+    Place(found, false, false);
+    return true;
+}
+
+bool TableCursor::SubjectAtLeast(int32_t id, std::string_view key) {
+    // A row gone from the file reads as an empty subject; it cannot break the search.
+    return LetterKey(store_->FetchSubject(id).value_or(std::string())) >= key;
+}
+
+bool TableCursor::FindNearest(std::string_view subject) {
+    const std::string key = LetterKey(subject);
+    int32_t found = -1;
+    if (order_ == SortOrder::BySubject) {
+        const auto at = std::partition_point(ids_.begin(), ids_.end(),
+                                             [&](int32_t id) { return !SubjectAtLeast(id, key); });
+        if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else {
+        const std::span<const int32_t> all(ids_);
+        for (size_t start = 0; start < all.size() && found < 0; start += kScanBatch) {
+            const auto batch = all.subspan(start, std::min(kScanBatch, all.size() - start));
+            const std::vector<MessageRecord> rows = store_->FetchHeaders(batch);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (LetterKey(rows[i].subject) >= key) {
+                    found = static_cast<int32_t>(start + i);
+                    break;
+                }
+            }
+        }
+    }
+    if (found < 0) {
+        PlaceAfterFailedSearch();
+        return false;
+    }
+    Place(found, false, false);
+    return true;
+}
+
+int32_t TableCursor::CurrentId() const {
+    return position_ < 0 ? 0 : ids_[position_];
+}
+
+const MessageRecord& TableCursor::Current() {
+    static const MessageRecord kNone;
+    if (position_ < 0) return kNone;
+    const int32_t id = ids_[position_];
+    if (currentFetchedFor_ != id) {
+        current_ = store_->Fetch(id);
+        currentFetchedFor_ = id;
+    }
+    return current_;
+}
+
+MessageRecord TableCursor::RowAt(int32_t position) {
+    if (position < 0 || position >= RecordCount()) {
+        throw std::out_of_range("row " + std::to_string(position) + " of " +
+                                std::to_string(RecordCount()));
+    }
+    const int32_t number = position / kPageRows;
+    auto page = std::find_if(pages_.begin(), pages_.end(),
+                             [number](const Page& p) { return p.number == number; });
+    if (page != pages_.end()) {
+        pages_.splice(pages_.begin(), pages_, page);
+    } else {
+        const int32_t start = number * kPageRows;
+        const int32_t size = std::min(kPageRows, RecordCount() - start);
+        pages_.push_front({number, store_->FetchHeaders(std::span(ids_).subspan(start, size))});
+        if (pages_.size() > kCachedPages) pages_.pop_back();
+    }
+    return pages_.front().rows[position - number * kPageRows];
+}
+
+}  // namespace tolvaro::store

@@ -1,0 +1,118 @@
+// The viewer's read-only cursor over the message table: the current row, moves, the exact row
+// count, find-nearest, a record filter and a notification when the current row changes.
+//
+// It holds the IDs of the current order and filter in a vector (4 bytes a listed row) and reads
+// rows only when asked: the grid's header fields through a small cache of pages around the rows
+// asked for, MAIL only for the current row. Opening a million-row table therefore reads two
+// indexes and no rows.
+//
+// Bof and Eof behave as in a classic data set: First and Open set Bof; Last sets Eof; Next on
+// the last row sets Eof and stays there; Prior on the first row sets Bof and stays there; Next
+// at Eof and Prior at Bof do nothing; an empty cursor has both set; any other move clears both.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string_view>
+#include <vector>
+
+#include "store/MessageStore.h"
+
+namespace tolvaro::store {
+
+class TableCursor {
+  public:
+    // Grid rows are fetched and cached in pages of this many consecutive positions.
+    static constexpr int32_t kPageRows = 64;
+    static constexpr int32_t kCachedPages = 8;
+    static constexpr int32_t kCachedRows = kPageRows * kCachedPages;
+
+    TableCursor() = default;
+    TableCursor(const TableCursor&) = delete;
+    TableCursor& operator=(const TableCursor&) = delete;
+
+    // Lists the rows in the order, under the filter if one is set, and goes to the first row.
+    // Opening an open cursor opens it afresh, which also shows rows added meanwhile. The store
+    // must stay open and in place while the cursor is open. Throws EngineError.
+    void Open(MessageStore& store, SortOrder order);
+    void Close();
+    bool IsOpen() const { return store_ != nullptr; }
+    SortOrder Order() const { return order_; }
+
+    // Only rows whose ID the function accepts are listed; an empty function lists all rows. The
+    // filter stays in force across Open, so re-sorting keeps it. On an open cursor it applies at
+    // once and goes to the first row.
+    void SetFilter(std::function<bool(int32_t id)> accept);
+    bool Filtered() const { return static_cast<bool>(filter_); }
+
+    // The exact number of listed rows, under the filter.
+    int32_t RecordCount() const { return static_cast<int32_t>(ids_.size()); }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Bof() const { return bof_; }
+    bool Eof() const { return eof_; }
+    // 0-based position of the current row; -1 when nothing is listed.
+    int32_t RecNo() const { return position_; }
+    // Goes to a position, clamped to the listed rows.
+    void MoveTo(int32_t position);
+
+    // Find-nearest: goes to the first listed row whose key is greater than or equal to the
+    // value and returns true. When every key is smaller, the cursor goes to the last row, sets
+    // Eof and returns false.
+    //
+    // By ID: in ID order the first row with ID >= id; in subject order the row with the smallest
+    // such ID.
+    bool FindNearest(int32_t id);
+    // By subject, compared as the subject order compares letters: without case and with accented
+    // letters as their base letters, so "caj" finds the first of "Čaj", "caj" and "čaj". In
+    // subject order this is a binary search reading about log2(n) subjects; in ID order the
+    // first such row of the list, found by reading the rows in turn.
+    bool FindNearest(std::string_view subject);
+
+    // The ID of the current row; 0 when nothing is listed.
+    int32_t CurrentId() const;
+    // The current row with MAIL; an empty record when nothing is listed. Valid until the next
+    // move.
+    const MessageRecord& Current();
+    // The header fields (no MAIL) of the row at a position, for the grid, through the cache.
+    // Throws std::out_of_range for a position outside the listed rows.
+    MessageRecord RowAt(int32_t position);
+
+    // Called whenever the current row changes: a move to another row, Open, SetFilter on an
+    // open cursor and Close. A move that stays on the same row only changes Bof or Eof and calls
+    // nothing.
+    void SetRowChanged(std::function<void()> callback) { rowChanged_ = std::move(callback); }
+
+  private:
+    struct Page {
+        int32_t number = 0;
+        std::vector<MessageRecord> rows;
+    };
+
+    void Load();
+    void Place(int32_t position, bool bof, bool eof);
+    void PlaceAfterFailedSearch();
+    void Notify();
+    bool SubjectAtLeast(int32_t id, std::string_view key);
+
+    MessageStore* store_ = nullptr;
+    SortOrder order_ = SortOrder::ById;
+    std::function<bool(int32_t)> filter_;
+    std::function<void()> rowChanged_;
+
+    std::vector<int32_t> ids_;
+    int32_t position_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+
+    MessageRecord current_;
+    int32_t currentFetchedFor_ = 0;
+    // Most recently used first; at most kCachedPages.
+    std::list<Page> pages_;
+};
+
+}  // namespace tolvaro::store

@@ -1,0 +1,60 @@
+#include "util/TextHelpers.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro {
+
+std::string StripLeadingSpaces(std::string_view text) {
+    size_t start = 0;
+    while (start + 1 < text.size() && text[start] == ' ') ++start;
+    return std::string(text.substr(start));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix, bool caseSensitive) {
+    if (prefix.empty() || text.size() < prefix.size()) return false;
+    const std::string_view head = text.substr(0, prefix.size());
+    return caseSensitive ? head == prefix : cp1250::EqualsNoCaseAscii(head, prefix);
+}
+
+size_t PosNoCase(std::string_view part, std::string_view text) {
+    if (part.empty()) return 0;
+    const size_t at = cp1250::AsciiUpper(text).find(cp1250::AsciiUpper(part));
+    return at == std::string::npos ? 0 : at + 1;
+}
+
+std::string Unquote(std::string_view text) {
+    if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '"') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string TrimControls(std::string_view text) {
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+int64_t FileSizeOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return info.st_size;
+}
+
+bool DirectoryUsable(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::directory_iterator listing(WithTrailingSlash(directory), error);
+    return !error;
+}
+
+std::string WithTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+}  // namespace tolvaro

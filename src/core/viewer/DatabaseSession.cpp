@@ -1,0 +1,101 @@
+#include "viewer/DatabaseSession.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "util/TextHelpers.h"
+#include "util/UserError.h"
+
+namespace tolvaro::viewer {
+namespace fs = std::filesystem;
+
+std::string DatabaseFileName(const std::string& path) {
+    return fs::path(path).replace_extension(".db").string();
+}
+
+DatabaseSession::DatabaseSession(FailureReporter report) : report_(std::move(report)) {}
+
+DatabaseSession::~DatabaseSession() = default;
+
+std::string DatabaseSession::SideFilePath() const {
+    return IsOpen() ? settings::SideFilePath(databasePath_) : std::string();
+}
+
+void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
+    if (path.empty() || !fs::exists(path)) store::MessageStore::Open(path);  // throws the message
+    if (IsOpen()) SaveSideFile();
+    cursor_.Close();
+    cursor_.SetFilter({});
+    store_.reset();
+
+    const fs::path file(path);
+    dataDir_ = file.parent_path().string();
+    tableName_ = file.stem().string();
+    databasePath_ = path;
+    side_ = {};
+    try {
+        store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
+        cursor_.Open(*store_, order);
+    } catch (const UserError&) {
+        ClearCurrentTable();
+        throw;
+    }
+    side_ = settings::LoadSideFile(SideFilePath());
+}
+
+void DatabaseSession::OpenTable(store::SortOrder order) {
+    if (!IsOpen()) return;
+    try {
+        cursor_.Open(*store_, order);
+    } catch (const UserError&) {
+        ClearCurrentTable();
+        throw;
+    }
+}
+
+void DatabaseSession::Close() {
+    cursor_.Close();
+    SaveSideFile();
+    ClearCurrentTable();
+}
+
+std::string DatabaseSession::Create(const std::string& path, store::SortOrder order) {
+    Close();
+    const std::string created = DatabaseFileName(path);
+    store::MessageStore::Create(created);
+
+    std::error_code ignored;
+    fs::remove(settings::SideFilePath(created), ignored);
+
+    Open(created, order);
+    AppendJournalLine("-", "");
+    AppendJournalLine("", settings::JournalTimestampNow());
+    AppendJournalLine("-", "");
+    AppendJournalLine("", "Vytvoreni tabulky");
+    AppendJournalLine("", "");
+    return created;
+}
+
+void DatabaseSession::SaveSideFile() {
+    if (!IsOpen()) return;
+    try {
+        settings::SaveSideFile(SideFilePath(), side_);
+    } catch (const UserError& failure) {
+        if (report_) report_(failure.what());
+    }
+}
+
+void DatabaseSession::AppendJournalLine(std::string_view label, std::string_view text) {
+    settings::AppendJournalLine(side_.journal, label, text);
+}
+
+void DatabaseSession::ClearCurrentTable() {
+    cursor_.Close();
+    store_.reset();
+    dataDir_.clear();
+    tableName_.clear();
+    databasePath_.clear();
+    side_ = {};
+}
+
+}  // namespace tolvaro::viewer

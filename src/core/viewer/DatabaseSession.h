@@ -1,0 +1,82 @@
+// The open database as the main window and the command-line tool hold it: which file is open,
+// the read-only cursor over its messages, and what its side file keeps (find history,
+// bookmarks, journal). Opening, creating and closing follow one order everywhere, so that a
+// side file is always saved before another database takes its place.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings/SideFile.h"
+#include "store/MessageStore.h"
+#include "store/TableCursor.h"
+
+namespace tolvaro::viewer {
+
+// Receives a failure that does not stop the operation in progress (a side file that could not
+// be saved): the Czech message, in code page 1250, to show the user.
+using FailureReporter = std::function<void(const std::string& message)>;
+
+class DatabaseSession {
+  public:
+    explicit DatabaseSession(FailureReporter report);
+    ~DatabaseSession();
+
+    DatabaseSession(const DatabaseSession&) = delete;
+    DatabaseSession& operator=(const DatabaseSession&) = delete;
+
+    // A database is open exactly when its table name is not empty.
+    bool IsOpen() const { return !tableName_.empty(); }
+    const std::string& DataDir() const { return dataDir_; }
+    const std::string& TableName() const { return tableName_; }
+    const std::string& DatabasePath() const { return databasePath_; }
+    std::string SideFilePath() const;
+
+    store::MessageStore& Store() { return *store_; }
+    store::TableCursor& Cursor() { return cursor_; }
+    settings::SideFile& Side() { return side_; }
+    const settings::SideFile& Side() const { return side_; }
+
+    // Opens the database file in the given order. A missing file throws UserError and leaves
+    // the open database as it was. Otherwise the side file of the open database is saved, the
+    // found-set filter dropped and the new table opened; a table that cannot be opened throws
+    // UserError after leaving no database open. The new side file is read in either case
+    // (empty lists when the table failed).
+    void Open(const std::string& path, store::SortOrder order);
+
+    // Re-opens the cursor of the open database in the given order; the filter stays in force.
+    // Throws UserError and leaves no database open when the table cannot be opened.
+    void OpenTable(store::SortOrder order);
+
+    // Saves the side file and closes the database. Does nothing when none is open.
+    void Close();
+
+    // Creates a new database file (the path's extension becomes ".db"), deletes a side file
+    // left over from an earlier database of that name, opens the new one and writes the five
+    // creation lines into its journal. Closes the open database first. Throws UserError when
+    // the file cannot be created; no database is open then. Returns the path created.
+    std::string Create(const std::string& path, store::SortOrder order);
+
+    // Writes the side file of the open database; a failure goes to the reporter.
+    void SaveSideFile();
+
+    void AppendJournalLine(std::string_view label, std::string_view text);
+
+  private:
+    void ClearCurrentTable();
+
+    FailureReporter report_;
+    std::string dataDir_;
+    std::string tableName_;
+    std::string databasePath_;
+    std::unique_ptr<store::MessageStore> store_;
+    store::TableCursor cursor_;
+    settings::SideFile side_;
+};
+
+// The path with its last extension replaced by ".db" (one appended when it has none).
+std::string DatabaseFileName(const std::string& path);
+
+}  // namespace tolvaro::viewer

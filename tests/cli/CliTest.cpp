@@ -1,0 +1,187 @@
+// Drives tolvaro-cli as a user would: real files in a temporary directory, the program's output
+// and exit status checked as a script would see them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "search/SelectionFile.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tolvaro::cp1250::FromUtf8;
+
+struct CliRun {
+    int status = -1;
+    std::string out;  // standard output and standard error together, UTF-8
+};
+
+CliRun RunCli(const std::string& arguments) {
+    CliRun run;
+    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string Quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tolvaro-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A database of three messages with Czech subjects, stored through the core's writer.
+    fs::path FilledDatabase() {
+        const fs::path db = dir_ / "konf.db";
+        EXPECT_EQ(RunCli("create " + Quoted(db)).status, 0);
+        auto store = tolvaro::store::MessageStore::Open(db.string());
+        tolvaro::store::MessageWriter writer(store);
+        writer.Insert(FromUtf8("Žádost"), FromUtf8("Jan Novák"), "1 Jan 2003",
+                      "Prvni radek\r\nDruhy\r\n");
+        writer.Insert("Auta", "Petr", "2 Jan 2003", "Text\r\n");
+        writer.Insert(FromUtf8("čaj"), "Eva", "3 Jan 2003", FromUtf8("Čaj je hotový.\r\n"));
+        writer.Commit();
+        return db;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliTest, CreateWritesTheJournalAndInfoShowsIt) {
+    const fs::path db = dir_ / "konf.db";
+    std::ofstream(dir_ / "konf.ini") << "[Find History]\nFind Count=1\n1=stare hledani\n";
+
+    const CliRun created = RunCli("create " + Quoted(db));
+    ASSERT_EQ(created.status, 0) << created.out;
+    EXPECT_TRUE(fs::exists(db));
+
+    const CliRun info = RunCli("info " + Quoted(db));
+    ASSERT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("Název:          konf\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Cesta:          " + dir_.string() + "\n"), std::string::npos);
+    EXPECT_NE(info.out.find("Počet záznamů:  0\n"), std::string::npos);
+    const std::string dashes(54, '-');
+    const auto journal = info.out.substr(info.out.find("Záznamy o plnění databáze:\n"));
+    EXPECT_NE(journal.find(dashes + "\n"), std::string::npos);
+    EXPECT_NE(journal.find(")\n" + dashes + "\nVytvoreni tabulky\n\n"), std::string::npos)
+        << journal;
+
+    // The stale side file of an earlier database of that name is gone.
+    EXPECT_EQ(ReadAll(dir_ / "konf.ini").find("stare hledani"), std::string::npos);
+}
+
+TEST_F(CliTest, CreateRefusesAnExistingFileAndLeavesItAlone) {
+    const fs::path existing = dir_ / "notes.db";
+    std::ofstream(existing) << "moje poznamky\n";
+
+    const CliRun run = RunCli("create " + Quoted(existing));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Nepodařilo se vytvořit tabulku! (možná již existuje)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadAll(existing), "moje poznamky\n");
+    EXPECT_FALSE(fs::exists(dir_ / "notes.ini"));
+}
+
+TEST_F(CliTest, OpeningSomethingThatIsNotADatabaseFailsClearly) {
+    const fs::path text = dir_ / "text.db";
+    std::ofstream(text) << "toto neni databaze\n";
+
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {(dir_ / "missing.db").string(),
+         "Soubor zadaného jména neexistuje!\n(" + (dir_ / "missing.db").string() + ")"},
+        {(dir_ / "no" / "dir.db").string(), "Soubor zadaného jména neexistuje!"},
+        {text.string(), "Nepodařilo se otevřít tabulku text"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"info ", "list ", "show "}) {
+            const CliRun run = RunCli(command + Quoted(c.path) + (command[0] == 's' ? " 1" : ""));
+            EXPECT_EQ(run.status, 1) << command << c.path;
+            EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        }
+    }
+    EXPECT_EQ(ReadAll(text), "toto neni databaze\n");
+    EXPECT_FALSE(fs::exists(dir_ / "text.ini"));
+}
+
+TEST_F(CliTest, ListsInBothOrdersAndThroughASelection) {
+    const fs::path db = FilledDatabase();
+
+    const CliRun byId = RunCli("list " + Quoted(db));
+    ASSERT_EQ(byId.status, 0) << byId.out;
+    EXPECT_EQ(byId.out,
+              "1\t1 Jan 2003\tJan Novák\tŽádost\n"
+              "2\t2 Jan 2003\tPetr\tAuta\n"
+              "3\t3 Jan 2003\tEva\tčaj\n");
+
+    const CliRun bySubject = RunCli("list --by-subject " + Quoted(db));
+    EXPECT_EQ(bySubject.out,
+              "2\t2 Jan 2003\tPetr\tAuta\n"
+              "3\t3 Jan 2003\tEva\tčaj\n"
+              "1\t1 Jan 2003\tJan Novák\tŽádost\n");
+
+    const fs::path selection = dir_ / "vyber.sel";
+    ASSERT_TRUE(tolvaro::search::WriteSelectionFile(selection.string(), {1, 3, 260}));
+    const CliRun selected = RunCli("list " + Quoted(db) + " --sel " + Quoted(selection));
+    EXPECT_EQ(selected.out,
+              "1\t1 Jan 2003\tJan Novák\tŽádost\n"
+              "3\t3 Jan 2003\tEva\tčaj\n");
+
+    const CliRun missingSelection =
+        RunCli("list " + Quoted(db) + " --sel " + Quoted(dir_ / "x.sel"));
+    EXPECT_EQ(missingSelection.status, 1);
+    EXPECT_NE(missingSelection.out.find("Nepodařilo se načíst výběr"), std::string::npos);
+}
+
+TEST_F(CliTest, ShowPrintsTheStoredTextForTheTerminal) {
+    const fs::path db = FilledDatabase();
+
+    const CliRun shown = RunCli("show " + Quoted(db) + " 3");
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_EQ(shown.out, "Čaj je hotový.\n");
+
+    for (const char* id : {"4", "0", "abc", "-1"}) {
+        const CliRun bad = RunCli("show " + Quoted(db) + " " + id);
+        EXPECT_EQ(bad.status, 1) << id;
+        EXPECT_NE(bad.out.find("tolvaro-cli: "), std::string::npos) << bad.out;
+    }
+}
+
+TEST_F(CliTest, UsageMistakesAreTold) {
+    EXPECT_EQ(RunCli("").status, 64);
+    EXPECT_EQ(RunCli("frobnicate x").status, 64);
+    EXPECT_EQ(RunCli("list a.db --bogus").status, 64);
+    const CliRun help = RunCli("help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("tolvaro-cli create DB"), std::string::npos);
+}
+
+}  // namespace

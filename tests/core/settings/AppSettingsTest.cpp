@@ -1,0 +1,314 @@
+#include "settings/AppSettings.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "TempDirTest.h"
+#include "settings/IniFile.h"
+#include "settings/RecentFiles.h"
+#include "util/Cp1250.h"
+#include "util/TextHelpers.h"
+#include "util/UserError.h"
+
+namespace tolvaro::settings {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class AppSettingsTest : public TempDirTest {
+  protected:
+    struct Loaded {
+        TAppSettings settings;
+        WindowState window;
+        RecentFiles recent;
+    };
+
+    static Loaded Load(const std::string& path, const WindowState& current = BuiltInWindowState()) {
+        Loaded loaded{TAppSettings{}, current, RecentFiles{}};
+        LoadAppSettings(path, loaded.settings, loaded.window, loaded.recent);
+        return loaded;
+    }
+
+    std::string WriteIni(const std::string& text) {
+        const std::string path = PathOf("tolvaro.ini");
+        WriteBytes(path, text);
+        return path;
+    }
+};
+
+// Restores an environment variable when it goes out of scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
+    const TAppSettings settings;
+    ASSERT_EQ(settings.replyPrefixes.size(), 34u);
+    EXPECT_EQ(settings.replyPrefixes[0], ":");
+    EXPECT_EQ(settings.replyPrefixes[1], "Re ");
+    EXPECT_EQ(settings.replyPrefixes[22], "\"FWD\"");
+    EXPECT_EQ(settings.replyPrefixes[33], ".");
+    EXPECT_EQ(settings.endMarkers,
+              (Strings{"---------- End of message ----------", "-- End --", std::string(79, '=')}));
+    EXPECT_EQ(settings.normalFont, (TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+    for (const TFontSetting* font : {&settings.quoteFont, &settings.hrefFont, &settings.findFont})
+        EXPECT_EQ(*font, (TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
+
+    const WindowState window = BuiltInWindowState();
+    std::vector<int32_t> widths;
+    for (const GridColumn& column : window.columns) widths.push_back(column.width);
+    EXPECT_EQ(widths, (std::vector<int32_t>{43, 200, 200, 150}));
+    EXPECT_EQ(window.columns[2].fieldName, "AUTOR");
+}
+
+TEST_F(AppSettingsTest, MissingFileGivesBuiltInsAndLeavesThePlacementAlone) {
+    WindowState current = BuiltInWindowState();
+    current.top = 11;
+    current.width = 555;
+    const Loaded loaded = Load(PathOf("none.ini"), current);
+    EXPECT_EQ(loaded.settings, TAppSettings{});
+    EXPECT_EQ(loaded.window, current);
+    EXPECT_TRUE(loaded.recent.Paths().empty());
+}
+
+TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
+    const std::string path = PathOf("fresh/tolvaro.ini");
+    RecentFiles recent;
+    recent.AddRecentFile("/data/konf.db");
+    SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), recent);
+
+    const std::string text = BytesOf(path);
+    size_t at = 0;
+    for (const char* section : {"[Main Window]", "[View]", "[Settings]", "[Fonts]", "[Files]"}) {
+        const size_t found = text.find(section, at);
+        ASSERT_NE(found, std::string::npos) << section;
+        at = found;
+    }
+    EXPECT_NE(text.find("RE_1=\"Re \"\n"), std::string::npos);
+
+    const Loaded loaded = Load(path);
+    Strings expected = BuiltInReplyPrefixes();
+    expected.erase(expected.begin() + 22);  // the quoted FWD reads as FWD, a duplicate
+    EXPECT_EQ(loaded.settings.replyPrefixes, expected);
+    EXPECT_EQ(loaded.settings.endMarkers, BuiltInEndMarkers());
+    EXPECT_EQ(loaded.settings.normalFont, TAppSettings{}.normalFont);
+    EXPECT_EQ(loaded.recent.Paths(), Strings{"/data/konf.db"});
+    WindowState applied = BuiltInWindowState();
+    applied.status = 1;
+    EXPECT_EQ(loaded.window, applied);
+
+    SaveAppSettings(path, loaded.settings, loaded.window, loaded.recent);
+    EXPECT_EQ(Load(path).settings.replyPrefixes.size(), 33u);
+}
+
+TEST_F(AppSettingsTest, RoundTripsChangedValues) {
+    TAppSettings settings;
+    settings.replyPrefixes = {" lead", "trail ", "Odp:"};
+    settings.endMarkers = {};
+    settings.secFrom = cp1250::FromUtf8("Od:");
+    settings.findInNext = true;
+    settings.saveAttach = true;
+    settings.attachDir = "/home/petr/přílohy";
+    settings.colorFindWords = false;
+    settings.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
+    WindowState window = BuiltInWindowState();
+    window.top = 10, window.left = 20, window.width = 800, window.height = 600;
+    window.toolBar = false;
+    window.splitter = 300;
+    window.columns[0].width = 0;  // the hidden ID column
+    window.columns[3].visible = false;
+    window.sortById = false;
+
+    const std::string path = PathOf("tolvaro.ini");
+    SaveAppSettings(path, settings, window, RecentFiles{});
+    EXPECT_EQ(IniFile(path).ReadString("View", "ID", ""), "1");
+
+    // Maximised, only the state is written: the normal-state bounds stay those stored before.
+    WindowState maximized = window;
+    maximized.maximized = true;
+    maximized.top = maximized.left = 0;
+    SaveAppSettings(path, settings, maximized, RecentFiles{});
+
+    const Loaded loaded = Load(path);
+    EXPECT_EQ(loaded.settings.replyPrefixes, settings.replyPrefixes);
+    // An empty list is written as a count of 0, which reads as the built-in list.
+    EXPECT_EQ(loaded.settings.endMarkers, BuiltInEndMarkers());
+    settings.endMarkers = BuiltInEndMarkers();
+    EXPECT_EQ(loaded.settings, settings);
+    window.maximized = true;
+    window.status = 3;
+    EXPECT_EQ(loaded.window, window);
+}
+
+TEST_F(AppSettingsTest, LoadEdgeCases) {
+    const std::string ce = cp1250::FromUtf8("Čas");
+    const std::string ceOther = cp1250::FromUtf8("čAS");
+    struct Case {
+        const char* name;
+        std::string ini;
+        std::function<void(const Loaded&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"count 0 gives the built-in list", "[Settings]\nRE Count=0\nRE_0=x\n",
+         [](const Loaded& l) { EXPECT_EQ(l.settings.replyPrefixes, BuiltInReplyPrefixes()); }},
+        {"negative count gives an empty list", "[Settings]\nRE Count=-1\nRE_0=x\nEOM Count=-1\n",
+         [](const Loaded& l) {
+             EXPECT_TRUE(l.settings.replyPrefixes.empty());
+             EXPECT_TRUE(l.settings.endMarkers.empty());
+         }},
+        {"missing index is skipped", "[Settings]\nRE Count=3\nRE_0=a\nRE_2=c\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.settings.replyPrefixes, (Strings{"a", "c"}));
+         }},
+        {"quotes and case duplicates",
+         "[Settings]\nRE Count=5\nRE_0=\"\"FWD\"\"\nRE_1=FWD\nRE_2=\"" + ce +
+             "\"\nRE_3=" + ceOther + "\nRE_4=\"\"\n",
+         [&](const Loaded& l) {
+             EXPECT_EQ(l.settings.replyPrefixes, (Strings{"FWD", ce}));
+         }},
+        {"huge count reads what is there", "[Settings]\nEOM Count=2000000000\nEOM_0=konec\n",
+         [](const Loaded& l) { EXPECT_EQ(l.settings.endMarkers, Strings{"konec"}); }},
+        {"status 0 leaves the placement", "[Main Window]\nStatus=0\nTop=5\nLeft=6\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.window.top, 0);
+             EXPECT_EQ(l.window.left, 0);
+             EXPECT_EQ(l.window.status, 0);
+         }},
+        {"status 3 applies bounds and maximises", "[Main Window]\nStatus=3\nTop=5\nWidth=700\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.window.top, 5);
+             EXPECT_EQ(l.window.left, 0);
+             EXPECT_EQ(l.window.width, 700);
+             EXPECT_TRUE(l.window.maximized);
+         }},
+        {"other status places only", "[Main Window]\nStatus=2\nLeft=9\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.window.left, 9);
+             EXPECT_FALSE(l.window.maximized);
+         }},
+        {"column flags", "[View]\nID=0\nAutor=0\ndatum=0\nSUBJECT=0\nSplitter=0x100\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.window.columns[0].width, 0);
+             EXPECT_TRUE(l.window.columns[1].visible);
+             EXPECT_FALSE(l.window.columns[2].visible);
+             EXPECT_FALSE(l.window.columns[3].visible);
+             EXPECT_EQ(l.window.splitter, 256);
+         }},
+        {"ID width 0 hides the ID column", "[View]\nID=1\nID_Width=0\nDATUM_Width=99\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.window.columns[0].width, 0);
+             EXPECT_EQ(l.window.columns[3].width, 99);
+         }},
+        {"font values",
+         "[Fonts]\nNormal_Style=5\nQuote_Color=255\nHref_Charset=494\nFind_Name=Fixedsys\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.settings.normalFont.style, kFontBold | kFontUnderline);
+             EXPECT_EQ(l.settings.quoteFont.color, 255);
+             EXPECT_EQ(l.settings.hrefFont.charset, 238);  // the low byte of 494
+             EXPECT_EQ(l.settings.findFont.name, "Fixedsys");
+         }},
+        {"switches", "[Settings]\nSortByID=0\nFindInNext=1\nColorFindWords=0\nSecSubj= Věc: \n",
+         [](const Loaded& l) {
+             EXPECT_FALSE(l.window.sortById);
+             EXPECT_TRUE(l.settings.findInNext);
+             EXPECT_FALSE(l.settings.colorFindWords);
+             EXPECT_EQ(l.settings.secSubj, "Věc:");
+         }},
+        {"recent duplicates keep the lower key's place",
+         "[Files]\n1=/a/x.db\n2=/b/y.db\n3=/A/X.DB\n4=/c/z.db\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.recent.Paths(), (Strings{"/A/X.DB", "/b/y.db", "/c/z.db"}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(Load(WriteIni(c.ini)));
+    }
+}
+
+TEST_F(AppSettingsTest, StyleBitsAddToTheCurrentStyle) {
+    const std::string path = WriteIni("[Fonts]\nQuote_Style=1\n");
+    TAppSettings settings;
+    settings.quoteFont.style = kFontItalic;
+    WindowState window;
+    RecentFiles recent;
+    LoadAppSettings(path, settings, window, recent);
+    EXPECT_EQ(settings.quoteFont.style, kFontBold | kFontItalic);
+}
+
+TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {
+    const std::string path = WriteIni("[View]\nToolBar=1\n");
+    ::chmod(path.c_str(), 0444);
+    try {
+        SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), RecentFiles{});
+        FAIL() << "a read-only file was written";
+    } catch (const UserError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Nepoda\xF8ilo ulo\x9Eit soubor s konfigurac\xED \r" + path);
+    }
+    EXPECT_EQ(BytesOf(path), "[View]\nToolBar=1\n");
+}
+
+TEST_F(AppSettingsTest, SettingsPathFromArguments) {
+    const std::string first = WriteIni("");
+    const std::string second = PathOf("second.ini");
+    WriteBytes(second, "");
+    const std::string missing = PathOf("missing.ini");
+    struct Case {
+        Strings args;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, "default"},
+        {{"/i=" + first}, first},
+        {{"/I=" + first}, first},
+        {{"/i=" + missing}, "default"},
+        {{"/i=" + first, "/i=" + second}, second},
+        {{"/i=" + second, "/i=" + missing}, second},
+        {{"konf.db", "-i=" + first, "/j=" + first, "x/i=" + first}, "default"},
+        {{"/i=" + dir_.string()}, "default"},
+        {{"/i="}, "default"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SettingsPathFromArguments(c.args, "default"), c.expected)
+            << (c.args.empty() ? "" : c.args[0]);
+    }
+}
+
+TEST_F(AppSettingsTest, DefaultPathBesideTheExecutableOrInTheConfigHome) {
+    EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("tolvaro.ini"));
+
+    const std::string gone = PathOf("no/such/dir");
+    {
+        const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config"));
+        const std::string path = DefaultSettingsPath(gone);
+        EXPECT_EQ(path, PathOf("config/tolvaro/tolvaro.ini"));
+        SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), RecentFiles{});
+        EXPECT_GE(FileSizeOf(path), 1);
+    }
+    const ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");
+    const ScopedEnv home("HOME", PathOf("home"));
+    EXPECT_EQ(DefaultSettingsPath(gone), PathOf("home/.config/tolvaro/tolvaro.ini"));
+}
+
+}  // namespace
+}  // namespace tolvaro::settings

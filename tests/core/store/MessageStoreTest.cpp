@@ -1,0 +1,303 @@
+#include "store/MessageStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/store/StoreTestSupport.h"
+#include "util/UserError.h"
+
+namespace tolvaro::store {
+namespace {
+
+using testing::Czech;
+using testing::FileSnapshot;
+using testing::MakeStore;
+using testing::Numbered;
+using testing::Row;
+using testing::Subjects;
+using testing::TempDir;
+
+// The UserError text an operation throws, or "" when it throws nothing.
+std::string ErrorOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const UserError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A database of another program, made without this program's code.
+void MakeForeignDb(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(MessageStoreTest, EveryByteComesBackAsStored) {
+    TempDir dir;
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    const Row row{everyByte, Czech("Jiří Šťastný <jiri@example.cz>"), Czech("Út, 3 úno 2004 10:00"),
+                  Czech("Ahoj,\r\n\r\n> citace\r\nŽluťoučký kůň\r\n") + everyByte + "\r\n"};
+    MakeStore(dir / "bytes.db", {row, row});
+
+    MessageStore store = MessageStore::Open(dir / "bytes.db");
+    EXPECT_EQ(store.CountRecords(), 2);
+    const MessageRecord full{2, row.datum, row.autor, row.subject, row.mail};
+    EXPECT_EQ(store.Fetch(2), full);
+    MessageRecord header = full;
+    header.mail.clear();
+    EXPECT_EQ(store.FetchHeaders(std::vector<int32_t>{2, 3}),
+              (std::vector<MessageRecord>{header, {}}));
+    EXPECT_EQ(store.FetchSubject(1), everyByte);
+    EXPECT_EQ(store.GetLastMessage().id, 2);
+    EXPECT_EQ(store.GetLastMessage().text, everyByte + " [" + row.autor + "]");
+    EXPECT_EQ(store.Fetch(3), MessageRecord{});
+    EXPECT_EQ(store.CheckIntegrity(), "ok");
+}
+
+TEST(MessageStoreTest, NewDatabaseIsEmpty) {
+    TempDir dir;
+    MessageStore::Create(dir / "new.db");
+    MessageStore store = MessageStore::Open(dir / "new.db");
+    EXPECT_EQ(store.CountRecords(), 0);
+    EXPECT_EQ(store.GetLastMessage().id, 0);
+    EXPECT_EQ(store.GetLastMessage().text, "");
+    EXPECT_TRUE(store.ListIds(SortOrder::ById).empty());
+    EXPECT_TRUE(store.ListIds(SortOrder::BySubject).empty());
+    EXPECT_EQ(store.Path(), dir / "new.db");
+    EXPECT_EQ(store.TableName(), "new");
+}
+
+TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> cases = {
+        {"ours.db",
+         [](const std::string& p) {
+             MakeStore(p, Subjects({"a", "b"}));
+         }},
+        {"text.db",
+         [](const std::string& p) { testing::WriteFile(p, "From: x\r\nnot a table\r\n"); }},
+        {"empty.db", [](const std::string& p) { testing::WriteFile(p, ""); }},
+        {"foreign.db", [](const std::string& p) { MakeForeignDb(p, "CREATE TABLE other (x)"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        const std::string path = dir / name;
+        make(path);
+        const FileSnapshot before = FileSnapshot::Of(path);
+        EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
+                  Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)"))
+            << name;
+        EXPECT_EQ(FileSnapshot::Of(path), before) << name;
+    }
+}
+
+TEST(MessageStoreTest, CreateInAMissingFolderSaysSo) {
+    TempDir dir;
+    const std::string path = dir / "missing/new.db";
+    EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
+              Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(MessageStoreTest, OpenOfAMissingFileNamesIt) {
+    TempDir dir;
+    const std::string path = dir / "nowhere.db";
+    EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
+              Czech("Soubor zadaného jména neexistuje!\r(") + path + ")");
+    EXPECT_EQ(ErrorOf([] { MessageStore::Open(""); }),
+              Czech("Soubor zadaného jména neexistuje!\r()"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(MessageStoreTest, OpenRefusesFilesThatAreNotOursAndNeverChangesThem) {
+    TempDir dir;
+    const std::string notOurs = "Soubor není databází tohoto programu.";
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"text.db", [](const std::string& p) { testing::WriteFile(p, "Hello\r\nworld\r\n"); },
+         notOurs},
+        {"empty.db", [](const std::string& p) { testing::WriteFile(p, ""); }, notOurs},
+        {"short.db",
+         [](const std::string& p) {
+             testing::WriteFile(p, std::string("SQLite format 3\0xx", 18));
+         },
+         notOurs},
+        // Even a table of the same name and columns does not make another program's file ours.
+        {"foreign.db",
+         [](const std::string& p) {
+             MakeForeignDb(
+                 p,
+                 "CREATE TABLE messages (ID INTEGER PRIMARY KEY AUTOINCREMENT, DATUM TEXT,"
+                 " AUTOR TEXT, SUBJECT TEXT, MAIL TEXT);"
+                 "INSERT INTO messages (SUBJECT) VALUES ('x')");
+         },
+         notOurs},
+        {"newer.db",
+         [](const std::string& p) {
+             MakeStore(p, Subjects({"a"}));
+             MakeForeignDb(p, "PRAGMA user_version = 99");
+         },
+         "Databázi vytvořila novější verze programu."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.name;
+        c.make(path);
+        const FileSnapshot before = FileSnapshot::Of(path);
+        const std::string table = c.name.substr(0, c.name.size() - 3);
+        EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
+                  Czech("Nepodařilo se otevřít tabulku ") + table + "\r" + Czech(c.reason))
+            << c.name;
+        EXPECT_EQ(FileSnapshot::Of(path), before) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << c.name;
+    }
+}
+
+TEST(MessageStoreTest, OpenOfAnUnreadableFileSaysSo) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    TempDir dir;
+    const std::string path = dir / "locked.db";
+    MakeStore(path, Subjects({"a"}));
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path);
+    EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
+              Czech("Nepodařilo se otevřít tabulku locked\rSoubor nelze číst."));
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(std::filesystem::last_write_time(path), modified);
+}
+
+TEST(MessageStoreTest, RenamedFileStillOpens) {
+    TempDir dir;
+    MakeStore(dir / "before.db", Subjects({"a", "b", "c"}));
+    std::filesystem::rename(dir / "before.db", dir / "after.db");
+    MessageStore store = MessageStore::Open(dir / "after.db");
+    EXPECT_EQ(store.TableName(), "after");
+    EXPECT_EQ(store.CountRecords(), 3);
+    EXPECT_EQ(store.Fetch(3).subject, "c");
+}
+
+TEST(MessageStoreTest, SubjectOrderIsForPeopleWithTiesById) {
+    TempDir dir;
+    // IDs 1 to 15 in this order.
+    const std::vector<std::string> subjects = {"čaj",   "Caj",   "cajovna", "caj",  "Čaj",
+                                               "caj",   "dům",   "Ahoj",    "ahoj", "Žába",
+                                               "zebra", "Zebra", "",        "abc",  "Dum"};
+    std::vector<std::string> cp1250;
+    for (const std::string& s : subjects) cp1250.push_back(Czech(s));
+    MakeStore(dir / "order.db", Subjects(cp1250));
+
+    MessageStore store = MessageStore::Open(dir / "order.db");
+    EXPECT_EQ(store.ListIds(SortOrder::BySubject),
+              (std::vector<int32_t>{13, 14, 8, 9, 2, 4, 6, 5, 1, 3, 15, 7, 10, 12, 11}));
+    EXPECT_EQ(store.ListIds(SortOrder::ById),
+              (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST(MessageStoreWriterTest, DuplicateMeansTheSameBytesOfSubjectAuthorAndDate) {
+    TempDir dir;
+    const std::string subject = Czech("Čaj o páté");
+    const std::string autor = Czech("Jan Novák <jan@novak.cz>");
+    const std::string datum = "Mon, 1 Jan 2001 10:00:00 +0100";
+    MessageStore::Create(dir / "dup.db");
+    MessageStore store = MessageStore::Open(dir / "dup.db");
+    MessageWriter writer(store);
+    writer.Insert(subject, autor, datum, "first body\r\n");
+    writer.Insert("", "", "", "");
+
+    struct Case {
+        std::string subject, autor, datum;
+        bool duplicate;
+    };
+    const std::vector<Case> cases = {
+        {subject, autor, datum, true},
+        {Czech("čaj o páté"), autor, datum, false},
+        {subject, Czech("jan novák <jan@novak.cz>"), datum, false},
+        {subject, autor, datum + " ", false},
+        {subject, autor, "", false},
+        {"", "", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writer.IsDuplicate(c.subject, c.autor, c.datum), c.duplicate)
+            << c.subject << " | " << c.autor << " | " << c.datum;
+    }
+    writer.Commit();
+    EXPECT_TRUE(writer.IsDuplicate(subject, autor, datum));
+    writer.Insert(subject, autor, datum + " ", "third\r\n");
+    writer.Commit();
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(store.GetLastMessage().text, subject + " [" + autor + "]");
+}
+
+TEST(MessageStoreWriterTest, OthersSeeRowsOnceCommitted) {
+    TempDir dir;
+    const std::string path = dir / "commit.db";
+    MessageStore::Create(path);
+    MessageStore store = MessageStore::Open(path);
+    MessageStore other = MessageStore::Open(path);
+    {
+        MessageWriter writer(store);
+        writer.Insert("a", "x", "d", "m");
+        writer.Insert("b", "x", "d", "m");
+        EXPECT_EQ(other.CountRecords(), 0);
+        writer.Commit();
+        EXPECT_EQ(other.CountRecords(), 2);
+        writer.Insert("c", "x", "d", "m");
+    }
+    EXPECT_EQ(other.CountRecords(), 3);
+}
+
+TEST(MessageStoreWriterTest, KilledImportKeepsExactlyTheCommittedRows) {
+    TempDir dir;
+    const std::string path = dir / "killed.db";
+    MessageStore::Create(path);
+    constexpr int kCommitted = 150;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            MessageStore store = MessageStore::Open(path);
+            // A tiny page cache makes the open transaction spill into the file, so the kill
+            // leaves a half-written file and a hot journal behind, the hard case.
+            store.Db().Execute("PRAGMA cache_size = 5");
+            MessageWriter writer(store);
+            const std::string body(1500, 'x');
+            for (int i = 0; i < kCommitted + 400; ++i) {
+                writer.Insert(Numbered("subject ", i), "autor", "datum", body);
+                if (i + 1 == kCommitted) writer.Commit();
+            }
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the child did not run through";
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+
+    MessageStore store = MessageStore::Open(path);
+    EXPECT_EQ(store.CountRecords(), kCommitted);
+    EXPECT_EQ(store.GetLastMessage().id, kCommitted);
+    EXPECT_EQ(store.CheckIntegrity(), "ok");
+    EXPECT_EQ(store.ListIds(SortOrder::BySubject).size(), static_cast<size_t>(kCommitted));
+}
+
+}  // namespace
+}  // namespace tolvaro::store

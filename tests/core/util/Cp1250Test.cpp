@@ -1,0 +1,98 @@
+#include "util/Cp1250.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvaro::cp1250 {
+namespace {
+
+// Czech literals are written in UTF-8 here and turned into the program's bytes.
+std::string C(const char* utf8) {
+    return FromUtf8(utf8);
+}
+
+TEST(Cp1250Test, EveryByteSurvivesTheRoundTripThroughUnicode) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        ASSERT_EQ(FromUnicode(ToUnicode(byte)), byte) << "byte " << b;
+    }
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(FromUtf8(ToUtf8(all)), all);
+}
+
+TEST(Cp1250Test, KnownCharactersMapBothWays) {
+    struct Case {
+        unsigned char byte;
+        char32_t unicode;
+    };
+    const std::vector<Case> cases = {
+        {0x80, 0x20AC}, {0x8A, 0x0160}, {0x9E, 0x017E}, {0xA3, 0x0141}, {0xC8, 0x010C},
+        {0xD9, 0x016E}, {0xE8, 0x010D}, {0xF8, 0x0159}, {0xFF, 0x02D9}, {0x81, 0x0081},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToUnicode(c.byte), c.unicode) << int(c.byte);
+        EXPECT_EQ(FromUnicode(c.unicode), c.byte) << int(c.byte);
+    }
+}
+
+TEST(Cp1250Test, CharactersTheCodePageLacksBecomeQuestionMarks) {
+    EXPECT_EQ(FromUtf8("a\xE2\x86\x92z"), "a?z");  // U+2192 arrow
+    EXPECT_EQ(FromUtf8("x\xFFy"), "x?y");          // invalid UTF-8
+    EXPECT_EQ(FromUtf8("\xC4"), "?");              // truncated sequence
+    EXPECT_EQ(ToUtf8(C("Příliš žluťoučký kůň")), "Příliš žluťoučký kůň");
+}
+
+TEST(Cp1250Test, LocaleCaseFoldsAccentedLettersAndAsciiFoldingDoesNot) {
+    struct Case {
+        const char* lower;
+        const char* upper;
+    };
+    const std::vector<Case> cases = {
+        {"příliš žluťoučký kůň", "PŘÍLIŠ ŽLUŤOUČKÝ KŮŇ"},
+        {"ďáblův ňadra ěščř", "ĎÁBLŮV ŇADRA ĚŠČŘ"},
+        {"łódź ąę śćńż źľĺŕ", "ŁÓDŹ ĄĘ ŚĆŃŻ ŹĽĹŔ"},
+        {"őű öü ăâî şţ", "ŐŰ ÖÜ ĂÂÎ ŞŢ"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Upper(C(c.lower)), C(c.upper)) << c.lower;
+        EXPECT_EQ(Lower(C(c.upper)), C(c.lower)) << c.upper;
+    }
+    EXPECT_EQ(Upper(C("ß µ 1ž")), C("ß µ 1Ž"));  // no single-byte partner
+    EXPECT_EQ(AsciiUpper(C("čaj a kůň")), C("čAJ A Kůň"));
+}
+
+TEST(Cp1250Test, ComparisonsInBothFlavours) {
+    EXPECT_TRUE(EqualsNoCase(C("Články"), C("ČLÁNKY")));
+    EXPECT_FALSE(EqualsNoCaseAscii(C("Články"), C("ČLÁNKY")));
+    EXPECT_TRUE(EqualsNoCaseAscii("Subject:", "SUBJECT:"));
+    EXPECT_FALSE(EqualsNoCase("abc", "abcd"));
+    EXPECT_LT(CompareNoCase("abc", "ABD"), 0);
+    EXPECT_GT(CompareNoCaseAscii("b", "A"), 0);
+    EXPECT_EQ(CompareNoCase("", ""), 0);
+}
+
+TEST(Cp1250Test, FoldingRemovesDiacriticsAndKeepsLength) {
+    const std::string text = C("Příliš žluťoučký kůň úpěl ďábelské ódy, Łódź, őű, ß");
+    const std::string folded = FoldDiacritics(text);
+    EXPECT_EQ(folded, "Prilis zlutoucky kun upel dabelske ody, Lodz, ou, " + C("ß"));
+    EXPECT_EQ(folded.size(), text.size());
+}
+
+TEST(Cp1250Test, SortingPutsAccentedLettersBesideTheirBaseLetters) {
+    // Each row sorts strictly before the next.
+    const std::vector<std::string> ordered = {
+        "", "abc", "caj", C("Čaj"), C("čaj"), "cak", "D", C("Ďábel"), "Dotaz", "z", C("Žába"),
+    };
+    for (size_t i = 0; i + 1 < ordered.size(); ++i) {
+        EXPECT_LT(CompareForSorting(ordered[i], ordered[i + 1]), 0)
+            << ToUtf8(ordered[i]) << " < " << ToUtf8(ordered[i + 1]);
+        EXPECT_GT(CompareForSorting(ordered[i + 1], ordered[i]), 0);
+    }
+    EXPECT_EQ(CompareForSorting(C("čaj"), C("čaj")), 0);
+}
+
+}  // namespace
+}  // namespace tolvaro::cp1250

@@ -1,0 +1,78 @@
+#include "util/TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace tolvaro {
+namespace {
+
+TEST(TextHelpersTest, StripLeadingSpacesKeepsTheLastCharacter) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},       {" ", " "},     {"   ", " "},       {"  a", "a"},
+        {"a  ", "a  "}, {"\ta", "\ta"}, {"  x y ", "x y "},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(StripLeadingSpaces(in), out) << '[' << in << ']';
+}
+
+TEST(TextHelpersTest, StartsWithInBothCaseModes) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+        bool caseSensitive;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"Subject: x", "Subject:", true, true},
+        {"subject: x", "Subject:", true, false},
+        {"subject: x", "Subject:", false, true},
+        {"Re", "Re:", false, false},
+        {"Registry", "Re", false, true},
+        {"anything", "", false, false},
+        {"", "", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StartsWith(c.text, c.prefix, c.caseSensitive), c.expected)
+            << c.text << " / " << c.prefix;
+}
+
+TEST(TextHelpersTest, PosNoCaseIsOneBased) {
+    EXPECT_EQ(PosNoCase("boundary=", "Content-Type: multipart; BOUNDARY=x"), 26u);
+    EXPECT_EQ(PosNoCase("x", "abc"), 0u);
+    EXPECT_EQ(PosNoCase("", "abc"), 0u);
+    EXPECT_EQ(PosNoCase("A", "a"), 1u);
+}
+
+TEST(TextHelpersTest, UnquoteRemovesOneQuoteAtEachEnd) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\"FWD\"", "FWD"}, {"\"", ""},   {"\"\"", ""}, {"\"\"x\"\"", "\"x\""},
+        {"\"a", "a"},       {"a\"", "a"}, {"", ""},     {"'a'", "'a'"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(Unquote(in), out) << in;
+}
+
+TEST(TextHelpersTest, TrimControlsRemovesCodesUpTo32) {
+    EXPECT_EQ(TrimControls(std::string("\0\t a b\r\n ", 9)), "a b");
+    EXPECT_EQ(TrimControls(" \x01 "), "");
+}
+
+TEST(TextHelpersTest, FileSizeAndDirectoryChecks) {
+    const auto dir = std::filesystem::temp_directory_path() / "tolvaro-texthelpers";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "f.txt") << "12345";
+
+    EXPECT_EQ(FileSizeOf((dir / "f.txt").string()), 5);
+    EXPECT_EQ(FileSizeOf((dir / "missing").string()), -1);
+    EXPECT_EQ(FileSizeOf(dir.string()), -1);
+    EXPECT_TRUE(DirectoryUsable(dir.string()));
+    EXPECT_TRUE(DirectoryUsable(dir.string() + "/"));
+    EXPECT_FALSE(DirectoryUsable((dir / "missing").string()));
+    EXPECT_FALSE(DirectoryUsable((dir / "f.txt").string()));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tolvaro
