@@ -2,19 +2,21 @@
 // MessageWriter, as the import does, then opens the viewer's cursor on it.
 //
 // What it prints:
-//   - the cost of one imported message (duplicate check + insert, commits included) while the
-//     table holds about 10,000 rows and while it holds about the full count, and their ratio:
-//     the duplicate check and the index upkeep must not grow with the table;
-//   - the same at the full count with a commit every 51 messages, the import's progress cadence;
+//   - the cost of one imported message (duplicate check + insert, and the commits) in a table of
+//     about 10,000 rows and in one of about the full count, side by side, and their ratio: the
+//     duplicate check and the index upkeep must not grow much with the table. The two tables
+//     take turns, 1000 messages at a time, so the machine's other work weighs on both alike;
+//   - the same with a commit every 51 messages, the import's progress cadence;
 //   - opening the cursor in ID and in subject order, and going to the last row with a screen
-//     of grid rows and the message shown;
-//   - every time also as a multiple of a yardstick measured in the same run (std::sort of the
-//     same number of random IDs), so runs on different machines compare.
+//     of grid rows and the message shown, each also as a multiple of a yardstick measured in the
+//     same run (std::sort of as many random IDs as the table has rows), so that runs on
+//     different machines compare.
 // Then Google Benchmark times single cursor operations on the finished table.
 //
-// Environment: TOLVARO_BENCH_ROWS (default 1000000), TOLVARO_BENCH_DIR (default: the system's
-// temporary directory; the database needs about 2.5 KB a row), TOLVARO_BENCH_KEEP=1 keeps it.
-// Arguments are Google Benchmark's own (--benchmark_filter=... and so on).
+// Environment: TOLVARO_BENCH_ROWS (default 1000000, at least 4000), TOLVARO_BENCH_DIR (default:
+// the system's temporary directory; the database needs about 2.8 KB a row), TOLVARO_BENCH_KEEP=1
+// keeps the large database. Arguments are Google Benchmark's own (--benchmark_filter=none skips
+// that part).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -85,6 +85,14 @@ void PrintUsage(bool toError) {
            "  tolvaro-cli list DB [--by-subject] [--sel SOUBOR.sel]\n"
            "                                          vypíše zprávy (ID, datum, autor, předmět)\n"
            "  tolvaro-cli show DB ID                  vypíše text zprávy\n"
+           "  tolvaro-cli import DB VSTUP [--web] [--attach-dir ADRESÁŘ] [--comment TEXT]\n"
+           "              [--settings INI]            přidá zprávy ze souboru (nebo archivu\n"
+           "                                          z webu s --web) do databáze\n"
+           "  tolvaro-cli search DB [--case-sensitive] [--no-subject] [--extended]\n"
+           "              [--subject T | --not-subject T] [--author T | --not-author T]\n"
+           "              [--date T | --not-date T] [--limit N] [--within SOUBOR.sel]\n"
+           "              [--save SOUBOR.sel] [--ids] [--] VÝRAZ\n"
+           "                                          vyhledá zprávy podle výrazu (AND, OR, NOT)\n"
            "  tolvaro-cli help                        tento návod\n";
 }
 

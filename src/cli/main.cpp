@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
     using namespace tolvaro::cli;
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         {"create", RunCreate},
+        {"import", RunImport},
         {"info", RunInfo},
         {"list", RunList},
+        {"search", RunSearch},
         {"show", RunShow},
     };
     if (argc < 2) {

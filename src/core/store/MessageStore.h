@@ -46,17 +46,22 @@ class MessageStore {
     // Opens an existing database for reading and for the import. Throws UserError:
     //   "Soubor zadaného jména neexistuje!\r(" + path + ")" when there is no such file;
     //   "Nepodařilo se otevřít tabulku " + TableName() + "\r" + a reason, when the file cannot be
-    //       read, is not a database of this program, comes from a newer version of it, or the
-    //       engine fails (the reason is then the engine's own message).
-    // The file is checked before the engine may write anything to it.
+    //       read ("Soubor nelze číst."), is not a database of this program ("Soubor není databází
+    //       tohoto programu."), comes from a newer version ("Databázi vytvořila novější verze
+    //       programu."), lacks its indexes ("Databáze je poškozená.") or the engine fails (the
+    //       engine's own message).
+    // Paths and names are the file system's bytes; in the messages they are converted to code
+    // page 1250. The file is checked before the engine may write anything to it.
     static MessageStore Open(const std::string& path);
 
+    // A moved-from store may only be destroyed or assigned to.
     MessageStore(MessageStore&&) noexcept;
     MessageStore& operator=(MessageStore&&) noexcept;
     ~MessageStore();
 
     const std::string& Path() const;
-    // The file name without its extension, the name the user knows the table by.
+    // The file name without its extension, the name the user knows the table by (file system
+    // bytes, as Path).
     std::string TableName() const;
 
     // These throw EngineError when the engine fails.

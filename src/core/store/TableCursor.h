@@ -3,8 +3,8 @@
 //
 // It holds the IDs of the current order and filter in a vector (4 bytes a listed row) and reads
 // rows only when asked: the grid's header fields through a small cache of pages around the rows
-// asked for, MAIL only for the current row. Opening a million-row table therefore reads two
-// indexes and no rows.
+// asked for, MAIL only for the current row. Opening a million-row table therefore reads one
+// index and no rows.
 //
 // Bof and Eof behave as in a classic data set: First and Open set Bof; Last sets Eof; Next on
 // the last row sets Eof and stays there; Prior on the first row sets Bof and stays there; Next

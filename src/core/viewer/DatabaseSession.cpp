@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "util/TextHelpers.h"
+#include "util/Cp1250.h"
 #include "util/UserError.h"
 
 namespace tolvaro::viewer {
@@ -22,19 +22,20 @@ std::string DatabaseSession::SideFilePath() const {
 }
 
 void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
-    if (path.empty() || !fs::exists(path)) store::MessageStore::Open(path);  // throws the message
-    if (IsOpen()) SaveSideFile();
-    cursor_.Close();
-    cursor_.SetFilter({});
-    store_.reset();
+    // A missing file leaves the open database as it was; only then is anything given up.
+    if (path.empty() || !fs::exists(path)) {
+        throw UserError(cp1250::FromUtf8("Soubor zadaného jména neexistuje!\r(") +
+                        cp1250::FromUtf8(path) + ")");
+    }
+    Close();
 
     const fs::path file(path);
     dataDir_ = file.parent_path().string();
     tableName_ = file.stem().string();
     databasePath_ = path;
-    side_ = {};
     try {
         store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
+        cursor_.SetFilter({});
         cursor_.Open(*store_, order);
     } catch (const UserError&) {
         ClearCurrentTable();

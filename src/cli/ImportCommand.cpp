@@ -1,0 +1,164 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "import/ImportReport.h"
+#include "import/ImportRun.h"
+#include "settings/AppSettings.h"
+#include "settings/RecentFiles.h"
+#include "settings/SideFile.h"
+#include "util/Cp1250.h"
+#include "util/TextHelpers.h"
+
+namespace tolvaro::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The exit status after Ctrl-C stopped the import between two messages, as a shell expects
+// of a program ended by SIGINT.
+constexpr int kInterrupted = 130;
+
+volatile sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+// Ctrl-C asks the run to stop, as the dialog's Stop button does, so that the report is still
+// written; the previous handling comes back when the import is over.
+class InterruptAsStop {
+  public:
+    InterruptAsStop() {
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptAsStop() { ::sigaction(SIGINT, &previous_, nullptr); }
+    InterruptAsStop(const InterruptAsStop&) = delete;
+    InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+
+  private:
+    struct sigaction previous_ {};
+};
+
+std::string ExecutableDirectory() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : executable.parent_path().string();
+}
+
+settings::TAppSettings LoadSettings(const std::optional<std::string>& path) {
+    settings::TAppSettings values;
+    settings::WindowState window;
+    settings::RecentFiles recentFiles;
+    settings::LoadAppSettings(path ? *path : settings::DefaultSettingsPath(ExecutableDirectory()),
+                              values, window, recentFiles);
+    return values;
+}
+
+// --attach-dir names the directory for this import; without it the settings decide. A
+// directory that cannot be used means no attachments, as when the window's user answers Yes
+// to its question; here the question's text becomes a warning.
+std::string AttachmentDirectory(const Arguments& args, const settings::TAppSettings& values) {
+    std::string directory =
+        args.Value("attach-dir").value_or(values.saveAttach ? values.attachDir : std::string());
+    if (directory.empty() || DirectoryUsable(directory)) return directory;
+    std::string warning =
+        Czech("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ");
+    warning.append(cp1250::FromUtf8(directory)).append("\r");
+    warning.append(Czech("Přílohy se proto nebudou ukládat."));
+    PrintError(warning);
+    return {};
+}
+
+// The progress line on a terminal: rewritten in place, ended when the import is over.
+class ProgressLine {
+  public:
+    ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+
+    void Show(const import::ImportProgress& progress) {
+        if (!enabled_) return;
+        std::string text = "\rZprávy: " + std::to_string(progress.messageCount) +
+                           "  Řádky: " + std::to_string(progress.lineCount) + "  ";
+        if (progress.position.empty())
+            text.append(std::to_string(progress.percent)).append(" %");
+        else
+            text.append(cp1250::ToUtf8(progress.position));
+        text.append("\033[K");
+        std::cerr << text << std::flush;
+        shown_ = true;
+    }
+    // Makes room for a message of its own line.
+    void Break() {
+        if (shown_) std::cerr << '\n';
+        shown_ = false;
+    }
+
+  private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+int RunImport(const std::vector<std::string>& raw) {
+    const auto args = ParseArguments(raw, {"web"}, {"attach-dir", "comment", "settings"});
+    if (!args || args->positional.size() != 2) {
+        PrintUsage(true);
+        return kUsage;
+    }
+    const settings::TAppSettings values = LoadSettings(args->Value("settings"));
+    const import::ImportRequest request{
+        args->Has("web") ? import::InputKind::WebArchive : import::InputKind::MailboxFile,
+        args->positional[1], AttachmentDirectory(*args, values)};
+
+    auto session = NewSession();
+    session->Open(args->positional[0], store::SortOrder::ById);
+    const import::ImportBaseline baseline = import::TakeBaseline(session->Store());
+
+    ProgressLine progressLine;
+    import::ImportCallbacks callbacks;
+    callbacks.progress = [&](const import::ImportProgress& progress) {
+        progressLine.Show(progress);
+        return interrupted != 0;
+    };
+    callbacks.warning = [&](const std::string& message) {
+        progressLine.Break();
+        PrintError(message);
+    };
+    import::ImportResult result;
+    {
+        InterruptAsStop interruptAsStop;
+        store::MessageWriter writer(session->Store());
+        result = import::RunImport(request, values, writer, callbacks);
+    }
+    progressLine.Break();
+
+    const std::string comment = cp1250::FromUtf8(args->Value("comment").value_or(""));
+    for (const import::JournalEntry& entry : import::ImportReport(
+             session->Store(), baseline, result, comment, settings::JournalTimestampNow()))
+        session->AppendJournalLine(entry.label, entry.text);
+    session->Close();
+
+    switch (result.exit) {
+        case import::ImportExit::Regular:
+            return kOk;
+        case import::ImportExit::Stopped:
+            PrintError(Czech("Import byl zastaven."));
+            return kInterrupted;
+        case import::ImportExit::Failed:
+            break;
+    }
+    PrintError(result.message);
+    return kFailure;
+}
+
+}  // namespace tolvaro::cli

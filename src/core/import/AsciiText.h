@@ -1,0 +1,48 @@
+// Case-insensitive tests of the import on bytes, folding only the ASCII letters a to z, without
+// building upper-cased copies: they run on every line of every message.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace tolvaro::import {
+
+inline char AsciiUpperChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// The 0-based position of the first occurrence of the part, which the caller has already
+// upper-cased, or npos; an empty part is never found.
+inline size_t FindUpper(std::string_view text, std::string_view upperPart) {
+    if (upperPart.empty()) return std::string_view::npos;
+    const auto at = std::search(text.begin(), text.end(), upperPart.begin(), upperPart.end(),
+                                [](char a, char b) { return AsciiUpperChar(a) == b; });
+    return at == text.end() ? std::string_view::npos : static_cast<size_t>(at - text.begin());
+}
+
+inline bool ContainsUpper(std::string_view text, std::string_view upperPart) {
+    return FindUpper(text, upperPart) != std::string_view::npos;
+}
+
+// The text after the first occurrence of the upper-cased part; nothing when there is none.
+inline std::optional<std::string_view> RestAfterUpper(std::string_view text,
+                                                      std::string_view upperPart) {
+    const size_t at = FindUpper(text, upperPart);
+    if (at == std::string_view::npos) return std::nullopt;
+    return text.substr(at + upperPart.size());
+}
+
+// Whether the text starts with the upper-cased prefix; an empty prefix never matches.
+inline bool StartsWithUpper(std::string_view text, std::string_view upperPrefix) {
+    return !upperPrefix.empty() && text.size() >= upperPrefix.size() &&
+           ContainsUpper(text.substr(0, upperPrefix.size()), upperPrefix);
+}
+
+// Leading bytes with codes 0 to 32 removed, as the header rules take "white space".
+inline std::string_view TrimLeftControls(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace tolvaro::import

@@ -1,0 +1,29 @@
+// The clean-up of a message's author, subject and date before the duplicate test and the
+// store: reply prefixes go, encoded words are decoded, and an empty field becomes "None". The
+// aim is that all messages of one thread carry the same bare subject, so that sorting by
+// subject groups them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvaro::import {
+
+struct MessageFields {
+    std::string author, subject, date;
+    bool operator==(const MessageFields&) const = default;
+};
+
+// Leading spaces go; then, as long as the subject starts with an entry of the list (the first
+// that fits, in list order, ASCII letters folded), the entry's length is cut off and leading
+// spaces go again. No word boundary is needed: "Re" also takes the first letters of "Registry".
+std::string StripReplyPrefixes(std::string_view subject,
+                               const std::vector<std::string>& replyPrefixes);
+
+// In this order: prefixes off the subject; the subject decoded; double quotes out of the author;
+// the author decoded; prefixes off the subject again, for those the decoding revealed; all
+// three trimmed of bytes 0 to 32 and "None" for an empty one.
+void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes);
+
+}  // namespace tolvaro::import

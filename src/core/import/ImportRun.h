@@ -1,0 +1,91 @@
+// The import run: reads a mailbox text file or a web-archive tree one message at a time,
+// cleans the header fields, skips messages already stored and stores the others, while a
+// progress callback shows the counters and may ask to stop.
+//
+// A window drives it from its progress dialog, the command-line tool from a shell; both open
+// the database, take the baseline for the report (ImportReport.h), create one MessageWriter,
+// call RunImport, show its result and write the report into the journal.
+//
+// Everything runs on the caller's thread. The callback is called every 51 ticks (a tick is a
+// message started or a body line read), right after the messages so far have been committed;
+// the run also commits at every exit, so a stop, an error or a killed process keeps exactly
+// what was committed. Memory stays bounded by the largest message.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "import/Mime.h"
+#include "settings/AppSettings.h"
+#include "store/MessageStore.h"
+
+namespace tolvaro::import {
+
+enum class InputKind {
+    MailboxFile = 0,  // one text file of messages written by a mail client
+    WebArchive = 1,   // the root directory of a web archive's tree of pages
+};
+
+struct ImportRequest {
+    InputKind kind = InputKind::MailboxFile;
+    std::string inputName;      // a path, as the file system spells it
+    std::string attachmentDir;  // empty when attachments are not to be written
+};
+
+// What the progress dialog shows.
+struct ImportProgress {
+    int64_t messageCount = 0;  // messages started, duplicates and a last failed attempt included
+    int64_t lineCount = 0;     // lines read (a web archive counts body lines only)
+    int32_t percent = 0;       // share of the file read, 0 to 100 (mailbox file only)
+    std::string position;      // web archive only: "MAR\07\12"
+};
+
+enum class ImportExit {
+    Regular,  // the whole input was read
+    Stopped,  // the callback asked to stop; the message being read was finished first
+    Failed,   // an error ended the run; the message tells which
+};
+
+// How the window shows the message of a failed run: the store's failures go to a plain message
+// box, all others to an error dialog.
+enum class MessageStyle { ErrorDialog, PlainBox };
+
+struct ImportResult {
+    ImportExit exit = ImportExit::Regular;
+    std::string message;  // Czech, code page 1250; empty unless the run failed
+    MessageStyle style = MessageStyle::ErrorDialog;
+    // The counters at the end. The bar ends at 100 after a regular end of a mailbox file and
+    // otherwise keeps the last position shown.
+    ImportProgress final;
+    // The input as the run used it (a directory gains a trailing "/"), for the report.
+    std::string inputName;
+};
+
+struct ImportCallbacks {
+    // Shows the counters and lets the window process its events. Returning true asks the run to
+    // stop before the next message begins.
+    std::function<bool(const ImportProgress&)> progress;
+    // A failure that does not end the run (an attachment not saved), to be shown at once.
+    WarningSink warning;
+};
+
+// Runs one import with the settings in force (reply prefixes, end-of-message markers, section
+// labels). Failures end the run with ImportExit::Failed and one of these messages:
+//   "Nepodařilo se otevřít soubor!\r(" + file + ")"     the input file or a page cannot be read
+//   "Zadaný adresář neexistuje!\r(" + directory + ")"    the web archive's root is missing
+//   "Neočekávaný konec souboru (" + line count + ")"     a mailbox file ends before a header,
+//                                                        inside one or right after it
+//   "Neočekávaný konec souboru!"                          a page ends before its body
+//   "Chyba pči vkládání záznamu do databáze:\r\n" + the engine's message
+//                                                        the duplicate test, the insert or a
+//                                                        commit failed (PlainBox)
+// Paths in messages are converted to code page 1250.
+ImportResult RunImport(const ImportRequest& request, const settings::TAppSettings& settings,
+                       store::MessageWriter& writer, const ImportCallbacks& callbacks);
+
+// The bar's position after reading bytesRead of a file of fileSize bytes: in whole percent,
+// at most 100, and 0 for a size that is unknown (negative) or zero.
+int32_t ProgressPercent(int64_t bytesRead, int64_t fileSize);
+
+}  // namespace tolvaro::import

@@ -1,0 +1,119 @@
+#include "viewer/LineSegments.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::viewer {
+
+std::vector<std::string> SplitMailLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+size_t MailShownLength(const std::vector<std::string>& lines) {
+    size_t length = 0;
+    for (const auto& line : lines) length += line.size() + 2;
+    return length;
+}
+
+std::string FormatMailSize(size_t length) {
+    // to_chars never looks at the locale, unlike printf under a Czech LC_NUMERIC.
+    char digits[64];
+    const double kilobytes = static_cast<double>(length) / 1024.0;
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, kilobytes, std::chars_format::fixed, 1);
+    std::string text(digits, result.ptr);
+    text.append(" KB");
+    return text;
+}
+
+namespace {
+
+bool IsQuoteLine(std::string_view line) {
+    const auto first = std::find_if(line.begin(), line.end(),
+                                    [](char ch) { return static_cast<unsigned char>(ch) > 32; });
+    return first != line.end() && (*first == '>' || *first == '|');
+}
+
+// The first position at or after `from` in the upper-cased line, or npos.
+size_t LinkStart(const std::string& upperLine, size_t from) {
+    return std::min(upperLine.find("HTTP://", from), upperLine.find("FTP://", from));
+}
+
+struct WordHit {
+    size_t position = std::string::npos;
+    size_t length = 0;
+};
+
+// The earliest occurrence of any word; on a tie the word listed first stays.
+WordHit FirstWord(const std::string& upperLine, size_t from,
+                  const std::vector<std::string>& upperWords) {
+    WordHit hit;
+    for (const auto& word : upperWords) {
+        const size_t position = upperLine.find(word, from);
+        if (position < hit.position) hit = {position, word.size()};
+    }
+    return hit;
+}
+
+std::vector<std::string> UpperNonEmpty(const std::vector<std::string>& words) {
+    std::vector<std::string> upper;
+    for (const auto& word : words) {
+        if (!word.empty()) upper.push_back(cp1250::Upper(word));
+    }
+    return upper;
+}
+
+}  // namespace
+
+RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
+                         bool markFindWords) {
+    RenderedLine rendered;
+    rendered.quote = IsQuoteLine(line);
+
+    // The upper-case table maps byte to byte, so positions in the upper-cased line are
+    // positions in the line itself.
+    const std::string upperLine = cp1250::Upper(line);
+    const std::vector<std::string> upperWords =
+        markFindWords ? UpperNonEmpty(findWords) : std::vector<std::string>{};
+
+    size_t pos = 0;
+    while (pos < line.size()) {
+        const WordHit word = FirstWord(upperLine, pos, upperWords);
+        const size_t link = LinkStart(upperLine, pos);
+        const size_t next = std::min(word.position, link);
+        const size_t plainEnd = std::min(next, line.size());
+        if (plainEnd > pos) {
+            rendered.segments.push_back(
+                {std::string(line.substr(pos, plainEnd - pos)), SegmentKind::Text});
+        }
+        if (next == std::string::npos) break;
+        if (next == link) {
+            const size_t space = line.find(' ', link);
+            const size_t end = space == std::string_view::npos ? line.size() : space;
+            rendered.segments.push_back(
+                {std::string(line.substr(link, end - link)), SegmentKind::Link});
+            pos = end;
+        } else {
+            rendered.segments.push_back(
+                {std::string(line.substr(word.position, word.length)), SegmentKind::FoundWord});
+            pos = word.position + word.length;
+        }
+    }
+    return rendered;
+}
+
+}  // namespace tolvaro::viewer

@@ -1,0 +1,149 @@
+#include "util/ExceptionDialog.h"
+
+#include <cxxabi.h>
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "util/QtText.h"
+#include "util/UserError.h"
+
+namespace tolvaro::gui {
+
+ExceptionHook exceptionHook;
+
+namespace {
+
+QString Demangled(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
+}
+
+}  // namespace
+
+QString ExceptionMessage(const std::exception& error) {
+    if (dynamic_cast<const UserError*>(&error)) return ToQt(error.what());
+    return QString::fromUtf8(error.what());
+}
+
+QString ExceptionDetails(const std::exception* error, const QObject* receiver,
+                         const QEvent* event) {
+    QString details;
+    details += QStringLiteral("Typ chyby: ");
+    details += error ? Demangled(typeid(*error).name()) : Cz("neznámá výjimka");
+    if (error) {
+        details += Cz("\nZpráva: ");
+        details += ExceptionMessage(*error);
+    }
+    if (receiver) {
+        details += Cz("\nPříjemce: ");
+        details += QString::fromLatin1(receiver->metaObject()->className());
+        if (!receiver->objectName().isEmpty()) details += " \"" + receiver->objectName() + "\"";
+    }
+    if (event) details += Cz("\nUdálost: ") + QString::number(static_cast<int>(event->type()));
+    return details;
+}
+
+ExceptionDialog::ExceptionDialog(const QString& message, const QString& details,
+                                 QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(Cz("Chyba aplikace"));
+    setModal(true);
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* text = new QLabel(message, this);
+    text->setObjectName("lMessage");
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setMinimumWidth(320);
+
+    btOK_ = new QPushButton(QStringLiteral("OK"), this);
+    btTerminate_ = new QPushButton(QStringLiteral("&Terminate"), this);
+    btDetails_ = new QPushButton(QStringLiteral("&Details"), this);
+    btOK_->setDefault(true);
+    btDetails_->setCheckable(true);
+
+    reDetails_ = new QPlainTextEdit(details, this);
+    reDetails_->setReadOnly(true);
+    reDetails_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    reDetails_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reDetails_->setMinimumHeight(120);
+    reDetails_->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(text, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOK_);
+    buttons->addWidget(btTerminate_);
+    buttons->addWidget(btDetails_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(reDetails_, 1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btTerminate_, &QPushButton::clicked, this, &ExceptionDialog::btTerminateClick);
+    connect(btDetails_, &QPushButton::clicked, this, &ExceptionDialog::btDetailsClick);
+}
+
+void ExceptionDialog::btTerminateClick() {
+    choice_ = ExceptionChoice::Terminate;
+    reject();
+}
+
+void ExceptionDialog::btDetailsClick() { reDetails_->setVisible(btDetails_->isChecked()); }
+
+ExceptionChoice ReportUnhandledException(const QString& message, const QString& details) {
+    if (exceptionHook) return exceptionHook(message, details);
+    ExceptionDialog dialog(message, details, QApplication::activeWindow());
+    dialog.exec();
+    return dialog.Choice();
+}
+
+TolvaroApplication::TolvaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TolvaroApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        Report(ExceptionMessage(error), ExceptionDetails(&error, receiver, event));
+    } catch (...) {
+        Report(Cz("Neznámá chyba aplikace."), ExceptionDetails(nullptr, receiver, event));
+    }
+    return false;
+}
+
+void TolvaroApplication::Report(const QString& message, const QString& details) {
+    std::fprintf(stderr, "tolvaro: %s\n%s\n", message.toLocal8Bit().constData(),
+                 details.toLocal8Bit().constData());
+    // The dialog's own events pass through notify too; an error among them must not open a
+    // second dialog over the first.
+    if (reporting_) return;
+    reporting_ = true;
+    const ExceptionChoice choice = ReportUnhandledException(message, details);
+    reporting_ = false;
+    if (choice == ExceptionChoice::Terminate) QCoreApplication::exit(EXIT_FAILURE);
+}
+
+}  // namespace tolvaro::gui

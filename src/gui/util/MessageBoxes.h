@@ -1,0 +1,51 @@
+// Every message box of the program goes through here, so that each one carries the Czech
+// titles ("Chyba", "Varování", "Informace", "Potvrzení") and button captions ("&Ano", "&Ne",
+// "&Vše", "&Storno"; "OK" stays) whatever language Qt itself speaks.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace tolvaro::gui {
+
+enum class MessageKind { Error, Warning, Information, Plain, Confirmation };
+
+// When set, a box is not shown: the hook receives what it would show and returns the answer
+// (true for "&Ano"; ignored by boxes that only inform). Tests set it; the program never does.
+using MessageBoxHook =
+    std::function<bool(MessageKind kind, const QString& title, const QString& text)>;
+extern MessageBoxHook messageBoxHook;
+
+// The box's text with the program's "\r" line breaks (alone or as "\r\n") turned into "\n".
+QString MessageText(const QString& text);
+
+QString MessageTitle(MessageKind kind);
+
+// The box as it would be shown, built but not executed.
+std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, MessageKind kind,
+                                             const QString& text);
+
+// Gives the standard buttons a box already holds their Czech captions.
+void TranslateButtons(QMessageBox& box);
+
+void ShowError(QWidget* parent, const QString& text);
+void ShowWarning(QWidget* parent, const QString& text);
+void ShowInformation(QWidget* parent, const QString& text);
+// A box without icon, titled with the application's name.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+// A confirmation with "&Ano" and "&Ne"; true when the user chose "&Ano".
+bool AskYesNo(QWidget* parent, const QString& text);
+
+// The same for texts in code page 1250, as the core's messages come.
+void ShowError(QWidget* parent, const std::string& cp1250Text);
+void ShowWarning(QWidget* parent, const std::string& cp1250Text);
+void ShowInformation(QWidget* parent, const std::string& cp1250Text);
+void ShowPlainMessage(QWidget* parent, const std::string& cp1250Text);
+bool AskYesNo(QWidget* parent, const std::string& cp1250Text);
+
+}  // namespace tolvaro::gui

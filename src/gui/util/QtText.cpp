@@ -1,0 +1,33 @@
+#include "util/QtText.h"
+
+#include <QFile>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::gui {
+
+QString ToQt(std::string_view cp1250) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(cp1250.size()));
+    for (char byte : cp1250) {
+        const char32_t ch = cp1250::ToUnicode(static_cast<unsigned char>(byte));
+        text += QChar(static_cast<char16_t>(ch));
+    }
+    return text;
+}
+
+std::string ToCp1250(const QString& text) {
+    std::string out;
+    out.reserve(static_cast<size_t>(text.size()));
+    for (const QChar ch : text) {
+        const auto byte = cp1250::FromUnicode(ch.unicode());
+        out += byte ? static_cast<char>(*byte) : '?';
+    }
+    return out;
+}
+
+QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,46 @@
+// TfDBInfo: name, directory and row count of the open database, and its journal: how the
+// database was created and filled.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tolvaro::gui {
+
+class TfDBInfo : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfDBInfo(QWidget* parent = nullptr);
+
+    // Fills the dialog and shows it modally. The count is the caller's fresh count of rows.
+    void ShowFor(const QString& name, const QString& path, qint64 count,
+                 const std::vector<std::string>& journalCp1250);
+
+    // Fills the dialog without showing it; journal lines are code page 1250.
+    void Fill(const QString& name, const QString& path, qint64 count,
+              const std::vector<std::string>& journalCp1250);
+
+    QLabel* NameLabel() const { return lName_; }
+    QLabel* PathLabel() const { return lPath_; }
+    QLabel* RecordCountLabel() const { return lRecordCount_; }
+    QPlainTextEdit* JournalBox() const { return reComment_; }
+    QPushButton* OkButton() const { return btOK_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel* lName_;
+    QLabel* lPath_;
+    QLabel* lRecordCount_;
+    QPlainTextEdit* reComment_;
+    QPushButton* btOK_;
+};
+
+}  // namespace tolvaro::gui

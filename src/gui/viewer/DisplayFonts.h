@@ -1,0 +1,24 @@
+// The stored display fonts turned into what Qt draws with. Colours are kept as the settings
+// file has them: 0x00BBGGRR for a colour, 0xFF000000 plus an index for a system colour, which
+// here becomes the matching colour of the desktop's palette.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QTextCharFormat>
+
+#include "settings/AppSettings.h"
+
+namespace tolvaro::gui {
+
+QColor ColorOf(int32_t storedColor, const QPalette& palette);
+int32_t StoredColorOf(const QColor& color);
+QFont FontOf(const settings::TFontSetting& font);
+QTextCharFormat CharFormatOf(const settings::TFontSetting& font, const QPalette& palette);
+
+// Qt has no "MS Sans Serif" or "Fixedsys"; the stored names stay as they are and Qt draws the
+// desktop's sans-serif and fixed fonts in their place.
+void InstallFontSubstitutions();
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,52 @@
+// TfGetNum: asks for the ID to jump to in the ID order. The dialog is kept from its first use
+// to the end of the program, so the edit keeps the number typed last.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QPushButton;
+
+namespace tolvaro::gui {
+
+class TNumEdit;
+
+class TfGetNum : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfGetNum(QWidget* parent = nullptr);
+
+    // The highest number OK accepts (the number of listed messages).
+    void SetUpperBound(int bound) { upperBound_ = bound; }
+    int UpperBound() const { return upperBound_; }
+
+    // The number typed, read as "0" followed by the text; meaningful after OK.
+    int Number() const;
+
+    TNumEdit* NumberEdit() const { return edNum_; }
+    QPushButton* OkButton() const { return btOK_; }
+    QPushButton* CancelButton() const { return btCancel_; }
+
+    // OK closes the dialog only with a number from 1 to the upper bound; otherwise it says so
+    // and the dialog stays open.
+    void accept() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void FormActivate();
+
+    int upperBound_ = 0;
+    TNumEdit* edNum_;
+    QPushButton* btOK_;
+    QPushButton* btCancel_;
+};
+
+// The text as the dialog reads it, "0" put before it, or nothing when that is no decimal number
+// of the int range.
+std::optional<int> ParseMessageNumber(const QString& text);
+
+}  // namespace tolvaro::gui

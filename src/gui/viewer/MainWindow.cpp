@@ -1,0 +1,782 @@
+#include "viewer/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "search/SelectionFile.h"
+#include "settings/SideFile.h"
+#include "util/FileChooser.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "util/UserError.h"
+#include "viewer/AboutDialog.h"
+#include "viewer/CommandLine.h"
+#include "viewer/DatabaseInfoDialog.h"
+#include "viewer/DisplayFonts.h"
+#include "viewer/MessageGridModel.h"
+#include "viewer/LineSegments.h"
+#include "viewer/MessageView.h"
+
+namespace tolvaro::gui {
+namespace {
+
+constexpr int kIdColumnWidth = 43;
+constexpr int kRecentFileWidth = 250;
+const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
+
+QString HomeDirectory() { return QDir::homePath(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+MainWindow::MainWindow(const std::vector<std::string>& parameters,
+                       const std::string& defaultSettingsPath)
+    : session_([this](const std::string& message) { ReportFailure(message); }), commands_(this) {
+    setObjectName("fMain");
+    resize(647, 440);
+    setMinimumSize(300, 200);
+
+    BuildWindow();
+    databaseInfo_ = new TfDBInfo(this);
+
+    const std::string fallbackSettings =
+        defaultSettingsPath.empty()
+            ? settings::DefaultSettingsPath(PathFromQt(QCoreApplication::applicationDirPath()))
+            : defaultSettingsPath;
+    const viewer::CommandLine line = viewer::ReadCommandLine(parameters, fallbackSettings);
+    settingsPath_ = line.settingsPath;
+    commandLineDatabase_ = line.databasePath;
+
+    // Sizes and other numbers show with "." whatever the user's locale.
+    QLocale::setDefault(QLocale::c());
+    InstallFontSubstitutions();
+
+    settings::WindowState state = CurrentWindowState();
+    settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
+    ApplyWindowState(state);
+    RebuildRecentFilesMenu();
+    UpdateCaption();
+    UpdateCommands();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::OpenDatabaseFromCommandLine() {
+    if (commandLineDatabase_) OpenDatabase(*commandLineDatabase_);
+    commandLineDatabase_.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    SaveAppSettings();
+    session_.Close();
+    event->accept();
+}
+
+bool MainWindow::SaveAppSettings() {
+    bool saved = true;
+    try {
+        settings::SaveAppSettings(settingsPath_, appSettings_, CurrentWindowState(), recentFiles_);
+    } catch (const UserError& failure) {
+        ReportFailure(failure.what());
+        saved = false;
+    }
+    // The side file is another file: it is written even when the settings file was refused,
+    // so that a journal or history is not lost with it.
+    session_.SaveSideFile();
+    return saved;
+}
+
+void MainWindow::ReportFailure(const std::string& cp1250Message) {
+    ShowError(this, ToQt(cp1250Message));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's parts
+
+void MainWindow::BuildWindow() {
+    setFont(FontOf(settings::TFontSetting{.charset = 238}));
+
+    BuildToolArea();
+
+    grid_ = new QTableView;
+    grid_->setObjectName("grMain");
+    model_ = new MessageGridModel(session_.Cursor(), this);
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setTabKeyNavigation(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->horizontalHeader()->setMinimumSectionSize(0);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->setWordWrap(false);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->installEventFilter(this);
+    const int widths[] = {kIdColumnWidth, 200, 200, 150};
+    for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
+        grid_->setColumnWidth(column, widths[column]);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { GridRowSelected(current); });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!session_.IsOpen()) return;
+        const bool byId = commands_.acSortID->isChecked();
+        if (column == MessageGridModel::kId && !byId) ChooseSortOrder(true);
+        if (column == MessageGridModel::kSubject && byId) ChooseSortOrder(false);
+    });
+
+    infoPanel_ = new QFrame;
+    infoPanel_->setObjectName("pnInfo");
+    static_cast<QFrame*>(infoPanel_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    infoPanel_->setFixedHeight(57);
+    auto* infoLayout = new QGridLayout(infoPanel_);
+    infoLayout->setContentsMargins(6, 2, 6, 2);
+    infoLayout->setVerticalSpacing(1);
+    const char* captions[] = {"Subject:", "Autor:", "Datum:"};
+    const char* colors[] = {"#800000", "#000080", "#008080"};
+    for (int row = 0; row < 3; ++row) {
+        auto* caption = new QLabel(Cz(captions[row]));
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        infoValues_[row] = new QLabel;
+        infoValues_[row]->setTextFormat(Qt::PlainText);
+        infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
+        if (row == 0) infoValues_[row]->setFont(bold);
+        infoValues_[row]->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(infoValues_[row], &QWidget::customContextMenuRequested, this,
+                [this](const QPoint&) { paneMenu_->popup(QCursor::pos()); });
+        infoLayout->addWidget(caption, row, 0);
+        infoLayout->addWidget(infoValues_[row], row, 1);
+    }
+    infoLayout->setColumnStretch(1, 1);
+
+    pane_ = new QTextEdit;
+    pane_->setObjectName("reMain");
+    pane_->setReadOnly(true);
+    pane_->setAcceptRichText(false);
+    pane_->setLineWrapMode(QTextEdit::WidgetWidth);
+    pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pane_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pane_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pane_->setContextMenuPolicy(Qt::CustomContextMenu);
+    pane_->installEventFilter(this);
+    messageView_ = std::make_unique<MessageView>(pane_);
+    connect(pane_, &QTextEdit::selectionChanged, this, [this] { UpdateCommands(); });
+    connect(pane_, &QTextEdit::textChanged, this, [this] { UpdateCommands(); });
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(infoPanel_);
+    rightLayout->addWidget(pane_, 1);
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setHandleWidth(4);
+    splitter_->setOpaqueResize(true);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(grid_);
+    splitter_->addWidget(right);
+    grid_->setMinimumWidth(3);
+    right->setMinimumWidth(3);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({240, 400});
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolArea_);
+    layout->addWidget(splitter_, 1);
+    setCentralWidget(central);
+
+    BuildStatusBar();
+    BuildMenus();
+    ConnectCommands();
+
+    displayTimer_ = new QTimer(this);
+    displayTimer_->setObjectName("tmShowMail");
+    displayTimer_->setSingleShot(true);
+    displayTimer_->setInterval(100);
+    connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
+    session_.Cursor().SetRowChanged([this] { CurrentRowChanged(); });
+}
+
+void MainWindow::BuildToolArea() {
+    toolArea_ = new QWidget;
+    toolArea_->setObjectName("pnTool");
+    auto* layout = new QHBoxLayout(toolArea_);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(4);
+
+    const CommandSet& c = commands_;
+    mainToolBar_ = new QToolBar;
+    mainToolBar_->setObjectName("tbMain");
+    mainToolBar_->setIconSize(QSize(16, 16));
+    for (QAction* action : {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
+                            static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText,
+                            c.acGoToMailNum, c.acBookmarks, static_cast<QAction*>(nullptr),
+                            c.acShowAll, c.acShowFound, c.acSaveFilter, c.acLoadFilter,
+                            static_cast<QAction*>(nullptr), c.acSettings,
+                            static_cast<QAction*>(nullptr)}) {
+        if (action)
+            mainToolBar_->addAction(action);
+        else
+            mainToolBar_->addSeparator();
+    }
+
+    quickSearchPanel_ = new QWidget;
+    quickSearchPanel_->setObjectName("pnQuickSearch");
+    auto* quickLayout = new QHBoxLayout(quickSearchPanel_);
+    quickLayout->setContentsMargins(0, 0, 0, 0);
+    quickSearch_ = new QLineEdit;
+    quickSearch_->setObjectName("edQuickSearch");
+    quickSearch_->setFixedWidth(149);
+    quickSearch_->setStyleSheet("QLineEdit { background: #ffff80; color: black; }");
+    quickSearch_->installEventFilter(this);
+    quickLayout->addWidget(quickSearch_);
+    quickSearchPanel_->hide();
+    connect(quickSearch_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { QuickSearchChanged(text); });
+
+    secondToolBar_ = new QToolBar;
+    secondToolBar_->setObjectName("tbSecond");
+    secondToolBar_->setIconSize(QSize(16, 16));
+    secondToolBar_->addAction(c.acHelp);
+    secondToolBar_->addAction(c.acDBInfo);
+    secondToolBar_->addAction(c.acInfo);
+
+    layout->addWidget(mainToolBar_);
+    layout->addWidget(quickSearchPanel_);
+    layout->addWidget(secondToolBar_);
+    layout->addStretch(1);
+}
+
+void MainWindow::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("sbMain");
+    bar->setSizeGripEnabled(true);
+    const int widths[] = {40, 300, 50, 60, 50};
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
+                                        Qt::AlignHCenter, Qt::AlignRight};
+    for (int panel = 0; panel < 5; ++panel) {
+        auto* label = new QLabel;
+        label->setObjectName(QString("sbPanel%1").arg(panel));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(alignments[panel] | Qt::AlignVCenter);
+        label->setFixedWidth(widths[panel]);
+        if (panel < 4) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(label);
+        statusPanels_[panel] = label;
+    }
+}
+
+void MainWindow::BuildMenus() {
+    const CommandSet& c = commands_;
+    QMenuBar* bar = menuBar();
+
+    fileMenu_ = bar->addMenu(Cz("&Soubor"));
+    fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
+    fileMenu_->addActions({c.acNew, c.acOpenDB});
+    fileMenu_->addSeparator();
+    fileMenu_->addAction(c.acAddFile);
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({c.acLoadFilter, c.acSaveFilter});
+    fileSeparator1_ = fileMenu_->addSeparator();
+    fileSeparator2_ = fileMenu_->addSeparator();
+    fileSeparator2_->setVisible(false);
+    fileMenu_->addAction(c.acExit);
+
+    QMenu* edit = bar->addMenu(Cz("Ú&pravy"));
+    edit->addActions({c.acCopy, c.acSelectAll});
+    edit->addSeparator();
+    edit->addActions({c.acPrint, c.acMailToAutor});
+
+    QMenu* find = bar->addMenu(Cz("&Hledat"));
+    find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
+    find->addActions({c.acFind, c.acFindInText, c.acFindNextInText, c.acGoToMailNum});
+
+    QMenu* view = bar->addMenu(Cz("&Zobrazit"));
+    view->menuAction()->setStatusTip(Cz("Nastavení zobrazování (schovávání) komponent"));
+    view->addActions({c.acHeader, c.acToolBar, c.acStatusBar});
+    view->addSeparator();
+    view->addActions({c.acID, c.acAutor, c.acDate});
+    view->addSeparator();
+    view->addActions({c.acShowAll, c.acShowFound});
+    view->addSeparator();
+    view->addAction(c.acBookmarks);
+
+    QMenu* options = bar->addMenu(Cz("&Nastavení"));
+    options->menuAction()->setStatusTip(Cz("Nastavení prostředí a programu"));
+    options->addActions({c.acSettings, c.acBookmarkSetting, c.acSaveToINI});
+    options->addSeparator();
+    QMenu* sort = options->addMenu(Cz("Třídit dle"));
+    sort->menuAction()->setStatusTip(Cz("Způsob třídění záznamů"));
+    sort->addActions({c.acSortID, c.acSortSubject});
+
+    QMenu* info = bar->addMenu(Cz("&Informace"));
+    info->menuAction()->setStatusTip(Cz("Informace a nápověda"));
+    info->addActions({c.acDBInfo, c.acHelp});
+    info->addSeparator();
+    info->addAction(c.acInfo);
+
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName("pmGrid");
+    gridMenu_->addActions({c.acBookmarks, c.acAddBookmark, c.acGoToMailNum});
+    gridMenu_->addSeparator();
+    gridMenu_->addAction(c.acMailToAutor);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
+
+    paneMenu_ = new QMenu(this);
+    paneMenu_->setObjectName("pmCopy");
+    paneMenu_->addActions({c.acGoToURL, c.acCopyURL, c.miCopyToClipboard, c.acMailToAutor});
+    connect(pane_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        UpdateCommands();
+        paneMenu_->popup(pane_->viewport()->mapToGlobal(at));
+    });
+
+    bookmarkMenu_ = new QMenu(this);
+    bookmarkMenu_->setObjectName("pmBookmark");
+    bookmarkMenu_->addActions({c.acAddBookmark, c.acBookmarkSetting});
+    bookmarkMenu_->addSeparator();
+
+    // The word-wrap command has only its key.
+    addAction(c.acWordWrap);
+}
+
+void MainWindow::ConnectCommands() {
+    const CommandSet& c = commands_;
+    auto on = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            handler();
+            UpdateCommands();
+        });
+    };
+    on(c.acNew, [this] { NewDatabaseCommand(); });
+    on(c.acOpenDB, [this] { OpenDatabaseCommand(); });
+    on(c.acExit, [this] { close(); });
+    on(c.acHeader, [this] { SetHeaderShown(commands_.acHeader->isChecked()); });
+    on(c.acToolBar, [this] { SetToolAreaShown(commands_.acToolBar->isChecked()); });
+    on(c.acStatusBar, [this] { SetStatusBarShown(commands_.acStatusBar->isChecked()); });
+    on(c.acID, [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
+    on(c.acAutor, [this] {
+        SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked());
+    });
+    on(c.acDate, [this] {
+        SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked());
+    });
+    on(c.acShowAll, [this] { ShowFoundView(false); });
+    on(c.acShowFound, [this] { ShowFoundView(true); });
+    on(c.acWordWrap, [this] {
+        const bool wrapped = pane_->lineWrapMode() != QTextEdit::NoWrap;
+        pane_->setLineWrapMode(wrapped ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    });
+    on(c.acSaveToINI, [this] { SaveAppSettings(); });
+    on(c.acSortID, [this] { ChooseSortOrder(true); });
+    on(c.acSortSubject, [this] { ChooseSortOrder(false); });
+    on(c.acGoToMailNum, [this] { GoToMessage(); });
+    on(c.acBookmarks, [this] {
+        bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0)));
+    });
+    on(c.acCopy, [this] { pane_->copy(); });
+    on(c.miCopyToClipboard, [this] { pane_->copy(); });
+    on(c.acSelectAll, [this] { pane_->selectAll(); });
+    on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
+    on(c.acInfo, [this] { AboutCommand(); });
+}
+
+// One routine decides every enabled state, run after each change of state.
+void MainWindow::UpdateCommands() {
+    const CommandSet& c = commands_;
+    const bool open = session_.IsOpen();
+    const bool found = open && !foundSet_.empty();
+    const bool paneHasText = !pane_->document()->isEmpty();
+    for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
+                            c.acLoadFilter, c.acSortID, c.acSortSubject, c.acBookmarks,
+                            c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
+        action->setEnabled(open);
+    for (QAction* action : {c.acShowAll, c.acShowFound, c.acSaveFilter}) action->setEnabled(found);
+    c.acCopy->setEnabled(pane_->textCursor().hasSelection());
+    c.acSelectAll->setEnabled(paneHasText);
+    c.acPrint->setEnabled(paneHasText);
+    c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
+    c.acHelp->setEnabled(false);
+    // No link is under the pointer until the pane reports one.
+    c.acGoToURL->setVisible(false);
+    c.acCopyURL->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window state
+
+settings::WindowState MainWindow::CurrentWindowState() const {
+    settings::WindowState state;
+    const QRect bounds = geometry();
+    state.top = bounds.top();
+    state.left = bounds.left();
+    state.width = bounds.width();
+    state.height = bounds.height();
+    state.maximized = isMaximized();
+    state.toolBar = commands_.acToolBar->isChecked();
+    state.statusBar = commands_.acStatusBar->isChecked();
+    state.info = commands_.acHeader->isChecked();
+    state.splitter = splitter_->sizes().value(0, 240);
+    for (int column = 0; column < MessageGridModel::kColumnCount; ++column) {
+        state.columns[column].fieldName = MessageGridModel::FieldName(column);
+        state.columns[column].visible = !grid_->isColumnHidden(column);
+        state.columns[column].width = grid_->columnWidth(column);
+    }
+    state.sortById = commands_.acSortID->isChecked();
+    return state;
+}
+
+void MainWindow::ApplyWindowState(const settings::WindowState& state) {
+    if (state.status != 0) {
+        setGeometry(state.left, state.top, state.width, state.height);
+        if (state.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    SetToolAreaShown(state.toolBar);
+    SetStatusBarShown(state.statusBar);
+    SetHeaderShown(state.info);
+    const int total = std::max(splitter_->width(), state.splitter + 200);
+    splitter_->setSizes({state.splitter, total - state.splitter});
+    SetColumnShown(MessageGridModel::kAutor, state.columns[MessageGridModel::kAutor].visible);
+    SetColumnShown(MessageGridModel::kDatum, state.columns[MessageGridModel::kDatum].visible);
+    for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
+        grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
+    commands_.acID->setChecked(state.columns[MessageGridModel::kId].width > 0);
+    (state.sortById ? commands_.acSortID : commands_.acSortSubject)->setChecked(true);
+    model_->SetSortColumn(state.sortById ? MessageGridModel::kId : MessageGridModel::kSubject);
+}
+
+void MainWindow::SetHeaderShown(bool shown) {
+    commands_.acHeader->setChecked(shown);
+    infoPanel_->setVisible(shown);
+}
+
+void MainWindow::SetToolAreaShown(bool shown) {
+    commands_.acToolBar->setChecked(shown);
+    toolArea_->setVisible(shown);
+}
+
+void MainWindow::SetStatusBarShown(bool shown) {
+    commands_.acStatusBar->setChecked(shown);
+    statusBar()->setVisible(shown);
+}
+
+void MainWindow::SetIdColumnShown(bool shown) {
+    // The column stays in the grid; width 0 hides it, as the settings file records it.
+    grid_->setColumnWidth(MessageGridModel::kId, shown ? kIdColumnWidth : 0);
+    commands_.acID->setChecked(shown);
+}
+
+void MainWindow::SetColumnShown(int column, bool shown) {
+    grid_->setColumnHidden(column, !shown);
+    (column == MessageGridModel::kAutor ? commands_.acAutor : commands_.acDate)->setChecked(shown);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    const int rest = statusBar()->width() - 40 - 50 - 60 - 20;
+    statusPanels_[1]->setFixedWidth(std::max(0, rest));
+}
+
+bool MainWindow::event(QEvent* event) {
+    // Every hint of a menu entry or control goes to status panel 1.
+    if (event->type() == QEvent::StatusTip) {
+        statusPanels_[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::ShowStatusText(const QString& text) {
+    statusPanels_[1]->setText(text);
+    statusPanels_[1]->repaint();
+}
+
+int MainWindow::ShowRowCount() {
+    int count = 0;
+    if (FoundViewShown())
+        count = static_cast<int>(foundSet_.size());
+    else if (session_.IsOpen() && session_.Cursor().IsOpen())
+        count = session_.Cursor().RecordCount();
+    statusPanels_[3]->setText(QString::number(count));
+    return count;
+}
+
+void MainWindow::UpdateCaption() {
+    QString caption = "Tolvaro";
+    if (session_.IsOpen()) {
+        QString name = PathToQt(session_.TableName());
+        const qsizetype dot = name.lastIndexOf('.');
+        if (dot >= 0) name.truncate(dot);
+        caption += " [" + name + "]";
+    }
+    setWindowTitle(caption);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Databases
+
+void MainWindow::OpenDatabase(const std::string& path) {
+    try {
+        session_.Open(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+                                                            : store::SortOrder::BySubject);
+    } catch (const UserError& failure) {
+        model_->Reload();
+        if (!session_.IsOpen() && std::filesystem::exists(path)) {
+            // The table would not open: the database is given up, but remembered all the same.
+            ReportFailure(failure.what());
+            UpdateCaption();
+            AddRecentFile(path);
+            messageView_->Clear();
+            ShowRowCount();
+        } else {
+            ReportFailure(failure.what());
+        }
+        UpdateCommands();
+        return;
+    }
+    AttachView();
+    ShowFoundView(false);
+    OpenTable();
+    UpdateCaption();
+    AddRecentFile(path);
+    UpdateCommands();
+}
+
+void MainWindow::OpenTable() {
+    if (!session_.IsOpen()) return;
+    const bool byId = commands_.acSortID->isChecked();
+    model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
+    try {
+        session_.OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
+    } catch (const UserError& failure) {
+        model_->Reload();
+        ReportFailure(failure.what());
+        UpdateCaption();
+        return;
+    }
+    model_->Reload();
+    rowCount_ = session_.Cursor().RecordCount();
+    ShowStatusText(Cz("Celkem ") + QString::number(rowCount_) + Cz(" záznamů v databázi."));
+    ShowRowCount();
+    SyncGridToCursor();
+    RefreshInfoPanel();
+    RestartDisplayTimer();
+}
+
+void MainWindow::CloseDatabase() {
+    session_.Close();
+    model_->Reload();
+    messageView_->Clear();
+    RefreshInfoPanel();
+    statusPanels_[2]->clear();
+    statusPanels_[3]->clear();
+    UpdateCaption();
+    UpdateCommands();
+}
+
+void MainWindow::CreateDatabase(const std::string& path) {
+    AddRecentFile(path);
+    try {
+        const std::string created = session_.Create(
+            path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+                                                  : store::SortOrder::BySubject);
+        AddRecentFile(created);
+    } catch (const UserError& failure) {
+        ReportFailure(failure.what());
+        CloseDatabase();
+        return;
+    }
+    AttachView();
+    ShowFoundView(false);
+    OpenTable();
+    UpdateCaption();
+    UpdateCommands();
+}
+
+void MainWindow::NewDatabaseCommand() {
+    CloseDatabase();
+    const QString chosen = ActiveFileChooser()(
+        this, {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
+    if (chosen.isEmpty()) return;
+    RememberDirectory("DataPath", chosen);
+    CreateDatabase(viewer::DatabaseFileName(PathFromQt(chosen)));
+}
+
+void MainWindow::OpenDatabaseCommand() {
+    const QString chosen = ActiveFileChooser()(
+        this,
+        {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, false});
+    if (chosen.isEmpty()) return;
+    OpenDatabase(PathFromQt(chosen));
+    RememberDirectory("DataPath", chosen);
+}
+
+std::string MainWindow::RememberedDirectory(const char* key) const {
+    return settings::ReadPath(settingsPath_, key, PathFromQt(HomeDirectory()));
+}
+
+void MainWindow::RememberDirectory(const char* key, const QString& chosenFile) {
+    try {
+        settings::WritePath(settingsPath_, key, PathFromQt(QFileInfo(chosenFile).absolutePath()));
+    } catch (const UserError& failure) {
+        ReportFailure(failure.what());
+    }
+}
+
+void MainWindow::AddRecentFile(const std::string& path) {
+    if (recentFiles_.AddRecentFile(path)) RebuildRecentFilesMenu();
+}
+
+void MainWindow::RebuildRecentFilesMenu() {
+    for (QAction* action : recentFileActions_) {
+        fileMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    recentFileActions_.clear();
+    const QFontMetrics metrics(fileMenu_->font());
+    const auto width = [&metrics](const std::string& text) {
+        return metrics.horizontalAdvance(PathToQt(text));
+    };
+    size_t position = 0;
+    for (const std::string& path : recentFiles_.Paths()) {
+        const std::string shown = settings::MinimizeName(path, kRecentFileWidth, width);
+        auto* action = new QAction(PathToQt(settings::RecentFileCaption(++position, shown)), this);
+        action->setStatusTip(PathToQt(path));
+        connect(action, &QAction::triggered, this, [this, path] {
+            OpenDatabase(path);
+            UpdateCommands();
+        });
+        fileMenu_->insertAction(fileSeparator2_, action);
+        recentFileActions_.push_back(action);
+    }
+}
+
+void MainWindow::DatabaseInfoCommand() {
+    if (!session_.IsOpen()) return;
+    databaseInfo_->ShowFor(PathToQt(session_.TableName()), PathToQt(session_.DataDir()),
+                           session_.Store().CountRecords(), session_.Side().journal);
+}
+
+void MainWindow::AboutCommand() {
+    TfAbout about(this);
+    about.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view of the cursor: grid, info panel and pane follow the current row.
+
+void MainWindow::DetachView() { viewAttached_ = false; }
+
+void MainWindow::AttachView() {
+    viewAttached_ = true;
+    SyncGridToCursor();
+    RefreshInfoPanel();
+    RestartDisplayTimer();
+}
+
+bool MainWindow::FoundViewShown() const { return commands_.acShowFound->isChecked(); }
+
+void MainWindow::ShowFoundView(bool on) {
+    commands_.acShowAll->setChecked(!on);
+    commands_.acShowFound->setChecked(on);
+    store::TableCursor& cursor = session_.Cursor();
+    if (on)
+        cursor.SetFilter(search::FoundIdFilter(foundSet_));
+    else
+        cursor.SetFilter({});
+    model_->Reload();
+    SyncGridToCursor();
+    ShowRowCount();
+}
+
+void MainWindow::CurrentRowChanged() {
+    if (!viewAttached_) return;
+    SyncGridToCursor();
+    RefreshInfoPanel();
+    RestartDisplayTimer();
+}
+
+void MainWindow::GridRowSelected(const QModelIndex& current) {
+    if (syncingGrid_ || !current.isValid()) return;
+    store::TableCursor& cursor = session_.Cursor();
+    if (cursor.IsOpen() && cursor.RecNo() != current.row()) cursor.MoveTo(current.row());
+}
+
+void MainWindow::SyncGridToCursor() {
+    const store::TableCursor& cursor = session_.Cursor();
+    if (!viewAttached_ || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
+    if (grid_->currentIndex().row() == target.row()) return;
+    // Following the cursor scrolls the grid up and down only; the columns stay where they are.
+    const int horizontal = grid_->horizontalScrollBar()->value();
+    syncingGrid_ = true;
+    grid_->setCurrentIndex(target);
+    grid_->scrollTo(target);
+    grid_->horizontalScrollBar()->setValue(horizontal);
+    syncingGrid_ = false;
+}
+
+void MainWindow::RefreshInfoPanel() {
+    store::TableCursor& cursor = session_.Cursor();
+    if (!cursor.IsOpen() || cursor.RecNo() < 0) {
+        for (QLabel* value : infoValues_) value->clear();
+        return;
+    }
+    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    infoValues_[0]->setText(ToQt(row.subject));
+    infoValues_[1]->setText(ToQt(row.autor));
+    infoValues_[2]->setText(ToQt(row.datum));
+}
+
+void MainWindow::RestartDisplayTimer() {
+    displayTimer_->stop();
+    displayTimer_->setInterval(100);
+    displayTimer_->start();
+}
+
+void MainWindow::ShowMail() {
+    if (!showEnabled_ || !session_.IsOpen() || !session_.Cursor().IsOpen()) return;
+    displayTimer_->stop();
+    store::TableCursor& cursor = session_.Cursor();
+    const std::string mail = cursor.RecNo() >= 0 ? cursor.Current().mail : std::string();
+    const QPalette palette = pane_->palette();
+    const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
+                             CharFormatOf(appSettings_.quoteFont, palette),
+                             CharFormatOf(appSettings_.hrefFont, palette),
+                             CharFormatOf(appSettings_.findFont, palette), findWords_,
+                             appSettings_.colorFindWords};
+    messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
+    UpdateCommands();
+}
+
+void MainWindow::ShowMailSize(int64_t length) {
+    statusPanels_[2]->setText(QString::fromStdString(viewer::FormatMailSize(length)));
+}
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,166 @@
+// The main window: the hub of the program. It holds the open database (through the core's
+// DatabaseSession), the application settings and the window's own view state, shows the
+// message grid, the info panel, the message pane and the status bar, and owns every command.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/AppSettings.h"
+#include "settings/RecentFiles.h"
+#include "viewer/CommandSet.h"
+#include "viewer/DatabaseSession.h"
+
+namespace tolvaro::gui {
+
+class MessageGridModel;
+class MessageView;
+class TfDBInfo;
+class TfGetNum;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Start-up: settles the settings file from the command line (parameters without the
+    // program's name), loads the settings and applies them. The database named on the command
+    // line is opened by OpenDatabaseFromCommandLine once the window is shown.
+    explicit MainWindow(const std::vector<std::string>& parameters,
+                        const std::string& defaultSettingsPath = {});
+    ~MainWindow() override;
+
+    void OpenDatabaseFromCommandLine();
+
+    // Operations other parts of the program call.
+    void OpenDatabase(const std::string& path);
+    void CreateDatabase(const std::string& path);
+    void CloseDatabase();
+    void OpenTable();
+    void ShowStatusText(const QString& text);
+    int ShowRowCount();
+    void UpdateCaption();
+    void DetachView();
+    void AttachView();
+    void ShowMail();
+    bool SaveAppSettings();
+    void UpdateCommands();
+
+    // State, for the commands and for tests.
+    const std::string& SettingsPath() const { return settingsPath_; }
+    viewer::DatabaseSession& Session() { return session_; }
+    settings::TAppSettings& AppSettings() { return appSettings_; }
+    const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
+    const CommandSet& Commands() const { return commands_; }
+    int32_t RowCount() const { return rowCount_; }
+    QTableView* Grid() const { return grid_; }
+    QTextEdit* Pane() const { return pane_; }
+    QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
+    QLabel* InfoValue(int index) const { return infoValues_[index]; }
+    QWidget* QuickSearchPanel() const { return quickSearchPanel_; }
+    QLineEdit* QuickSearchEdit() const { return quickSearch_; }
+    QMenu* FileMenu() const { return fileMenu_; }
+    QSplitter* Splitter() const { return splitter_; }
+    QTimer* DisplayTimer() const { return displayTimer_; }
+    // The IDs of the found messages; the view commands need a non-empty set.
+    std::vector<int32_t>& FoundSet() { return foundSet_; }
+    bool FoundViewShown() const;
+    // The words that the pane marks and F3 finds.
+    std::vector<std::string>& FindWords() { return findWords_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    void BuildToolArea();
+    void BuildStatusBar();
+    void ConnectCommands();
+
+    void ApplyWindowState(const settings::WindowState& state);
+    settings::WindowState CurrentWindowState() const;
+    void RebuildRecentFilesMenu();
+    void AddRecentFile(const std::string& path);
+    std::string RememberedDirectory(const char* key) const;
+    void RememberDirectory(const char* key, const QString& chosenFile);
+
+    void SetHeaderShown(bool shown);
+    void SetToolAreaShown(bool shown);
+    void SetStatusBarShown(bool shown);
+    void SetIdColumnShown(bool shown);
+    void SetColumnShown(int column, bool shown);
+
+    void ChooseSortOrder(bool byId);
+    void GoToMessage();
+    void QuickSearchChanged(const QString& text);
+    void LeaveQuickSearch();
+    void ShowFoundView(bool on);
+
+    void NewDatabaseCommand();
+    void OpenDatabaseCommand();
+    void DatabaseInfoCommand();
+    void AboutCommand();
+
+    void CurrentRowChanged();
+    void GridRowSelected(const QModelIndex& current);
+    void SyncGridToCursor();
+    void RefreshInfoPanel();
+    void RestartDisplayTimer();
+    void ShowMailSize(int64_t length);
+    bool HandleGridKey(QKeyEvent* key, bool pressed);
+    bool HandlePaneKey(QKeyEvent* key);
+    void ReportFailure(const std::string& cp1250Message);
+
+    std::string settingsPath_;
+    std::optional<std::string> commandLineDatabase_;
+    settings::TAppSettings appSettings_;
+    settings::RecentFiles recentFiles_;
+    viewer::DatabaseSession session_;
+    int32_t rowCount_ = 0;
+    bool showEnabled_ = true;
+    bool viewAttached_ = true;
+    bool syncingGrid_ = false;
+    std::vector<int32_t> foundSet_;
+    std::vector<std::string> findWords_;
+
+    CommandSet commands_;
+    QWidget* toolArea_ = nullptr;
+    QToolBar* mainToolBar_ = nullptr;
+    QToolBar* secondToolBar_ = nullptr;
+    QWidget* quickSearchPanel_ = nullptr;
+    QLineEdit* quickSearch_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QTableView* grid_ = nullptr;
+    MessageGridModel* model_ = nullptr;
+    QWidget* infoPanel_ = nullptr;
+    QLabel* infoValues_[3] = {};
+    QTextEdit* pane_ = nullptr;
+    std::unique_ptr<MessageView> messageView_;
+    QLabel* statusPanels_[5] = {};
+    QMenu* fileMenu_ = nullptr;
+    QAction* fileSeparator1_ = nullptr;
+    QAction* fileSeparator2_ = nullptr;
+    std::vector<QAction*> recentFileActions_;
+    QMenu* gridMenu_ = nullptr;
+    QMenu* paneMenu_ = nullptr;
+    QMenu* bookmarkMenu_ = nullptr;
+    QTimer* displayTimer_ = nullptr;
+    TfDBInfo* databaseInfo_ = nullptr;
+    TfGetNum* numberDialog_ = nullptr;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,148 @@
+// The main window's navigation: the two sort orders, going to a message by number or by the
+// start of its subject, and the keys of the grid and the message pane.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "util/QtText.h"
+#include "viewer/GoToNumberDialog.h"
+#include "viewer/MainWindow.h"
+#include "viewer/MessageGridModel.h"
+
+namespace tolvaro::gui {
+namespace {
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool OnlyAlt(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+}  // namespace
+
+void MainWindow::ChooseSortOrder(bool byId) {
+    model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
+    if (!byId) ShowStatusText(Cz("Uspořádávám zprávy podle názvu..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    (byId ? commands_.acSortID : commands_.acSortSubject)->setChecked(true);
+    OpenTable();
+    QApplication::restoreOverrideCursor();
+    ShowStatusText({});
+}
+
+void MainWindow::GoToMessage() {
+    if (!session_.IsOpen()) return;
+    if (commands_.acSortSubject->isChecked()) {
+        quickSearch_->clear();
+        quickSearchPanel_->show();
+        quickSearch_->setFocus();
+        return;
+    }
+    if (!numberDialog_) numberDialog_ = new TfGetNum(this);
+    numberDialog_->SetUpperBound(rowCount_);
+    if (numberDialog_->exec() != QDialog::Accepted) return;
+    session_.Cursor().FindNearest(static_cast<int32_t>(numberDialog_->Number()));
+}
+
+void MainWindow::QuickSearchChanged(const QString& text) {
+    if (!quickSearchPanel_->isVisible() || !session_.IsOpen()) return;
+    store::TableCursor& cursor = session_.Cursor();
+    if (text.isEmpty())
+        cursor.First();
+    else
+        cursor.FindNearest(std::string_view(ToCp1250(text)));
+}
+
+void MainWindow::LeaveQuickSearch() {
+    grid_->setFocus();
+    quickSearchPanel_->hide();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == grid_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease))
+        return HandleGridKey(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
+    if (watched == pane_ && type == QEvent::KeyPress)
+        return HandlePaneKey(static_cast<QKeyEvent*>(event));
+    if (watched == quickSearch_) {
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                LeaveQuickSearch();
+                return true;
+            }
+            if (key == Qt::Key_Escape) return true;  // acted on when released
+        } else if (type == QEvent::KeyRelease &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            LeaveQuickSearch();
+            return true;
+        } else if (type == QEvent::FocusOut) {
+            quickSearchPanel_->hide();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    if (pressed && alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        // Alt+Up and Alt+Down move the pane's caret a line and scroll it; the grid stays.
+        QTextCursor caret = pane_->textCursor();
+        const int line = pane_->document()->findBlock(caret.selectionStart()).blockNumber();
+        const int lines = pane_->document()->blockCount();
+        QScrollBar* scroll = pane_->verticalScrollBar();
+        if (key->key() == Qt::Key_Up && line > 0) {
+            caret.setPosition(pane_->document()->findBlockByNumber(line - 1).position());
+            pane_->setTextCursor(caret);
+            scroll->setValue(scroll->value() - scroll->singleStep());
+        } else if (key->key() == Qt::Key_Down && line < lines - 3) {
+            caret.setPosition(pane_->document()->findBlockByNumber(line + 1).position());
+            pane_->setTextCursor(caret);
+            scroll->setValue(scroll->value() + scroll->singleStep());
+        }
+        return true;
+    }
+    if (pressed && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        pane_->setFocus();
+        return true;
+    }
+    if (IsNavigationKey(key->key())) {
+        // Holding a key moves through many rows; the pane is filled for the row it stops at.
+        if (pressed) showEnabled_ = false;
+        if (!pressed && !key->isAutoRepeat() && !OnlyAlt(key->modifiers())) {
+            showEnabled_ = true;
+            ShowMail();
+        }
+    }
+    return false;
+}
+
+bool MainWindow::HandlePaneKey(QKeyEvent* key) {
+    if (!(key->modifiers() & Qt::AltModifier) || !session_.IsOpen()) return false;
+    store::TableCursor& cursor = session_.Cursor();
+    if (key->key() == Qt::Key_Up && !cursor.Bof()) {
+        cursor.Prior();
+        pane_->moveCursor(QTextCursor::Start);
+    } else if (key->key() == Qt::Key_Down && !cursor.Eof()) {
+        cursor.Next();
+        pane_->moveCursor(QTextCursor::Start);
+    }
+    return false;
+}
+
+}  // namespace tolvaro::gui

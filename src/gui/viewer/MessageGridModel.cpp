@@ -1,0 +1,73 @@
+#include "viewer/MessageGridModel.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPalette>
+
+#include "util/QtText.h"
+
+namespace tolvaro::gui {
+
+const char* MessageGridModel::FieldName(int column) {
+    static const char* const names[] = {"ID", "SUBJECT", "AUTOR", "DATUM"};
+    return names[column];
+}
+
+MessageGridModel::MessageGridModel(store::TableCursor& cursor, QObject* parent)
+    : QAbstractTableModel(parent), cursor_(cursor) {}
+
+void MessageGridModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void MessageGridModel::SetSortColumn(int column) {
+    sortColumn_ = column;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+}
+
+int MessageGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !cursor_.IsOpen()) return 0;
+    return cursor_.RecordCount();
+}
+
+int MessageGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !cursor_.IsOpen()) return {};
+    if (role == Qt::BackgroundRole && index.column() == kId)
+        return QBrush(QPalette().color(QPalette::Button));
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+
+    const store::MessageRecord row = cursor_.RowAt(index.row());
+    switch (index.column()) {
+        case kId:
+            return row.id;
+        case kSubject:
+            return ToQt(row.subject);
+        case kAutor:
+            return ToQt(row.autor);
+        case kDatum:
+            return ToQt(row.datum);
+        default:
+            return {};
+    }
+}
+
+QVariant MessageGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole) {
+        static const char* const titles[] = {"ID", "Nadpis", "Autor", "Datum"};
+        return section < kColumnCount ? QVariant(Cz(titles[section])) : QVariant();
+    }
+    if (role == Qt::FontRole) {
+        QFont font;
+        font.setBold(section == sortColumn_);
+        return font;
+    }
+    return {};
+}
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,37 @@
+// The grid's model: it adapts the table cursor and nothing more. Rows are read through the
+// cursor's cache only when the view asks for them, so a million-row table opens at once and
+// scrolling fetches the visible rows alone.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "store/TableCursor.h"
+
+namespace tolvaro::gui {
+
+class MessageGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // Columns in grid order, named by their fields.
+    enum Column { kId, kSubject, kAutor, kDatum, kColumnCount };
+    static const char* FieldName(int column);
+
+    explicit MessageGridModel(store::TableCursor& cursor, QObject* parent = nullptr);
+
+    // The cursor was opened, closed, re-sorted or filtered: every row may have changed.
+    void Reload();
+    // The title of the column that gives the sort order is bold.
+    void SetSortColumn(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    store::TableCursor& cursor_;
+    int sortColumn_ = kId;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,76 @@
+#include "viewer/MessageView.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "util/QtText.h"
+#include "viewer/LineSegments.h"
+#include "viewer/StopReadDialog.h"
+
+namespace tolvaro::gui {
+
+MessageView::MessageView(QTextEdit* pane) : pane_(pane) {}
+
+MessageView::~MessageView() = default;
+
+void MessageView::Clear() {
+    ++generation_;
+    pane_->clear();
+}
+
+void MessageView::Render(const std::string& mail, const DisplayStyle& style,
+                         const std::function<void(int64_t length)>& onSize) {
+    const unsigned generation = ++generation_;
+    pane_->setUpdatesEnabled(false);
+    pane_->clear();
+
+    const std::vector<std::string> lines = viewer::SplitMailLines(mail);
+    const int64_t length = viewer::MailShownLength(lines);
+    if (onSize) onSize(length);
+
+    const bool isLong = length > kLongMessage;
+    if (isLong) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!stopDialog_) stopDialog_ = std::make_unique<TfStopRead>(pane_->window());
+        stopDialog_->ShowOver(pane_);
+        QApplication::processEvents();
+    }
+
+    const bool superseded = !RenderLines(lines, style, isLong, generation) && generation != generation_;
+    if (isLong) QApplication::restoreOverrideCursor();
+    if (superseded) return;  // the newer display owns the pane and the stop dialog now
+
+    pane_->moveCursor(QTextCursor::Start);
+    pane_->setUpdatesEnabled(true);
+    if (isLong) stopDialog_->hide();
+}
+
+bool MessageView::RenderLines(const std::vector<std::string>& lines, const DisplayStyle& style,
+                              bool isLong, unsigned generation) {
+    QTextCursor cursor(pane_->document());
+    cursor.movePosition(QTextCursor::End);
+    for (size_t number = 0; number < lines.size(); ++number) {
+        const viewer::RenderedLine line =
+            viewer::SegmentLine(lines[number], style.findWords, style.markFindWords);
+        const QTextCharFormat& lineFormat = line.quote ? style.quote : style.normal;
+        // Every message line starts a new pane line, so the pane's first line stays empty.
+        cursor.insertBlock(QTextBlockFormat(), lineFormat);
+        for (const viewer::Segment& segment : line.segments) {
+            const QTextCharFormat& format = segment.kind == viewer::SegmentKind::Link ? style.href
+                                            : segment.kind == viewer::SegmentKind::FoundWord
+                                                ? style.find
+                                                : lineFormat;
+            cursor.insertText(ToQt(segment.text), format);
+        }
+        if (!isLong) continue;
+        if (number % 50 == 0) {
+            QApplication::processEvents();
+            if (generation != generation_) return false;
+        }
+        if (stopDialog_->StopFlag()) return false;
+    }
+    return true;
+}
+
+}  // namespace tolvaro::gui

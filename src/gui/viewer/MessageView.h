@@ -1,0 +1,51 @@
+// Fills the message pane: every message line becomes one pane line, quote lines in their own
+// font, links and searched words in theirs. Text goes in as plain text with character formats,
+// never as markup. A long message shows the stop dialog and lets events through now and then; a
+// new request while one is being rendered cancels the running one.
+#pragma once
+
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tolvaro::gui {
+
+class TfStopRead;
+
+struct DisplayStyle {
+    QTextCharFormat normal;
+    QTextCharFormat quote;
+    QTextCharFormat href;
+    QTextCharFormat find;
+    std::vector<std::string> findWords;  // code page 1250
+    bool markFindWords = true;
+};
+
+class MessageView {
+public:
+    // Messages longer than this show the stop dialog while they are rendered.
+    static constexpr int64_t kLongMessage = 20000;
+
+    explicit MessageView(QTextEdit* pane);
+    ~MessageView();
+
+    // Renders the message text (code page 1250, lines ending in CR LF, CR or LF). onSize gets
+    // the message's length as shown before any line is rendered.
+    void Render(const std::string& mail, const DisplayStyle& style,
+                const std::function<void(int64_t length)>& onSize);
+
+    void Clear();
+
+private:
+    bool RenderLines(const std::vector<std::string>& lines, const DisplayStyle& style, bool isLong,
+                     unsigned generation);
+
+    QTextEdit* pane_;
+    std::unique_ptr<TfStopRead> stopDialog_;
+    unsigned generation_ = 0;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,114 @@
+// tolvaro-cli search driven as a script would drive it: a small database made through the core's
+// writer, the output and exit status checked.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "search/SelectionFile.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tolvaro::cp1250::FromUtf8;
+
+struct CliRun {
+    int status = -1;
+    std::string out;  // standard output only
+};
+
+CliRun RunCli(const std::string& arguments) {
+    CliRun run;
+    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string Quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted.append(path.string()).append("'");
+    return quoted;
+}
+
+class SearchCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tolvaro-search-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        db_ = dir_ / "konf.db";
+        tolvaro::store::MessageStore::Create(db_.string());
+        auto store = tolvaro::store::MessageStore::Open(db_.string());
+        tolvaro::store::MessageWriter writer(store);
+        writer.Insert(FromUtf8("Kočka"), FromUtf8("Jan Novák"), "1 Jan 2003", "nic\r\n");
+        writer.Insert("Pes", "Eva", "2 Jan 2003", FromUtf8("KOČKA a -pes\r\n"));
+        writer.Insert("Auto", "Petr", "3 Jan 2003", "auto\r\n");
+        writer.Commit();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CliRun Search(const std::string& options) {
+        return RunCli("search " + Quoted(db_) + " " + options);
+    }
+
+    fs::path dir_, db_;
+};
+
+TEST_F(SearchCliTest, PrintsFoundMessagesOrTheirIds) {
+    struct Case {
+        std::string options;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"'kočka'", 0, "1\t1 Jan 2003\tJan Novák\tKočka\n2\t2 Jan 2003\tEva\tPes\n"},
+        {"--ids 'kočka OR auto'", 0, "1\n2\n3\n"},
+        {"--ids --no-subject 'kočka'", 0, "2\n"},
+        {"--ids --case-sensitive 'Kočka'", 0, "1\n"},
+        {"--ids --author 'NOVÁK' ''", 0, "1\n"},
+        {"--ids --not-author 'novák' --limit 1 ''", 0, "2\n"},
+        {"--ids --extended ''", 0, "1\n2\n3\n"},
+        {"--ids -- -pes", 0, "2\n"},
+        {"--ids 'zebra'", 0, ""},
+        {"'a) | b'", 2, ""},
+        {"'" + std::string(256, 'x') + "'", 2, ""},
+        {"--author a --not-author b x", 64, ""},
+        {"--ids", 64, ""},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Search(c.options);
+        EXPECT_EQ(run.status, c.status) << c.options;
+        EXPECT_EQ(run.out, c.out) << c.options;
+    }
+    EXPECT_EQ(RunCli("search " + Quoted(dir_ / "missing.db") + " x").status, 1);
+}
+
+TEST_F(SearchCliTest, SearchesWithinASelectionAndSavesTheResult) {
+    const fs::path within = dir_ / "vyber.sel";
+    ASSERT_TRUE(tolvaro::search::WriteSelectionFile(within.string(), {3, 2}));
+    const fs::path saved = dir_ / "vysledek.sel";
+
+    const CliRun run =
+        Search("--ids --within " + Quoted(within) + " --save " + Quoted(saved) + " 'kočka | auto'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "2\n3\n");
+    std::vector<int32_t> ids;
+    ASSERT_TRUE(tolvaro::search::ReadSelectionFile(saved.string(), ids));
+    EXPECT_EQ(ids, (std::vector<int32_t>{2, 3}));
+
+    EXPECT_EQ(Search("--within " + Quoted(dir_ / "missing.sel") + " x").status, 1);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "import/ImportRun.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "core/import/ImportTestSupport.h"
+#include "import/ImportReport.h"
+#include "store/Sqlite.h"
+
+namespace tolvaro::import {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Czech;
+using testing::ReadFile;
+using testing::RunRecord;
+using testing::StoredRow;
+using testing::WriteFile;
+using RowList = std::vector<StoredRow>;
+
+const std::string kFixtures = (fs::path(__FILE__).parent_path() / "fixtures/").string();
+
+struct RunCase {
+    const char* name;
+    std::string input;
+    ImportExit exit;
+    const char* messageUtf8;
+    int64_t lineCount;
+    RowList rows;
+};
+
+class ImportRunTest : public testing::ImportFixture {};
+
+TEST_F(ImportRunTest, MailboxFiles) {
+    const std::string unexpectedEnd = "Neočekávaný konec souboru (";
+    const RunCase cases[] = {
+        {"an empty file", "", ImportExit::Regular, "", 0, {}},
+        {"only empty lines", "\n\n\n", ImportExit::Failed, "Neočekávaný konec souboru (3)", 3, {}},
+        {"the last message ends at the end of the file",
+         "From: a\nSubject: s\nDate: d\n\nb1\nb2",
+         ImportExit::Regular,
+         "",
+         6,
+         {{"s", "a", "d", "b1\r\nb2\r\n"}}},
+        {"fields are kept from the message before",
+         "From: Jan\nSubject: Re: Dotaz\nDate: 1\n\nt1\n-- End --\n\nDate: 2\n\n\nt2\n",
+         ImportExit::Regular,
+         "",
+         11,
+         {{"Dotaz", "Jan", "1", "t1\r\n"}, {"Dotaz", "Jan", "2", "\r\nt2\r\n"}}},
+        {"a title line with an empty line is a message of its own",
+         "Archiv konference\n\nFrom: a\nSubject: s\n\nbody\n-- End --\n",
+         ImportExit::Regular,
+         "",
+         7,
+         {{"None", "None", "None", "From: a\r\nSubject: s\r\n\r\nbody\r\n"}}},
+        {"a title line without one is a header line",
+         "Archiv\nFrom: a\n\nb\n",
+         ImportExit::Regular,
+         "",
+         4,
+         {{"None", "a", "None", "b\r\n"}}},
+        {"a quoted marker ends the message",
+         "From: a\n\nx\n> -- End --\nSubject: s2\n\ny\n",
+         ImportExit::Regular,
+         "",
+         7,
+         {{"None", "a", "None", "x\r\n"}, {"s2", "a", "None", "y\r\n"}}},
+        {"labels are case-sensitive at the start of the line",
+         " From: x\nFROM: y\nSubject: s\n\nb\n",
+         ImportExit::Regular,
+         "",
+         5,
+         {{"s", "None", "None", "b\r\n"}}},
+        {"the last label wins",
+         "Subject: one\nSubject: two\n\nb\n",
+         ImportExit::Regular,
+         "",
+         4,
+         {{"two", "None", "None", "b\r\n"}}},
+        {"a subject of prefixes only",
+         "Subject: Re: Re:\n\nb\n",
+         ImportExit::Regular,
+         "",
+         3,
+         {{"None", "None", "None", "b\r\n"}}},
+        {"an encoded subject loses the prefixes it reveals",
+         "Subject: =?ISO-8859-2?Q?Re=3A_Dotaz?=\nFrom: \"=?ISO-8859-2?Q?Jan_Nov=E1k?=\"\n\nb\n",
+         ImportExit::Regular,
+         "",
+         4,
+         {{"Dotaz", Czech("Jan Novák"), "None", "b\r\n"}}},
+        {"a message repeated in one input is stored once",
+         "From: a\nSubject: s\n\none\n-- End --\nFrom: a\nSubject: Re: s\n\ntwo\n",
+         ImportExit::Regular,
+         "",
+         9,
+         {{"s", "a", "None", "one\r\n"}}},
+        {"a header ends at the end of the file",
+         "From: a\nSubject: s",
+         ImportExit::Failed,
+         "Neočekávaný konec souboru (2)",
+         2,
+         {}},
+        {"the header's empty line is the last line",
+         "From: a\n\n",
+         ImportExit::Failed,
+         "Neočekávaný konec souboru (2)",
+         2,
+         {}},
+        {"text after the last marker without an empty line",
+         "From: a\n\nx\n-- End --\ntrailer\n",
+         ImportExit::Failed,
+         "Neočekávaný konec souboru (5)",
+         5,
+         {{"None", "a", "None", "x\r\n"}}},
+        {"empty lines after the last marker",
+         "From: a\n\nx\n-- End --\n\n\n",
+         ImportExit::Failed,
+         "Neočekávaný konec souboru (6)",
+         6,
+         {{"None", "a", "None", "x\r\n"}}},
+        {"Ctrl-Z ends the file",
+         std::string("From: a\n\nx\n\x1A"
+                     "From: b\n\ny\n"),
+         ImportExit::Regular,
+         "",
+         3,
+         {{"None", "a", "None", "x\r\n"}}},
+        {"CR LF and lone CR line ends",
+         "From: a\r\n\r\nx\rskipped\ny\r\n",
+         ImportExit::Regular,
+         "",
+         4,
+         {{"None", "a", "None", "x\r\ny\r\n"}}},
+        {"the header's boundary separates the parts",
+         "Subject: m\nContent-Type: multipart/alternative;\n\tboundary=\"SEP_1\"\n\n--SEP_1\n"
+         "Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\nd=EDky=\n"
+         "!=0D=0Aa=0Ab\n--SEP_1\nContent-Type: text/html\n\n<p>x</p>\n--SEP_1--\n",
+         ImportExit::Regular,
+         "",
+         15,
+         {{"m", "None", "None", Czech("díky!\r\na\r\nb\r\n")}}},
+        {"the boundary is reset for every message",
+         "Subject: m1\nContent-Type: multipart/mixed; boundary=SEP_1\n\n--SEP_1\n\na\n-- End --\n"
+         "Subject: m2\n\n--SEP_1\nb\n",
+         ImportExit::Regular,
+         "",
+         11,
+         {{"m1", "None", "None", "a\r\n"}, {"m2", "None", "None", "--SEP_1\r\nb\r\n"}}},
+    };
+    for (const RunCase& c : cases) {
+        fs::remove(database_);
+        store::MessageStore::Create(database_);
+        const RunRecord run = ImportText(c.input);
+        EXPECT_EQ(run.result.exit, c.exit) << c.name;
+        EXPECT_EQ(run.result.message, Czech(c.messageUtf8)) << c.name;
+        EXPECT_EQ(run.result.final.lineCount, c.lineCount) << c.name;
+        EXPECT_EQ(Rows(), c.rows) << c.name;
+    }
+}
+
+TEST_F(ImportRunTest, TheSettingsInForceDecide) {
+    settings_.secFrom = "Od:";
+    settings_.secSubj = Czech("Věc:");
+    settings_.secDate = "";
+    settings_.endMarkers = {"", "KONEC"};
+    settings_.replyPrefixes = {"Odp:"};
+    ImportText(
+        "Od: Eva\nV\xEC"
+        "c: Odp: Re: x\nDate: d\n\na\n-- End --\nkonec zpravy\n");
+    EXPECT_EQ(Rows(), (RowList{{"Re: x", "Eva", "None", "a\r\n-- End --\r\n"}}));
+}
+
+TEST_F(ImportRunTest, ProgressEvery51TicksAfterACommitAndStopBetweenMessages) {
+    std::string input = "Subject: m1\n\nshort\n-- End --\nSubject: m2\n\n";
+    for (int i = 0; i < 60; ++i) input += "line\n";
+    input += "-- End --\nSubject: m3\n\nnever read\n";
+    int32_t rowsAtUpdate = -1;
+    const RunRecord run = ImportText(input, [&](const ImportProgress&) {
+        rowsAtUpdate = store::MessageStore::Open(database_).CountRecords();
+        return true;
+    });
+    // Ticks: m1 starts (1), its 2 body lines (3), m2 starts (4), 47 body lines make 51.
+    ASSERT_EQ(run.updates.size(), 1u);
+    EXPECT_EQ(run.updates[0].messageCount, 2);
+    EXPECT_EQ(run.updates[0].lineCount, 4 + 2 + 47);
+    EXPECT_EQ(rowsAtUpdate, 1);
+    EXPECT_EQ(run.result.exit, ImportExit::Stopped);
+    EXPECT_EQ(run.result.final.messageCount, 3);
+    EXPECT_EQ(run.result.final.lineCount, 4 + 2 + 61);
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(Rows()[1].mail.size(), 60u * 6);
+}
+
+TEST_F(ImportRunTest, TheBarFollowsTheBytesRead) {
+    std::string input = "Subject: s\n\n";
+    for (int i = 0; i < 200; ++i) input += "0123456789012345678\n";  // 20 bytes a line
+    const RunRecord run = ImportText(input);
+    ASSERT_EQ(run.updates.size(), 3u);
+    // The estimate counts two bytes for every line's end: at the first update 14 + 50 * 21
+    // bytes of 4012, whole hundreds of bytes (1000) divided by 40.
+    EXPECT_EQ(run.updates[0].percent, 25);
+    EXPECT_EQ(run.updates[2].percent, 80);
+    EXPECT_EQ(run.result.final.percent, 100);
+
+    struct Case {
+        int64_t read, size;
+        int32_t percent;
+    } const cases[] = {
+        {0, 1000, 0},   {500, 1000, 50}, {1099, 1000, 100}, {50, 80, 62},
+        {120, 80, 100}, {5, -1, 0},      {5, 0, 0},         {3'000'000'000, 6'000'000'000, 50}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressPercent(c.read, c.size), c.percent) << c.read << " / " << c.size;
+}
+
+TEST_F(ImportRunTest, AFailingInsertEndsTheRunAndKeepsWhatWasStored) {
+    std::string input = "Subject: m1\n\na\n-- End --\nSubject: m2\n\n";
+    for (int i = 0; i < 60; ++i) input += "line\n";
+    input += "-- End --\nSubject: m3\n\nb\n";
+    const RunRecord run = ImportText(input, [&](const ImportProgress&) {
+        auto other = store::Connection::Open(database_, SQLITE_OPEN_READWRITE);
+        other.Execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON messages BEGIN SELECT RAISE(ABORT, "
+            "'zakazano'); END");
+        return false;
+    });
+    EXPECT_EQ(run.result.exit, ImportExit::Failed);
+    EXPECT_EQ(run.result.style, MessageStyle::PlainBox);
+    EXPECT_EQ(run.result.message, Czech("Chyba pči vkládání záznamu do databáze:\r\nzakazano"));
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(ImportRunTest, AFailingDuplicateTestEndsTheRunInsteadOfDroppingMessages) {
+    std::string input = "Subject: m1\n\n";
+    for (int i = 0; i < 60; ++i) input += "line\n";
+    input += "-- End --\nSubject: m2\n\nb\n";
+    const RunRecord run = ImportText(input, [&](const ImportProgress&) {
+        auto other = store::Connection::Open(database_, SQLITE_OPEN_READWRITE);
+        other.Execute("DROP TABLE messages");
+        return false;
+    });
+    EXPECT_EQ(run.result.exit, ImportExit::Failed);
+    EXPECT_EQ(run.result.style, MessageStyle::PlainBox);
+    EXPECT_TRUE(run.result.message.starts_with(Czech("Chyba pči vkládání záznamu do databáze:")))
+        << run.result.message;
+}
+
+TEST_F(ImportRunTest, AMissingFileCannotBeOpened) {
+    const std::string missing = dir_ / "chybi.txt";
+    const RunRecord run = Import({InputKind::MailboxFile, missing, {}});
+    EXPECT_EQ(run.result.exit, ImportExit::Failed);
+    EXPECT_EQ(run.result.message, Czech("Nepodařilo se otevřít soubor!\r(") + missing + ")");
+    EXPECT_EQ(run.result.final.messageCount, 0);
+}
+
+TEST_F(ImportRunTest, AttachmentsOfNewMessagesOnly) {
+    const std::string input = kFixtures + "multipart-with-attachment.txt";
+    const std::string attachments = dir_ / "prilohy";
+    fs::create_directory(attachments);
+
+    const RunRecord first = Import({InputKind::MailboxFile, input, attachments});
+    EXPECT_EQ(first.result.exit, ImportExit::Regular) << first.result.message;
+    EXPECT_TRUE(first.warnings.empty());
+    EXPECT_EQ(Rows(),
+              (RowList{{"Faktura", "Jan Novak <jan@example.cz>", "Mon, 3 Mar 2003 10:00:00 +0100",
+                        Czech("[Příloha v souboru: faktura.pdf]\r\nPosílám fakturu, "
+                              "snake_case zůstává.\r\n\r\n")},
+                       {"Faktura", "Eva", "Mon, 3 Mar 2003 11:00:00 +0100", "Diky.\r\n"}}));
+    EXPECT_EQ(ReadFile(attachments + "/faktura.pdf"), std::string("%PDF-1.4\n\0\xFF binary", 18));
+
+    // The second time every message is a duplicate: no attachment is written again.
+    Import({InputKind::MailboxFile, input, attachments});
+    EXPECT_EQ(std::distance(fs::directory_iterator(attachments), fs::directory_iterator()), 1);
+}
+
+TEST_F(ImportRunTest, ReportLines) {
+    ImportText("Subject: a\n\nx\n");
+    auto store = store::MessageStore::Open(database_);
+    const ImportBaseline before = TakeBaseline(store);
+    EXPECT_EQ(before.rowsBefore, 1);
+
+    const std::string input = dir_ / "input.txt";
+    WriteFile(input, "Subject: b\n\ny\n-- End --\nSubject: a\n\nx\n");
+    store::MessageWriter writer(store);
+    const ImportResult result =
+        RunImport({InputKind::MailboxFile, input, {}}, settings_, writer, {});
+    writer.Commit();
+    EXPECT_EQ(ImportReport(store, before, result, Czech("první"), "7. březen 2003 (09:05:00)"),
+              (std::vector<JournalEntry>{
+                  {"-", ""},
+                  {"", "7. březen 2003 (09:05:00)"},
+                  {"-", ""},
+                  {"Soubor", input},
+                  {"Prispevku pred", "1"},
+                  {"Prispevku po", "2"},
+                  {"Pridano prispevku", "1"},
+                  {"Zpracovanych radku", "7"},
+                  {"Posledni prispevek pred", "ID: 1 (a [None])"},
+                  {"Posledni prispevek po", "ID: 2 (b [None])"},
+                  {"Komentar", Czech("první")},
+                  {"", ""},
+              }));
+}
+
+}  // namespace
+}  // namespace tolvaro::import

@@ -1,0 +1,84 @@
+// Helpers shared by the import's tests: a temporary directory, Czech literals, an empty
+// database and a run of the import on it with everything the callbacks saw.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/store/StoreTestSupport.h"
+#include "import/ImportRun.h"
+#include "settings/AppSettings.h"
+#include "store/MessageStore.h"
+
+namespace tolvaro::import::testing {
+
+using store::testing::Czech;
+using store::testing::ReadFile;
+using store::testing::TempDir;
+using store::testing::WriteFile;
+
+// A stored message as the tests compare it: SUBJECT, AUTOR, DATUM, MAIL.
+struct StoredRow {
+    std::string subject, autor, datum, mail;
+    bool operator==(const StoredRow&) const = default;
+};
+
+inline void PrintTo(const StoredRow& row, std::ostream* out) {
+    *out << "{" << ::testing::PrintToString(row.subject) << ", "
+         << ::testing::PrintToString(row.autor) << ", " << ::testing::PrintToString(row.datum)
+         << ", " << ::testing::PrintToString(row.mail) << "}";
+}
+
+struct RunRecord {
+    ImportResult result;
+    std::vector<ImportProgress> updates;
+    std::vector<std::string> warnings;
+};
+
+class ImportFixture : public ::testing::Test {
+  protected:
+    void SetUp() override { store::MessageStore::Create(database_); }
+
+    // Runs one import into the test's database. onProgress, when given, answers each update
+    // (true asks to stop).
+    RunRecord Import(const ImportRequest& request,
+                     const std::function<bool(const ImportProgress&)>& onProgress = {}) {
+        RunRecord record;
+        ImportCallbacks callbacks;
+        callbacks.progress = [&](const ImportProgress& progress) {
+            record.updates.push_back(progress);
+            return onProgress ? onProgress(progress) : false;
+        };
+        callbacks.warning = [&](const std::string& message) { record.warnings.push_back(message); };
+        auto store = store::MessageStore::Open(database_);
+        store::MessageWriter writer(store);
+        record.result = RunImport(request, settings_, writer, callbacks);
+        return record;
+    }
+
+    // A mailbox text file with the given bytes, imported.
+    RunRecord ImportText(const std::string& bytes,
+                         const std::function<bool(const ImportProgress&)>& onProgress = {}) {
+        const std::string input = dir_ / "input.txt";
+        WriteFile(input, bytes);
+        return Import({InputKind::MailboxFile, input, {}}, onProgress);
+    }
+
+    std::vector<StoredRow> Rows() {
+        auto store = store::MessageStore::Open(database_);
+        std::vector<StoredRow> rows;
+        for (int32_t id : store.ListIds(store::SortOrder::ById)) {
+            const store::MessageRecord record = store.Fetch(id);
+            rows.push_back({record.subject, record.autor, record.datum, record.mail});
+        }
+        return rows;
+    }
+
+    TempDir dir_;
+    const std::string database_ = dir_ / "konf.db";
+    settings::TAppSettings settings_;
+};
+
+}  // namespace tolvaro::import::testing

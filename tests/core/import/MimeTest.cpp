@@ -1,0 +1,217 @@
+#include "import/Mime.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/import/ImportTestSupport.h"
+#include "import/Attachments.h"
+
+namespace tolvaro::import {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Czech;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+using Lines = std::vector<std::string>;
+
+Lines Processed(Lines body, const std::string& boundary, const std::string& attachmentDir = {},
+                Lines* warnings = nullptr) {
+    ProcessMimeBody(body, attachmentDir, boundary, [&](const std::string& message) {
+        if (warnings) warnings->push_back(message);
+    });
+    return body;
+}
+
+std::string Placeholder(const char* name) {
+    return Czech("[Příloha v souboru: ") + name + "]";
+}
+
+TEST(MimeTest, TransferEncodingAndBoundaryLines) {
+    EXPECT_EQ(TransferEncodingOf("quoted-printable"), TransferEncoding::QuotedPrintable);
+    EXPECT_EQ(TransferEncodingOf("Base64; x"), TransferEncoding::Base64);
+    EXPECT_EQ(TransferEncodingOf(" base64"), TransferEncoding::None);
+    EXPECT_EQ(TransferEncodingOf("8bit"), TransferEncoding::None);
+
+    struct Case {
+        const char* line;
+        const char* upperBoundary;
+        bool isBoundary;
+    } const cases[] = {
+        {"--abc", "ABC", true},           {"x abc--", "ABC", true},
+        {"--abd", "ABC", false},          {"anything", "", false},
+        {"------=_NextPart_1", "", true}, {"------ =_nextpart", "", true},
+        {"------_=_NextPart", "", true},  {" ------=_NextPart", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPartBoundary(c.line, c.upperBoundary), c.isBoundary) << c.line;
+}
+
+TEST(MimeTest, BodiesWithoutAttachments) {
+    struct Case {
+        const char* name;
+        Lines body;
+        std::string boundary;
+        Lines result;
+    } const cases[] = {
+        {"no structure", {"a", "", "b=3D_x"}, "", {"a", "", "b=3D_x"}},
+        {"preamble and one empty line dropped",
+         {"This is a multi-part message in MIME format.", "", "", "a"},
+         "",
+         {"", "a"}},
+        {"Czech preamble", {Czech("Toto je VÍCEDÍLNÁ ZPRÁVA FORMÁTU mime."), "a"}, "", {"a"}},
+        {"accented letters are not folded",
+         {Czech("Toto je vícedílná zpráva formátu MIME."), "a"},
+         "",
+         {Czech("Toto je vícedílná zpráva formátu MIME."), "a"}},
+        {"preamble only on the first line",
+         {"a", "This is a multi-part message in MIME format."},
+         "",
+         {"a", "This is a multi-part message in MIME format."}},
+        {"quoted-printable text, HTML alternative dropped",
+         {"--XyZ", "Content-Type: text/plain; charset=iso-8859-2",
+          "Content-Transfer-Encoding: quoted-printable", "", "ab=3Dcd=", "ef", "snake_case ?= x",
+          "--xyz", "Content-Type: text/html", "", "<p>x</p>", "--xyz--"},
+         "xyz",
+         {"ab=cdef", "snake_case ?= x"}},
+        {"fixed boundary start without a declared boundary",
+         {"pre", "------=_NextPart_000", "Content-Type: text/plain", "", "t",
+          "------=_NextPart_000", "Content-Type: application/pdf", "", "dropped: no name"},
+         "",
+         {"pre", "t"}},
+        {"base64 text is one stream split at its own line breaks",
+         {"--SEP_1", "Content-Type: text/plain", "Content-Transfer-Encoding: base64", "",
+          "2OFkZWsgamVkb", "mENCtjhZGVrIGR2YQ0K", "", "--SEP_1--", "epilogue"},
+         "SEP_1",
+         {Czech("Řádek jedna"), Czech("Řádek dva")}},
+        {"type with a blank before the semicolon is neither text nor HTML",
+         {"--SEP_1", "Content-Type: text/plain ; charset=x", "", "dropped", "--SEP_1", "", "kept"},
+         "SEP_1",
+         {"kept"}},
+        {"a text part with a file name is shown inline",
+         {"--SEP_1", "Content-Type: text/plain", "Content-Disposition: attachment; filename=a.txt",
+          "", "inline"},
+         "SEP_1",
+         {"inline"}},
+        {"a file name on the Content-Type line leaves the type alone",
+         {"--SEP_1", "Content-Type: application/pdf; filename=a.pdf", "", "inline"},
+         "SEP_1",
+         {"inline"}},
+        {"a soft break at the end of a part joins nothing across parts",
+         {"--SEP_1", "Content-Transfer-Encoding: quoted-printable", "", "a=", "--SEP_1", "", "b"},
+         "SEP_1",
+         {"a", "b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Processed(c.body, c.boundary), c.result) << c.name;
+}
+
+TEST(MimeTest, AttachmentsNotWrittenStillLeaveTheirPlaceholders) {
+    const Lines body = {"--SEP_1",
+                        "Content-Type: application/pdf",
+                        "Content-Disposition: attachment;",
+                        "\tfilename=\"=?ISO-8859-2?Q?p=F8=EDloha.pdf?=\"",
+                        "Content-Transfer-Encoding: base64",
+                        "",
+                        "JVBERi0xLjQKAP8gYmluYXJ5",
+                        "--SEP_1",
+                        "Content-Type: image/png; name=x.png",
+                        "Content-Disposition: inline; filename=\"..\\obr\\x.png\"",
+                        "",
+                        "data",
+                        "--SEP_1",
+                        "",
+                        "text"};
+    EXPECT_EQ(Processed(body, "SEP_1"), (Lines{Placeholder("x.png"),
+                                               Czech("[Příloha v souboru: "
+                                                     "příloha.pdf]"),
+                                               "text"}));
+}
+
+TEST(MimeTest, AttachmentFileNames) {
+    struct Case {
+        std::string name;
+        std::string file;
+    } const cases[] = {
+        {"a.pdf", "a.pdf"},           {"..\\x.exe", "x.exe"},   {"../../etc/passwd", "passwd"},
+        {"C:\\Temp\\", "attachment"}, {"..", "attachment"},     {".", "attachment"},
+        {"", "attachment"},           {"dir/..", "attachment"}, {std::string("a\0b", 3), "a_b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AttachmentFileName(c.name), c.file) << c.name;
+}
+
+class AttachmentTest : public ::testing::Test {
+  protected:
+    std::string AttachDir() const { return dir_ / "att/"; }
+    void SetUp() override { fs::create_directory(dir_ / "att"); }
+    TempDir dir_;
+};
+
+Lines TwoAttachments() {
+    return {"--SEP_1",
+            "Content-Type: application/octet-stream",
+            "Content-Transfer-Encoding: base64",
+            "Content-Disposition: attachment; filename=\"data.bin\"",
+            "",
+            "JVBERi0xLjQKAP8g",
+            "YmluYXJ5",
+            "",
+            "ignored after the empty line",
+            "--SEP_1",
+            "Content-Type: text/x-note; name=n",
+            "Content-Transfer-Encoding: quoted-printable",
+            "Content-Disposition: attachment; filename=..\\note.txt",
+            "",
+            "a_b=3D=",
+            "c",
+            "--SEP_1--"};
+}
+
+TEST_F(AttachmentTest, WritesEachAttachmentAndPutsThePlaceholdersOnTop) {
+    Lines warnings;
+    EXPECT_EQ(Processed(TwoAttachments(), "SEP_1", AttachDir(), &warnings),
+              (Lines{Placeholder("note.txt"), Placeholder("data.bin")}));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(ReadFile(AttachDir() + "data.bin"), std::string("%PDF-1.4\n\0\xFF binary", 18));
+    EXPECT_EQ(ReadFile(AttachDir() + "note.txt"), "a_b=c\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "att"), fs::directory_iterator()), 2);
+}
+
+TEST_F(AttachmentTest, ExistingNamesGainUnderscoresAndNothingIsWrittenThroughThem) {
+    WriteFile(AttachDir() + "data.bin", "old");
+    fs::create_symlink(dir_ / "outside.txt", AttachDir() + "_data.bin");
+    fs::create_directory(AttachDir() + "note.txt");
+
+    const Lines result = Processed(TwoAttachments(), "SEP_1", AttachDir());
+    EXPECT_EQ(result, (Lines{Placeholder("_note.txt"), Placeholder("__data.bin")}));
+    EXPECT_EQ(ReadFile(AttachDir() + "data.bin"), "old");
+    EXPECT_FALSE(fs::exists(dir_ / "outside.txt"));
+    EXPECT_EQ(ReadFile(AttachDir() + "__data.bin").size(), 18u);
+    EXPECT_EQ(ReadFile(AttachDir() + "_note.txt"), "a_b=c\r\n");
+}
+
+TEST_F(AttachmentTest, AFileThatCannotBeCreatedIsReportedAndItsLinesConsumed) {
+    const std::string notADirectory = dir_ / "soubor/";
+    WriteFile(dir_ / "soubor", "x");
+    Lines warnings;
+    const Lines result = Processed(TwoAttachments(), "SEP_1", notADirectory, &warnings);
+    EXPECT_EQ(result, (Lines{Placeholder("note.txt"), Placeholder("data.bin")}));
+    const std::string failed = Czech("Nepodařilo se uložit přílohu do souboru ") + notADirectory;
+    EXPECT_EQ(warnings, (Lines{failed + "data.bin", failed + "note.txt"}));
+}
+
+TEST_F(AttachmentTest, CzechNamesBecomeUtf8FileNames) {
+    const Lines body = {"--SEP_1",
+                        "Content-Type: application/pdf",
+                        "Content-Disposition: attachment; filename=" + Czech("příloha.txt"),
+                        "",
+                        "x",
+                        "--SEP_1--"};
+    EXPECT_EQ(Processed(body, "SEP_1", AttachDir()),
+              Lines{Czech("[Příloha v souboru: příloha.txt]")});
+    EXPECT_EQ(ReadFile(AttachDir() + "příloha.txt"), "x\r\n");
+}
+
+}  // namespace
+}  // namespace tolvaro::import

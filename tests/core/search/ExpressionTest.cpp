@@ -1,0 +1,123 @@
+#include "search/Expression.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::search {
+namespace {
+
+struct Parsed {
+    std::string tokens;  // joined by single spaces
+    bool syntaxError = false;
+    bool operator==(const Parsed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Parsed& p) {
+    return out << "'" << p.tokens << "'" << (p.syntaxError ? " (syntax error)" : "");
+}
+
+// The caller's order: keywords replaced, indicator cleared, then parsed.
+Parsed Parse(const std::string& utf8) {
+    std::string text = cp1250::FromUtf8(utf8);
+    ReplaceKeywords(text);
+    TokenList tokens;
+    bool syntaxError = false;
+    ParseExpression(text, tokens, syntaxError);
+    std::string joined;
+    for (const std::string& t : tokens) {
+        if (!joined.empty()) joined += ' ';
+        joined += cp1250::ToUtf8(t);
+    }
+    return {joined, syntaxError};
+}
+
+TEST(ExpressionTest, ParsesIntoPrefixTokens) {
+    const std::vector<std::pair<std::string, Parsed>> cases = {
+        {"kočka or pes", {"| kočka pes"}},
+        {"kočka OR pes", {"| kočka pes"}},
+        {"kočkaOR pes", {"kočkaOR pes"}},
+        {"kočka OR", {"kočka OR"}},
+        {"a AND NOT b", {"& a ! b"}},
+        {"NOT a", {"! a"}},
+        {"(NOT a)", {"! a"}},
+        {"((a))", {"a"}},
+        {"(a) | (b)", {"| a b"}},
+        {"a | b & c", {"| a & b c"}},
+        {"a & b | c", {"| & a b c"}},
+        {"a | b | c", {"| a | b c"}},
+        {"!(a | b)", {"! | a b"}},
+        {"!!a", {"! ! a"}},
+        {"  pes  ", {"pes"}},
+        {"\t\x01pes\r\n", {"pes"}},
+        {"dobrý den", {"dobrý den"}},
+        {"AT&T", {"& AT T"}},
+        {"Ahoj!", {"!"}},
+        {"x ! y", {"! y"}},
+        {"(a | b", {"(a | b"}},
+        {"a |", {"| a"}},
+        {"| a", {"| a"}},
+        {"", {""}},
+        {"()", {""}},
+        {"kočka AND (pes OR myš) AND NOT králík", {"& kočka & | pes myš ! králík"}},
+        {"a\tOR b", {"a\tOR b"}},
+        {"(OR a)", {"| a"}},
+        {"a OR OR b", {"| a | b"}},
+        {"pes|pes", {"| pes pes"}},
+        {"a) | b", {"a) | b", true}},
+        {")", {")", true}},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Parse(text), expected) << "'" << text << "'";
+    }
+}
+
+TEST(ExpressionTest, StripsOnlyAPairThatEnclosesEverything) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {" ((a)) ", "a"}, {"(a) | (b)", "(a) | (b)"}, {"((a)", "(a"}, {"( (b) )", "b"}, {"()", ""},
+        {"(", "("},       {"(a (b)", "a (b"},
+    };
+    for (const auto& [text, expected] : cases) {
+        std::string_view view = text;
+        StripOuterParentheses(view);
+        EXPECT_EQ(view, expected) << "'" << text << "'";
+    }
+}
+
+TEST(ExpressionTest, EvaluatesPrefixLists) {
+    const std::vector<std::pair<TokenList, bool>> cases = {
+        {{"&", "1", "0"}, false},
+        {{"|", "0", "1"}, true},
+        {{"!", "0"}, true},
+        {{"&", "|", "1", "0", "1"}, true},
+        {{}, false},
+        {{"!"}, true},
+        {{"&", "1"}, false},
+        {{"|", "1"}, true},
+        {{"|", "&", "1", "1"}, true},
+        {{"1", "0"}, true},
+        {{"0", "1"}, false},
+        {{"x"}, false},
+    };
+    for (const auto& [tokens, expected] : cases) {
+        EXPECT_EQ(EvaluateTokens(tokens), expected) << ::testing::PrintToString(tokens);
+    }
+}
+
+TEST(ExpressionTest, LongExpressionsDoNotExhaustTheStack) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "!";
+    text += "a";
+    TokenList tokens;
+    bool syntaxError = false;
+    ParseExpression(text, tokens, syntaxError);
+    ASSERT_EQ(tokens.size(), 10001u);
+    tokens.back().assign(1, '1');
+    EXPECT_TRUE(EvaluateTokens(tokens));
+}
+
+}  // namespace
+}  // namespace tolvaro::search

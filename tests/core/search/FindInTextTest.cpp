@@ -1,0 +1,59 @@
+#include "search/FindInText.h"
+
+#include <gtest/gtest.h>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::search {
+namespace {
+
+using cp1250::FromUtf8;
+
+// The hits F3 selects one after another, each search starting at the end of the last hit.
+std::vector<std::string> Walk(const std::string& utf8Text,
+                              const std::vector<std::string>& utf8Words) {
+    const std::string text = FromUtf8(utf8Text);
+    std::vector<std::string> words;
+    for (const auto& w : utf8Words) words.push_back(FromUtf8(w));
+    std::vector<std::string> hits;
+    size_t selectionEnd = 0;
+    while (const auto hit = FindNextInText(text, selectionEnd, words)) {
+        hits.push_back(std::to_string(hit->position) + ":" +
+                       cp1250::ToUtf8(text.substr(hit->position, hit->length)));
+        selectionEnd = hit->position + hit->length;
+    }
+    return hits;
+}
+
+TEST(FindInTextTest, SelectsTheEarliestHitOfAnyWord) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {"in text order",
+         "x kočka y pes z kočka",
+         {"pes", "kočka"},
+         {"2:kočka", "10:pes", "16:kočka"}},
+        {"earlier entry wins at one place", "pes a kočka", {"pes", "pes a kočka"}, {"0:pes"}},
+        {"later entry loses at one place",
+         "pes a kočka",
+         {"pes a kočka", "pes"},
+         {"0:pes a kočka"}},
+        {"case ignored, locale folding",
+         "Pes PES pes Čaj",
+         {"PES", "čAJ"},
+         {"0:Pes", "4:PES", "8:pes", "12:Čaj"}},
+        {"inside longer words", "psi pesani", {"pes"}, {"4:pes"}},
+        {"diacritics kept", "cesky", {"česky"}, {}},
+        {"empty lines skipped", "ab", {"", "b"}, {"1:b"}},
+        {"spaces are part of a word", "a pes b", {" pes "}, {"1: pes "}},
+        {"no words", "abc", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Walk(c.text, c.words), c.hits) << c.name;
+}
+
+}  // namespace
+}  // namespace tolvaro::search

@@ -1,0 +1,263 @@
+#include "search/SearchRun.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/store/StoreTestSupport.h"
+
+namespace tolvaro::search {
+namespace {
+
+using store::SortOrder;
+using store::testing::Czech;
+using store::testing::MakeStore;
+using store::testing::Row;
+using store::testing::TempDir;
+
+using Ids = std::vector<int32_t>;
+
+// IDs 1 to 6. In subject order: 5, 6 ("Auto"), 3, 4, 1, 2.
+std::vector<Row> SixMessages() {
+    return {
+        {Czech("Kočka na zahradě"), Czech("Jan Novák"), "Mon, 1 Jan 2003",
+         Czech("KOČKA leží.\r\n")},
+        {"Pes", Czech("Eva Dvořák"), "Tue, 2 Jan 2003", Czech("pes štěká, kočka utíká\r\n")},
+        {"Dotaz", Czech("jan novák"), "Wed, 3 Feb 2003", Czech("Mám dotaz na psa.\r\n")},
+        {Czech("Kočka"), "Petr", "Thu, 4 Feb 2003", "nic\r\n"},
+        {"Auto", Czech("Marie NOVÁK"), "Fri, 5 Mar 2003", Czech("Kočka a pes\r\n")},
+        {"Auto", "Petr", "Sat, 6 Mar 2003", Czech("kočka\r\n")},
+    };
+}
+
+class SearchRunTest : public ::testing::Test {
+  protected:
+    void Open(const std::vector<Row>& rows, SortOrder order = SortOrder::ById) {
+        MakeStore(dir_ / "konf.db", rows);
+        store_.emplace(store::MessageStore::Open(dir_ / "konf.db"));
+        cursor_.Open(*store_, order);
+    }
+
+    SearchOutcome Search(const TSearchRequest& request, const SearchHooks& hooks = {}) {
+        return SearchMessages(state_, request, *store_, cursor_, hooks);
+    }
+
+    Ids Found() const { return ValidIds(state_.found); }
+
+    void SetFound(const Ids& ids) {
+        ClearIDs(state_.found);
+        for (int32_t id : ids) AddNewID(state_.found, id);
+        ApplyFoundView(cursor_, state_.found, true);
+    }
+
+    TempDir dir_;
+    std::optional<store::MessageStore> store_;
+    store::TableCursor cursor_;
+    SearchState state_;
+};
+
+TSearchRequest Request(const std::string& utf8Expression) {
+    TSearchRequest request;
+    request.Expression = Czech(utf8Expression);
+    return request;
+}
+
+TEST_F(SearchRunTest, MatchesWordsConditionsAndLimit) {
+    Open(SixMessages());
+    struct Case {
+        const char* name;
+        TSearchRequest request;
+        Ids found;
+    };
+    auto with = [](TSearchRequest r, auto change) {
+        change(r);
+        return r;
+    };
+    const TSearchRequest kocka = Request("kočka");
+    const std::vector<Case> cases = {
+        {"ignoring case, subject too", kocka, {1, 2, 4, 5, 6}},
+        {"text only", with(kocka, [](auto& r) { r.SubjectToo = false; }), {1, 2, 5, 6}},
+        {"case-sensitive",
+         with(Request("Kočka"), [](auto& r) { r.CaseSensitive = true; }),
+         {1, 4, 5}},
+        {"no diacritic folding", Request("kocka"), {}},
+        {"and not", Request("kočka AND NOT pes"), {1, 4, 6}},
+        {"a word twice", Request("pes | pes"), {2, 5}},
+        {"repeated words", Request("(kočka & pes) | (kočka & auto)"), {2, 5, 6}},
+        {"a prefix of an earlier word", Request("autos | auto"), {5, 6}},
+        {"empty expression", Request(""), {}},
+        {"extended, author alone",
+         with(Request(""), [](auto& r) { r.Extended = true, r.AuthorText = Czech("novák"); }),
+         {1, 3, 5}},
+        {"extended, author NOT",
+         with(Request(""),
+              [](auto& r) {
+                  r.Extended = true, r.AuthorText = Czech("novák"),
+                  r.AuthorMode = ConditionMode::Not;
+              }),
+         {2, 4, 6}},
+        {"extended, date",
+         with(kocka, [](auto& r) { r.Extended = true, r.DateText = "feb"; }),
+         {4}},
+        {"extended, subject NOT",
+         with(kocka,
+              [](auto& r) {
+                  r.Extended = true, r.SubjectText = "auto", r.SubjectMode = ConditionMode::Not;
+              }),
+         {1, 2, 4}},
+        {"conditions ignore the case setting",
+         with(Request("Kočka"),
+              [](auto& r) {
+                  r.CaseSensitive = true, r.Extended = true, r.AuthorText = Czech("NOVÁK");
+              }),
+         {1, 5}},
+        {"subject condition ignores SubjectToo",
+         with(kocka,
+              [](auto& r) { r.SubjectToo = false, r.Extended = true, r.SubjectText = "auto"; }),
+         {5, 6}},
+        {"conditions off without extended",
+         with(kocka, [](auto& r) { r.AuthorText = "xyz", r.Limit = 1; }),
+         {1, 2, 4, 5, 6}},
+        {"limit", with(kocka, [](auto& r) { r.Extended = true, r.Limit = 2; }), {1, 2}},
+        {"only not", Request("!"), {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        const SearchOutcome outcome = Search(c.request);
+        EXPECT_EQ(outcome.status, SearchStatus::Ran) << c.name;
+        EXPECT_EQ(outcome.found, static_cast<int32_t>(c.found.size())) << c.name;
+        EXPECT_EQ(Found(), c.found) << c.name;
+        EXPECT_FALSE(cursor_.Filtered()) << c.name;
+    }
+}
+
+TEST_F(SearchRunTest, FindInTextWordsFollowTheExpression) {
+    Open(SixMessages());
+    Search(Request("Kočka & !pes | kočka"));
+    EXPECT_EQ(state_.findWords, (std::vector<std::string>{Czech("Kočka"), "pes", Czech("kočka")}));
+}
+
+TEST_F(SearchRunTest, RunsNothingForABadExpressionOrWordsThatDoNotFit) {
+    Open(SixMessages());
+    ASSERT_EQ(Search(Request("pes")).found, 2);
+    SetFound(Found());
+    const std::vector<std::pair<TSearchRequest, SearchOutcome>> cases = {
+        {Request("a) | b"), {SearchStatus::BadExpression, 0, Czech("Špatně zapsaný výraz!")}},
+        {Request(std::string(256, 'x')), {SearchStatus::WordsDoNotFit, 0, {}}},
+        {Request(std::string(120, 'x') + " | " + std::string(120, 'y')),
+         {SearchStatus::WordsDoNotFit, 0, {}}},
+    };
+    for (const auto& [request, expected] : cases) {
+        const SearchOutcome outcome = Search(request);
+        EXPECT_EQ(outcome.status, expected.status) << request.Expression;
+        EXPECT_EQ(outcome.found, 0);
+        if (!expected.message.empty()) {
+            EXPECT_EQ(outcome.message, expected.message);
+        }
+        EXPECT_FALSE(outcome.message.empty());
+        EXPECT_EQ(Found(), (Ids{2, 5}));
+        EXPECT_TRUE(cursor_.Filtered());
+        EXPECT_EQ(cursor_.RecordCount(), 2);
+    }
+}
+
+TEST_F(SearchRunTest, SearchesWithinTheFoundMessages) {
+    Open(SixMessages());
+    SetFound({2, 3, 5});
+    TSearchRequest request = Request("kočka");
+    request.Method = SearchMethod::WithinFound;
+    EXPECT_EQ(Search(request).found, 2);
+    EXPECT_EQ(Found(), (Ids{2, 5}));
+
+    // Nothing found: the found view stays on and shows nothing.
+    request.Expression = "zebra";
+    EXPECT_EQ(Search(request).found, 0);
+    EXPECT_EQ(state_.found.count, 0);
+    EXPECT_TRUE(cursor_.Filtered());
+    EXPECT_EQ(cursor_.RecordCount(), 0);
+
+    // A search over all messages brings the grid back.
+    request.Method = SearchMethod::All;
+    EXPECT_EQ(Search(request).found, 0);
+    EXPECT_FALSE(cursor_.Filtered());
+    EXPECT_EQ(cursor_.RecordCount(), 6);
+}
+
+TEST_F(SearchRunTest, ContinuesAfterTheLastFoundMessageInIdOrder) {
+    Open(SixMessages());
+    SetFound({2});
+    TSearchRequest request = Request("kočka");
+    request.Method = SearchMethod::Continue;
+    std::vector<SearchProgress> reports;
+    const SearchOutcome outcome =
+        Search(request, {[&](const SearchProgress& p) { return reports.push_back(p), false; }, {}});
+    EXPECT_EQ(outcome.found, 3);
+    EXPECT_EQ(Found(), (Ids{2, 4, 5, 6}));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].total, 6 - 2);
+
+    // Nothing new after the last message: the old set stays, all messages are shown.
+    EXPECT_EQ(Search(request).found, 0);
+    EXPECT_EQ(Found(), (Ids{2, 4, 5, 6}));
+    EXPECT_FALSE(cursor_.Filtered());
+}
+
+TEST_F(SearchRunTest, ContinuesStrictlyAfterTheLastFoundMessageInSubjectOrder) {
+    Open(SixMessages(), SortOrder::BySubject);
+    SetFound({5, 6});  // the two "Auto" messages, first in subject order
+    TSearchRequest request = Request("auto | kočka");
+    request.Method = SearchMethod::Continue;
+    const SearchOutcome outcome = Search(request);
+    EXPECT_EQ(outcome.found, 3);
+    EXPECT_EQ(Found(), (Ids{1, 2, 4, 5, 6}));
+}
+
+TEST_F(SearchRunTest, ReportsProgressEveryFiftyRecordsAndStops) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= 160; ++i) rows.push_back({"s", "a", "d", i % 2 == 0 ? "pes" : "nic"});
+    Open(rows);
+
+    std::vector<SearchProgress> reports;
+    auto stopAt150 = [&](const SearchProgress& p) {
+        reports.push_back(p);
+        return p.processed == 150;
+    };
+    EXPECT_EQ(Search(Request("pes"), {stopAt150, {}}).found, 75);
+    ASSERT_EQ(reports.size(), 4u);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].processed, static_cast<int32_t>(50 * i));
+        EXPECT_EQ(reports[i].found, static_cast<int32_t>(25 * i));
+        EXPECT_EQ(reports[i].total, 160);
+    }
+    EXPECT_EQ(reports[3].Percent(), 93);
+    EXPECT_EQ(state_.found.count, 75);
+    EXPECT_EQ(state_.found.ids[74], 150);
+
+    // The limit ends the run right after the third match.
+    reports.clear();
+    TSearchRequest limited = Request("pes");
+    limited.Extended = true;
+    limited.Limit = 3;
+    EXPECT_EQ(Search(limited, {stopAt150, {}}).found, 3);
+    EXPECT_EQ(Found(), (Ids{2, 4, 6}));
+    EXPECT_EQ(cursor_.CurrentId(), 6);
+}
+
+TEST(SearchProgressTest, PercentStaysWithinTheBar) {
+    const std::vector<std::pair<SearchProgress, int32_t>> cases = {
+        {{50, 0, 200}, 25}, {{0, 0, 0}, 0}, {{50, 0, -7}, 0}, {{300, 0, 200}, 100}};
+    for (const auto& [progress, percent] : cases) EXPECT_EQ(progress.Percent(), percent);
+}
+
+TEST(SearchRequestTest, LimitIsTheDecimalCountInTheExtendedMode) {
+    const std::vector<std::tuple<std::string, bool, int32_t>> cases = {
+        {"12", true, 12}, {"12", false, 0}, {"", true, 0},           {"1f", true, 0},
+        {"0", true, 0},   {"007", true, 7}, {"99999999999", true, 0}};
+    for (const auto& [text, extended, limit] : cases) {
+        EXPECT_EQ(LimitFromCountText(text, extended), limit) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tolvaro::search

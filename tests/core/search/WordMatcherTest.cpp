@@ -1,0 +1,120 @@
+#include "search/WordMatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvaro::search {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Loads the words as a search does and returns their end states.
+std::vector<TWordMatcher::State> Load(TWordMatcher& matcher, const Words& words) {
+    matcher.Reset();
+    std::vector<TWordMatcher::State> ends;
+    for (const std::string& w : words) ends.push_back(matcher.AddWord(w));
+    for (const std::string& w : words) matcher.AddFailureLinks(w);
+    return ends;
+}
+
+Words Seen(TWordMatcher& matcher, const Words& words, const std::vector<std::string>& texts) {
+    const auto ends = Load(matcher, words);
+    matcher.ClearFound();
+    for (const std::string& t : texts) matcher.ScanText(t);
+    Words seen;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (matcher.IsFound(ends[i])) seen.push_back(words[i]);
+    }
+    return seen;
+}
+
+struct ScanCase {
+    const char* name;
+    Words words;
+    std::vector<std::string> texts;
+    Words seen;
+};
+
+TEST(WordMatcherTest, FindsWordsWhereverTheirBytesOccur) {
+    const std::vector<ScanCase> cases = {
+        {"inside longer words", {"PES"}, {"XPESY"}, {"PES"}},
+        {"suffix on the failure chain", {"ABC", "BC"}, {"XABC"}, {"ABC", "BC"}},
+        {"complete failure links", {"XAQ", "AB", "QZ"}, {"XAQZ"}, {"XAQ", "QZ"}},
+        {"failure to a deeper suffix", {"ABCD", "BCE"}, {"ABCE"}, {"BCE"}},
+        {"prefix of an earlier word", {"ABC", "AB"}, {"XAB"}, {"AB"}},
+        {"marks accumulate over texts", {"AB", "CD"}, {"xAB", "CDx"}, {"AB", "CD"}},
+        {"never across two texts", {"AB"}, {"xxA", "Bxx"}, {}},
+        {"not in an empty text", {"A"}, {""}, {}},
+        {"spaces are bytes", {"DOBRY DEN"}, {"DOBRY  DEN", "ahoj DOBRY DEN"}, {"DOBRY DEN"}},
+        {"bytes 0 and 255",
+         {std::string("\0\xFF", 2)},
+         {std::string("a\0\xFFz", 4)},
+         {std::string("\0\xFF", 2)}},
+        {"no folding", {"Pes"}, {"PES pes"}, {}},
+        {"overlapping repeats", {"AA", "AAA"}, {"AAA"}, {"AA", "AAA"}},
+    };
+    TWordMatcher matcher;
+    for (const ScanCase& c : cases) {
+        EXPECT_EQ(Seen(matcher, c.words, c.texts), c.seen) << c.name;
+    }
+}
+
+TEST(WordMatcherTest, SharedPathsMakeNoNewStates) {
+    TWordMatcher matcher;
+    const auto abc = matcher.AddWord("ABC");
+    EXPECT_EQ(matcher.LastState(), 3);
+    EXPECT_EQ(matcher.AddWord("ABC"), abc);
+    const auto ab = matcher.AddWord("AB");
+    EXPECT_EQ(matcher.LastState(), 3);
+    EXPECT_NE(ab, abc);
+    matcher.AddFailureLinks("ABC");
+    matcher.AddFailureLinks("AB");
+    matcher.ClearFound();
+    matcher.ScanText("ABX");
+    EXPECT_TRUE(matcher.IsFound(ab));
+    EXPECT_FALSE(matcher.IsFound(abc));
+
+    matcher.ClearFound();
+    EXPECT_FALSE(matcher.IsFound(ab));
+    matcher.Reset();
+    EXPECT_EQ(matcher.LastState(), 0);
+}
+
+TEST(WordMatcherTest, RefusesWhatDoesNotFit) {
+    struct LimitCase {
+        const char* name;
+        Words words;
+        bool fits;
+        MatcherLimitError::Reason reason = MatcherLimitError::Reason::TooManyStates;
+    };
+    const std::vector<LimitCase> cases = {
+        {"200 bytes fill it exactly", {std::string(200, 'a')}, true},
+        {"201 bytes", {std::string(201, 'a')}, false},
+        {"two paths of 100 and 101", {std::string(100, 'a'), std::string(101, 'b')}, false},
+        {"a shared start counts once", {std::string(150, 'a'), std::string(100, 'a') + "b"}, true},
+        {"256 bytes", {std::string(256, 'a')}, false, MatcherLimitError::Reason::WordTooLong},
+    };
+    TWordMatcher matcher;
+    for (const LimitCase& c : cases) {
+        try {
+            Load(matcher, c.words);
+            EXPECT_TRUE(c.fits) << c.name;
+        } catch (const MatcherLimitError& error) {
+            EXPECT_FALSE(c.fits) << c.name;
+            EXPECT_EQ(error.reason, c.reason) << c.name;
+        }
+    }
+    EXPECT_THROW(matcher.AddFailureLinks(std::string(256, 'a')), MatcherLimitError);
+}
+
+TEST(WordMatcherTest, AWordOfTheFullSizeIsFound) {
+    TWordMatcher matcher;
+    const std::string word(200, 'q');
+    EXPECT_EQ(Seen(matcher, {word}, {"x" + word}), Words{word});
+    EXPECT_EQ(Seen(matcher, {word}, {word.substr(1)}), Words{});
+}
+
+}  // namespace
+}  // namespace tolvaro::search

@@ -1,0 +1,102 @@
+#include "viewer/DatabaseSession.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/SideFile.h"
+#include "util/UserError.h"
+
+namespace tolvaro::viewer {
+namespace {
+namespace fs = std::filesystem;
+
+class DatabaseSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tolvaro-session-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string PathOf(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+    std::vector<std::string> reported_;
+    DatabaseSession session_{[this](const std::string& message) { reported_.push_back(message); }};
+};
+
+TEST_F(DatabaseSessionTest, CreateGivesTheFiveJournalLinesAndDotDbName) {
+    const std::string created = session_.Create(PathOf("konf.2003.txt"), store::SortOrder::ById);
+    EXPECT_EQ(created, PathOf("konf.2003.db"));
+    ASSERT_TRUE(session_.IsOpen());
+    EXPECT_EQ(session_.TableName(), "konf.2003");
+    EXPECT_EQ(session_.DataDir(), dir_.string());
+    EXPECT_EQ(session_.SideFilePath(), PathOf("konf.2003.ini"));
+
+    const auto& journal = session_.Side().journal;
+    ASSERT_EQ(journal.size(), 5u);
+    EXPECT_EQ(journal[0], std::string(54, '-'));
+    EXPECT_NE(journal[1].find(" ("), std::string::npos);
+    EXPECT_EQ(journal[2], std::string(54, '-'));
+    EXPECT_EQ(journal[3], "Vytvoreni tabulky");
+    EXPECT_EQ(journal[4], "");
+    EXPECT_EQ(session_.Cursor().RecordCount(), 0);
+}
+
+TEST_F(DatabaseSessionTest, OpeningAnotherDatabaseSavesTheFirstSideFileFirst) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    session_.Side().findHistory = {"pes & kocka"};
+    session_.Side().bookmarks = {"Jen v A|1"};
+    session_.Create(PathOf("b.db"), store::SortOrder::ById);
+    EXPECT_TRUE(session_.Side().bookmarks.empty());
+
+    session_.Open(PathOf("a.db"), store::SortOrder::BySubject);
+    EXPECT_EQ(session_.Side().findHistory, std::vector<std::string>{"pes & kocka"});
+    EXPECT_EQ(session_.Side().bookmarks, std::vector<std::string>{"Jen v A|1"});
+    EXPECT_EQ(session_.Cursor().Order(), store::SortOrder::BySubject);
+    EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DatabaseSessionTest, AMissingFileChangesNothingAndABadOneClosesTheOpenDatabase) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    EXPECT_THROW(session_.Open(PathOf("chybi.db"), store::SortOrder::ById), UserError);
+    EXPECT_EQ(session_.TableName(), "a");
+
+    std::ofstream(PathOf("text.db")) << "neni databaze";
+    EXPECT_THROW(session_.Open(PathOf("text.db"), store::SortOrder::ById), UserError);
+    EXPECT_FALSE(session_.IsOpen());
+    EXPECT_TRUE(session_.Side().journal.empty());
+    EXPECT_FALSE(fs::exists(PathOf("text.ini")));
+    // The side file of a was saved before it was given up.
+    EXPECT_EQ(settings::LoadSideFile(PathOf("a.ini")).journal.size(), 5u);
+}
+
+TEST_F(DatabaseSessionTest, ACreationThatFailsLeavesNoDatabaseAndDeletesNothing) {
+    std::ofstream(PathOf("old.db")) << "cizi soubor";
+    std::ofstream(PathOf("old.ini")) << "[Find History]\nFind Count=0\n";
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+
+    EXPECT_THROW(session_.Create(PathOf("old.db"), store::SortOrder::ById), UserError);
+    EXPECT_FALSE(session_.IsOpen());
+    EXPECT_TRUE(fs::exists(PathOf("old.ini")));
+}
+
+TEST_F(DatabaseSessionTest, ASideFileThatCannotBeSavedIsReportedAndTheWorkGoesOn) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    session_.SaveSideFile();
+    ::chmod(PathOf("a.ini").c_str(), 0444);
+
+    session_.Close();
+    ASSERT_EQ(reported_.size(), 1u);
+    EXPECT_NE(reported_[0].find(PathOf("a.ini")), std::string::npos);
+    EXPECT_FALSE(session_.IsOpen());
+}
+
+}  // namespace
+}  // namespace tolvaro::viewer

@@ -1,0 +1,125 @@
+#include "viewer/LineSegments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::viewer {
+namespace {
+
+std::string C(const char* utf8) { return cp1250::FromUtf8(utf8); }
+
+// A line written as segments: "[x]" is a link, "{x}" a searched word, anything else plain text.
+std::string Show(const RenderedLine& line) {
+    std::string out = line.quote ? "Q:" : "N:";
+    for (const auto& segment : line.segments) {
+        switch (segment.kind) {
+            case SegmentKind::Text: out += segment.text; break;
+            case SegmentKind::Link: out += "[" + segment.text + "]"; break;
+            case SegmentKind::FoundWord: out += "{" + segment.text + "}"; break;
+        }
+    }
+    return out;
+}
+
+TEST(SplitMailLinesTest, EveryKindOfLineEndEndsALine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\nc", {"a", "b", "c"}},
+        {"\r\n", {""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\n\n", {"", ""}},
+        {std::string("a\0b", 3), {std::string("a\0b", 3)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitMailLines(c.text), c.lines) << c.text;
+}
+
+TEST(MailSizeTest, LengthCountsCrLfAfterEveryLineAndShowsInKilobytes) {
+    EXPECT_EQ(MailShownLength({}), 0u);
+    EXPECT_EQ(MailShownLength(SplitMailLines("ab\ncd")), 8u);
+    EXPECT_EQ(MailShownLength(SplitMailLines("ab\r\ncd\r\n")), 8u);
+
+    struct Case {
+        size_t length;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {0, "0.0 KB"}, {1536, "1.5 KB"}, {1024, "1.0 KB"},
+        {12800, "12.5 KB"}, {1048576, "1024.0 KB"}, {100, "0.1 KB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatMailSize(c.length), c.shown) << c.length;
+}
+
+struct SegmentCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> words;
+    bool mark;
+    std::string shown;
+};
+
+TEST(SegmentLineTest, ClassifiesAndCutsLines) {
+    const std::vector<std::string> none;
+    const std::vector<SegmentCase> cases = {
+        {"empty line", "", none, true, "N:"},
+        {"plain", "Ahoj", none, true, "N:Ahoj"},
+        {"quote", "> citace", none, true, "Q:> citace"},
+        {"bar quote", "| citace", none, true, "Q:| citace"},
+        {"quote after blanks", " \t> citace", none, true, "Q: \t> citace"},
+        {"quote after control bytes", "\x01\x1f>x", none, true, "Q:\x01\x1f>x"},
+        {"later > is no quote", "a > b", none, true, "N:a > b"},
+        {"blank line", "   ", none, true, "N:   "},
+        {"link to first space", "viz http://a.cz/x dal", none, true, "N:viz [http://a.cz/x] dal"},
+        {"upper-case link", "HTTP://A.CZ", none, true, "N:[HTTP://A.CZ]"},
+        {"ftp link", "Ftp://f.cz/p", none, true, "N:[Ftp://f.cz/p]"},
+        {"secure scheme stays text", "https://a.cz", none, true, "N:https://a.cz"},
+        {"tab bracket and quote belong to the link", "(http://a.cz)\t\"x\" y", none, true,
+         "N:([http://a.cz)\t\"x\"] y"},
+        {"two links", "http://a ftp://b", none, true, "N:[http://a] [ftp://b]"},
+        {"quote with link", "> see http://a.cz", none, true, "Q:> see [http://a.cz]"},
+        {"every occurrence in any case", "Pes, pes a PES", {"pes"}, true,
+         "N:{Pes}, {pes} a {PES}"},
+        {"upper-case entry", "pes", {"PES"}, true, "N:{pes}"},
+        {"marking off", "pes http://x", {"pes"}, false, "N:pes [http://x]"},
+        {"word inside a link", "http://pes.cz pes", {"pes"}, true, "N:[http://pes.cz] {pes}"},
+        {"link wins at the same position", "http://x", {"http"}, true, "N:[http://x]"},
+        {"earlier word wins over a later link", "pes http://x", {"pes"}, true,
+         "N:{pes} [http://x]"},
+        {"earliest word wins", "kočka pes", {"pes", "kočka"}, true, "N:{kočka} {pes}"},
+        {"list order wins on a tie", "pes a kočka", {"pes", "pes a kočka"}, true,
+         "N:{pes} a kočka"},
+        {"longer entry first wins on a tie", "pes a kočka", {"pes a kočka", "pes"}, true,
+         "N:{pes a kočka}"},
+        {"empty entries are skipped", "ab", {"", "b"}, true, "N:a{b}"},
+        {"accented letters fold", "ŽLUŤOUČKÝ kůň", {"žluťoučký", "KŮŇ"}, true,
+         "N:{ŽLUŤOUČKÝ} {kůň}"},
+        {"no overlap", "aaa", {"aa"}, true, "N:{aa}a"},
+        {"spaces in an entry count", "a pes", {" pes"}, true, "N:a{ pes}"},
+        {"word in a quote line", "> pes", {"pes"}, true, "Q:> {pes}"},
+        {"entry longer than the line", "pe", {"pes"}, true, "N:pe"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        for (const auto& w : c.words) words.push_back(C(w.c_str()));
+        const RenderedLine rendered = SegmentLine(C(c.line.c_str()), words, c.mark);
+        EXPECT_EQ(cp1250::ToUtf8(Show(rendered)), c.shown) << c.name;
+
+        std::string joined;
+        for (const auto& segment : rendered.segments) joined += segment.text;
+        EXPECT_EQ(joined, C(c.line.c_str())) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tolvaro::viewer

@@ -1,0 +1,293 @@
+// Drives the real main window under the offscreen platform: real database files, a real
+// settings file, the file dialogs answered through the replaceable chooser and the message
+// boxes through their hook.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <filesystem>
+#include <fstream>
+
+#include "settings/AppSettings.h"
+#include "settings/SideFile.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+#include "util/FileChooser.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "viewer/MainWindow.h"
+#include "viewer/MessageGridModel.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QStringList messages_;
+
+    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
+    std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
+
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) {
+        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        return window;
+    }
+
+    // A database of the given subjects, stored through the core as the import stores them.
+    std::string DatabaseWith(const QString& name, const std::vector<const char*>& subjects,
+                             const std::string& mail = "Text\r\n") {
+        const std::string path = PathOf(name);
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        store::MessageWriter writer(store);
+        int day = 1;
+        for (const char* subject : subjects)
+            writer.Insert(cp1250::FromUtf8(subject), "Autor", std::to_string(day++) + " Jan 2003",
+                          mail);
+        writer.Commit();
+        return path;
+    }
+
+    static QString Value(const QModelIndex& index) { return index.data().toString(); }
+
+private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        messages_.clear();
+        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
+            messages_ << text;
+            return true;
+        };
+    }
+
+    void cleanup() {
+        messageBoxHook = nullptr;
+        ActiveFileChooser() = nullptr;
+        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.filePath(entry));
+    }
+
+    void startsWithoutADatabase() {
+        auto window = NewWindow();
+        QCOMPARE(window->windowTitle(), QString("Tolvaro"));
+        const CommandSet& c = window->Commands();
+        for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
+                                c.acShowAll, c.acShowFound, c.acSaveFilter, c.acLoadFilter,
+                                c.acSortID, c.acSortSubject, c.acBookmarks, c.acAddBookmark,
+                                c.acMailToAutor, c.acDBInfo, c.acCopy, c.acSelectAll, c.acPrint})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        for (QAction* action : {c.acNew, c.acOpenDB, c.acExit, c.acFindInText, c.acSettings,
+                                c.acHeader, c.acToolBar, c.acStatusBar, c.acSaveToINI,
+                                c.acBookmarkSetting, c.acInfo})
+            QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+        QVERIFY(!c.acHelp->isEnabled());
+        QCOMPARE(window->StatusPanel(2)->text(), QString());
+        QCOMPARE(window->StatusPanel(3)->text(), QString());
+        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("errorShown");
+        QTest::newRow("database") << QStringList{"konf.db"} << "Tolvaro [konf]" << false;
+        QTest::newRow("database then option") << QStringList{"konf.db", "/i=jine.ini"}
+                                              << "Tolvaro [konf]" << false;
+        QTest::newRow("option first") << QStringList{"/I=jine.ini", "konf.db"} << "Tolvaro" << false;
+        QTest::newRow("missing database") << QStringList{"chybi.db"} << "Tolvaro" << true;
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, parameters);
+        QFETCH(QString, caption);
+        QFETCH(bool, errorShown);
+        DatabaseWith("konf.db", {"Prvni"});
+        std::ofstream(PathOf("jine.ini")) << "[View]\nStatusBar=0\n";
+
+        std::vector<std::string> arguments;
+        for (QString parameter : parameters) {
+            parameter.replace("konf.db", dir_.filePath("konf.db"));
+            parameter.replace("chybi.db", dir_.filePath("chybi.db"));
+            parameter.replace("jine.ini", dir_.filePath("jine.ini"));
+            arguments.push_back(PathFromQt(parameter));
+        }
+        auto window = NewWindow(arguments);
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(!messages_.isEmpty(), errorShown);
+        if (errorShown)
+            QVERIFY(messages_.first().startsWith(Cz("Soubor zadaného jména neexistuje!")));
+        const bool otherSettings = parameters.join(' ').contains("jine.ini");
+        QCOMPARE(window->SettingsPath() == PathOf("jine.ini"), otherSettings);
+        QCOMPARE(window->Commands().acStatusBar->isChecked(), !otherSettings);
+    }
+
+    void createsAndOpensThroughTheFileDialogs() {
+        const std::string other = DatabaseWith("druha.db", {"A", "B", "C"});
+        auto window = NewWindow();
+
+        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+            return request.save ? dir_.filePath("nova") : QString();
+        };
+        window->Commands().acNew->trigger();
+        QCOMPARE(window->windowTitle(), QString("Tolvaro [nova]"));
+        QVERIFY(QFile::exists(dir_.filePath("nova.db")));
+        QCOMPARE(window->Session().Side().journal.size(), size_t(5));
+        QCOMPARE(window->StatusPanel(1)->text(), Cz("Celkem 0 záznamů v databázi."));
+        QCOMPARE(window->StatusPanel(3)->text(), QString("0"));
+        QVERIFY(window->Commands().acFind->isEnabled());
+        QCOMPARE(settings::ReadPath(SettingsFile(), "DataPath", ""), PathFromQt(dir_.path()));
+
+        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+            return request.save ? QString() : PathToQt(other);
+        };
+        window->Commands().acOpenDB->trigger();
+        QCOMPARE(window->windowTitle(), QString("Tolvaro [druha]"));
+        QCOMPARE(window->Grid()->model()->rowCount(), 3);
+        QCOMPARE(window->StatusPanel(3)->text(), QString("3"));
+        // The journal of the first database reached its side file when the second was opened.
+        QCOMPARE(settings::LoadSideFile(PathOf("nova.ini")).journal.size(), size_t(5));
+
+        // Cancelling a new database leaves none open.
+        window->Commands().acNew->trigger();
+        QCOMPARE(window->windowTitle(), QString("Tolvaro"));
+        QVERIFY(!window->Commands().acFind->isEnabled());
+    }
+
+    void sortsAndGoesToMessages() {
+        const std::string db = DatabaseWith("konf.db", {"Žába", "auto", "Čaj", "beton", "caj"});
+        auto window = NewWindow({db});
+        QAbstractItemModel* model = window->Grid()->model();
+        QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
+        QVERIFY(model->headerData(MessageGridModel::kId, Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+
+        window->Commands().acSortSubject->trigger();
+        QStringList order;
+        for (int row = 0; row < model->rowCount(); ++row)
+            order << Value(model->index(row, MessageGridModel::kSubject));
+        QCOMPARE(order, (QStringList{"auto", "beton", "caj", Cz("Čaj"), Cz("Žába")}));
+        QVERIFY(model->headerData(MessageGridModel::kSubject, Qt::Horizontal, Qt::FontRole)
+                    .value<QFont>()
+                    .bold());
+        QCOMPARE(window->StatusPanel(1)->text(), QString());
+
+        // In subject order Ctrl+G opens the quick search, which follows every keystroke.
+        window->Commands().acGoToMailNum->trigger();
+        QVERIFY(window->QuickSearchPanel()->isVisible());
+        QTest::keyClicks(window->QuickSearchEdit(), "c");
+        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
+        QTest::keyClicks(window->QuickSearchEdit(), Cz("aj"));
+        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
+        QCOMPARE(window->InfoValue(0)->text(), QString("caj"));
+        QTest::keyClick(window->QuickSearchEdit(), Qt::Key_Return);
+        QVERIFY(!window->QuickSearchPanel()->isVisible());
+
+        // Clicking the ID title goes back to the ID order.
+        window->Grid()->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+        QVERIFY(window->Commands().acSortID->isChecked());
+        QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
+    }
+
+    void displaysTheCurrentMessageAfterTheDelay() {
+        const std::string text =
+            "Ahoj,\r\n> citace s http://example.org/x a dal\r\n\r\nkonec";
+        const std::string db = DatabaseWith("konf.db", {"A", "B"}, text);
+        auto window = NewWindow({db});
+        QTRY_VERIFY(!window->DisplayTimer()->isActive());
+        QTextDocument* document = window->Pane()->document();
+        // The pane's first line stays empty; the message begins on the second.
+        QCOMPARE(document->blockCount(), 5);
+        QCOMPARE(document->findBlockByNumber(0).text(), QString());
+        QCOMPARE(document->findBlockByNumber(2).text(),
+                 QString("> citace s http://example.org/x a dal"));
+        QCOMPARE(window->StatusPanel(2)->text(), QString("0.1 KB"));
+
+        window->Session().Cursor().Next();
+        QVERIFY(window->DisplayTimer()->isActive());
+        QCOMPARE(window->InfoValue(0)->text(), QString("B"));
+        QTRY_VERIFY(!window->DisplayTimer()->isActive());
+
+        // Ctrl+W switches word wrap off and on again.
+        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
+        window->Commands().acWordWrap->trigger();
+        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::NoWrap);
+        window->Commands().acWordWrap->trigger();
+        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
+    }
+
+    void rendersALongMessageWholly() {
+        std::string mail;
+        for (int line = 0; line < 3000; ++line) mail += "radek cislo " + std::to_string(line) + "\r\n";
+        const std::string db = DatabaseWith("konf.db", {"Dlouha"}, mail);
+        auto window = NewWindow({db});
+        QTRY_VERIFY(!window->DisplayTimer()->isActive());
+        QTRY_COMPARE(window->Pane()->document()->blockCount(), 3001);
+        QCOMPARE(window->StatusPanel(2)->text(), QString("51.7 KB"));
+    }
+
+    void keepsFourRecentFiles() {
+        std::vector<std::string> databases;
+        for (const char* name : {"a.db", "b.db", "c.db", "d.db", "e.db"})
+            databases.push_back(DatabaseWith(name, {"x"}));
+        auto window = NewWindow();
+        for (const std::string& db : databases) window->OpenDatabase(db);
+        QCOMPARE(window->RecentFiles().Paths().size(), size_t(4));
+        QCOMPARE(window->RecentFiles().Paths().front(), databases.back());
+
+        QStringList captions;
+        for (QAction* action : window->FileMenu()->actions())
+            if (action->text().startsWith('&') && action->text().contains("  "))
+                captions << action->text();
+        QCOMPARE(captions.size(), 4);
+        QVERIFY(captions.first().startsWith("&1  "));
+        QVERIFY(captions.first().endsWith("e.db"));
+        QVERIFY(captions.last().startsWith("&4  "));
+    }
+
+    void settingsSurviveARestart() {
+        const std::string db = DatabaseWith("konf.db", {"x"});
+        {
+            auto window = NewWindow({db});
+            window->Commands().acStatusBar->trigger();
+            window->Commands().acID->trigger();
+            window->Commands().acAutor->trigger();
+            window->Commands().acSortSubject->trigger();
+            window->close();
+        }
+        QVERIFY(messages_.isEmpty());
+        auto window = NewWindow();
+        const CommandSet& c = window->Commands();
+        QVERIFY(!c.acStatusBar->isChecked());
+        QVERIFY(!c.acID->isChecked());
+        QCOMPARE(window->Grid()->columnWidth(MessageGridModel::kId), 0);
+        QVERIFY(!c.acAutor->isChecked());
+        QVERIFY(window->Grid()->isColumnHidden(MessageGridModel::kAutor));
+        QVERIFY(c.acSortSubject->isChecked());
+        QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses() {
+        std::ofstream(SettingsFile()) << "[View]\nToolBar=1\n";
+        QFile::setPermissions(PathToQt(SettingsFile()), QFile::ReadOwner);
+        auto window = NewWindow();
+        QVERIFY(window->close());
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY(messages_.first().startsWith(Cz("Nepodařilo uložit soubor s konfigurací")));
+        QVERIFY(messages_.first().contains(PathToQt(SettingsFile())));
+        QFile::setPermissions(PathToQt(SettingsFile()), QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,122 @@
+#include <QAbstractButton>
+#include <QTest>
+
+#include "util/Cp1250.h"
+#include "util/MessageBoxes.h"
+
+using namespace tolvaro::gui;
+
+Q_DECLARE_METATYPE(MessageKind)
+
+namespace {
+
+QStringList ButtonCaptions(const QMessageBox& box) {
+    QStringList captions;
+    for (const QAbstractButton* button : box.buttons()) captions << button->text();
+    captions.sort();
+    return captions;
+}
+
+}  // namespace
+
+class MessageBoxesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void cleanup() { messageBoxHook = nullptr; }
+
+    void boxesCarryCzechTitlesAndButtons_data() {
+        QTest::addColumn<MessageKind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QMessageBox::Icon>("icon");
+        QTest::newRow("error") << MessageKind::Error << "Chyba" << QStringList{"OK"}
+                               << QMessageBox::Critical;
+        QTest::newRow("warning") << MessageKind::Warning << QString::fromUtf8("Varování")
+                                 << QStringList{"OK"} << QMessageBox::Warning;
+        QTest::newRow("information") << MessageKind::Information << "Informace"
+                                     << QStringList{"OK"} << QMessageBox::Information;
+        QTest::newRow("plain") << MessageKind::Plain << "Tolvaro" << QStringList{"OK"}
+                               << QMessageBox::NoIcon;
+        QTest::newRow("confirmation") << MessageKind::Confirmation
+                                      << QString::fromUtf8("Potvrzení")
+                                      << QStringList{"&Ano", "&Ne"} << QMessageBox::Question;
+    }
+    void boxesCarryCzechTitlesAndButtons() {
+        QFETCH(MessageKind, kind);
+        QFETCH(QString, title);
+        QFETCH(QStringList, buttons);
+        QFETCH(QMessageBox::Icon, icon);
+        QApplication::setApplicationDisplayName("Tolvaro");
+        const auto box = BuildMessageBox(nullptr, kind, "text");
+        QCOMPARE(box->windowTitle(), title);
+        QCOMPARE(ButtonCaptions(*box), buttons);
+        QCOMPARE(box->icon(), icon);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+    }
+
+    void otherStandardButtonsGetCzechCaptions() {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll |
+                               QMessageBox::Cancel | QMessageBox::Ok | QMessageBox::Retry);
+        TranslateButtons(box);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ano"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("&Ne"));
+        QCOMPARE(box.button(QMessageBox::YesToAll)->text(), QString::fromUtf8("&Vše"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("&Storno"));
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    }
+
+    void lineBreaks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lone CR") << "a \rb" << "a \nb";
+        QTest::newRow("CR LF") << "a\r\nb" << "a\nb";
+        QTest::newRow("LF") << "a\nb" << "a\nb";
+        QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\n\nb";
+        QTest::newRow("none") << "ab" << "ab";
+    }
+    void lineBreaks() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageText(text), shown);
+        QCOMPARE(BuildMessageBox(nullptr, MessageKind::Error, text)->text(), shown);
+    }
+
+    void theHookTakesTheBoxAndGivesTheAnswer_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Ano") << true;
+        QTest::newRow("Ne") << false;
+    }
+    void theHookTakesTheBoxAndGivesTheAnswer() {
+        QFETCH(bool, answer);
+        QList<std::tuple<MessageKind, QString, QString>> seen;
+        messageBoxHook = [&](MessageKind kind, const QString& title, const QString& text) {
+            seen.append({kind, title, text});
+            return answer;
+        };
+        QCOMPARE(AskYesNo(nullptr, QStringLiteral("Smazat?")), answer);
+        ShowError(nullptr, tolvaro::cp1250::FromUtf8("Soubor neexistuje!\r(/x)"));
+        ShowWarning(nullptr, QStringLiteral("w"));
+        ShowInformation(nullptr, QStringLiteral("i"));
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(std::get<0>(seen[0]), MessageKind::Confirmation);
+        QCOMPARE(std::get<1>(seen[0]), QString::fromUtf8("Potvrzení"));
+        QCOMPARE(std::get<0>(seen[1]), MessageKind::Error);
+        QCOMPARE(std::get<2>(seen[1]), QStringLiteral("Soubor neexistuje!\n(/x)"));
+        QCOMPARE(std::get<0>(seen[2]), MessageKind::Warning);
+        QCOMPARE(std::get<0>(seen[3]), MessageKind::Information);
+    }
+
+    void czechCodePageTextIsConverted() {
+        QString seen;
+        messageBoxHook = [&](MessageKind, const QString&, const QString& text) {
+            seen = text;
+            return false;
+        };
+        ShowPlainMessage(nullptr, tolvaro::cp1250::FromUtf8("Nebylo zadáno žádné slovo!"));
+        QCOMPARE(seen, QString::fromUtf8("Nebylo zadáno žádné slovo!"));
+    }
+};
+
+QTEST_MAIN(MessageBoxesTest)
+#include "MessageBoxesTest.moc"
