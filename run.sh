@@ -4,7 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/ensure-packages.sh
 scripts/build.sh
-if [[ $# -gt 0 ]]; then
-  exec build/tolvaro-cli info "$@"
-fi
-exec build/tolvaro-cli help
+exec build/tolvaro "$@"

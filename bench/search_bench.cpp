@@ -170,7 +170,8 @@ int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore
 int Grep(const std::string& textPath, const std::vector<std::string>& words) {
     std::string command = "LC_ALL=C grep -c -i -F";
     for (const std::string& w : words) command.append(" -e '").append(w).append("'");
-    command.append(" '").append(textPath).append("' > /dev/null");
+    // Not to /dev/null: GNU grep then stops at the first match, as with -q.
+    command.append(" '").append(textPath).append("' > '").append(textPath).append(".count'");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -226,6 +227,7 @@ int main() {
     if (std::getenv("TOLVARO_BENCH_KEEP") == nullptr) {
         fs::remove(dbPath);
         fs::remove(textPath);
+        fs::remove(textPath + ".count");
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "util/ExceptionDialog.h"
+#include "util/Icons.h"
 #include "util/QtText.h"
 #include "viewer/MainWindow.h"
 
@@ -20,9 +22,11 @@ void InstallCzechTranslation(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    tolvaro::gui::TolvaroApplication app(argc, argv);
     QApplication::setApplicationName("Tolvaro");
     QApplication::setApplicationVersion(TOLVARO_VERSION);
+    QApplication::setWindowIcon(tolvaro::gui::ApplicationIcon());
+    QGuiApplication::setDesktopFileName("tolvaro");
     InstallCzechTranslation(app);
 
     QStringList arguments = QApplication::arguments();

@@ -38,9 +38,9 @@ class AboutDialogTest : public QObject {
     void showsTheCompiledVersion() {
         TfAbout about;
         QCOMPARE(about.windowTitle(), QStringLiteral("Informace o aplikaci"));
-        QCOMPARE(about.VersionLabel()->text(),
-                 QStringLiteral("Verze:  ") + QStringLiteral(TOLVARO_VERSION) +
-                     QStringLiteral("  (0)"));
+        QCOMPARE(
+            about.VersionLabel()->text(),
+            QStringLiteral("Verze:  ") + QStringLiteral(TOLVARO_VERSION) + QStringLiteral("  (0)"));
         QVERIFY(about.width() >= 313 && about.height() >= 240);
     }
 
@@ -56,8 +56,9 @@ class AboutDialogTest : public QObject {
     }
 
     void mailUrlText() {
-        QCOMPARE(MailUrlText("a@b.cz", "Verze:  1.2.3  (4)"),
-                 QStringLiteral("mailto:a@b.cz?subject=Tolvaro%20verze%20Verze:%20%201.2.3%20%20(4)"));
+        QCOMPARE(
+            MailUrlText("a@b.cz", "Verze:  1.2.3  (4)"),
+            QStringLiteral("mailto:a@b.cz?subject=Tolvaro%20verze%20Verze:%20%201.2.3%20%20(4)"));
     }
 
     void linksOpenTheirAddress_data() {

@@ -40,7 +40,7 @@ class DatabaseInfoDialogTest : public QObject {
         QTest::addColumn<qint64>("count");
         QTest::newRow("empty journal") << QStringList{} << qint64(0);
         QTest::newRow("Czech lines") << QStringList{QString::fromUtf8("Založení: 1.1.2024"),
-                                                   QString::fromUtf8("Import: přidáno 12")}
+                                                    QString::fromUtf8("Import: přidáno 12")}
                                      << qint64(1234567);
     }
     void fillShowsTheValuesAndTheJournal() {

@@ -36,10 +36,12 @@ class ExceptionDialogTest : public QObject {
         QTest::addColumn<QString>("type");
         QTest::newRow("user error in code page 1250")
             << 0 << QString::fromUtf8("Soubor neexistuje: žluťoučký") << "tolvaro::UserError";
-        QTest::newRow("engine error") << 1 << "disk I/O error" << "tolvaro::store::EngineError";
-        QTest::newRow("standard error") << 2 << "bad" << "std::out_of_range";
+        QTest::newRow("engine error") << 1 << "disk I/O error"
+                                      << "tolvaro::store::EngineError";
+        QTest::newRow("standard error") << 2 << "bad"
+                                        << "std::out_of_range";
         QTest::newRow("anything else") << 3 << QString::fromUtf8("Neznámá chyba aplikace.")
-                                        << QString::fromUtf8("neznámá výjimka");
+                                       << QString::fromUtf8("neznámá výjimka");
     }
     void theApplicationCatchesWhatNoHandlerCaught() {
         QFETCH(int, which);
@@ -58,9 +60,12 @@ class ExceptionDialogTest : public QObject {
                 case 0:
                     throw tolvaro::UserError(
                         tolvaro::cp1250::FromUtf8("Soubor neexistuje: žluťoučký"));
-                case 1: throw tolvaro::store::EngineError("disk I/O error");
-                case 2: throw std::out_of_range("bad");
-                default: throw 42;
+                case 1:
+                    throw tolvaro::store::EngineError("disk I/O error");
+                case 2:
+                    throw std::out_of_range("bad");
+                default:
+                    throw 42;
             }
         };
         QEvent event(QEvent::User);
@@ -92,8 +97,7 @@ class ExceptionDialogTest : public QObject {
         QFETCH(bool, terminate);
         ExceptionDialog dialog("Chyba!", "");
         dialog.show();
-        QTest::mouseClick(terminate ? dialog.TerminateButton() : dialog.OkButton(),
-                          Qt::LeftButton);
+        QTest::mouseClick(terminate ? dialog.TerminateButton() : dialog.OkButton(), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.Choice(),
                  terminate ? ExceptionChoice::Terminate : ExceptionChoice::Continue);

@@ -58,13 +58,16 @@ class GoToNumberDialogTest : public QObject {
         QCOMPARE(dialog.isVisible(), !accepted);
         QCOMPARE(dialog.Number(), number);
         const QString expected =
-            QString::fromUtf8("Chyba: Číslo zprávy musí být v intervalu 1 až ") + QString::number(bound);
+            QString::fromUtf8("Chyba: Číslo zprávy musí být v intervalu 1 až ") +
+            QString::number(bound);
         QCOMPARE(shown, accepted ? QStringList() : QStringList{expected});
     }
 
     void cancelIsNeverChecked() {
         int shown = 0;
-        messageBoxHook = [&](MessageKind, const QString&, const QString&) { return ++shown, false; };
+        messageBoxHook = [&](MessageKind, const QString&, const QString&) {
+            return ++shown, false;
+        };
         TfGetNum dialog;
         dialog.SetUpperBound(5);
         dialog.show();

@@ -43,7 +43,8 @@ class IconsTest : public QObject {
         QFETCH(QString, command);
         QVERIFY(HasBuiltInIcon(command));
         const QIcon icon = CommandIcon(command);
-        for (const int size : {16, 22, 24, 32}) QVERIFY2(HasPicture(icon, size), qPrintable(command));
+        for (const int size : {16, 22, 24, 32})
+            QVERIFY2(HasPicture(icon, size), qPrintable(command));
     }
 
     void commandsWithoutPictureGetAnEmptyIcon() {

@@ -33,12 +33,11 @@ class MessageBoxesTest : public QObject {
                                << QMessageBox::Critical;
         QTest::newRow("warning") << MessageKind::Warning << QString::fromUtf8("Varování")
                                  << QStringList{"OK"} << QMessageBox::Warning;
-        QTest::newRow("information") << MessageKind::Information << "Informace"
-                                     << QStringList{"OK"} << QMessageBox::Information;
+        QTest::newRow("information") << MessageKind::Information << "Informace" << QStringList{"OK"}
+                                     << QMessageBox::Information;
         QTest::newRow("plain") << MessageKind::Plain << "Tolvaro" << QStringList{"OK"}
                                << QMessageBox::NoIcon;
-        QTest::newRow("confirmation") << MessageKind::Confirmation
-                                      << QString::fromUtf8("Potvrzení")
+        QTest::newRow("confirmation") << MessageKind::Confirmation << QString::fromUtf8("Potvrzení")
                                       << QStringList{"&Ano", "&Ne"} << QMessageBox::Question;
     }
     void boxesCarryCzechTitlesAndButtons() {
@@ -69,11 +68,16 @@ class MessageBoxesTest : public QObject {
     void lineBreaks_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("lone CR") << "a \rb" << "a \nb";
-        QTest::newRow("CR LF") << "a\r\nb" << "a\nb";
-        QTest::newRow("LF") << "a\nb" << "a\nb";
-        QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\n\nb";
-        QTest::newRow("none") << "ab" << "ab";
+        QTest::newRow("lone CR") << "a \rb"
+                                 << "a \nb";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a\nb";
+        QTest::newRow("LF") << "a\nb"
+                            << "a\nb";
+        QTest::newRow("CR CR LF") << "a\r\r\nb"
+                                  << "a\n\nb";
+        QTest::newRow("none") << "ab"
+                              << "ab";
     }
     void lineBreaks() {
         QFETCH(QString, text);

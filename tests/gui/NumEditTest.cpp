@@ -34,11 +34,16 @@ class NumEditTest : public QObject {
         QTest::addColumn<bool>("hexa");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("hex digits") << true << "1f" << "1f";
-        QTest::newRow("hex letters both cases") << true << "aFcD9" << "aFcD9";
-        QTest::newRow("hex swallows g and signs") << true << "g1-2.x" << "12";
-        QTest::newRow("decimal swallows letters") << false << "a5F" << "5";
-        QTest::newRow("decimal digits") << false << "0123456789" << "0123456789";
+        QTest::newRow("hex digits") << true << "1f"
+                                    << "1f";
+        QTest::newRow("hex letters both cases") << true << "aFcD9"
+                                                << "aFcD9";
+        QTest::newRow("hex swallows g and signs") << true << "g1-2.x"
+                                                  << "12";
+        QTest::newRow("decimal swallows letters") << false << "a5F"
+                                                  << "5";
+        QTest::newRow("decimal digits") << false << "0123456789"
+                                        << "0123456789";
         QTest::newRow("space and accented letters") << false << QString::fromUtf8("1 č2") << "12";
     }
     void typing() {
@@ -65,10 +70,14 @@ class NumEditTest : public QObject {
         QTest::addColumn<bool>("hexa");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("hex paste") << true << "x1-2" << "12";
-        QTest::newRow("decimal paste") << false << "a5" << "5";
-        QTest::newRow("hex keeps letters") << true << "c0ffee!" << "c0ffee";
-        QTest::newRow("nothing allowed") << false << "abc" << "";
+        QTest::newRow("hex paste") << true << "x1-2"
+                                   << "12";
+        QTest::newRow("decimal paste") << false << "a5"
+                                       << "5";
+        QTest::newRow("hex keeps letters") << true << "c0ffee!"
+                                           << "c0ffee";
+        QTest::newRow("nothing allowed") << false << "abc"
+                                         << "";
     }
     void setOrPastedText() {
         QFETCH(bool, hexa);

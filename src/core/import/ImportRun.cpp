@@ -214,17 +214,23 @@ class Run {
         }
     }
 
-    // What is shown has been committed, so a killed process keeps at least that much.
     void UpdateProgress() {
+        CommitWhenDue();
+        if (request_.kind == InputKind::MailboxFile)
+            percent_ = ProgressPercent(bytesRead_, fileSize_);
+        if (callbacks_.progress && callbacks_.progress(Progress())) stop_ = true;
+        tick_ = 0;
+    }
+
+    void CommitWhenDue() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastCommit_ < request_.commitInterval) return;
         try {
             writer_.Commit();
         } catch (const store::EngineError& failure) {
             Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
         }
-        if (request_.kind == InputKind::MailboxFile)
-            percent_ = ProgressPercent(bytesRead_, fileSize_);
-        if (callbacks_.progress && callbacks_.progress(Progress())) stop_ = true;
-        tick_ = 0;
+        lastCommit_ = now;
     }
 
     ImportProgress Progress() const {
@@ -259,6 +265,7 @@ class Run {
     int32_t percent_ = 0;
     int tick_ = 0;
     bool stop_ = false;
+    std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace

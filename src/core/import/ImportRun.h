@@ -7,11 +7,13 @@
 // call RunImport, show its result and write the report into the journal.
 //
 // Everything runs on the caller's thread. The callback is called every 51 ticks (a tick is a
-// message started or a body line read), right after the messages so far have been committed;
-// the run also commits at every exit, so a stop, an error or a killed process keeps exactly
-// what was committed. Memory stays bounded by the largest message.
+// message started or a body line read). The messages stored so far are committed at the first
+// progress update a second after the last commit, and at every exit: a stop or an error keeps
+// every message stored before it, a killed process what was committed, at most a second's
+// work less. Memory stays bounded by the largest message.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +33,10 @@ struct ImportRequest {
     InputKind kind = InputKind::MailboxFile;
     std::string inputName;      // a path, as the file system spells it
     std::string attachmentDir;  // empty when attachments are not to be written
+    // A progress update commits when this much time has passed since the last commit. Every
+    // commit waits for the disk, and updates come every few messages: committing at each one
+    // makes the import a hundred times slower than the store can write.
+    std::chrono::milliseconds commitInterval{1000};
 };
 
 // What the progress dialog shows.

@@ -1,5 +1,7 @@
 #include "search/WordMatcher.h"
 
+#include <vector>
+
 namespace tolvaro::search {
 
 namespace {
@@ -23,6 +25,7 @@ void TWordMatcher::Reset() {
     failure_.fill(kNone);
     marks_.fill(kNoWord);
     last_ = 0;
+    endsIndexed_ = false;
     failure_[0] = 0;
     (*transitions_)[0].fill(0);
 }
@@ -47,6 +50,7 @@ TWordMatcher::State TWordMatcher::AddWord(std::string_view word) {
         state = last_;
     }
     marks_[state] = kWordEnd;
+    endsIndexed_ = false;
     return state;
 }
 
@@ -74,6 +78,27 @@ void TWordMatcher::AddFailureLinks(std::string_view word) {
         if (state <= 0) return;
         failure_[state] = LongestSuffixState(word, i + 1);
     }
+    endsIndexed_ = false;
+}
+
+void TWordMatcher::IndexWordEnds() {
+    // Breadth first from the root: a failure link always leads to a shallower state, whose entry
+    // is then already known.
+    const auto& table = *transitions_;
+    nearestEnd_[0] = 0;
+    std::vector<State> queue;
+    queue.reserve(kStates);
+    for (int b = 0; b < 256; ++b) {
+        if (table[0][b] > 0) queue.push_back(table[0][b]);
+    }
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const State s = queue[next];
+        nearestEnd_[s] = marks_[s] != kNoWord ? s : nearestEnd_[failure_[s] < 0 ? 0 : failure_[s]];
+        for (int b = 0; b < 256; ++b) {
+            if (table[s][b] > 0) queue.push_back(table[s][b]);
+        }
+    }
+    endsIndexed_ = true;
 }
 
 TWordMatcher::State TWordMatcher::Step(State state, unsigned char byte) const {
@@ -83,14 +108,16 @@ TWordMatcher::State TWordMatcher::Step(State state, unsigned char byte) const {
 }
 
 void TWordMatcher::MarkFound(State state) {
-    for (;;) {
-        if (marks_[state] != kNoWord) marks_[state] = kSeen;
-        if (state == 0) return;
-        state = failure_[state];
+    if (!endsIndexed_) IndexWordEnds();
+    // A seen word end has every word end of its chain seen already: they are marked together.
+    for (State end = nearestEnd_[state]; end != 0 && marks_[end] != kSeen;
+         end = nearestEnd_[failure_[end]]) {
+        marks_[end] = kSeen;
     }
 }
 
 void TWordMatcher::ScanText(std::string_view text) {
+    if (!endsIndexed_) IndexWordEnds();
     State state = 0;
     for (const char c : text) {
         state = Step(state, static_cast<unsigned char>(c));
@@ -100,11 +127,14 @@ void TWordMatcher::ScanText(std::string_view text) {
 
 void TWordMatcher::ScanText(std::string_view text,
                             const std::array<unsigned char, 256>& translate) {
+    if (!endsIndexed_) IndexWordEnds();
     State state = 0;
     for (const char c : text) {
         state = Step(state, translate[static_cast<unsigned char>(c)]);
-        // Most bytes of a text leave the automaton at the root, where no word ends.
-        if (state != 0) MarkFound(state);
+        for (State end = nearestEnd_[state]; end != 0 && marks_[end] != kSeen;
+             end = nearestEnd_[failure_[end]]) {
+            marks_[end] = kSeen;
+        }
     }
 }
 

@@ -67,12 +67,19 @@ class TWordMatcher {
 
     // The longest proper suffix of word[0, length) that the trie holds as a path.
     State LongestSuffixState(std::string_view word, size_t length) const;
+    // Builds nearestEnd_ once the failure links are complete (at the first scan after a change).
+    void IndexWordEnds();
 
     // 201 x 256 x 2 bytes: too large for the stack of the window that owns the matcher.
     std::unique_ptr<std::array<std::array<State, 256>, kStates>> transitions_;
     std::array<State, kStates> failure_{};
     std::array<uint8_t, kStates> marks_{};
     State last_ = 0;
+    // For every state, the nearest state on its failure chain (itself included) where a word
+    // ends, or 0: MarkFound then visits only word ends instead of the whole chain, which is what
+    // keeps scanning a text full of near-misses fast.
+    std::array<State, kStates> nearestEnd_{};
+    bool endsIndexed_ = false;
 };
 
 }  // namespace tolvaro::search

@@ -61,7 +61,8 @@ void TNumEdit::TextChanged(const QString& text) {
     const QString kept = Filtered(text, enableHexa_);
     if (kept != text) {
         // The caret stays behind the same allowed character it followed before.
-        const int caret = static_cast<int>(Filtered(text.left(cursorPosition()), enableHexa_).size());
+        const int caret =
+            static_cast<int>(Filtered(text.left(cursorPosition()), enableHexa_).size());
         setText(kept);  // raises the change once more, with nothing left to remove
         setCursorPosition(caret);
         return;

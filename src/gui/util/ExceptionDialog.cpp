@@ -55,8 +55,7 @@ QString ExceptionDetails(const std::exception* error, const QObject* receiver,
     return details;
 }
 
-ExceptionDialog::ExceptionDialog(const QString& message, const QString& details,
-                                 QWidget* parent)
+ExceptionDialog::ExceptionDialog(const QString& message, const QString& details, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(Cz("Chyba aplikace"));
     setModal(true);
@@ -112,7 +111,9 @@ void ExceptionDialog::btTerminateClick() {
     reject();
 }
 
-void ExceptionDialog::btDetailsClick() { reDetails_->setVisible(btDetails_->isChecked()); }
+void ExceptionDialog::btDetailsClick() {
+    reDetails_->setVisible(btDetails_->isChecked());
+}
 
 ExceptionChoice ReportUnhandledException(const QString& message, const QString& details) {
     if (exceptionHook) return exceptionHook(message, details);

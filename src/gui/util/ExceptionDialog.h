@@ -22,8 +22,7 @@ enum class ExceptionChoice { Continue, Terminate };
 QString ExceptionMessage(const std::exception& error);
 
 // The type and the place, for the details part of the dialog.
-QString ExceptionDetails(const std::exception* error, const QObject* receiver,
-                         const QEvent* event);
+QString ExceptionDetails(const std::exception* error, const QObject* receiver, const QEvent* event);
 
 class ExceptionDialog : public QDialog {
     Q_OBJECT

@@ -8,7 +8,9 @@
 #include <functional>
 
 // The resources sit in a static library, where nothing would pull their initialiser in.
-static void InitIconResources() { Q_INIT_RESOURCE(tolvaro); }
+static void InitIconResources() {
+    Q_INIT_RESOURCE(tolvaro);
+}
 
 namespace tolvaro::gui {
 
@@ -50,7 +52,8 @@ void Page(QPainter& p, qreal x, qreal y, qreal w, qreal h) {
 
 void TextLines(QPainter& p, qreal x, qreal y, qreal w, int count, qreal gap = 4) {
     p.setPen(QPen(kGrey, 1.6, Qt::SolidLine, Qt::FlatCap));
-    for (int i = 0; i < count; ++i) p.drawLine(QPointF(x, y + i * gap), QPointF(x + w, y + i * gap));
+    for (int i = 0; i < count; ++i)
+        p.drawLine(QPointF(x, y + i * gap), QPointF(x + w, y + i * gap));
 }
 
 void Badge(QPainter& p, const QColor& colour, qreal cx, qreal cy, qreal r) {
@@ -108,8 +111,8 @@ void OpenFolder(QPainter& p) {
 void Ribbon(QPainter& p, qreal x, qreal y, qreal w, qreal h) {
     p.setPen(QPen(kRed.darker(140), 1.2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     p.setBrush(kRed);
-    p.drawPolygon(QPolygonF{
-        {x, y}, {x + w, y}, {x + w, y + h}, {x + w / 2, y + h - w / 2}, {x, y + h}});
+    p.drawPolygon(
+        QPolygonF{{x, y}, {x + w, y}, {x + w, y + h}, {x + w / 2, y + h - w / 2}, {x, y + h}});
 }
 
 void Funnel(QPainter& p, qreal x, qreal y, qreal scale) {
@@ -170,7 +173,9 @@ void DrawAddFile(QPainter& p) {
     PlusBadge(p);
 }
 
-void DrawFind(QPainter& p) { Magnifier(p, 13, 13, 8.5, 28); }
+void DrawFind(QPainter& p) {
+    Magnifier(p, 13, 13, 8.5, 28);
+}
 
 void DrawFindNext(QPainter& p) {
     Magnifier(p, 12, 12, 8, 22);
@@ -192,7 +197,9 @@ void DrawBookmarks(QPainter& p) {
     Ribbon(p, 18, 3, 9, 16);
 }
 
-void DrawBookmark(QPainter& p) { Ribbon(p, 9, 3, 14, 26); }
+void DrawBookmark(QPainter& p) {
+    Ribbon(p, 9, 3, 14, 26);
+}
 
 void DrawShowAll(QPainter& p) {
     for (int i = 0; i < 5; ++i) {
@@ -205,7 +212,9 @@ void DrawShowAll(QPainter& p) {
     }
 }
 
-void DrawShowFound(QPainter& p) { Funnel(p, 4, 5, 1.0); }
+void DrawShowFound(QPainter& p) {
+    Funnel(p, 4, 5, 1.0);
+}
 
 void DrawSaveFilter(QPainter& p) {
     p.setPen(Outline(1.4));
@@ -250,16 +259,22 @@ void DrawHelp(QPainter& p) {
     p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-void DrawInfo(QPainter& p) { InfoBadge(p, 16, 16, 13); }
+void DrawInfo(QPainter& p) {
+    InfoBadge(p, 16, 16, 13);
+}
 
-void DrawDatabase(QPainter& p) { Cylinder(p, QRectF(4, 3, 20, 25)); }
+void DrawDatabase(QPainter& p) {
+    Cylinder(p, QRectF(4, 3, 20, 25));
+}
 
 void DrawDBInfo(QPainter& p) {
     DrawDatabase(p);
     InfoBadge(p, 23, 23, 8);
 }
 
-void DrawOpenDB(QPainter& p) { OpenFolder(p); }
+void DrawOpenDB(QPainter& p) {
+    OpenFolder(p);
+}
 
 void DrawPrint(QPainter& p) {
     p.setPen(Outline(1.4));
@@ -341,8 +356,8 @@ QIcon CommandIcon(const QString& commandName) {
     }
     const auto picture = CommandPictures().constFind(commandName);
     if (picture == CommandPictures().constEnd()) return {};
-    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(picture->themeName),
-                                        RenderPictogram(picture->draw));
+    const QIcon icon =
+        QIcon::fromTheme(QString::fromLatin1(picture->themeName), RenderPictogram(picture->draw));
     cache.insert(commandName, icon);
     return icon;
 }

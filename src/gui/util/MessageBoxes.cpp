@@ -19,11 +19,16 @@ QString ApplicationTitle() {
 
 QMessageBox::Icon IconOf(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return QMessageBox::Critical;
-        case MessageKind::Warning: return QMessageBox::Warning;
-        case MessageKind::Information: return QMessageBox::Information;
-        case MessageKind::Confirmation: return QMessageBox::Question;
-        case MessageKind::Plain: break;
+        case MessageKind::Error:
+            return QMessageBox::Critical;
+        case MessageKind::Warning:
+            return QMessageBox::Warning;
+        case MessageKind::Information:
+            return QMessageBox::Information;
+        case MessageKind::Confirmation:
+            return QMessageBox::Question;
+        case MessageKind::Plain:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -45,11 +50,16 @@ QString MessageText(const QString& text) {
 
 QString MessageTitle(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Error: return Cz("Chyba");
-        case MessageKind::Warning: return Cz("Varování");
-        case MessageKind::Information: return Cz("Informace");
-        case MessageKind::Confirmation: return Cz("Potvrzení");
-        case MessageKind::Plain: break;
+        case MessageKind::Error:
+            return Cz("Chyba");
+        case MessageKind::Warning:
+            return Cz("Varování");
+        case MessageKind::Information:
+            return Cz("Informace");
+        case MessageKind::Confirmation:
+            return Cz("Potvrzení");
+        case MessageKind::Plain:
+            break;
     }
     return ApplicationTitle();
 }
@@ -60,9 +70,8 @@ void TranslateButtons(QMessageBox& box) {
         const char* text;
     };
     static const Caption captions[] = {
-        {QMessageBox::Ok, "OK"},         {QMessageBox::Yes, "&Ano"},
-        {QMessageBox::No, "&Ne"},        {QMessageBox::YesToAll, "&Vše"},
-        {QMessageBox::Cancel, "&Storno"},
+        {QMessageBox::Ok, "OK"},         {QMessageBox::Yes, "&Ano"},       {QMessageBox::No, "&Ne"},
+        {QMessageBox::YesToAll, "&Vše"}, {QMessageBox::Cancel, "&Storno"},
     };
     for (const auto& caption : captions) {
         if (QAbstractButton* button = box.button(caption.button)) button->setText(Cz(caption.text));
@@ -86,7 +95,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(QWidget* parent, MessageKind kind,
     return box;
 }
 
-void ShowError(QWidget* parent, const QString& text) { Show(parent, MessageKind::Error, text); }
+void ShowError(QWidget* parent, const QString& text) {
+    Show(parent, MessageKind::Error, text);
+}
 
 void ShowWarning(QWidget* parent, const QString& text) {
     Show(parent, MessageKind::Warning, text);

@@ -95,8 +95,8 @@ QString VersionLabelText(const QString& version, int build) {
 }
 
 QString MailUrlText(const QString& address, const QString& versionText) {
-    QString url = QStringLiteral("mailto:") + address +
-                  QStringLiteral("?subject=Tolvaro verze ") + versionText;
+    QString url = QStringLiteral("mailto:") + address + QStringLiteral("?subject=Tolvaro verze ") +
+                  versionText;
     url.replace(QLatin1Char(' '), QStringLiteral("%20"));
     return url;
 }
@@ -150,8 +150,7 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QLabel* TfAbout::AddLink(const QString& name, const QString& text, LinkKind kind,
-                         QWidget* parent) {
+QLabel* TfAbout::AddLink(const QString& name, const QString& text, LinkKind kind, QWidget* parent) {
     auto* link = new QLabel(text, parent);
     link->setObjectName(name);
     link->setTextFormat(Qt::PlainText);
@@ -169,7 +168,9 @@ QLabel* TfAbout::AddLink(const QString& name, const QString& text, LinkKind kind
     return link;
 }
 
-QLabel* TfAbout::Link(const QString& name) const { return findChild<QLabel*>(name); }
+QLabel* TfAbout::Link(const QString& name) const {
+    return findChild<QLabel*>(name);
+}
 
 void TfAbout::OpenLink(const QLabel* label, LinkKind kind) const {
     // What the desktop makes of the link is not checked: there is nothing to tell the user.

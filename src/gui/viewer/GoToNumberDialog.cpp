@@ -56,7 +56,9 @@ TfGetNum::TfGetNum(QWidget* parent) : QDialog(parent) {
     connect(btCancel_, &QPushButton::clicked, this, &TfGetNum::reject);
 }
 
-int TfGetNum::Number() const { return ParseMessageNumber(edNum_->text()).value_or(0); }
+int TfGetNum::Number() const {
+    return ParseMessageNumber(edNum_->text()).value_or(0);
+}
 
 void TfGetNum::accept() {
     const std::optional<int> number = ParseMessageNumber(edNum_->text());

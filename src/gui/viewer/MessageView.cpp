@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "util/QtText.h"
 #include "viewer/LineSegments.h"
@@ -22,11 +23,9 @@ void MessageView::Clear() {
 void MessageView::Render(const std::string& mail, const DisplayStyle& style,
                          const std::function<void(int64_t length)>& onSize) {
     const unsigned generation = ++generation_;
-    pane_->setUpdatesEnabled(false);
-    pane_->clear();
 
     const std::vector<std::string> lines = viewer::SplitMailLines(mail);
-    const int64_t length = viewer::MailShownLength(lines);
+    const auto length = static_cast<int64_t>(viewer::MailShownLength(lines));
     if (onSize) onSize(length);
 
     const bool isLong = length > kLongMessage;
@@ -37,19 +36,26 @@ void MessageView::Render(const std::string& mail, const DisplayStyle& style,
         QApplication::processEvents();
     }
 
-    const bool superseded = !RenderLines(lines, style, isLong, generation) && generation != generation_;
+    // The text is built in a document of its own that no view lays out yet, and handed to the
+    // pane whole: laying out once is far cheaper than after every insertion, and the pane keeps
+    // showing the previous message until then.
+    auto* document = new QTextDocument(pane_);
+    document->setDefaultFont(pane_->document()->defaultFont());
+    const bool superseded =
+        !RenderLines(*document, lines, style, isLong, generation) && generation != generation_;
     if (isLong) QApplication::restoreOverrideCursor();
-    if (superseded) return;  // the newer display owns the pane and the stop dialog now
-
+    if (superseded) {  // a newer display owns the pane and the stop dialog now
+        delete document;
+        return;
+    }
+    pane_->setDocument(document);  // the previous document, a child of the pane, goes with it
     pane_->moveCursor(QTextCursor::Start);
-    pane_->setUpdatesEnabled(true);
     if (isLong) stopDialog_->hide();
 }
 
-bool MessageView::RenderLines(const std::vector<std::string>& lines, const DisplayStyle& style,
-                              bool isLong, unsigned generation) {
-    QTextCursor cursor(pane_->document());
-    cursor.movePosition(QTextCursor::End);
+bool MessageView::RenderLines(QTextDocument& document, const std::vector<std::string>& lines,
+                              const DisplayStyle& style, bool isLong, unsigned generation) {
+    QTextCursor cursor(&document);
     for (size_t number = 0; number < lines.size(); ++number) {
         const viewer::RenderedLine line =
             viewer::SegmentLine(lines[number], style.findWords, style.markFindWords);

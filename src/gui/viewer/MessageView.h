@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -40,8 +41,8 @@ public:
     void Clear();
 
 private:
-    bool RenderLines(const std::vector<std::string>& lines, const DisplayStyle& style, bool isLong,
-                     unsigned generation);
+    bool RenderLines(QTextDocument& document, const std::vector<std::string>& lines,
+                     const DisplayStyle& style, bool isLong, unsigned generation);
 
     QTextEdit* pane_;
     std::unique_ptr<TfStopRead> stopDialog_;

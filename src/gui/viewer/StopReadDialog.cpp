@@ -12,8 +12,7 @@
 
 namespace tolvaro::gui {
 
-TfStopRead::TfStopRead(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
+TfStopRead::TfStopRead(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("fStopRead");
     setFixedSize(138, 98);
 
@@ -73,7 +72,9 @@ void TfStopRead::ShowOver(QWidget* pane) {
     FormActivate();
 }
 
-void TfStopRead::reject() { btStopClick(); }
+void TfStopRead::reject() {
+    btStopClick();
+}
 
 bool TfStopRead::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();

@@ -174,11 +174,21 @@ TEST_F(ImportRunTest, TheSettingsInForceDecide) {
     EXPECT_EQ(Rows(), (RowList{{"Re: x", "Eva", "None", "a\r\n-- End --\r\n"}}));
 }
 
-TEST_F(ImportRunTest, ProgressEvery51TicksAfterACommitAndStopBetweenMessages) {
+TEST_F(ImportRunTest, ProgressEvery51TicksAndStopBetweenMessages) {
     std::string input = "Subject: m1\n\nshort\n-- End --\nSubject: m2\n\n";
     for (int i = 0; i < 60; ++i) input += "line\n";
     input += "-- End --\nSubject: m3\n\nnever read\n";
     int32_t rowsAtUpdate = -1;
+    commitInterval_ = std::chrono::hours(1);
+    ImportText(input, [&](const ImportProgress&) {
+        rowsAtUpdate = store::MessageStore::Open(database_).CountRecords();
+        return false;
+    });
+    EXPECT_EQ(rowsAtUpdate, 0) << "committed before the interval passed";
+    fs::remove(database_);
+    store::MessageStore::Create(database_);
+
+    commitInterval_ = {};
     const RunRecord run = ImportText(input, [&](const ImportProgress&) {
         rowsAtUpdate = store::MessageStore::Open(database_).CountRecords();
         return true;

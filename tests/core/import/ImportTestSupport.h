@@ -63,7 +63,7 @@ class ImportFixture : public ::testing::Test {
                          const std::function<bool(const ImportProgress&)>& onProgress = {}) {
         const std::string input = dir_ / "input.txt";
         WriteFile(input, bytes);
-        return Import({InputKind::MailboxFile, input, {}}, onProgress);
+        return Import({InputKind::MailboxFile, input, {}, commitInterval_}, onProgress);
     }
 
     std::vector<StoredRow> Rows() {
@@ -79,6 +79,8 @@ class ImportFixture : public ::testing::Test {
     TempDir dir_;
     const std::string database_ = dir_ / "konf.db";
     settings::TAppSettings settings_;
+    // Every progress update commits, so that a test sees the rows stored up to it.
+    std::chrono::milliseconds commitInterval_{0};
 };
 
 }  // namespace tolvaro::import::testing

@@ -10,16 +10,24 @@
 namespace tolvaro::viewer {
 namespace {
 
-std::string C(const char* utf8) { return cp1250::FromUtf8(utf8); }
+std::string C(const char* utf8) {
+    return cp1250::FromUtf8(utf8);
+}
 
 // A line written as segments: "[x]" is a link, "{x}" a searched word, anything else plain text.
 std::string Show(const RenderedLine& line) {
     std::string out = line.quote ? "Q:" : "N:";
     for (const auto& segment : line.segments) {
         switch (segment.kind) {
-            case SegmentKind::Text: out += segment.text; break;
-            case SegmentKind::Link: out += "[" + segment.text + "]"; break;
-            case SegmentKind::FoundWord: out += "{" + segment.text + "}"; break;
+            case SegmentKind::Text:
+                out += segment.text;
+                break;
+            case SegmentKind::Link:
+                out += "[" + segment.text + "]";
+                break;
+            case SegmentKind::FoundWord:
+                out += "{" + segment.text + "}";
+                break;
         }
     }
     return out;
@@ -55,7 +63,7 @@ TEST(MailSizeTest, LengthCountsCrLfAfterEveryLineAndShowsInKilobytes) {
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {0, "0.0 KB"}, {1536, "1.5 KB"}, {1024, "1.0 KB"},
+        {0, "0.0 KB"},      {1536, "1.5 KB"},       {1024, "1.0 KB"},
         {12800, "12.5 KB"}, {1048576, "1024.0 KB"}, {100, "0.1 KB"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatMailSize(c.length), c.shown) << c.length;
@@ -71,6 +79,7 @@ struct SegmentCase {
 
 TEST(SegmentLineTest, ClassifiesAndCutsLines) {
     const std::vector<std::string> none;
+    // clang-format off
     const std::vector<SegmentCase> cases = {
         {"empty line", "", none, true, "N:"},
         {"plain", "Ahoj", none, true, "N:Ahoj"},
@@ -84,31 +93,29 @@ TEST(SegmentLineTest, ClassifiesAndCutsLines) {
         {"upper-case link", "HTTP://A.CZ", none, true, "N:[HTTP://A.CZ]"},
         {"ftp link", "Ftp://f.cz/p", none, true, "N:[Ftp://f.cz/p]"},
         {"secure scheme stays text", "https://a.cz", none, true, "N:https://a.cz"},
-        {"tab bracket and quote belong to the link", "(http://a.cz)\t\"x\" y", none, true,
-         "N:([http://a.cz)\t\"x\"] y"},
+        {"tab, bracket, quote in link", "(http://a.cz)\t\"x\" y", none, true,
+                                        "N:([http://a.cz)\t\"x\"] y"},
         {"two links", "http://a ftp://b", none, true, "N:[http://a] [ftp://b]"},
         {"quote with link", "> see http://a.cz", none, true, "Q:> see [http://a.cz]"},
-        {"every occurrence in any case", "Pes, pes a PES", {"pes"}, true,
-         "N:{Pes}, {pes} a {PES}"},
+        {"every occurrence", "Pes, pes a PES", {"pes"}, true, "N:{Pes}, {pes} a {PES}"},
         {"upper-case entry", "pes", {"PES"}, true, "N:{pes}"},
         {"marking off", "pes http://x", {"pes"}, false, "N:pes [http://x]"},
         {"word inside a link", "http://pes.cz pes", {"pes"}, true, "N:[http://pes.cz] {pes}"},
-        {"link wins at the same position", "http://x", {"http"}, true, "N:[http://x]"},
-        {"earlier word wins over a later link", "pes http://x", {"pes"}, true,
-         "N:{pes} [http://x]"},
+        {"link wins at same position", "http://x", {"http"}, true, "N:[http://x]"},
+        {"earlier word, later link", "pes http://x", {"pes"}, true, "N:{pes} [http://x]"},
         {"earliest word wins", "kočka pes", {"pes", "kočka"}, true, "N:{kočka} {pes}"},
-        {"list order wins on a tie", "pes a kočka", {"pes", "pes a kočka"}, true,
-         "N:{pes} a kočka"},
-        {"longer entry first wins on a tie", "pes a kočka", {"pes a kočka", "pes"}, true,
-         "N:{pes a kočka}"},
-        {"empty entries are skipped", "ab", {"", "b"}, true, "N:a{b}"},
+        {"list order wins a tie", "pes a kočka", {"pes", "pes a kočka"}, true, "N:{pes} a kočka"},
+        {"longer entry listed first", "pes a kočka", {"pes a kočka", "pes"}, true,
+                                      "N:{pes a kočka}"},
+        {"empty entries skipped", "ab", {"", "b"}, true, "N:a{b}"},
         {"accented letters fold", "ŽLUŤOUČKÝ kůň", {"žluťoučký", "KŮŇ"}, true,
-         "N:{ŽLUŤOUČKÝ} {kůň}"},
+                                  "N:{ŽLUŤOUČKÝ} {kůň}"},
         {"no overlap", "aaa", {"aa"}, true, "N:{aa}a"},
         {"spaces in an entry count", "a pes", {" pes"}, true, "N:a{ pes}"},
         {"word in a quote line", "> pes", {"pes"}, true, "Q:> {pes}"},
-        {"entry longer than the line", "pe", {"pes"}, true, "N:pe"},
+        {"entry longer than line", "pe", {"pes"}, true, "N:pe"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::vector<std::string> words;
         for (const auto& w : c.words) words.push_back(C(w.c_str()));

@@ -1,0 +1,144 @@
+// How the window feels on a large database: the time from start to the first painted grid,
+// switching to subject order and back, jumping to the last row and showing a 1 MB message.
+// Figures are also given as multiples of a yardstick measured in the same run: the core alone
+// opening the cursor in ID order, which is the least any start can cost.
+//
+//   tolvaro_gui_bench [DATABASE]     TOLVARO_BENCH_ROWS=200000 for a smaller run
+//
+// Without a database argument it builds one under /tmp (kept for later runs of the same size).
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTextEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "store/MessageStore.h"
+#include "store/TableCursor.h"
+#include "util/Cp1250.h"
+#include "viewer/MainWindow.h"
+
+namespace {
+
+using namespace tolvaro;
+
+int64_t RowsWanted() {
+    const char* rows = std::getenv("TOLVARO_BENCH_ROWS");
+    return rows ? std::atoll(rows) : 1'000'000;
+}
+
+// Subjects repeat in threads, as in a real list; the last message is the 1 MB one.
+void BuildDatabase(const std::string& path, int64_t rows) {
+    std::printf("Building %s with %lld messages...\n", path.c_str(), static_cast<long long>(rows));
+    std::fflush(stdout);
+    store::MessageStore::Create(path);
+    auto db = store::MessageStore::Open(path);
+    store::MessageWriter writer(db);
+    std::mt19937 random(42);
+    const std::string words[] = {"dotaz", cp1250::FromUtf8("čeština"), "server", "tisk",
+                                 cp1250::FromUtf8("zálohování"), "linux", "databáze", "sít"};
+    std::string body;
+    for (int line = 0; line < 20; ++line) body += "Radek textu zpravy s nejakym obsahem.\r\n";
+    for (int64_t i = 0; i < rows; ++i) {
+        const std::string subject = words[random() % 8] + " " + words[random() % 8] + " " +
+                                    std::to_string(random() % 5000);
+        const std::string mail = i + 1 == rows ? std::string() : body;
+        std::string big;
+        if (i + 1 == rows)
+            while (big.size() < 1'048'576) big += "> Dlouhy citovany radek s odkazem http://example.org/x\r\n";
+        writer.Insert(subject, "Autor " + std::to_string(random() % 2000),
+                      std::to_string(1 + i % 28) + " Jan 2003", i + 1 == rows ? big : mail);
+        if (i % 1000 == 999) writer.Commit();
+    }
+    writer.Commit();
+}
+
+// Runs the event loop until the widget has painted once after the call.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+    void WaitForPaint() {
+        painted_ = false;
+        widget_->update();
+        while (!painted_) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_ = true;
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    bool painted_ = false;
+};
+
+template <typename F>
+double Milliseconds(F&& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int64_t rows = RowsWanted();
+    const std::string path =
+        argc > 1 ? argv[1] : "/tmp/tolvaro-gui-bench-" + std::to_string(rows) + ".db";
+    if (!std::filesystem::exists(path)) BuildDatabase(path, rows);
+    const std::string settings = "/tmp/tolvaro-gui-bench.ini";
+    std::filesystem::remove(settings);
+
+    const double yardstick = Milliseconds([&] {
+        auto db = store::MessageStore::Open(path);
+        store::TableCursor cursor;
+        cursor.Open(db, store::SortOrder::ById);
+    });
+
+    std::unique_ptr<gui::MainWindow> window;
+    std::unique_ptr<PaintWatcher> grid;
+    const double start = Milliseconds([&] {
+        window = std::make_unique<gui::MainWindow>(std::vector<std::string>{path}, settings);
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        grid = std::make_unique<PaintWatcher>(window->Grid()->viewport());
+        grid->WaitForPaint();
+    });
+    const double toSubject = Milliseconds([&] {
+        window->Commands().acSortSubject->trigger();
+        grid->WaitForPaint();
+    });
+    const double toId = Milliseconds([&] {
+        window->Commands().acSortID->trigger();
+        grid->WaitForPaint();
+    });
+    const double last = Milliseconds([&] {
+        window->Session().Cursor().Last();
+        grid->WaitForPaint();
+    });
+    const double bigMessage = Milliseconds([&] { window->ShowMail(); });
+
+    std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
+                window->Session().Cursor().RecordCount());
+    std::printf("| Step | ms | x yardstick |\n|---|---:|---:|\n");
+    const auto row = [&](const char* name, double ms) {
+        std::printf("| %s | %.1f | %.2f |\n", name, ms, ms / yardstick);
+    };
+    row("yardstick: the core opens the cursor in ID order", yardstick);
+    row("start to the first painted grid", start);
+    row("switch to subject order (painted)", toSubject);
+    row("switch back to ID order (painted)", toId);
+    row("jump to the last row (painted)", last);
+    row("show the 1 MB message", bigMessage);
+    window->close();
+    return 0;
+}

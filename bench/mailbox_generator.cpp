@@ -1,0 +1,263 @@
+#include "mailbox_generator.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "util/Cp1250.h"
+
+namespace tolvaro::bench {
+namespace {
+
+// SplitMix64: small, fast and the same everywhere.
+class Random {
+  public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    size_t Below(size_t n) { return static_cast<size_t>(Next() % n); }
+    bool Chance(int perThousand) { return Below(1000) < static_cast<size_t>(perThousand); }
+
+  private:
+    uint64_t state_;
+};
+
+constexpr const char* kWordsUtf8[] = {
+    "konference", "dotaz",       "problém",     "tiskárna",   "síť",       "ovladač",   "instalace",
+    "Linux",      "nefunguje",   "pomoc",       "prosím",     "zpráva",    "pošta",     "soubor",
+    "databáze",   "řešení",      "počítač",     "klávesnice", "obrazovka", "připojení", "heslo",
+    "uživatel",   "systém",      "aktualizace", "chyba",      "hlášení",   "děkuji",    "zdravím",
+    "určitě",     "možná",       "včera",       "dnes",       "zítra",     "rychlý",    "pomalý",
+    "disk",       "paměť",       "procesor",    "síťová",     "karta",     "jádro",     "modul",
+    "nastavení",  "konfigurace", "server",      "klient",     "žádost",    "odpověď",   "čaj",
+    "a",          "je",          "to",          "na",         "se",        "v",         "že",
+};
+constexpr const char* kFirstNamesUtf8[] = {"Jan",   "Petr",  "Jiří",  "Eva",    "Marie",
+                                           "Tomáš", "Lukáš", "Věra",  "Zdeněk", "Ondřej",
+                                           "Jana",  "Pavel", "Šárka", "Martin", "Kateřina"};
+constexpr const char* kLastNamesUtf8[] = {"Novák",  "Svoboda",  "Dvořák", "Černý",   "Procházka",
+                                          "Kučera", "Veselý",   "Horák",  "Němec",   "Pokorný",
+                                          "Marek",  "Pospíšil", "Hájek",  "Jelínek", "Růžička"};
+constexpr const char* kReplyPrefixes[] = {"Re: ", "RE: ", "Re: Re: ", "Re[2]: ", "Fwd: ", "Re: "};
+constexpr const char* kDays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::vector<std::string> ToCp1250(const auto& utf8) {
+    std::vector<std::string> texts;
+    for (const char* text : utf8) texts.push_back(cp1250::FromUtf8(text));
+    return texts;
+}
+
+struct Thread {
+    std::string subject;
+    std::vector<std::string> lastLines;  // what a reply quotes
+};
+
+class Generator {
+  public:
+    explicit Generator(uint64_t seed)
+        : random_(seed),
+          words_(ToCp1250(kWordsUtf8)),
+          firstNames_(ToCp1250(kFirstNamesUtf8)),
+          lastNames_(ToCp1250(kLastNamesUtf8)) {}
+
+    // One message, its end-of-message line not included.
+    std::string Message(int64_t number) {
+        std::string text;
+        Thread& thread = PickThread();
+        const bool reply = !thread.lastLines.empty();
+        text += "From: " + Author() + "\r\n";
+        text += "Subject: " + (reply ? std::string(kReplyPrefixes[random_.Below(6)]) : "") +
+                thread.subject + "\r\n";
+        text += "Date: " + DateOf(number) + "\r\n";
+        text += "Message-ID: <" + std::to_string(number) + "@example.cz>\r\n";
+
+        std::vector<std::string> lines;
+        if (reply)
+            for (const std::string& quoted : thread.lastLines) lines.push_back("> " + quoted);
+        const bool veryLong = random_.Chance(1);
+        const size_t count = veryLong ? 3000 : 4 + random_.Below(30);
+        for (size_t i = 0; i < count; ++i) lines.push_back(Line());
+        thread.lastLines.assign(lines.end() - std::min<size_t>(3, count), lines.end());
+
+        if (random_.Chance(10)) {
+            text += Multipart(lines, number, true);
+        } else if (random_.Chance(90)) {
+            text += Multipart(lines, number, false);
+        } else {
+            text += "\r\n";
+            for (const std::string& line : lines) text += line + "\r\n";
+        }
+        return text;
+    }
+
+  private:
+    Thread& PickThread() {
+        if (threads_.empty() || random_.Chance(350)) {
+            threads_.push_back({Words(2 + random_.Below(5)), {}});
+            if (threads_.size() > 2000) threads_.erase(threads_.begin());
+            return threads_.back();
+        }
+        // Recent threads are the busiest.
+        const size_t back = std::min(threads_.size(), size_t{1} + random_.Below(60));
+        return threads_[threads_.size() - back];
+    }
+
+    std::string Words(size_t count) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i) {
+            if (i) text += ' ';
+            text += words_[random_.Below(words_.size())];
+        }
+        return text;
+    }
+
+    std::string Line() {
+        std::string line = Words(6 + random_.Below(8));
+        if (random_.Chance(60))
+            line += " http://www.example.cz/clanek/" + std::to_string(random_.Below(100000));
+        line[0] = static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(line[0])));
+        return line + ".";
+    }
+
+    std::string Author() {
+        const std::string& first = firstNames_[random_.Below(firstNames_.size())];
+        const std::string& last = lastNames_[random_.Below(lastNames_.size())];
+        const std::string address = " <user" + std::to_string(random_.Below(400)) + "@example.cz>";
+        if (!random_.Chance(100)) return first + " " + last + address;
+        return "\"=?ISO-8859-2?Q?" + QuotedWord(first + " " + last) + "?=\"" + address;
+    }
+
+    static std::string QuotedWord(const std::string& text) {
+        std::string encoded;
+        for (unsigned char c : text) {
+            if (c == ' ') {
+                encoded += '_';
+            } else if (c < 128 && c != '=' && c != '?' && c != '_') {
+                encoded += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "=%02X", c);
+                encoded += hex;
+            }
+        }
+        return encoded;
+    }
+
+    static std::string DateOf(int64_t number) {
+        // One message every seven minutes from 1 Jan 2003, so no two dates are equal.
+        const int64_t minutes = number * 7;
+        const int64_t day = minutes / 1440;
+        char text[64];
+        std::snprintf(text, sizeof text, "%s, %d %s %d %02d:%02d:00 +0100", kDays[day % 7],
+                      static_cast<int>(day % 28 + 1), kMonths[(day / 28) % 12],
+                      static_cast<int>(2003 + day / 336), static_cast<int>(minutes / 60 % 24),
+                      static_cast<int>(minutes % 60));
+        return text;
+    }
+
+    static std::string QuotedPrintable(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            std::string encoded;
+            for (unsigned char c : line) {
+                if (encoded.size() >= 72) {
+                    text += encoded + "=\r\n";
+                    encoded.clear();
+                }
+                if (c < 128 && c != '=') {
+                    encoded += static_cast<char>(c);
+                } else {
+                    char hex[4];
+                    std::snprintf(hex, sizeof hex, "=%02X", c);
+                    encoded += hex;
+                }
+            }
+            text += encoded + "\r\n";
+        }
+        return text;
+    }
+
+    static std::string Base64(std::string_view bytes) {
+        static constexpr char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text, line;
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            const size_t n = std::min<size_t>(3, bytes.size() - i);
+            uint32_t bits = 0;
+            for (size_t k = 0; k < 3; ++k)
+                bits = (bits << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+            for (size_t k = 0; k < 4; ++k)
+                line += k <= n ? kAlphabet[(bits >> (18 - 6 * k)) & 63] : '=';
+            if (line.size() >= 76) {
+                text += line + "\r\n";
+                line.clear();
+            }
+        }
+        if (!line.empty()) text += line + "\r\n";
+        return text;
+    }
+
+    std::string Multipart(const std::vector<std::string>& lines, int64_t number,
+                          bool withAttachment) {
+        const std::string boundary = "----=_NextPart_000_" + std::to_string(number);
+        std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/" +
+                           std::string(withAttachment ? "mixed" : "alternative") +
+                           ";\r\n\tboundary=\"" + boundary + "\"\r\n\r\n";
+        text += "This is a multi-part message in MIME format.\r\n\r\n";
+        text += "--" + boundary + "\r\nContent-Type: text/plain; charset=\"iso-8859-2\"\r\n";
+        if (random_.Chance(500)) {
+            text += "Content-Transfer-Encoding: quoted-printable\r\n\r\n" + QuotedPrintable(lines);
+        } else {
+            std::string plain;
+            for (const std::string& line : lines) plain += line + "\r\n";
+            text += "Content-Transfer-Encoding: base64\r\n\r\n" + Base64(plain);
+        }
+        text += "\r\n--" + boundary + "\r\nContent-Type: text/html; charset=\"iso-8859-2\"\r\n";
+        text += "Content-Transfer-Encoding: quoted-printable\r\n\r\n<html><body>\r\n";
+        std::vector<std::string> html;
+        for (const std::string& line : lines) html.push_back("<p>" + line + "</p>");
+        text += QuotedPrintable(html) + "</body></html>\r\n\r\n";
+        if (withAttachment) {
+            std::string data(2048 + random_.Below(18 * 1024), '\0');
+            for (char& c : data) c = static_cast<char>(random_.Next());
+            text += "--" + boundary + "\r\nContent-Type: application/octet-stream; name=\"data" +
+                    std::to_string(number) + ".bin\"\r\nContent-Transfer-Encoding: base64\r\n" +
+                    "Content-Disposition: attachment; filename=\"data" + std::to_string(number) +
+                    ".bin\"\r\n\r\n" + Base64(data) + "\r\n";
+        }
+        return text + "--" + boundary + "--\r\n";
+    }
+
+    Random random_;
+    std::vector<std::string> words_, firstNames_, lastNames_;
+    std::vector<Thread> threads_;
+};
+
+}  // namespace
+
+CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    Generator generator(seed);
+    CorpusSize size{messages, 0};
+    for (int64_t i = 0; i < messages; ++i) {
+        std::string text = generator.Message(i);
+        if (i + 1 < messages) text += "---------- End of message ----------\r\n\r\n";
+        out << text;
+        size.bytes += static_cast<int64_t>(text.size());
+    }
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return size;
+}
+
+}  // namespace tolvaro::bench

@@ -1,0 +1,159 @@
+// tolvaro-cli import as a script runs it: a mailbox file or a web-archive tree into a new
+// database, then list and info show what was stored and the journal's report.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "util/Cp1250.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tolvaro::cp1250::FromUtf8;
+
+struct CliRun {
+    int status = -1;
+    std::string out;  // standard output and standard error together, UTF-8
+};
+
+CliRun RunCli(const std::string& arguments) {
+    CliRun run;
+    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+std::string Quoted(const fs::path& path) {
+    std::string quoted = "'";
+    quoted.append(path.string()).append("'");
+    return quoted;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ImportCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tolvaro-import-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        db_ = dir_ / "konf.db";
+        EXPECT_EQ(RunCli("create " + Quoted(db_)).status, 0);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // With the built-in settings: the file named does not exist.
+    CliRun Import(const std::string& arguments) {
+        return RunCli("import " + Quoted(db_) + " " + arguments + " --settings " +
+                      Quoted(dir_ / "none.ini"));
+    }
+
+    fs::path dir_;
+    fs::path db_;
+};
+
+TEST_F(ImportCliTest, ImportsAMailboxAndReportsInTheJournal) {
+    const fs::path input = dir_ / "konference.txt";
+    WriteBytes(input, FromUtf8("From: Jan Novák\nSubject: Re: Čaj\nDate: 1 Jan 2003\n\n"
+                               "Dobrý den.\n-- End --\nFrom: Eva\nSubject: Auta\n"
+                               "Date: 2 Jan 2003\n\nText\n"));
+    const CliRun imported = Import(Quoted(input) + " --comment 'první dávka'");
+    ASSERT_EQ(imported.status, 0) << imported.out;
+    EXPECT_EQ(imported.out, "");
+
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out,
+              "1\t1 Jan 2003\tJan Novák\tČaj\n2\t2 Jan 2003\tEva\tAuta\n");
+    EXPECT_EQ(RunCli("show " + Quoted(db_) + " 1").out, "Dobrý den.\n");
+    const std::string info = RunCli("info " + Quoted(db_)).out;
+    for (const std::string& line :
+         {"Soubor:                   " + input.string(), std::string("Prispevku pred:           0"),
+          std::string("Prispevku po:             2"), std::string("Pridano prispevku:        2"),
+          std::string("Zpracovanych radku:       11"),
+          std::string("Posledni prispevek pred:  ID: 0 ()"),
+          std::string("Posledni prispevek po:    ID: 2 (Auta [Eva])"),
+          std::string("Komentar:                 první dávka")})
+        EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
+
+    const CliRun again = Import(Quoted(input));
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_NE(RunCli("info " + Quoted(db_)).out.find("Pridano prispevku:        0\n"),
+              std::string::npos);
+}
+
+TEST_F(ImportCliTest, AnErrorExitKeepsWhatWasStoredAndStillReports) {
+    const fs::path input = dir_ / "useknuty.txt";
+    WriteBytes(input, "Subject: cely\n\ntext\n-- End --\nSubject: useknuty\n");
+    const CliRun imported = Import(Quoted(input));
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.out, "tolvaro-cli: Neočekávaný konec souboru (5)\n");
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out, "1\tNone\tNone\tcely\n");
+    EXPECT_NE(RunCli("info " + Quoted(db_)).out.find("Pridano prispevku:        1\n"),
+              std::string::npos);
+
+    const CliRun missing = Import(Quoted(dir_ / "chybi.txt"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "tolvaro-cli: Nepodařilo se otevřít soubor!\n(" +
+                               (dir_ / "chybi.txt").string() + ")\n");
+}
+
+TEST_F(ImportCliTest, WebArchiveAndAttachments) {
+    WriteBytes(dir_ / "archiv/MAR/07/dlfaaaaa.htm",
+               "<title>Stranka</title>\n<meta name=\"AUTHOR\" content=\"Redakce\">\n<body>\n"
+               "obsah\n</body>\n");
+    const CliRun web = Import("--web " + Quoted(dir_ / "archiv"));
+    ASSERT_EQ(web.status, 0) << web.out;
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out, "1\tNone\tRedakce\tStranka\n");
+
+    const fs::path input = dir_ / "priloha.txt";
+    WriteBytes(input,
+               "Subject: s\nContent-Type: multipart/mixed; boundary=\"SEP_1\"\n\n--SEP_1\n"
+               "Content-Type: application/octet-stream\n"
+               "Content-Disposition: attachment; filename=\"../a.bin\"\n\nobsah\n--SEP_1--\n");
+    fs::create_directory(dir_ / "prilohy");
+    const CliRun saved = Import(Quoted(input) + " --attach-dir " + Quoted(dir_ / "prilohy"));
+    ASSERT_EQ(saved.status, 0) << saved.out;
+    EXPECT_EQ(ReadAll(dir_ / "prilohy/a.bin"), "obsah\r\n");
+    EXPECT_EQ(RunCli("show " + Quoted(db_) + " 2").out, "[Příloha v souboru: a.bin]\n");
+}
+
+TEST_F(ImportCliTest, AnUnusableAttachmentDirectoryOnlyWarns) {
+    const fs::path input = dir_ / "priloha.txt";
+    WriteBytes(input,
+               "Subject: s\n\n------=_NextPart_1\nContent-Type: image/png; name=x\n"
+               "Content-Disposition: attachment; filename=x.png\n\nAAAA\n");
+    const CliRun run = Import(Quoted(input) + " --attach-dir " + Quoted(dir_ / "chybi"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "tolvaro-cli: Název adresáře, kam se mají přílohy ukládat je neplatný.\n"
+              "Adresář: " +
+                  (dir_ / "chybi").string() + "\nPřílohy se proto nebudou ukládat.\n");
+    EXPECT_EQ(RunCli("show " + Quoted(db_) + " 1").out, "[Příloha v souboru: x.png]\n");
+    EXPECT_FALSE(fs::exists(dir_ / "chybi"));
+}
+
+TEST_F(ImportCliTest, WrongArgumentsShowTheUsage) {
+    EXPECT_EQ(RunCli("import " + Quoted(db_)).status, 64);
+    EXPECT_EQ(RunCli("import " + Quoted(db_) + " x --bogus").status, 64);
+}
+
+}  // namespace
