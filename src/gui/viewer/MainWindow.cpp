@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "search/SelectionFile.h"
 #include "settings/SideFile.h"
 #include "util/FileChooser.h"
 #include "util/MessageBoxes.h"
@@ -49,7 +48,9 @@ QString HomeDirectory() { return QDir::homePath(); }
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
                        const std::string& defaultSettingsPath)
-    : session_([this](const std::string& message) { ReportFailure(message); }), commands_(this) {
+    : session_([this](const std::string& message) { ReportFailure(message); }),
+      search_(std::make_unique<search::SearchState>()),
+      commands_(this) {
     setObjectName("fMain");
     resize(647, 440);
     setMinimumSize(300, 200);
@@ -411,7 +412,7 @@ void MainWindow::ConnectCommands() {
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_.IsOpen();
-    const bool found = open && !foundSet_.empty();
+    const bool found = open && search_->found.count > 0;
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
                             c.acLoadFilter, c.acSortID, c.acSortSubject, c.acBookmarks,
@@ -520,7 +521,7 @@ void MainWindow::ShowStatusText(const QString& text) {
 int MainWindow::ShowRowCount() {
     int count = 0;
     if (FoundViewShown())
-        count = static_cast<int>(foundSet_.size());
+        count = search_->found.count;
     else if (session_.IsOpen() && session_.Cursor().IsOpen())
         count = session_.Cursor().RecordCount();
     statusPanels_[3]->setText(QString::number(count));
@@ -705,11 +706,7 @@ bool MainWindow::FoundViewShown() const { return commands_.acShowFound->isChecke
 void MainWindow::ShowFoundView(bool on) {
     commands_.acShowAll->setChecked(!on);
     commands_.acShowFound->setChecked(on);
-    store::TableCursor& cursor = session_.Cursor();
-    if (on)
-        cursor.SetFilter(search::FoundIdFilter(foundSet_));
-    else
-        cursor.SetFilter({});
+    search::ApplyFoundView(session_.Cursor(), search_->found, on);
     model_->Reload();
     SyncGridToCursor();
     ShowRowCount();
@@ -769,7 +766,7 @@ void MainWindow::ShowMail() {
     const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
                              CharFormatOf(appSettings_.quoteFont, palette),
                              CharFormatOf(appSettings_.hrefFont, palette),
-                             CharFormatOf(appSettings_.findFont, palette), findWords_,
+                             CharFormatOf(appSettings_.findFont, palette), search_->findWords,
                              appSettings_.colorFindWords};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
     UpdateCommands();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "search/SearchRun.h"
 #include "settings/AppSettings.h"
 #include "settings/RecentFiles.h"
 #include "viewer/CommandSet.h"
@@ -72,11 +73,15 @@ public:
     QMenu* FileMenu() const { return fileMenu_; }
     QSplitter* Splitter() const { return splitter_; }
     QTimer* DisplayTimer() const { return displayTimer_; }
-    // The IDs of the found messages; the view commands need a non-empty set.
-    std::vector<int32_t>& FoundSet() { return foundSet_; }
+    // The search's state: the found set (the view commands need a non-empty one), the last
+    // expression, the matcher and the words that the pane marks and F3 finds.
+    search::SearchState& Search() { return *search_; }
     bool FoundViewShown() const;
-    // The words that the pane marks and F3 finds.
-    std::vector<std::string>& FindWords() { return findWords_; }
+    void ShowFoundView(bool on);
+    void SetRowCount(int32_t count) { rowCount_ = count; }
+    QMenu* BookmarkMenu() const { return bookmarkMenu_; }
+    QMenu* PaneMenu() const { return paneMenu_; }
+    QMenu* GridMenu() const { return gridMenu_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,8 +113,6 @@ private:
     void GoToMessage();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
-    void ShowFoundView(bool on);
-
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
@@ -134,8 +137,7 @@ private:
     bool showEnabled_ = true;
     bool viewAttached_ = true;
     bool syncingGrid_ = false;
-    std::vector<int32_t> foundSet_;
-    std::vector<std::string> findWords_;
+    std::unique_ptr<search::SearchState> search_;
 
     CommandSet commands_;
     QWidget* toolArea_ = nullptr;
