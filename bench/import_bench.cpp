@@ -2,9 +2,12 @@
 //   - the floor: the same rows inserted by a minimal loop over one prepared statement in one
 //     transaction, on a database made the same way (schema, indexes, engine settings);
 //   - a second import of the same file, where every message is a duplicate;
-//   - the peak memory (maximum resident set) of each import process.
+//   - the peak memory (maximum resident set) of each import process;
+//   - the same messages as an mbox file (import kind 2), plain and compressed with gzip, each
+//     into a new database, beside the mailbox text file's first import.
 // Throughput is given in MB of input and messages a second, and the import's as a share of the
-// floor's measured in the same run, so runs on different machines compare.
+// floor's measured in the same run, so runs on different machines compare; the mbox imports as
+// the ratio of their time to the mailbox text file's.
 //
 // Usage: tolvaro_import_bench [COUNT...] (default 20000 200000). Environment:
 // TOLVARO_BENCH_DIR (default: the system's temporary directory), TOLVARO_BENCH_KEEP=1 keeps the
@@ -97,6 +100,50 @@ double FloorSeconds(const std::string& imported, const std::string& floorPath) {
     return std::chrono::duration<double>(spent).count();
 }
 
+struct FormatRun {
+    int64_t count = 0;
+    double textMegabytes = 0;
+    double gzipMegabytes = 0;
+    double mailboxSeconds = 0;
+    ChildRun mbox, gzip;
+    bool rowsAgree = false;
+};
+
+// Imports the same messages as an mbox file, plain and gzip'd, each into a new database.
+FormatRun CompareFormats(const fs::path& dir, int64_t count, double mailboxSeconds,
+                         int32_t mailboxRows, const std::string& noSettings, bool keep) {
+    FormatRun run{count, 0, 0, mailboxSeconds, {}, {}, true};
+    const auto importInto = [&](const std::string& input, const std::string& name) {
+        const std::string database = (dir / (name + ".db")).string();
+        MessageStore::Create(database);
+        const ChildRun child =
+            RunCli({"import", database, input, "--mbox", "--settings", noSettings});
+        if (child.status != 0)
+            std::fprintf(stderr, "%s: exit status %d\n", name.c_str(), child.status);
+        run.rowsAgree = run.rowsAgree && MessageStore::Open(database).CountRecords() == mailboxRows;
+        if (!keep) {
+            fs::remove(database);
+            fs::remove(fs::path(database).replace_extension(".ini"));
+        }
+        return child;
+    };
+    const std::string suffix = std::to_string(count);
+    const std::string mbox = (dir / ("mailbox-" + suffix + ".mbox")).string();
+    const std::string gzip = mbox + ".gz";
+    run.textMegabytes =
+        static_cast<double>(
+            tolvaro::bench::WriteMailbox(mbox, count, 2003, tolvaro::bench::CorpusFormat::Mbox)
+                .bytes) /
+        1e6;
+    tolvaro::bench::WriteMailbox(gzip, count, 2003, tolvaro::bench::CorpusFormat::GzipMbox);
+    run.gzipMegabytes = static_cast<double>(fs::file_size(gzip)) / 1e6;
+    run.mbox = importInto(mbox, "mbox-" + suffix);
+    run.gzip = importInto(gzip, "gzip-" + suffix);
+    if (!keep)
+        for (const std::string& path : {mbox, gzip}) fs::remove(path);
+    return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +155,7 @@ int main(int argc, char** argv) {
                          ("tolvaro-import-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const bool keep = std::getenv("TOLVARO_BENCH_KEEP") != nullptr;
+    std::vector<FormatRun> formats;
 
     std::printf("%9s %8s | %8s %7s %8s | %8s %7s %8s | %6s | %8s %7s | %7s %7s\n", "messages", "MB",
                 "import s", "MB/s", "msg/s", "floor s", "MB/s", "msg/s", "ratio", "dup s", "MB/s",
@@ -136,11 +184,20 @@ int main(int argc, char** argv) {
             100.0 * floorSeconds / first.seconds, second.seconds, megabytes / second.seconds,
             first.peakMegabytes, second.peakMegabytes);
         std::fflush(stdout);
+        formats.push_back(CompareFormats(dir, count, first.seconds, rows, noSettings, keep));
         if (!keep) {
             for (const std::string& path : {mailbox, database, floor}) fs::remove(path);
             fs::remove(fs::path(database).replace_extension(".ini"));
         }
     }
+    std::printf("\n%9s %8s %8s | %8s | %8s %7s %7s | %8s %7s %7s\n", "messages", "text MB", "gz MB",
+                "kind 0 s", "mbox s", "ratio", "RSS MB", "gz s", "ratio", "RSS MB");
+    for (const FormatRun& run : formats)
+        std::printf("%9lld %8.1f %8.1f | %8.2f | %8.2f %7.2f %7.1f | %8.2f %7.2f %7.1f%s\n",
+                    static_cast<long long>(run.count), run.textMegabytes, run.gzipMegabytes,
+                    run.mailboxSeconds, run.mbox.seconds, run.mbox.seconds / run.mailboxSeconds,
+                    run.mbox.peakMegabytes, run.gzip.seconds, run.gzip.seconds / run.mailboxSeconds,
+                    run.gzip.peakMegabytes, run.rowsAgree ? "" : "  (row counts differ)");
     if (!keep) fs::remove_all(dir);
     return 0;
 }

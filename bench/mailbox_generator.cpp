@@ -1,5 +1,7 @@
 #include "mailbox_generator.h"
 
+#include <zlib.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -242,21 +244,80 @@ class Generator {
     std::vector<Thread> threads_;
 };
 
+// The message as an mbox file holds it: its "From " line first, body lines that begin with
+// "From " (any number of ">" before it) quoted with one more ">", an empty line after it.
+std::string MboxMessage(const std::string& message, int64_t number) {
+    std::string text =
+        "From user" + std::to_string(number % 400) + "@example.cz Mon Jan  6 10:00:00 2003\r\n";
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t end = message.find('\n', start);
+        end = end == std::string::npos ? message.size() : end + 1;
+        const std::string_view line(message.data() + start, end - start);
+        const size_t quotes = line.find_first_not_of('>');
+        if (quotes != std::string_view::npos && line.substr(quotes).starts_with("From "))
+            text += '>';
+        text += line;
+        start = end;
+    }
+    return text + "\r\n";
+}
+
+// Writes plain or through zlib.
+class CorpusWriter {
+  public:
+    CorpusWriter(const std::string& path, bool compressed) : path_(path) {
+        if (compressed)
+            gzip_ = gzopen(path.c_str(), "wb");
+        else
+            plain_.open(path, std::ios::binary | std::ios::trunc);
+        if (compressed ? gzip_ == nullptr : !plain_)
+            throw std::runtime_error("cannot write " + path);
+    }
+    void Write(const std::string& text) {
+        if (!gzip_) {
+            plain_ << text;
+        } else if (gzwrite(gzip_, text.data(), static_cast<unsigned>(text.size())) !=
+                   static_cast<int>(text.size())) {
+            throw std::runtime_error("cannot write " + path_);
+        }
+    }
+    void Close() {
+        bool ok = true;
+        if (gzip_) {
+            ok = gzclose(gzip_) == Z_OK;
+            gzip_ = nullptr;
+        } else {
+            plain_.close();
+            ok = static_cast<bool>(plain_);
+        }
+        if (!ok) throw std::runtime_error("cannot write " + path_);
+    }
+
+  private:
+    std::string path_;
+    std::ofstream plain_;
+    gzFile gzip_ = nullptr;
+};
+
 }  // namespace
 
-CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot write " + path);
+CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed,
+                        CorpusFormat format) {
+    CorpusWriter out(path, format == CorpusFormat::GzipMbox);
     Generator generator(seed);
     CorpusSize size{messages, 0};
     for (int64_t i = 0; i < messages; ++i) {
         std::string text = generator.Message(i);
-        if (i + 1 < messages) text += "---------- End of message ----------\r\n\r\n";
-        out << text;
+        if (format == CorpusFormat::MailboxText) {
+            if (i + 1 < messages) text += "---------- End of message ----------\r\n\r\n";
+        } else {
+            text = MboxMessage(text, i);
+        }
+        out.Write(text);
         size.bytes += static_cast<int64_t>(text.size());
     }
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
+    out.Close();
     return size;
 }
 

@@ -16,10 +16,16 @@ namespace tolvaro::bench {
 
 struct CorpusSize {
     int64_t messages = 0;
-    int64_t bytes = 0;
+    int64_t bytes = 0;  // of the text, before any compression
 };
 
+// The same messages as a mailbox text file (import kind 0) or as a standard mbox file (kind 2):
+// a "From " line before each message, ">From " for a body line that begins with "From ", an
+// empty line after each, no end-of-message lines; the mbox also compressed with gzip.
+enum class CorpusFormat { MailboxText, Mbox, GzipMbox };
+
 // Writes the file; throws std::runtime_error when it cannot be written.
-CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed = 2003);
+CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed = 2003,
+                        CorpusFormat format = CorpusFormat::MailboxText);
 
 }  // namespace tolvaro::bench

@@ -1,23 +1,30 @@
 // The search run at scale: a store of synthetic Czech discussion-list messages (made through
-// MessageWriter, as the import makes them) is searched case-insensitively for one, three and ten
-// words, and the throughput (MB of SUBJECT + MAIL a second) is printed beside two floors and
-// grep:
+// MessageWriter, as the import makes them) is searched case-insensitively (subject too) for one,
+// three and ten words and for two words that occur nowhere, and the throughput (MB of SUBJECT +
+// MAIL a second) is printed beside two floors, grep and rg:
 //   - floor, scan: SQLite reading the same SUBJECT and MAIL bytes in one table scan, nothing else;
-//   - floor, by ID: the same bytes read the way the run reads them, one lookup per listed ID;
-//   - grep -c -i -F with the same words over the same bytes written to one file (LC_ALL=C).
-// Every figure is also given as a ratio to the scan floor measured in the same run.
+//   - floor, reader: the same bytes read the way the run reads them, in the cursor's order;
+//   - grep -c -i -F (and rg -c -i -F when installed) with the same words over the same bytes
+//     written to one file (LC_ALL=C).
+// Times are processor seconds (user and system, the tools' included), the best of three runs.
+// Every figure is also given as a ratio to the scan floor measured in the same run, and a last
+// table holds the goals: the run at half the floor's throughput or better, no slower than grep,
+// no allocation per message.
 //
 // Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
-// temporary directory), TOLVARO_BENCH_KEEP=1 keeps the files.
+// temporary directory), TOLVARO_BENCH_KEEP=1 keeps the files and reuses kept files of the same
+// number of rows.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -29,10 +36,25 @@
 #include "store/TableCursor.h"
 #include "util/Cp1250.h"
 
+// Every allocation of the program is counted, to show that a run allocates nothing per
+// message (SQLite's own allocations do not pass through here).
+std::atomic<int64_t> gAllocations{0};
+
+void* operator new(size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using tolvaro::cp1250::FromUtf8;
 
 constexpr const char* kWordsUtf8[] = {
@@ -83,17 +105,30 @@ class Corpus {
     std::vector<std::string> words_;
 };
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
+// Processor time (user and system) of this process and of the children it waited for: the
+// machines these runs are made on are shared, and the time a process waits for a processor
+// says nothing about the work. The text files and the database sit in the page cache, so
+// reading is processor time too.
+double ProcessorSeconds() {
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        for (const timeval& t : {usage.ru_utime, usage.ru_stime}) {
+            seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        }
+    }
+    return seconds;
 }
 
+// The best of several runs, in processor seconds.
 template <typename F>
 double Best(int times, F&& work) {
     double best = 1e300;
     for (int i = 0; i < times; ++i) {
-        const Clock::time_point start = Clock::now();
+        const double start = ProcessorSeconds();
         work();
-        best = std::min(best, Seconds(Clock::now() - start));
+        best = std::min(best, ProcessorSeconds() - start);
     }
     return best;
 }
@@ -133,27 +168,41 @@ int64_t FloorScan(tolvaro::store::MessageStore& store) {
     return sum;
 }
 
-int64_t FloorById(tolvaro::store::MessageStore& store, tolvaro::store::TableCursor& cursor) {
-    tolvaro::store::Statement s(store.Db(), "SELECT SUBJECT, MAIL FROM messages WHERE ID = ?");
-    // One read transaction, as the search run holds.
-    store.Db().Execute("BEGIN");
+// What the run reads: the store's field reader, in the cursor's order.
+int64_t FloorReader(tolvaro::store::MessageStore& store, tolvaro::store::TableCursor& cursor) {
+    tolvaro::store::MessageFieldReader reader(store);
     int64_t sum = 0;
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {
-        s.Reset();
-        s.BindInt(1, cursor.CurrentId());
-        if (s.Step()) sum += static_cast<int64_t>(s.ColumnView(0).size() + s.ColumnView(1).size());
+        if (reader.Read(cursor.CurrentId())) {
+            sum += static_cast<int64_t>(reader.Subject().size() + reader.Mail().size());
+        }
     }
-    s.Reset();
-    store.Db().Execute("COMMIT");
     return sum;
 }
 
-std::vector<std::string> Words(size_t count) {
+// The searched words: the first count of these. Most occur in nearly every message, so a run
+// can stop reading a text early; "xylofon" and "zebra" occur nowhere, so the last case reads
+// every byte of every text.
+std::vector<std::string> Words(size_t first, size_t count) {
     static const char* kSearched[] = {"tiskárna", "ovladač", "Šumava", "xylofon",  "paměť",
                                       "zdravím",  "překlad", "účet",   "kódování", "zebra"};
     std::vector<std::string> words;
-    for (size_t i = 0; i < count; ++i) words.push_back(FromUtf8(kSearched[i]));
+    for (size_t i = first; i < first + count; ++i) words.push_back(FromUtf8(kSearched[i]));
     return words;
+}
+
+struct WordCase {
+    const char* name;
+    std::vector<std::string> words;
+};
+
+std::vector<WordCase> WordCases() {
+    std::vector<std::string> absent = Words(3, 1);
+    absent.push_back(Words(9, 1)[0]);
+    return {{"1 word", Words(0, 1)},
+            {"3 words", Words(0, 3)},
+            {"10 words", Words(0, 10)},
+            {"2 absent words", absent}};
 }
 
 int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore& store,
@@ -166,14 +215,21 @@ int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore
     return tolvaro::search::SearchMessages(state, request, store, cursor, {}).found;
 }
 
-// grep over the text file; returns its exit status (0 when it counted matches).
-int Grep(const std::string& textPath, const std::vector<std::string>& words) {
-    std::string command = "LC_ALL=C grep -c -i -F";
+// A text search tool (grep or rg) over the text file, counting matching lines; returns its exit
+// status (0 when it counted matches).
+int Count(const char* tool, const std::string& textPath, const std::vector<std::string>& words) {
+    std::string command = "LC_ALL=C ";
+    command.append(tool).append(" -c -i -F");
     for (const std::string& w : words) command.append(" -e '").append(w).append("'");
     // Not to /dev/null: GNU grep then stops at the first match, as with -q.
     command.append(" '").append(textPath).append("' > '").append(textPath).append(".count'");
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Installed(const char* tool) {
+    const std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
 }  // namespace
@@ -184,15 +240,18 @@ int main() {
     const fs::path dir = std::getenv("TOLVARO_BENCH_DIR") != nullptr
                              ? fs::path(std::getenv("TOLVARO_BENCH_DIR"))
                              : fs::temp_directory_path();
-    const std::string stem = "tolvaro-search-bench-" + std::to_string(::getpid());
+    // Kept files are named by their size, so the next run with the same size reuses them.
+    const bool keep = std::getenv("TOLVARO_BENCH_KEEP") != nullptr;
+    const std::string stem = "tolvaro-search-bench-" + std::to_string(keep ? rows : ::getpid());
     const std::string dbPath = (dir / (stem + ".db")).string();
     const std::string textPath = (dir / (stem + ".txt")).string();
 
     std::printf("Machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(),
                 CpuModel().c_str());
-    const double fill = Best(1, [&] { Fill(dbPath, textPath, rows); });
+    const bool reuse = keep && fs::exists(dbPath) && fs::exists(textPath);
+    const double fill = reuse ? 0.0 : Best(1, [&] { Fill(dbPath, textPath, rows); });
     const int64_t bytes = static_cast<int64_t>(fs::file_size(textPath)) - 2 * rows;
-    std::printf("Rows: %lld, SUBJECT + MAIL %.1f MB, filled in %.1f s\n\n",
+    std::printf("Rows: %lld, SUBJECT + MAIL %.1f MB, filled in %.1f processor s\n\n",
                 static_cast<long long>(rows), static_cast<double>(bytes) / 1e6, fill);
 
     auto store = tolvaro::store::MessageStore::Open(dbPath);
@@ -201,7 +260,7 @@ int main() {
     tolvaro::search::SearchState state;
 
     const double floorScan = Best(3, [&] { FloorScan(store); });
-    const double floorById = Best(3, [&] { FloorById(store, cursor); });
+    const double floorReader = Best(3, [&] { FloorReader(store, cursor); });
     std::printf("| Case-insensitive, %lld messages | s | MB/s | x floor (scan) |\n",
                 static_cast<long long>(rows));
     std::printf("|---|---:|---:|---:|\n");
@@ -211,20 +270,42 @@ int main() {
         std::fflush(stdout);
     };
     line("floor: SQLite table scan of SUBJECT, MAIL", floorScan);
-    line("floor: SQLite lookup by ID in cursor order", floorById);
-    for (const size_t count : {1u, 3u, 10u}) {
-        const std::vector<std::string> words = Words(count);
+    line("floor: the run's field reader in cursor order", floorReader);
+    const bool rg = Installed("rg");
+    struct Goal {
+        std::string name;
+        double ofFloor, grepOverRun, allocationsPerMessage;
+    };
+    std::vector<Goal> goals;
+    for (const WordCase& c : WordCases()) {
         int32_t found = 0;
-        const double search = Best(3, [&] { found = Search(state, store, cursor, words); });
-        line("search run, " + std::to_string(count) + " word(s), " + std::to_string(found) +
-                 " found",
+        const double search = Best(3, [&] { found = Search(state, store, cursor, c.words); });
+        line(std::string("search run, ") + c.name + ", " + std::to_string(found) + " found",
              search);
-        const double grep = Best(3, [&] { Grep(textPath, words); });
-        line("grep -c -i -F, " + std::to_string(count) + " word(s)", grep);
+        const double grep = Best(3, [&] { Count("grep", textPath, c.words); });
+        line(std::string("grep -c -i -F, ") + c.name, grep);
+        if (rg)
+            line(std::string("rg -c -i -F, ") + c.name,
+                 Best(3, [&] { Count("rg", textPath, c.words); }));
+        const int64_t before = gAllocations.load();
+        Search(state, store, cursor, c.words);
+        const double allocations = static_cast<double>(gAllocations.load() - before);
+        goals.push_back(
+            {c.name, floorScan / search, grep / search, allocations / static_cast<double>(rows)});
+    }
+    if (!rg) std::printf("\n(rg is not installed: no rg lines.)\n");
+
+    std::printf(
+        "\n| Goals | run / floor throughput (>= 0.50) | grep time / run time (>= 1.00) "
+        "| allocations a message |\n");
+    std::printf("|---|---:|---:|---:|\n");
+    for (const Goal& g : goals) {
+        std::printf("| %s | %.2f | %.2f | %.4f |\n", g.name.c_str(), g.ofFloor, g.grepOverRun,
+                    g.allocationsPerMessage);
     }
 
     cursor.Close();
-    if (std::getenv("TOLVARO_BENCH_KEEP") == nullptr) {
+    if (!keep) {
         fs::remove(dbPath);
         fs::remove(textPath);
         fs::remove(textPath + ".count");

@@ -3,8 +3,8 @@
 # machine builds and a prepared one goes straight on.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build pkg-config libsqlite3-dev libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-translations-l10n)
+packages=(cmake g++ ninja-build pkg-config libsqlite3-dev zlib1g-dev libgtest-dev
+          libbenchmark-dev qt6-base-dev qt6-translations-l10n)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "CliSupport.h"
@@ -79,6 +80,22 @@ std::string AttachmentDirectory(const Arguments& args, const settings::TAppSetti
     return {};
 }
 
+// The kind of input the options name: at most one of --web, --mbox and --maildir, kind 0
+// without any. A compressed mbox file needs no option of its own: its content tells.
+std::optional<import::InputKind> KindOf(const Arguments& args) {
+    const std::pair<const char*, import::InputKind> options[] = {
+        {"web", import::InputKind::WebArchive},
+        {"mbox", import::InputKind::Mbox},
+        {"maildir", import::InputKind::Maildir}};
+    std::optional<import::InputKind> kind;
+    for (const auto& [name, optionKind] : options) {
+        if (!args.Has(name)) continue;
+        if (kind) return std::nullopt;
+        kind = optionKind;
+    }
+    return kind.value_or(import::InputKind::MailboxFile);
+}
+
 // The progress line on a terminal: rewritten in place, ended when the import is over.
 class ProgressLine {
   public:
@@ -110,15 +127,16 @@ class ProgressLine {
 }  // namespace
 
 int RunImport(const std::vector<std::string>& raw) {
-    const auto args = ParseArguments(raw, {"web"}, {"attach-dir", "comment", "settings"});
-    if (!args || args->positional.size() != 2) {
+    const auto args =
+        ParseArguments(raw, {"web", "mbox", "maildir"}, {"attach-dir", "comment", "settings"});
+    const std::optional<import::InputKind> kind = args ? KindOf(*args) : std::nullopt;
+    if (!kind || args->positional.size() != 2) {
         PrintUsage(true);
         return kUsage;
     }
     const settings::TAppSettings values = LoadSettings(args->Value("settings"));
-    const import::ImportRequest request{
-        args->Has("web") ? import::InputKind::WebArchive : import::InputKind::MailboxFile,
-        args->positional[1], AttachmentDirectory(*args, values)};
+    const import::ImportRequest request{*kind, args->positional[1],
+                                        AttachmentDirectory(*args, values)};
 
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);

@@ -1,8 +1,9 @@
-// tolvaro-cli import as a script runs it: a mailbox file or a web-archive tree into a new
-// database, then list and info show what was stored and the journal's report.
+// tolvaro-cli import as a script runs it: a mailbox file, a web-archive tree, an mbox file or a
+// Maildir into a new database, then list and info show what was stored and the journal's report.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -151,9 +152,40 @@ TEST_F(ImportCliTest, AnUnusableAttachmentDirectoryOnlyWarns) {
     EXPECT_FALSE(fs::exists(dir_ / "chybi"));
 }
 
+TEST_F(ImportCliTest, MboxCompressedOrNotAndMaildir) {
+    const std::string mbox =
+        "From jan@example.cz Mon Mar  3 10:15:00 2003\nFrom: Jan <jan@example.cz>\n"
+        "Subject: =?UTF-8?Q?Dotaz_na_ovlada=C4=8D?=\nDate: Mon, 3 Mar 2003\n\n"
+        ">From the manual\n\n";
+    gzFile compressed = gzopen((dir_ / "2003-March.txt.gz").c_str(), "wb");
+    ASSERT_NE(compressed, nullptr);
+    gzwrite(compressed, mbox.data(), static_cast<unsigned>(mbox.size()));
+    gzclose(compressed);
+    WriteBytes(dir_ / "convert.ini", "[Settings]\nConvertCharsets=1\n");
+    const CliRun imported =
+        RunCli("import " + Quoted(db_) + " --mbox " + Quoted(dir_ / "2003-March.txt.gz") +
+               " --settings " + Quoted(dir_ / "convert.ini"));
+    ASSERT_EQ(imported.status, 0) << imported.out;
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out,
+              "1\tMon, 3 Mar 2003\tJan <jan@example.cz>\tDotaz na ovladač\n");
+    EXPECT_EQ(RunCli("show " + Quoted(db_) + " 1").out, "From the manual\n");
+
+    WriteBytes(dir_ / "Maildir/new/1046690000.M2.host", "From: Eva\nSubject: Druha\n\nb\n");
+    WriteBytes(dir_ / "Maildir/cur/1046686500.M1.host:2,S", "From: Jan\nSubject: Prvni\n\na\n");
+    const CliRun maildir = Import("--maildir " + Quoted(dir_ / "Maildir"));
+    ASSERT_EQ(maildir.status, 0) << maildir.out;
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out,
+              "1\tMon, 3 Mar 2003\tJan <jan@example.cz>\tDotaz na ovladač\n"
+              "2\tNone\tJan\tPrvni\n3\tNone\tEva\tDruha\n");
+    EXPECT_NE(RunCli("info " + Quoted(db_))
+                  .out.find("Soubor:                   " + (dir_ / "Maildir/").string() + "\n"),
+              std::string::npos);
+}
+
 TEST_F(ImportCliTest, WrongArgumentsShowTheUsage) {
     EXPECT_EQ(RunCli("import " + Quoted(db_)).status, 64);
     EXPECT_EQ(RunCli("import " + Quoted(db_) + " x --bogus").status, 64);
+    EXPECT_EQ(RunCli("import " + Quoted(db_) + " x --mbox --maildir").status, 64);
 }
 
 }  // namespace

@@ -92,14 +92,14 @@ std::string AttachmentFileName(std::string_view name) {
 }
 
 SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first, std::string path,
-                               std::string_view upperBoundary, TransferEncoding encoding,
+                               const PartBoundaries& boundaries, TransferEncoding encoding,
                                const WarningSink& warn) {
     const int fd = CreateNewFile(path);
     AttachmentFile file(fd);
     size_t index = first;
     for (; index < body.size(); ++index) {
         const std::string& line = body[index];
-        if (IsPartBoundary(line, upperBoundary)) break;
+        if (boundaries(line)) break;
         if (encoding == TransferEncoding::Base64) {
             if (line.empty()) break;
             file.Append(DecodeBase64Bytes(line));

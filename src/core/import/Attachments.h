@@ -26,7 +26,7 @@ struct SavedAttachment {
 // created or written, "Nepodařilo se uložit přílohu do souboru " + path goes to warn and the
 // part's lines are consumed all the same.
 SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first, std::string path,
-                               std::string_view upperBoundary, TransferEncoding encoding,
+                               const PartBoundaries& boundaries, TransferEncoding encoding,
                                const WarningSink& warn);
 
 }  // namespace tolvaro::import

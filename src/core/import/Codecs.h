@@ -7,6 +7,8 @@
 
 namespace tolvaro::import {
 
+enum class TransferEncoding { None = -1, QuotedPrintable = 0, Base64 = 1 };
+
 // Header words and message bodies share the quoted decoder, but two of its rules belong to
 // header words alone: there "_" stands for a space and a stray "?=" is dropped. In a body
 // ('snake_case') both stay as they are.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "import/HeaderWords.h"
 #include "util/TextHelpers.h"
 
 namespace tolvaro::import {
@@ -31,11 +30,12 @@ std::string StripReplyPrefixes(std::string_view subject,
     return stripped;
 }
 
-void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes) {
+void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes,
+                 CharsetHandling handling) {
     fields.subject = StripReplyPrefixes(fields.subject, replyPrefixes);
-    fields.subject = DecodeHeaderWord(fields.subject);
+    fields.subject = DecodeHeaderWord(fields.subject, handling);
     std::erase(fields.author, '"');
-    fields.author = DecodeHeaderWord(fields.author);
+    fields.author = DecodeHeaderWord(fields.author, handling);
     fields.subject = StripReplyPrefixes(fields.subject, replyPrefixes);
     NoneWhenEmpty(fields.subject);
     NoneWhenEmpty(fields.author);

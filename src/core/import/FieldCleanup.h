@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/HeaderWords.h"
+
 namespace tolvaro::import {
 
 struct MessageFields {
@@ -23,7 +25,9 @@ std::string StripReplyPrefixes(std::string_view subject,
 
 // In this order: prefixes off the subject; the subject decoded; double quotes out of the author;
 // the author decoded; prefixes off the subject again, for those the decoding revealed; all
-// three trimmed of bytes 0 to 32 and "None" for an empty one.
-void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes);
+// three trimmed of bytes 0 to 32 and "None" for an empty one. The handling says whether encoded
+// words are converted from their charsets.
+void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes,
+                 CharsetHandling handling = CharsetHandling::KeepBytes);
 
 }  // namespace tolvaro::import

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "import/FieldCleanup.h"
+#include "import/MailHeader.h"
 #include "import/MailboxFormat.h"
 #include "import/MailboxReader.h"
+#include "import/Maildir.h"
+#include "import/Mbox.h"
 #include "import/WebArchive.h"
 #include "util/Cp1250.h"
 #include "util/TextHelpers.h"
@@ -74,18 +77,30 @@ class Run {
           writer_(writer),
           callbacks_(callbacks),
           isEndOfMessage_(settings.endMarkers),
-          attachmentDir_(WithTrailingSlash(request.attachmentDir)) {}
+          attachmentDir_(WithTrailingSlash(request.attachmentDir)),
+          charsets_(settings.convertCharsets ? CharsetHandling::Convert
+                                             : CharsetHandling::KeepBytes) {}
 
     ImportResult Execute() {
         ImportResult result;
-        result.inputName = request_.kind == InputKind::WebArchive
-                               ? WithTrailingSlash(request_.inputName)
-                               : request_.inputName;
+        const bool directory =
+            request_.kind == InputKind::WebArchive || request_.kind == InputKind::Maildir;
+        result.inputName = directory ? WithTrailingSlash(request_.inputName) : request_.inputName;
         try {
-            if (request_.kind == InputKind::WebArchive)
-                ImportWebArchive(result.inputName);
-            else
-                ImportMailboxFile();
+            switch (request_.kind) {
+                case InputKind::MailboxFile:
+                    ImportMailboxFile();
+                    break;
+                case InputKind::WebArchive:
+                    ImportWebArchive(result.inputName);
+                    break;
+                case InputKind::Mbox:
+                    ImportMbox();
+                    break;
+                case InputKind::Maildir:
+                    ImportMaildir(result.inputName);
+                    break;
+            }
         } catch (RunEnd& end) {
             result.exit = end.exit;
             result.message = std::move(end.message);
@@ -113,9 +128,9 @@ class Run {
         while (!reader_.AtEnd()) {
             BeginMessage();
             if (!ReadMailHeader()) Fail(UnexpectedEndMessage(lineCount_));
-            CleanFields(fields_, settings_.replyPrefixes);
+            CleanFields(fields_, settings_.replyPrefixes, charsets_);
             ReadMailBody();
-            StoreMessage(boundary_);
+            StoreMessage(boundary_, MailboxTextRules());
         }
         percent_ = 100;
     }
@@ -128,11 +143,41 @@ class Run {
             if (page.empty()) return;
             if (!reader_.Open(page)) Fail(InParentheses("Nepodařilo se otevřít soubor!", page));
             if (ReadPageHeader(reader_, fields_)) Fail(Czech("Neočekávaný konec souboru!"));
-            CleanFields(fields_, settings_.replyPrefixes);
+            CleanFields(fields_, settings_.replyPrefixes, charsets_);
             ReadPageBody();
-            StoreMessage({});
+            StoreMessage({}, MailboxTextRules());
             reader_.Close();
         }
+    }
+
+    void ImportMbox() {
+        fileSize_ = FileSizeOf(request_.inputName);
+        if (!reader_.Open(request_.inputName, LineRules::MailFile))
+            Fail(InParentheses("Nepodařilo se otevřít soubor!", request_.inputName));
+        for (bool more = FindFirstMboxMessage(); more;) {
+            BeginMessage();
+            ReadMailFileHeader();
+            more = ReadMboxBody();
+            StoreMailFileMessage();
+        }
+        percent_ = 100;
+    }
+
+    void ImportMaildir(const std::string& root) {
+        if (!DirectoryUsable(root)) Fail(InParentheses("Zadaný adresář neexistuje!", root));
+        const std::vector<std::string> files = MaildirMessages(root);
+        maildirFiles_ = static_cast<int64_t>(files.size());
+        for (const std::string& file : files) {
+            BeginMessage();
+            if (!reader_.Open(file, LineRules::MailFile))
+                Fail(InParentheses("Nepodařilo se otevřít soubor!", file));
+            ReadMailFileHeader();
+            ReadMaildirBody();
+            StoreMailFileMessage();
+            reader_.Close();
+            ++maildirFilesRead_;
+        }
+        percent_ = 100;
     }
 
     // The stop asked for during the message before takes effect here, between two messages.
@@ -190,6 +235,83 @@ class Run {
         }
     }
 
+    // Skips whatever stands before the first message. An empty file has no message and is no
+    // error; a file with lines but no message is not an mbox file, and ends the run as a
+    // mailbox text file of only empty lines does.
+    bool FindFirstMboxMessage() {
+        bool afterEmptyLine = true;
+        while (!reader_.AtEnd()) {
+            ReadLine();
+            if (afterEmptyLine && IsMboxFromLine(line_)) return true;
+            afterEmptyLine = line_.empty();
+        }
+        FailWhenReadFailed();
+        if (lineCount_ > 0) Fail(UnexpectedEndMessage(lineCount_));
+        return false;
+    }
+
+    // A mail header runs to its first empty line, or to the end of a message that has no body.
+    // Every message starts with empty fields: a mail file's header is complete in itself.
+    void ReadMailFileHeader() {
+        headerLines_.clear();
+        while (!reader_.AtEnd()) {
+            ReadLine();
+            if (line_.empty()) break;
+            headerLines_.push_back(line_);
+        }
+        FailWhenReadFailed();
+        MailHeader header = import::ReadMailHeader(headerLines_, charsets_);
+        fields_ = std::move(header.fields);
+        content_ = std::move(header.content);
+        CleanFields(fields_, settings_.replyPrefixes, charsets_);
+    }
+
+    // True when the line that ended the body starts the next message. The empty line before
+    // that line, or at the end of the file, separates messages and belongs to neither.
+    bool ReadMboxBody() {
+        body_.clear();
+        bool afterEmptyLine = true;
+        bool nextMessage = false;
+        while (!nextMessage && !reader_.AtEnd()) {
+            ReadBodyLine();
+            nextMessage = afterEmptyLine && IsMboxFromLine(line_);
+            afterEmptyLine = line_.empty();
+            if (nextMessage) break;
+            UnquoteFromLine(line_);
+            body_.push_back(line_);
+        }
+        if (!nextMessage) FailWhenReadFailed();
+        if (!body_.empty() && body_.back().empty()) body_.pop_back();
+        return nextMessage;
+    }
+
+    void ReadMaildirBody() {
+        body_.clear();
+        while (!reader_.AtEnd()) {
+            ReadBodyLine();
+            body_.push_back(line_);
+        }
+        FailWhenReadFailed();
+    }
+
+    // A message cut short by damaged or truncated data is not stored.
+    void FailWhenReadFailed() const {
+        if (reader_.ReadFailed()) Fail(UnexpectedEndMessage(lineCount_));
+    }
+
+    void StoreMailFileMessage() {
+        MimeRules rules = MailboxTextRules();
+        rules.mailFile = true;
+        rules.message = content_;
+        StoreMessage(content_.boundary, rules);
+    }
+
+    MimeRules MailboxTextRules() const {
+        MimeRules rules;
+        rules.charsets = charsets_;
+        return rules;
+    }
+
     void ReadLine() {
         reader_.ReadLine(line_);
         ++lineCount_;
@@ -204,10 +326,10 @@ class Run {
     // The fields are compared after clean-up; the body plays no part. A message that occurs
     // twice in one input is stored once, since the first copy is stored before the second is
     // tested. Neither a duplicate's body nor its attachments are processed.
-    void StoreMessage(std::string_view boundary) {
+    void StoreMessage(std::string_view boundary, const MimeRules& rules) {
         try {
             if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) return;
-            ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning);
+            ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
             writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
         } catch (const store::EngineError& failure) {
             Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
@@ -218,6 +340,10 @@ class Run {
         CommitWhenDue();
         if (request_.kind == InputKind::MailboxFile)
             percent_ = ProgressPercent(bytesRead_, fileSize_);
+        if (request_.kind == InputKind::Mbox)
+            percent_ = ProgressPercent(reader_.Offset(), fileSize_);
+        if (request_.kind == InputKind::Maildir && maildirFiles_ > 0)
+            percent_ = static_cast<int32_t>(maildirFilesRead_ * 100 / maildirFiles_);
         if (callbacks_.progress && callbacks_.progress(Progress())) stop_ = true;
         tick_ = 0;
     }
@@ -250,11 +376,14 @@ class Run {
     const ImportCallbacks& callbacks_;
     const EndOfMessageTest isEndOfMessage_;
     const std::string attachmentDir_;
+    const CharsetHandling charsets_;
 
     MailboxReader reader_;
     std::string line_;
     MessageFields fields_;
     std::string boundary_;
+    std::vector<std::string> headerLines_;  // mail files: the header being read
+    ContentHeader content_;                 // mail files: the message's Content- fields
     std::vector<std::string> body_;
     ArchiveWalk walk_;
 
@@ -262,6 +391,8 @@ class Run {
     int64_t messageCount_ = 0;
     int64_t bytesRead_ = 0;  // the estimate: every line counts with two bytes for its end
     int64_t fileSize_ = -1;
+    int64_t maildirFiles_ = 0;
+    int64_t maildirFilesRead_ = 0;
     int32_t percent_ = 0;
     int tick_ = 0;
     bool stop_ = false;

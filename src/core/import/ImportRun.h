@@ -1,6 +1,6 @@
-// The import run: reads a mailbox text file or a web-archive tree one message at a time,
-// cleans the header fields, skips messages already stored and stores the others, while a
-// progress callback shows the counters and may ask to stop.
+// The import run: reads a mailbox text file, a web-archive tree, an mbox file or a Maildir one
+// message at a time, cleans the header fields, skips messages already stored and stores the
+// others, while a progress callback shows the counters and may ask to stop.
 //
 // A window drives it from its progress dialog, the command-line tool from a shell; both open
 // the database, take the baseline for the report (ImportReport.h), create one MessageWriter,
@@ -24,9 +24,12 @@
 
 namespace tolvaro::import {
 
+// The numbers are those of the kind dialog's items, in their order.
 enum class InputKind {
     MailboxFile = 0,  // one text file of messages written by a mail client
     WebArchive = 1,   // the root directory of a web archive's tree of pages
+    Mbox = 2,         // a standard Unix mailbox file, also compressed with gzip (Mbox.h)
+    Maildir = 3,      // a Maildir folder (Maildir.h)
 };
 
 struct ImportRequest {
@@ -43,8 +46,11 @@ struct ImportRequest {
 struct ImportProgress {
     int64_t messageCount = 0;  // messages started, duplicates and a last failed attempt included
     int64_t lineCount = 0;     // lines read (a web archive counts body lines only)
-    int32_t percent = 0;       // share of the file read, 0 to 100 (mailbox file only)
-    std::string position;      // web archive only: "MAR\07\12"
+    // Share of the input read, 0 to 100: of the file's bytes for a mailbox text file and an
+    // mbox file (the compressed bytes of a compressed one), of the message files for a Maildir;
+    // always 0 for a web archive.
+    int32_t percent = 0;
+    std::string position;  // web archive only: "MAR\07\12"
 };
 
 enum class ImportExit {
@@ -61,8 +67,8 @@ struct ImportResult {
     ImportExit exit = ImportExit::Regular;
     std::string message;  // Czech, code page 1250; empty unless the run failed
     MessageStyle style = MessageStyle::ErrorDialog;
-    // The counters at the end. The bar ends at 100 after a regular end of a mailbox file and
-    // otherwise keeps the last position shown.
+    // The counters at the end. The bar ends at 100 after a regular end of every kind but the
+    // web archive, and otherwise keeps the last position shown.
     ImportProgress final;
     // The input as the run used it (a directory gains a trailing "/"), for the report.
     std::string inputName;
@@ -77,11 +83,19 @@ struct ImportCallbacks {
 };
 
 // Runs one import with the settings in force (reply prefixes, end-of-message markers, section
-// labels). Failures end the run with ImportExit::Failed and one of these messages:
-//   "Nepodařilo se otevřít soubor!\r(" + file + ")"     the input file or a page cannot be read
-//   "Zadaný adresář neexistuje!\r(" + directory + ")"    the web archive's root is missing
+// labels, the conversion of charsets). An mbox file and a Maildir are read by the rules of mail
+// (MailHeader.h): their fields are "From", "Subject" and "Date" whatever the section labels
+// say, each message starts with empty fields, and their bodies are read by the MIME rules of
+// mail files (Mime.h). Failures end the run with ImportExit::Failed and one of these messages:
+//   "Nepodařilo se otevřít soubor!\r(" + file + ")"     the input file, a page or a message file
+//                                                        cannot be read
+//   "Zadaný adresář neexistuje!\r(" + directory + ")"    the web archive's or the Maildir's root
+//                                                        is missing
 //   "Neočekávaný konec souboru (" + line count + ")"     a mailbox file ends before a header,
-//                                                        inside one or right after it
+//                                                        inside one or right after it; an mbox
+//                                                        file that is not empty has no message;
+//                                                        compressed data is damaged or cut short,
+//                                                        or a file cannot be read to its end
 //   "Neočekávaný konec souboru!"                          a page ends before its body
 //   "Chyba pči vkládání záznamu do databáze:\r\n" + the engine's message
 //                                                        the duplicate test, the insert or a

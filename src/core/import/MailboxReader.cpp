@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 
@@ -10,7 +11,19 @@ namespace tolvaro::import {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// zlib's buffer of compressed bytes: the progress bar moves in steps of this size.
+constexpr unsigned kGzipBufferSize = 32 * 1024;
 constexpr char kCtrlZ = 26;
+
+bool StartsWithGzipSignature(int fd) {
+    unsigned char signature[2] = {};
+    return ::pread(fd, signature, sizeof signature, 0) == 2 && signature[0] == 0x1F &&
+           signature[1] == 0x8B;
+}
+
+gzFile AsGzip(void* handle) {
+    return static_cast<gzFile>(handle);
+}
 
 }  // namespace
 
@@ -18,8 +31,9 @@ MailboxReader::~MailboxReader() {
     Close();
 }
 
-bool MailboxReader::Open(const std::string& path) {
+bool MailboxReader::Open(const std::string& path, LineRules rules) {
     Close();
+    rules_ = rules;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
     // A directory opens for reading too, but has no lines to give.
@@ -28,39 +42,79 @@ bool MailboxReader::Open(const std::string& path) {
         Close();
         return false;
     }
+    if (rules_ == LineRules::MailFile && StartsWithGzipSignature(fd_)) {
+        // zlib owns the descriptor from here and closes it.
+        gzip_ = gzdopen(fd_, "rb");
+        if (!gzip_) {
+            Close();
+            return false;
+        }
+        fd_ = -1;
+        gzbuffer(AsGzip(gzip_), kGzipBufferSize);
+    }
     buffer_.resize(kBufferSize);
     return true;
 }
 
 void MailboxReader::Close() {
+    if (gzip_) gzclose(AsGzip(gzip_));
+    gzip_ = nullptr;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     position_ = filled_ = 0;
+    fileBytesRead_ = 0;
     endOfData_ = false;
+    failed_ = false;
+}
+
+// The number of bytes read into the buffer, 0 at the end of the data, -1 after an error.
+int64_t MailboxReader::ReadSome() {
+    if (gzip_) {
+        const int got =
+            gzread(AsGzip(gzip_), buffer_.data(), static_cast<unsigned>(buffer_.size()));
+        if (got > 0) return got;
+        int error = Z_OK;
+        gzerror(AsGzip(gzip_), &error);
+        // A stream cut short ends without an error from gzread, but zlib knows.
+        return got < 0 || (error != Z_OK && error != Z_STREAM_END) ? -1 : 0;
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got >= 0) return got;
+        if (errno != EINTR) return -1;
+    }
 }
 
 bool MailboxReader::Fill() {
     if (position_ < filled_) return true;
     position_ = filled_ = 0;
-    while (!endOfData_ && fd_ >= 0) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
-        if (got > 0) {
-            filled_ = static_cast<size_t>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        endOfData_ = true;
+    if (endOfData_ || (fd_ < 0 && !gzip_)) return false;
+    const int64_t got = ReadSome();
+    if (got > 0) {
+        filled_ = static_cast<size_t>(got);
+        fileBytesRead_ += got;
+        return true;
     }
+    endOfData_ = true;
+    failed_ = got < 0;
     return false;
 }
 
 bool MailboxReader::AtEnd() {
+    if (!Fill()) return true;
     // A Ctrl-Z is never consumed, so once reached it keeps answering "at the end".
-    return !Fill() || buffer_[position_] == kCtrlZ;
+    return rules_ == LineRules::MailboxText && buffer_[position_] == kCtrlZ;
 }
 
 void MailboxReader::ReadLine(std::string& line) {
     line.clear();
+    if (rules_ == LineRules::MailFile)
+        ReadMailFileLine(line);
+    else
+        ReadMailboxTextLine(line);
+}
+
+void MailboxReader::ReadMailboxTextLine(std::string& line) {
     while (!AtEnd()) {
         const char* start = buffer_.data() + position_;
         const char* end = buffer_.data() + filled_;
@@ -76,6 +130,21 @@ void MailboxReader::ReadLine(std::string& line) {
     }
 }
 
+void MailboxReader::ReadMailFileLine(std::string& line) {
+    while (!AtEnd()) {
+        const char* start = buffer_.data() + position_;
+        const char* end = buffer_.data() + filled_;
+        const char* p = start;
+        while (p != end && *p != '\n') ++p;
+        line.append(start, p);
+        position_ += static_cast<size_t>(p - start);
+        if (p == end) continue;
+        ++position_;
+        break;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
 void MailboxReader::SkipPastLineFeed() {
     while (!AtEnd()) {
         const char* start = buffer_.data() + position_;
@@ -87,6 +156,19 @@ void MailboxReader::SkipPastLineFeed() {
         if (*p == '\n') ++position_;
         return;
     }
+}
+
+int64_t MailboxReader::Offset() const {
+    if (gzip_) return gzoffset(AsGzip(gzip_));
+    return fileBytesRead_ - static_cast<int64_t>(filled_ - position_);
+}
+
+bool IsGzipFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool gzip = StartsWithGzipSignature(fd);
+    ::close(fd);
+    return gzip;
 }
 
 }  // namespace tolvaro::import

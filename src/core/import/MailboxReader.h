@@ -1,16 +1,22 @@
-// Reads a text file line by line, the way the import reads a mailbox text file and the pages of
-// a web archive. Only a small buffer is held, so a file of any size is read in bounded memory.
+// Reads a text file line by line, the way the import reads its inputs. Only a small buffer is
+// held, so a file of any size is read in bounded memory.
 //
-// The rules: a line ends at LF, optionally preceded by CR, and the terminator is not part of
-// it. A CR not followed by LF ends the text of the line, and whatever follows it up to the next
-// LF is skipped. A byte 26 (Ctrl-Z) is the end of the file. A last line without a terminator is
-// a line.
+// Two sets of line rules. The mailbox text file's (and the web archive's pages'): a line ends
+// at LF, optionally preceded by CR, and the terminator is not part of it; a CR not followed by
+// LF ends the text of the line, and whatever follows it up to the next LF is skipped; a byte 26
+// (Ctrl-Z) is the end of the file; a last line without a terminator is a line. Standard mail
+// files' (mbox, Maildir): a line ends at LF, a CR just before it is dropped, every other byte
+// is text; and a file compressed with gzip is read as the text it holds, as a stream, never
+// unpacked to disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tolvaro::import {
+
+enum class LineRules { MailboxText, MailFile };
 
 class MailboxReader {
   public:
@@ -20,25 +26,44 @@ class MailboxReader {
     MailboxReader& operator=(const MailboxReader&) = delete;
 
     // Opens the file for reading, closing any file open before; false when it cannot be opened.
-    bool Open(const std::string& path);
+    // Under the mail rules a file that starts with gzip's signature is read uncompressed.
+    bool Open(const std::string& path, LineRules rules = LineRules::MailboxText);
     void Close();
 
-    // True when no byte is left before the end of the file or a Ctrl-Z. A read error counts as
-    // the end of the file.
+    // True when no byte is left before the end of the file (or, for the mailbox text file, a
+    // Ctrl-Z). A read error counts as the end of the file, and ReadFailed tells of it.
     bool AtEnd();
 
     // The next line without its terminator; an empty line at the end of the file.
     void ReadLine(std::string& line);
 
+    // Whether the end came from an error: a file that could not be read, or compressed data
+    // that is damaged or cut short.
+    bool ReadFailed() const { return failed_; }
+
+    // How far into the file the reading has come, in the file's own bytes (the compressed
+    // ones of a gzip file), for the progress bar.
+    int64_t Offset() const;
+
   private:
     bool Fill();
+    int64_t ReadSome();
+    void ReadMailboxTextLine(std::string& line);
+    void ReadMailFileLine(std::string& line);
     void SkipPastLineFeed();
 
     int fd_ = -1;
+    void* gzip_ = nullptr;  // zlib's gzFile when the file is compressed
+    LineRules rules_ = LineRules::MailboxText;
     std::vector<char> buffer_;
     size_t position_ = 0;
     size_t filled_ = 0;
+    int64_t fileBytesRead_ = 0;
     bool endOfData_ = false;
+    bool failed_ = false;
 };
+
+// Whether the file starts with the two bytes gzip writes first.
+bool IsGzipFile(const std::string& path);
 
 }  // namespace tolvaro::import

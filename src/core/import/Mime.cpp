@@ -4,8 +4,8 @@
 
 #include "import/AsciiText.h"
 #include "import/Attachments.h"
-#include "import/Codecs.h"
-#include "import/HeaderWords.h"
+#include "import/Charsets.h"
+#include "import/HtmlText.h"
 #include "util/Cp1250.h"
 #include "util/TextHelpers.h"
 
@@ -29,8 +29,10 @@ constexpr std::array<std::string_view, 3> kFixedBoundaryStarts = {
 constexpr std::string_view kTransferEncodingField = "CONTENT-TRANSFER-ENCODING: ";
 constexpr std::string_view kContentTypeField = "CONTENT-TYPE: ";
 constexpr std::string_view kFileNameMarker = "FILENAME=";
+constexpr std::string_view kCharsetMarker = "CHARSET=";
 constexpr std::string_view kTextPlain = "TEXT/PLAIN";
 constexpr std::string_view kTextHtml = "TEXT/HTML";
+constexpr std::string_view kMultipart = "MULTIPART/";
 
 bool StartsWithPreamble(std::string_view line) {
     for (const std::string& preamble : Preambles())
@@ -59,19 +61,36 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+// The charset a part header line of the mailbox text file declares anywhere in it, as the
+// writer of a folded Content-Type line may put it on a line of its own.
+std::optional<Charset> DeclaredCharset(std::string_view line) {
+    const auto rest = RestAfterUpper(TrimLeftControls(line), kCharsetMarker);
+    if (!rest) return std::nullopt;
+    return CharsetNamed(rest->substr(0, rest->find_first_of("; \t")));
+}
+
+bool IsBlankLine(std::string_view line) {
+    return TrimLeftControls(line).empty();
+}
+
 // The walk over the body lines with the state of the part being read.
 class MimeWalk {
   public:
     MimeWalk(std::vector<std::string>& body, const std::string& attachmentDir,
-             std::string_view boundary, const WarningSink& warn)
+             std::string_view boundary, const WarningSink& warn, const MimeRules& rules)
         : body_(body),
           attachmentDir_(attachmentDir),
-          upperBoundary_(cp1250::AsciiUpper(boundary)),
-          warn_(warn) {}
+          boundaries_(boundary),
+          warn_(warn),
+          rules_(rules) {
+        if (rules_.mailFile) ApplyContent(rules_.message);
+    }
 
     void Run() {
         size_t index = SkipPreamble();
         while (index < body_.size()) index = Step(index);
+        FinishPart();
+        if (rules_.mailFile) UseHtmlWhenNoText();
         body_ = std::move(output_);
     }
 
@@ -84,15 +103,22 @@ class MimeWalk {
     // Handles the line at the index; returns the index of the next line to look at.
     size_t Step(size_t index) {
         const std::string& line = body_[index];
-        if (IsPartBoundary(line, upperBoundary_)) {
+        if (boundaries_(line)) {
+            FinishPart();
             StartPart();
             return index + 1;
         }
         if (inPartHeader_) {
-            ReadPartHeaderLine(line);
+            if (rules_.mailFile)
+                CollectPartHeaderLine(line);
+            else
+                ReadPartHeaderLine(line);
             return index + 1;
         }
-        if (contentType_ == kTextHtml) return index + 1;
+        if (contentType_ == kTextHtml) {
+            KeepHtmlLine(line);
+            return index + 1;
+        }
         if (contentType_ == kTextPlain) {
             if (encoding_ == TransferEncoding::Base64) return AddBase64Text(index);
             AddText(line);
@@ -106,23 +132,73 @@ class MimeWalk {
         inPartHeader_ = true;
         contentType_ = kTextPlain;
         encoding_ = TransferEncoding::None;
+        charset_ = Charset::Unknown;
         attachmentName_.clear();
+        partHeader_.clear();
         join_ = false;
+        partStart_ = output_.size();
+    }
+
+    // A part's text is converted once it is whole, as quoted-printable may break a line between
+    // two bytes of one character.
+    void FinishPart() {
+        if (keepingHtml_) {
+            if (encoding_ == TransferEncoding::Base64) html_ = DecodeBase64Text(html_);
+            html_ = Converted(std::move(html_));
+            keepingHtml_ = false;
+            htmlKept_ = true;
+        }
+        if (contentType_ != kTextPlain || rules_.charsets != CharsetHandling::Convert) return;
+        for (size_t i = partStart_; i < output_.size(); ++i)
+            output_[i] = ConvertToCp1250(output_[i], charset_);
+    }
+
+    std::string Converted(std::string text) const {
+        return rules_.charsets == CharsetHandling::Convert ? ConvertToCp1250(text, charset_) : text;
     }
 
     // The first rule that fits the line applies: so a Content-Type line that also names a file
-    // gives the name and leaves the type alone.
+    // gives the name and leaves the type alone. The charset, read only for conversion, is no
+    // rule of its own.
     void ReadPartHeaderLine(std::string_view line) {
+        if (rules_.charsets == CharsetHandling::Convert)
+            if (const auto charset = DeclaredCharset(line)) charset_ = *charset;
         if (line.empty()) {
             inPartHeader_ = false;
         } else if (StartsWithUpper(line, kTransferEncodingField)) {
             encoding_ = TransferEncodingOf(line.substr(kTransferEncodingField.size()));
         } else if (const auto name = RestAfterUpper(TrimLeftControls(line), kFileNameMarker)) {
-            attachmentName_ = DecodeHeaderWord(Unquote(*name));
+            attachmentName_ = DecodeHeaderWord(Unquote(*name), rules_.charsets);
         } else if (StartsWithUpper(line, kContentTypeField)) {
             const std::string_view type = line.substr(kContentTypeField.size());
             contentType_ = cp1250::AsciiUpper(type.substr(0, type.find(';')));
         }
+    }
+
+    // Mail files: the part header is read whole at its empty line, so that folded fields and
+    // the sections of a long name come together.
+    void CollectPartHeaderLine(const std::string& line) {
+        if (!line.empty()) {
+            partHeader_.push_back(line);
+            return;
+        }
+        ApplyContent(ContentOf(UnfoldHeader(partHeader_), rules_.charsets));
+        partHeader_.clear();
+        inPartHeader_ = false;
+    }
+
+    // A multipart part's own lines (its preamble) are no text; its parts follow its boundary.
+    // One that declares no boundary is read as text, so that nothing of it is lost.
+    void ApplyContent(const ContentHeader& content) {
+        contentType_ = content.type;
+        encoding_ = content.encoding;
+        charset_ = content.charset;
+        attachmentName_ = content.attachmentName;
+        if (!StartsWithUpper(contentType_, kMultipart)) return;
+        if (content.boundary.empty())
+            contentType_ = kTextPlain;
+        else
+            boundaries_.Add(content.boundary);
     }
 
     // A text line continues the last one when the line before ended with a soft break.
@@ -152,10 +228,32 @@ class MimeWalk {
     // itself.
     size_t AddBase64Text(size_t index) {
         std::string encoded;
-        for (; index < body_.size() && !IsPartBoundary(body_[index], upperBoundary_); ++index)
-            encoded += body_[index];
+        for (; index < body_.size() && !boundaries_(body_[index]); ++index) encoded += body_[index];
         for (std::string& line : SplitLines(DecodeBase64Text(encoded))) Append(std::move(line));
         return index;
+    }
+
+    // Mail files keep the first HTML part, decoded, in case the message has no other text.
+    void KeepHtmlLine(std::string_view line) {
+        if (!rules_.mailFile || htmlKept_) return;
+        keepingHtml_ = true;
+        if (encoding_ == TransferEncoding::QuotedPrintable) {
+            const QuotedLine decoded = DecodeQuotedLine(line, QuotedRules::Body);
+            html_ += decoded.text;
+            if (!decoded.softBreak) html_ += '\n';
+        } else {
+            html_ += line;
+            if (encoding_ != TransferEncoding::Base64) html_ += '\n';
+        }
+    }
+
+    // The placeholders of attachments at the top do not count as text.
+    void UseHtmlWhenNoText() {
+        if (!htmlKept_) return;
+        for (size_t i = placeholders_; i < output_.size(); ++i)
+            if (!IsBlankLine(output_[i])) return;
+        output_.resize(placeholders_);
+        for (std::string& line : HtmlToText(html_)) output_.push_back(std::move(line));
     }
 
     // The name is used up by its first content line: the rest of a part that is not written
@@ -166,26 +264,35 @@ class MimeWalk {
         size_t next = index + 1;
         if (!attachmentDir_.empty()) {
             const SavedAttachment saved =
-                SaveAttachment(body_, index, attachmentDir_ + cp1250::ToUtf8(fileName),
-                               upperBoundary_, encoding_, warn_);
+                SaveAttachment(body_, index, attachmentDir_ + cp1250::ToUtf8(fileName), boundaries_,
+                               encoding_, warn_);
             fileName = cp1250::FromUtf8(saved.path.substr(saved.path.rfind('/') + 1));
             next = saved.stopIndex;
         }
         output_.insert(output_.begin(), PlaceholderFor(fileName));
+        ++placeholders_;
         return next;
     }
 
     std::vector<std::string>& body_;
     const std::string& attachmentDir_;
-    const std::string upperBoundary_;
+    PartBoundaries boundaries_;
     const WarningSink& warn_;
+    const MimeRules& rules_;
 
     std::vector<std::string> output_;
+    size_t placeholders_ = 0;
     bool inPartHeader_ = false;
+    std::vector<std::string> partHeader_;
     std::string contentType_{kTextPlain};
     TransferEncoding encoding_ = TransferEncoding::None;
+    Charset charset_ = Charset::Unknown;
     std::string attachmentName_;
     bool join_ = false;
+    size_t partStart_ = 0;  // the first output line of the part being read
+    std::string html_;
+    bool keepingHtml_ = false;
+    bool htmlKept_ = false;
 };
 
 }  // namespace
@@ -203,9 +310,23 @@ bool IsPartBoundary(std::string_view line, std::string_view upperBoundary) {
     return false;
 }
 
+PartBoundaries::PartBoundaries(std::string_view boundary) {
+    Add(boundary);
+}
+
+void PartBoundaries::Add(std::string_view boundary) {
+    if (!boundary.empty()) upperBoundaries_.push_back(cp1250::AsciiUpper(boundary));
+}
+
+bool PartBoundaries::operator()(std::string_view line) const {
+    for (const std::string& boundary : upperBoundaries_)
+        if (ContainsUpper(line, boundary)) return true;
+    return IsPartBoundary(line, {});
+}
+
 void ProcessMimeBody(std::vector<std::string>& body, const std::string& attachmentDir,
-                     std::string_view boundary, const WarningSink& warn) {
-    MimeWalk(body, attachmentDir, boundary, warn).Run();
+                     std::string_view boundary, const WarningSink& warn, const MimeRules& rules) {
+    MimeWalk(body, attachmentDir, boundary, warn, rules).Run();
 }
 
 }  // namespace tolvaro::import

@@ -3,6 +3,12 @@
 // are dropped, and attachments are written to the attachment directory with a placeholder
 // line at the top of the text. Nothing is rejected: whatever does not fit the rules passes on
 // as the rules make it.
+//
+// Two sets of rules: those of the mailbox text file and the web archive, where part headers
+// are read line by line as their writers left them; and those of standard mail files (mbox,
+// Maildir), where the message's own Content- fields describe its body, part headers are mail
+// headers, parts may nest, names follow RFC 2231, and the text of an HTML part stands in for a
+// message that has no other text.
 #pragma once
 
 #include <functional>
@@ -10,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvaro::import {
+#include "import/Codecs.h"
+#include "import/HeaderWords.h"
+#include "import/MailHeader.h"
 
-enum class TransferEncoding { None = -1, QuotedPrintable = 0, Base64 = 1 };
+namespace tolvaro::import {
 
 // Receives a failure that does not stop the import (an attachment that could not be saved):
 // the Czech message in code page 1250.
@@ -27,10 +35,33 @@ TransferEncoding TransferEncodingOf(std::string_view value);
 // that mail writers use without declaring them.
 bool IsPartBoundary(std::string_view line, std::string_view upperBoundary);
 
+// The boundaries of one body: the message's, and under the mail rules those that nested parts
+// declare. A line is a boundary by IsPartBoundary with any of them.
+class PartBoundaries {
+  public:
+    explicit PartBoundaries(std::string_view boundary);
+    void Add(std::string_view boundary);
+    bool operator()(std::string_view line) const;
+
+  private:
+    std::vector<std::string> upperBoundaries_;
+};
+
+struct MimeRules {
+    // The rules of standard mail files; when false, those of the mailbox text file.
+    bool mailFile = false;
+    // Mail files: the message's own Content- fields.
+    ContentHeader message;
+    // Whether text in a declared charset is converted to code page 1250 (the "ConvertCharsets"
+    // setting), under either set of rules: text parts by their "charset", names by theirs.
+    CharsetHandling charsets = CharsetHandling::KeepBytes;
+};
+
 // Rewrites the body lines in place. attachmentDir is empty (attachments are not written) or
 // ends with "/"; boundary is the one the message header declared, possibly empty. Lines of the
 // result may still hold line breaks of decoded text; the stored text splits them.
 void ProcessMimeBody(std::vector<std::string>& body, const std::string& attachmentDir,
-                     std::string_view boundary, const WarningSink& warn);
+                     std::string_view boundary, const WarningSink& warn,
+                     const MimeRules& rules = {});
 
 }  // namespace tolvaro::import

@@ -1,13 +1,10 @@
 #include "search/SearchRun.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "search/SelectionFile.h"
-#include "store/Sqlite.h"
 #include "util/Cp1250.h"
 
 namespace tolvaro::search {
@@ -29,65 +26,13 @@ std::string LimitMessage(const MatcherLimitError& error) {
         "(společný začátek slov se počítá jednou)!");
 }
 
-// Reads the fields of one message by ID straight from the engine's buffers, so that visiting a
-// message allocates nothing. The views stay valid until the next Read.
-class MessageTexts {
-  public:
-    explicit MessageTexts(store::MessageStore& store)
-        : statement_(store.Db(), "SELECT SUBJECT, AUTOR, DATUM, MAIL FROM messages WHERE ID = ?") {}
-    ~MessageTexts() { statement_.Reset(); }
-
-    // A message gone from the file reads as empty fields.
-    void Read(int32_t id) {
-        statement_.Reset();
-        statement_.BindInt(1, id);
-        present_ = statement_.Step();
-    }
-    std::string_view Subject() const { return Column(0); }
-    std::string_view Autor() const { return Column(1); }
-    std::string_view Datum() const { return Column(2); }
-    std::string_view Mail() const { return Column(3); }
-
-  private:
-    std::string_view Column(int column) const {
-        return present_ ? statement_.ColumnView(column) : std::string_view();
-    }
-    store::Statement statement_;
-    bool present_ = false;
-};
-
-// Holds one read transaction over the whole run. Without it every lookup is a transaction of its
-// own, which takes and drops the file lock and checks the file for changes each time; that costs
-// several times more than reading the message.
-class ReadTransaction {
-  public:
-    explicit ReadTransaction(store::Connection& db)
-        : db_(db), owned_(sqlite3_get_autocommit(db.Handle()) != 0) {
-        if (owned_) db_.Execute("BEGIN");
-    }
-    ~ReadTransaction() {
-        if (!owned_) return;
-        try {
-            db_.Execute("COMMIT");
-        } catch (const store::EngineError&) {
-            // A read-only transaction has nothing to lose; the next statement begins afresh.
-        }
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-  private:
-    store::Connection& db_;
-    bool owned_;
-};
-
 struct Condition {
     std::string upperText;
     ConditionMode mode;
 };
 
-std::array<unsigned char, 256> CaseTable(bool caseSensitive) {
-    std::array<unsigned char, 256> table{};
+TWordMatcher::ByteMap CaseTable(bool caseSensitive) {
+    TWordMatcher::ByteMap table{};
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
         table[b] = caseSensitive ? byte : cp1250::UpperByte(byte);
@@ -178,6 +123,7 @@ class Run {
           slots_(std::move(slots)),
           texts_(store),
           caseTable_(CaseTable(request.CaseSensitive)),
+          upper_(CaseTable(false)),
           working_(state.tokens) {
         if (request.Extended) {
             conditions_ = {{cp1250::Upper(request.SubjectText), request.SubjectMode},
@@ -229,8 +175,7 @@ class Run {
     bool Passes(const Condition& condition, std::string_view field) {
         if (condition.upperText.empty()) return true;
         upperField_.assign(field);
-        for (char& c : upperField_)
-            c = static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(c)));
+        for (char& c : upperField_) c = static_cast<char>(upper_[static_cast<unsigned char>(c)]);
         const bool present = upperField_.find(condition.upperText) != std::string::npos;
         return condition.mode == ConditionMode::And ? present : !present;
     }
@@ -238,8 +183,10 @@ class Run {
     SearchState& state_;
     const TSearchRequest& request_;
     const std::vector<WordSlot> slots_;
-    MessageTexts texts_;
-    const std::array<unsigned char, 256> caseTable_;
+    store::MessageFieldReader texts_;
+    // Upper-cases the texts as the matcher reads them, so that no text is copied.
+    const TWordMatcher::ByteMap caseTable_;
+    const TWordMatcher::ByteMap upper_;
     // The token list once more, its words overwritten with "1" or "0" for every message.
     TokenList working_;
     std::vector<uint8_t> values_;
@@ -273,11 +220,7 @@ SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
     }
 
     const int32_t total = PositionForMethod(state, request.Method, store, cursor, hooks);
-    int32_t found = 0;
-    {
-        ReadTransaction reading(store.Db());
-        found = Run(state, request, std::move(slots), store).Over(cursor, total, hooks);
-    }
+    const int32_t found = Run(state, request, std::move(slots), store).Over(cursor, total, hooks);
 
     if (request.Method == SearchMethod::Continue) {
         AppendNewIDs(state.found, state.added);

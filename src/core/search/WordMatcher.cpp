@@ -1,6 +1,6 @@
 #include "search/WordMatcher.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace tolvaro::search {
 
@@ -25,20 +25,41 @@ void TWordMatcher::Reset() {
     failure_.fill(kNone);
     marks_.fill(kNoWord);
     last_ = 0;
-    endsIndexed_ = false;
     failure_[0] = 0;
     (*transitions_)[0].fill(0);
+    parent_.fill(0);
+    edgeByte_.fill(0);
+    complete_ = false;
+    nearestEnd_.fill(0);
+    nextEnd_.fill(0);
+    watch_.fill(0);
+    hasEnd_.fill(0);
+    unseen_ = 0;
+    longest_ = 0;
+}
+
+TWordMatcher::State TWordMatcher::Child(State state, unsigned char byte) const {
+    const State next = (*transitions_)[state][byte];
+    // The root's self-loops (entries 0) are no edges either.
+    return next > 0 && parent_[next] == state && edgeByte_[next] == byte ? next : kNone;
+}
+
+void TWordMatcher::SetMark(State state, Mark mark) {
+    if (marks_[state] == kWordEnd) --unseen_;
+    if (mark == kWordEnd) ++unseen_;
+    marks_[state] = mark;
 }
 
 TWordMatcher::State TWordMatcher::AddWord(std::string_view word) {
     RefuseLongWord(word);
+    if (complete_) Uncomplete();
     auto& table = *transitions_;
     State state = 0;
     size_t i = 0;
-    // The root's self-loops (entries 0) are no transitions here.
-    while (i < word.size() && table[state][static_cast<unsigned char>(word[i])] > 0) {
-        state = table[state][static_cast<unsigned char>(word[i])];
-        ++i;
+    for (; i < word.size(); ++i) {
+        const State next = Child(state, static_cast<unsigned char>(word[i]));
+        if (next == kNone) break;
+        state = next;
     }
     for (; i < word.size(); ++i) {
         if (last_ >= kMaxState) {
@@ -46,22 +67,25 @@ TWordMatcher::State TWordMatcher::AddWord(std::string_view word) {
                                     "the search words need more than 200 matcher states");
         }
         ++last_;
-        table[state][static_cast<unsigned char>(word[i])] = last_;
+        const auto byte = static_cast<unsigned char>(word[i]);
+        table[state][byte] = last_;
+        parent_[last_] = state;
+        edgeByte_[last_] = byte;
         state = last_;
     }
-    marks_[state] = kWordEnd;
-    endsIndexed_ = false;
+    SetMark(state, kWordEnd);
+    longest_ = std::max(longest_, word.size());
     return state;
 }
 
 TWordMatcher::State TWordMatcher::LongestSuffixState(std::string_view word, size_t length) const {
-    const auto& table = *transitions_;
     for (size_t start = 1; start < length; ++start) {
         State state = 0;
         size_t i = start;
-        while (i < length && table[state][static_cast<unsigned char>(word[i])] > 0) {
-            state = table[state][static_cast<unsigned char>(word[i])];
-            ++i;
+        for (; i < length; ++i) {
+            const State next = Child(state, static_cast<unsigned char>(word[i]));
+            if (next == kNone) break;
+            state = next;
         }
         if (i == length) return state;
     }
@@ -70,78 +94,139 @@ TWordMatcher::State TWordMatcher::LongestSuffixState(std::string_view word, size
 
 void TWordMatcher::AddFailureLinks(std::string_view word) {
     RefuseLongWord(word);
-    const auto& table = *transitions_;
+    if (complete_) Uncomplete();
     State state = 0;
     for (size_t i = 0; i < word.size(); ++i) {
-        state = table[state][static_cast<unsigned char>(word[i])];
+        state = Child(state, static_cast<unsigned char>(word[i]));
         // A word that was never added has no path to link; its first missing byte ends the walk.
-        if (state <= 0) return;
+        if (state == kNone) return;
         failure_[state] = LongestSuffixState(word, i + 1);
     }
-    endsIndexed_ = false;
 }
 
-void TWordMatcher::IndexWordEnds() {
-    // Breadth first from the root: a failure link always leads to a shallower state, whose entry
-    // is then already known.
-    const auto& table = *transitions_;
-    nearestEnd_[0] = 0;
-    std::vector<State> queue;
-    queue.reserve(kStates);
+void TWordMatcher::Complete() {
+    // Breadth first from the root: a failure state is shallower than its state, so its row is
+    // complete and its word ends are indexed by the time the state is reached.
+    auto& table = *transitions_;
+    std::array<State, kStates> queue;
+    size_t queued = 0;
     for (int b = 0; b < 256; ++b) {
-        if (table[0][b] > 0) queue.push_back(table[0][b]);
+        if (Child(0, static_cast<unsigned char>(b)) != kNone) queue[queued++] = table[0][b];
     }
-    for (size_t next = 0; next < queue.size(); ++next) {
+    for (size_t next = 0; next < queued; ++next) {
         const State s = queue[next];
-        nearestEnd_[s] = marks_[s] != kNoWord ? s : nearestEnd_[failure_[s] < 0 ? 0 : failure_[s]];
+        const State f = FailureOf(s);
+        nearestEnd_[s] = marks_[s] != kNoWord ? s : nearestEnd_[f];
+        nextEnd_[s] = nearestEnd_[f];
+        hasEnd_[s] = nearestEnd_[s] != 0;
+        watch_[s] = marks_[s] == kWordEnd || watch_[f];
         for (int b = 0; b < 256; ++b) {
-            if (table[s][b] > 0) queue.push_back(table[s][b]);
+            if (Child(s, static_cast<unsigned char>(b)) != kNone) {
+                queue[queued++] = table[s][b];
+            } else {
+                table[s][b] = table[f][b];
+            }
         }
     }
-    endsIndexed_ = true;
+    complete_ = true;
+}
+
+void TWordMatcher::Uncomplete() {
+    auto& table = *transitions_;
+    for (State s = 0; s <= last_; ++s) {
+        for (int b = 0; b < 256; ++b) {
+            if (Child(s, static_cast<unsigned char>(b)) == kNone) table[s][b] = s == 0 ? 0 : kNone;
+        }
+    }
+    complete_ = false;
 }
 
 TWordMatcher::State TWordMatcher::Step(State state, unsigned char byte) const {
     const auto& table = *transitions_;
-    while (table[state][byte] == kNone) state = failure_[state];
+    while (table[state][byte] == kNone) state = FailureOf(state);
     return table[state][byte];
 }
 
-void TWordMatcher::MarkFound(State state) {
-    if (!endsIndexed_) IndexWordEnds();
-    // A seen word end has every word end of its chain seen already: they are marked together.
-    for (State end = nearestEnd_[state]; end != 0 && marks_[end] != kSeen;
-         end = nearestEnd_[failure_[end]]) {
-        marks_[end] = kSeen;
+void TWordMatcher::MarkEndsFrom(State state) {
+    for (State end = nearestEnd_[state]; end != 0; end = nextEnd_[end]) {
+        if (marks_[end] == kWordEnd) {
+            marks_[end] = kSeen;
+            --unseen_;
+        }
     }
+    watch_[state] = 0;
+}
+
+void TWordMatcher::MarkFound(State state) {
+    if (!complete_) Complete();
+    MarkEndsFrom(state);
+}
+
+template <typename Translate>
+void TWordMatcher::Scan(std::string_view text, Translate translate) {
+    if (!complete_) Complete();
+    if (unseen_ == 0) return;
+    const auto& table = *transitions_;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    // Walks the bytes [from, to) from the state; false once every word has been seen.
+    auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
+        while (from != to) {
+            state = table[state][translate(*from++)];
+            if (watch_[state] != 0) {
+                MarkEndsFrom(state);
+                if (unseen_ == 0) return false;
+            }
+        }
+        return true;
+    };
+    // A step waits for the one before it, so one walk through the text leaves the processor
+    // idle most of the time. Four walks over four parts, stepped in turn, keep it busy. Each
+    // part after the first is entered from the root longest-1 bytes early, so a word that
+    // straddles a boundary is still seen whole; seeing a word twice changes nothing.
+    const size_t overlap = longest_ > 0 ? longest_ - 1 : 0;
+    const size_t part = size / 4;
+    if (part < 4 * overlap + 16) {
+        walk(0, bytes, bytes + size);
+        return;
+    }
+    const unsigned char* a = bytes;
+    const unsigned char* b = bytes + part - overlap;
+    const unsigned char* c = bytes + 2 * part - overlap;
+    const unsigned char* d = bytes + 3 * part - overlap;
+    State sa = 0, sb = 0, sc = 0, sd = 0;
+    for (const unsigned char* const stop = bytes + part; a != stop;) {
+        sa = table[sa][translate(*a++)];
+        sb = table[sb][translate(*b++)];
+        sc = table[sc][translate(*c++)];
+        sd = table[sd][translate(*d++)];
+        if ((watch_[sa] | watch_[sb] | watch_[sc] | watch_[sd]) != 0) {
+            MarkEndsFrom(sa);
+            MarkEndsFrom(sb);
+            MarkEndsFrom(sc);
+            MarkEndsFrom(sd);
+            if (unseen_ == 0) return;
+        }
+    }
+    walk(sb, b, bytes + 2 * part) && walk(sc, c, bytes + 3 * part) && walk(sd, d, bytes + size);
 }
 
 void TWordMatcher::ScanText(std::string_view text) {
-    if (!endsIndexed_) IndexWordEnds();
-    State state = 0;
-    for (const char c : text) {
-        state = Step(state, static_cast<unsigned char>(c));
-        MarkFound(state);
-    }
+    Scan(text, [](unsigned char byte) { return byte; });
 }
 
-void TWordMatcher::ScanText(std::string_view text,
-                            const std::array<unsigned char, 256>& translate) {
-    if (!endsIndexed_) IndexWordEnds();
-    State state = 0;
-    for (const char c : text) {
-        state = Step(state, translate[static_cast<unsigned char>(c)]);
-        for (State end = nearestEnd_[state]; end != 0 && marks_[end] != kSeen;
-             end = nearestEnd_[failure_[end]]) {
-            marks_[end] = kSeen;
-        }
-    }
+void TWordMatcher::ScanText(std::string_view text, const ByteMap& map) {
+    Scan(text, [&map](unsigned char byte) { return map[byte]; });
 }
 
 void TWordMatcher::ClearFound() {
+    unseen_ = 0;
     for (State s = 1; s <= last_; ++s) {
         if (marks_[s] == kSeen) marks_[s] = kWordEnd;
+        if (marks_[s] == kWordEnd) ++unseen_;
     }
+    // Without the completed tables the next scan completes them, watching afresh.
+    if (complete_) watch_ = hasEnd_;
 }
 
 }  // namespace tolvaro::search

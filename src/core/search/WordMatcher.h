@@ -1,11 +1,16 @@
 // The multi-word matcher: an Aho-Corasick automaton over raw bytes, held in tables of fixed size
 // that are allocated once. It decides, reading a text once, which of a search's words occur in
 // it anywhere, also inside longer words. It folds no case: the caller upper-cases words and
-// texts when the search ignores case.
+// texts when the search ignores case, or hands ScanText a byte map that does it on the way.
 //
 // One search: Reset; AddWord for every word; AddFailureLinks for every word, with the same
 // bytes; then for each message ClearFound, one ScanText per text, and IsFound for the end state
 // each AddWord returned.
+//
+// The first scan after the words are linked completes the transition table in place: every
+// missing entry of a state takes the entry of its failure state, so that a step is one lookup.
+// A step then gives what following the failure links gives, and the trie's own edges stay
+// recognisable (each state knows its parent and byte), so words may still be added afterwards.
 #pragma once
 
 #include <array>
@@ -33,6 +38,7 @@ class TWordMatcher {
     static constexpr size_t kMaxWordLength = 255;
 
     using State = int16_t;
+    using ByteMap = std::array<unsigned char, 256>;
 
     TWordMatcher();
     TWordMatcher(const TWordMatcher&) = delete;
@@ -53,9 +59,9 @@ class TWordMatcher {
     void MarkFound(State state);
     // Runs a text through from the root; marks accumulate over several texts.
     void ScanText(std::string_view text);
-    // The same for a text read through a byte translation (upper-casing), so the text need not
-    // be copied first.
-    void ScanText(std::string_view text, const std::array<unsigned char, 256>& translate);
+    // The same for the text with every byte replaced through the map (upper-casing), so the
+    // text need not be copied first.
+    void ScanText(std::string_view text, const ByteMap& map);
     void ClearFound();
     bool IsFound(State state) const { return marks_[state] == kSeen; }
 
@@ -65,21 +71,45 @@ class TWordMatcher {
     enum Mark : uint8_t { kNoWord = 0, kWordEnd = 1, kSeen = 2 };
     static constexpr State kNone = -1;
 
+    // The trie's own edge from the state for the byte, or kNone; a completed entry is no edge.
+    State Child(State state, unsigned char byte) const;
     // The longest proper suffix of word[0, length) that the trie holds as a path.
     State LongestSuffixState(std::string_view word, size_t length) const;
-    // Builds nearestEnd_ once the failure links are complete (at the first scan after a change).
-    void IndexWordEnds();
+    // A link not set yet (the caller skipped AddFailureLinks) counts as the root.
+    State FailureOf(State state) const { return failure_[state] < 0 ? 0 : failure_[state]; }
+    void SetMark(State state, Mark mark);
+
+    // Fills the missing entries and indexes the word ends; Uncomplete takes the fill out again
+    // before the trie or its links change, so the table never mixes old and new links.
+    void Complete();
+    void Uncomplete();
+    void MarkEndsFrom(State state);
+    template <typename Translate>
+    void Scan(std::string_view text, Translate translate);
 
     // 201 x 256 x 2 bytes: too large for the stack of the window that owns the matcher.
     std::unique_ptr<std::array<std::array<State, 256>, kStates>> transitions_;
     std::array<State, kStates> failure_{};
     std::array<uint8_t, kStates> marks_{};
     State last_ = 0;
+    // The trie edge that made each state: its parent and byte.
+    std::array<State, kStates> parent_{};
+    std::array<unsigned char, kStates> edgeByte_{};
+    bool complete_ = false;
     // For every state, the nearest state on its failure chain (itself included) where a word
-    // ends, or 0: MarkFound then visits only word ends instead of the whole chain, which is what
-    // keeps scanning a text full of near-misses fast.
+    // ends, or 0; for a word end, the next word end further up its chain, or 0. Marking walks
+    // only word ends, so a text full of near-misses costs nothing beyond its steps.
     std::array<State, kStates> nearestEnd_{};
-    bool endsIndexed_ = false;
+    std::array<State, kStates> nextEnd_{};
+    // 1 for a state whose failure chain (itself included) may hold a word end not seen yet: a
+    // scan stops there to mark. A visit marks the whole chain, so the state is let go then;
+    // ClearFound watches every state with a word end again (hasEnd_).
+    std::array<uint8_t, kStates> watch_{};
+    std::array<uint8_t, kStates> hasEnd_{};
+    // Word ends still marked 1: at 0 nothing more can be learnt, and the rest of a text is
+    // skipped.
+    int unseen_ = 0;
+    size_t longest_ = 0;
 };
 
 }  // namespace tolvaro::search

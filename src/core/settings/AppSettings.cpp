@@ -159,6 +159,7 @@ void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowStat
     settings.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
     settings.attachDir = ini.ReadString(kSettings, "AttachDir", "");
     settings.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
+    settings.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
 
     for (const char* key : {"4", "3", "2", "1"}) {
         const std::string file = ini.ReadString(kFiles, key, "");
@@ -204,6 +205,7 @@ void SaveAppSettings(const std::string& path, const TAppSettings& settings,
     ini.WriteBool(kSettings, "SortByID", window.sortById);
     ini.WriteBool(kSettings, "SaveAttach", settings.saveAttach);
     ini.WriteBool(kSettings, "ColorFindWords", settings.colorFindWords);
+    ini.WriteBool(kSettings, "ConvertCharsets", settings.convertCharsets);
     ini.WriteString(kSettings, "AttachDir", settings.attachDir);
 
     const std::vector<std::string>& files = recentFiles.Paths();

@@ -49,6 +49,9 @@ struct TAppSettings {
     bool saveAttach = false;
     std::string attachDir;
     bool colorFindWords = true;
+    // The import converts text in a declared charset (UTF-8, ISO-8859-1/2, windows-1250/1252,
+    // US-ASCII) to code page 1250; off, decoded bytes are taken as code page 1250.
+    bool convertCharsets = false;
     TFontSetting normalFont{.charset = 238};
     TFontSetting quoteFont;
     TFontSetting hrefFont;

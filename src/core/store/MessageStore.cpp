@@ -132,6 +132,13 @@ constexpr const char* kDuplicateSql =
 constexpr const char* kInsertSql =
     "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (:Subject, :Autor, :Datum, :Mail)";
 
+// From an ID on, in ID order: a read of the next IDs steps along the table.
+constexpr const char* kFieldsFromSql =
+    "SELECT ID, SUBJECT, AUTOR, DATUM, MAIL FROM messages WHERE ID >= ? ORDER BY ID";
+// How far ahead of its row the reader steps rather than seeks: stepping decodes the rows passed
+// over, a seek descends the table's tree.
+constexpr int32_t kFieldReaderStepAhead = 4;
+
 const std::string& FetchHeadersSql() {
     static const std::string sql = [] {
         std::string text = "SELECT ID, DATUM, AUTOR, SUBJECT FROM messages WHERE ID IN (?";
@@ -354,15 +361,11 @@ MessageWriter::~MessageWriter() {
 
 bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view autor,
                                 std::string_view datum) {
-    try {
-        ResetOnExit reset(duplicate_);
-        duplicate_.BindText(":Subject", subject);
-        duplicate_.BindText(":Autor", autor);
-        duplicate_.BindText(":Datum", datum);
-        return duplicate_.Step();
-    } catch (...) {
-        return true;
-    }
+    ResetOnExit reset(duplicate_);
+    duplicate_.BindText(":Subject", subject);
+    duplicate_.BindText(":Autor", autor);
+    duplicate_.BindText(":Datum", datum);
+    return duplicate_.Step();
 }
 
 void MessageWriter::Insert(std::string_view subject, std::string_view autor, std::string_view datum,
@@ -380,6 +383,51 @@ void MessageWriter::Commit() {
     if (!transaction_) return;
     transaction_->Commit();
     transaction_.reset();
+}
+
+MessageFieldReader::MessageFieldReader(MessageStore& store)
+    : db_(store.Db()), ownsTransaction_(sqlite3_get_autocommit(db_.Handle()) != 0) {
+    if (ownsTransaction_) db_.Execute("BEGIN");
+    try {
+        rows_ = Statement(db_, kFieldsFromSql);
+    } catch (...) {
+        if (ownsTransaction_) sqlite3_exec(db_.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+MessageFieldReader::~MessageFieldReader() {
+    rows_.Reset();
+    // A read transaction has nothing to lose: when the commit fails the next statement begins
+    // afresh.
+    if (ownsTransaction_) sqlite3_exec(db_.Handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+bool MessageFieldReader::Read(int32_t id) {
+    present_ = false;
+    if (onRow_ && id >= rowId_ && int64_t{id} - rowId_ <= kFieldReaderStepAhead) {
+        while (onRow_ && rowId_ < id) Advance();
+    } else {
+        Seek(id);
+    }
+    present_ = onRow_ && rowId_ == id;
+    return present_;
+}
+
+void MessageFieldReader::Seek(int32_t id) {
+    rows_.Reset();
+    rows_.BindInt(1, id);
+    Advance();
+}
+
+void MessageFieldReader::Advance() {
+    onRow_ = false;
+    onRow_ = rows_.Step();
+    rowId_ = onRow_ ? rows_.ColumnInt(0) : 0;
+}
+
+std::string_view MessageFieldReader::Field(int column) const {
+    return present_ ? rows_.ColumnView(column) : std::string_view();
 }
 
 }  // namespace tolvaro::store

@@ -100,8 +100,8 @@ class MessageWriter {
     MessageWriter& operator=(const MessageWriter&) = delete;
 
     // Whether a row with exactly these bytes of subject, author and date exists, committed or
-    // not. Any failure of the check counts as "exists", silently, so a failing check can never
-    // store a message twice.
+    // not. Throws EngineError when the check cannot be run: the import then stops with an error
+    // rather than dropping messages silently.
     bool IsDuplicate(std::string_view subject, std::string_view autor, std::string_view datum);
     // Throws EngineError with the engine's message.
     void Insert(std::string_view subject, std::string_view autor, std::string_view datum,
@@ -114,6 +114,42 @@ class MessageWriter {
     Statement duplicate_;
     Statement insert_;
     std::optional<Transaction> transaction_;
+};
+
+// The fields of one message after another, read straight from the engine's buffers, for a run
+// that visits every message of a view (the search). Reading a message allocates nothing. While
+// the reader lives it holds one read transaction, unless one is open already: without it every
+// read takes and drops the file lock and checks the file for changes. IDs read in ascending
+// order walk the table instead of looking each row up. The store must stay open and in place
+// while the reader lives.
+class MessageFieldReader {
+  public:
+    // Throws EngineError.
+    explicit MessageFieldReader(MessageStore& store);
+    ~MessageFieldReader();  // never throws
+    MessageFieldReader(const MessageFieldReader&) = delete;
+    MessageFieldReader& operator=(const MessageFieldReader&) = delete;
+
+    // Reads the message; false, and empty fields, when there is no such row. Throws EngineError.
+    bool Read(int32_t id);
+    // The fields of the message read last, exactly as stored; valid until the next Read.
+    std::string_view Subject() const { return Field(1); }
+    std::string_view Autor() const { return Field(2); }
+    std::string_view Datum() const { return Field(3); }
+    std::string_view Mail() const { return Field(4); }
+
+  private:
+    void Seek(int32_t id);
+    void Advance();
+    std::string_view Field(int column) const;
+
+    Connection& db_;
+    bool ownsTransaction_;
+    Statement rows_;
+    // The row the statement stands on, if any, and whether it is the one asked for last.
+    bool onRow_ = false;
+    int32_t rowId_ = 0;
+    bool present_ = false;
 };
 
 }  // namespace tolvaro::store

@@ -29,10 +29,12 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     }
     Close();
 
-    const fs::path file(path);
+    // Kept absolute, so that the recent-files list and the side file still find the database
+    // when the program later runs in another directory.
+    const fs::path file = fs::absolute(path).lexically_normal();
     dataDir_ = file.parent_path().string();
     tableName_ = file.stem().string();
-    databasePath_ = path;
+    databasePath_ = file.string();
     try {
         store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
         cursor_.SetFilter({});

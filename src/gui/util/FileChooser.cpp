@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "import/SelectDirDialog.h"
+
 namespace tolvaro::gui {
 namespace {
 
@@ -18,6 +20,15 @@ QString ChooseWithDialog(QWidget* parent, const FileRequest& request) {
 
 FileChooser& ActiveFileChooser() {
     static FileChooser chooser = ChooseWithDialog;
+    return chooser;
+}
+
+DirectoryChooser& ActiveDirectoryChooser() {
+    // The program's own chooser carries its own caption.
+    static DirectoryChooser chooser = [](QWidget* parent, const QString&,
+                                         const QString& directory) {
+        return TfSelectDir::SelectDirectory(parent, directory);
+    };
     return chooser;
 }
 

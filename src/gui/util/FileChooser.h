@@ -22,6 +22,14 @@ using FileChooser = std::function<QString(QWidget* parent, const FileRequest& re
 // The chooser in use: Qt's file dialog unless a test has put another in its place.
 FileChooser& ActiveFileChooser();
 
+// Returns the chosen directory, or an empty string when the user cancels. An empty starting
+// directory starts at the process's current directory.
+using DirectoryChooser =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& directory)>;
+
+// The directory chooser in use: TfSelectDir unless a test has put another in its place.
+DirectoryChooser& ActiveDirectoryChooser();
+
 // "Name (*.x)|*.x|..." pairs turned into Qt's "Name (*.x);;..." form; "*.*" means every file.
 QString QtFileFilter(const QString& pairs);
 

@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "import/ImportCommand.h"
+#include "settings/BookmarkCommands.h"
+#include "search/SearchCommands.h"
+#include "settings/SettingsCommand.h"
 #include "settings/SideFile.h"
 #include "util/FileChooser.h"
 #include "util/MessageBoxes.h"
@@ -28,9 +32,11 @@
 #include "viewer/CommandLine.h"
 #include "viewer/DatabaseInfoDialog.h"
 #include "viewer/DisplayFonts.h"
+#include "viewer/LinkCommands.h"
 #include "viewer/MessageGridModel.h"
 #include "viewer/LineSegments.h"
 #include "viewer/MessageView.h"
+#include "viewer/PrintCommand.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -76,6 +82,12 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     RebuildRecentFilesMenu();
     UpdateCaption();
     UpdateCommands();
+    searchCommands_ = new SearchCommands(*this);
+    settingsCommand_ = new SettingsCommand(*this);
+    linkCommands_ = new LinkCommands(*this);
+    printCommand_ = new PrintCommand(*this);
+    importCommand_ = new ImportCommand(*this);
+    bookmarkCommands_ = new BookmarkCommands(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -165,8 +177,6 @@ void MainWindow::BuildWindow() {
         infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
         if (row == 0) infoValues_[row]->setFont(bold);
         infoValues_[row]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(infoValues_[row], &QWidget::customContextMenuRequested, this,
-                [this](const QPoint&) { paneMenu_->popup(QCursor::pos()); });
         infoLayout->addWidget(caption, row, 0);
         infoLayout->addWidget(infoValues_[row], row, 1);
     }
@@ -353,10 +363,6 @@ void MainWindow::BuildMenus() {
     paneMenu_ = new QMenu(this);
     paneMenu_->setObjectName("pmCopy");
     paneMenu_->addActions({c.acGoToURL, c.acCopyURL, c.miCopyToClipboard, c.acMailToAutor});
-    connect(pane_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        UpdateCommands();
-        paneMenu_->popup(pane_->viewport()->mapToGlobal(at));
-    });
 
     bookmarkMenu_ = new QMenu(this);
     bookmarkMenu_->setObjectName("pmBookmark");
@@ -402,7 +408,6 @@ void MainWindow::ConnectCommands() {
         bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0)));
     });
     on(c.acCopy, [this] { pane_->copy(); });
-    on(c.miCopyToClipboard, [this] { pane_->copy(); });
     on(c.acSelectAll, [this] { pane_->selectAll(); });
     on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
     on(c.acInfo, [this] { AboutCommand(); });
@@ -424,9 +429,11 @@ void MainWindow::UpdateCommands() {
     c.acPrint->setEnabled(paneHasText);
     c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     c.acHelp->setEnabled(false);
-    // No link is under the pointer until the pane reports one.
-    c.acGoToURL->setVisible(false);
-    c.acCopyURL->setVisible(false);
+    const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
+    for (QAction* action : {c.acGoToURL, c.acCopyURL}) {
+        action->setEnabled(link);
+        action->setVisible(link);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -552,21 +559,23 @@ void MainWindow::OpenDatabase(const std::string& path) {
             // The table would not open: the database is given up, but remembered all the same.
             ReportFailure(failure.what());
             UpdateCaption();
-            AddRecentFile(path);
+            AddRecentFile(std::filesystem::absolute(path).lexically_normal().string());
             messageView_->Clear();
             ShowRowCount();
         } else {
             ReportFailure(failure.what());
         }
         UpdateCommands();
+        emit DatabaseChanged();
         return;
     }
     AttachView();
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
-    AddRecentFile(path);
+    AddRecentFile(session_.DatabasePath());
     UpdateCommands();
+    emit DatabaseChanged();
 }
 
 void MainWindow::OpenTable() {
@@ -599,6 +608,7 @@ void MainWindow::CloseDatabase() {
     statusPanels_[3]->clear();
     UpdateCaption();
     UpdateCommands();
+    emit DatabaseChanged();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
@@ -618,6 +628,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
     OpenTable();
     UpdateCaption();
     UpdateCommands();
+    emit DatabaseChanged();
 }
 
 void MainWindow::NewDatabaseCommand() {
@@ -686,6 +697,7 @@ void MainWindow::DatabaseInfoCommand() {
 
 void MainWindow::AboutCommand() {
     TfAbout about(this);
+    connect(&about, &TfAbout::copyRequested, linkCommands_, &LinkCommands::ShowCopyMenu);
     about.exec();
 }
 

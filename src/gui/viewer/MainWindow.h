@@ -25,8 +25,14 @@
 
 namespace tolvaro::gui {
 
+class BookmarkCommands;
+class ImportCommand;
+class LinkCommands;
 class MessageGridModel;
 class MessageView;
+class PrintCommand;
+class SettingsCommand;
+class SearchCommands;
 class TfDBInfo;
 class TfGetNum;
 
@@ -82,6 +88,10 @@ public:
     QMenu* BookmarkMenu() const { return bookmarkMenu_; }
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
+
+signals:
+    // The open database changed: one was opened, created or closed, or an opening failed.
+    void DatabaseChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,6 +173,12 @@ private:
     QTimer* displayTimer_ = nullptr;
     TfDBInfo* databaseInfo_ = nullptr;
     TfGetNum* numberDialog_ = nullptr;
+    SettingsCommand* settingsCommand_ = nullptr;
+    LinkCommands* linkCommands_ = nullptr;
+    PrintCommand* printCommand_ = nullptr;
+    SearchCommands* searchCommands_ = nullptr;
+    ImportCommand* importCommand_ = nullptr;
+    BookmarkCommands* bookmarkCommands_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

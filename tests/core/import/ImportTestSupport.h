@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@ inline void PrintTo(const StoredRow& row, std::ostream* out) {
     *out << "{" << ::testing::PrintToString(row.subject) << ", "
          << ::testing::PrintToString(row.autor) << ", " << ::testing::PrintToString(row.datum)
          << ", " << ::testing::PrintToString(row.mail) << "}";
+}
+
+// A file compressed with gzip, as a list archive offers its monthly mbox files.
+inline void WriteGzipFile(const std::string& path, std::string_view bytes) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())),
+              static_cast<int>(bytes.size()));
+    ASSERT_EQ(gzclose(file), Z_OK);
 }
 
 struct RunRecord {

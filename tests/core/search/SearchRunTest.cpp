@@ -244,6 +244,36 @@ TEST_F(SearchRunTest, ReportsProgressEveryFiftyRecordsAndStops) {
     EXPECT_EQ(cursor_.CurrentId(), 6);
 }
 
+// Texts are upper-cased as the matcher reads them and long texts are read in parts; a word must
+// be found at any place of a long text, in any case, and a near-miss nowhere.
+TEST_F(SearchRunTest, FindsWordsAnywhereInLongTexts) {
+    const std::string word = Czech("kočka");
+    const std::string nearMiss = Czech("kočk.");
+    struct Placed {
+        std::string text;
+        size_t at;
+        bool found;
+    };
+    std::vector<Placed> cases;
+    for (const size_t at : {0u, 247u, 498u, 500u, 745u, 996u, 1000u, 1195u}) {
+        cases.push_back({word, at, true});
+        cases.push_back({nearMiss, at, false});
+    }
+    cases.push_back({Czech("KOČKA"), 600u, true});
+    cases.push_back({Czech("KoČkA"), 999u, true});
+    std::vector<Row> rows;
+    Ids expected;
+    for (const Placed& c : cases) {
+        std::string mail(1200, '.');
+        mail.replace(c.at, c.text.size(), c.text);
+        rows.push_back({"s", "a", "d", mail});
+        if (c.found) expected.push_back(static_cast<int32_t>(rows.size()));
+    }
+    Open(rows);
+    EXPECT_EQ(Search(Request("KOČKA")).found, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(Found(), expected);
+}
+
 TEST(SearchProgressTest, PercentStaysWithinTheBar) {
     const std::vector<std::pair<SearchProgress, int32_t>> cases = {
         {{50, 0, 200}, 25}, {{0, 0, 0}, 0}, {{50, 0, -7}, 0}, {{300, 0, 200}, 100}};

@@ -116,5 +116,93 @@ TEST(WordMatcherTest, AWordOfTheFullSizeIsFound) {
     EXPECT_EQ(Seen(matcher, {word}, {word.substr(1)}), Words{});
 }
 
+// Long texts are read in several parts at once; a word must be found wherever it stands,
+// across every boundary between the parts, and a near-miss nowhere.
+TEST(WordMatcherTest, LongTextsAreReadWhole) {
+    struct LongCase {
+        const char* name;
+        Words words;
+        std::string placed;
+        Words seen;
+    };
+    const std::vector<LongCase> cases = {
+        {"the word", {"KOCKA"}, "KOCKA", {"KOCKA"}},
+        {"a near-miss", {"KOCKA"}, "KOCKX", {}},
+        {"one of several words", {"PES", "KOCKA", "MYS"}, "KOCKA", {"KOCKA"}},
+        {"the longest word decides the overlap", {"AB", std::string(40, 'L')}, "AB", {"AB"}},
+        {"a word ending a longer one", {"KOCKA", "OCKA"}, "XOCKA", {"OCKA"}},
+    };
+    TWordMatcher matcher;
+    for (const LongCase& c : cases) {
+        for (const size_t length : {80u, 301u, 1000u}) {
+            for (size_t at = 0; at + c.placed.size() <= length; ++at) {
+                std::string text(length, '.');
+                text.replace(at, c.placed.size(), c.placed);
+                EXPECT_EQ(Seen(matcher, c.words, {text}), c.seen)
+                    << c.name << ", length " << length << ", at " << at;
+            }
+        }
+    }
+}
+
+TEST(WordMatcherTest, ScanningThroughAByteMapIsScanningTheMappedText) {
+    TWordMatcher::ByteMap upper{};
+    for (int b = 0; b < 256; ++b)
+        upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+    const Words words = {"PES", "KOCKA", "ABC"};
+    const std::vector<std::string> texts = {"", "pes", "Kocka a pes", "abxabc",
+                                            std::string(500, 'k') + "ocka" + std::string(500, 'x')};
+    TWordMatcher matcher;
+    for (const std::string& text : texts) {
+        std::string mapped = text;
+        for (char& c : mapped) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+        const auto ends = Load(matcher, words);
+        matcher.ClearFound();
+        matcher.ScanText(text, upper);
+        Words seen;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (matcher.IsFound(ends[i])) seen.push_back(words[i]);
+        }
+        EXPECT_EQ(seen, Seen(matcher, words, {mapped})) << text;
+    }
+}
+
+// Every transition, state by state and byte by byte.
+std::vector<TWordMatcher::State> Steps(const TWordMatcher& matcher) {
+    std::vector<TWordMatcher::State> steps;
+    for (int s = 0; s <= matcher.LastState(); ++s) {
+        for (int b = 0; b < 256; ++b) {
+            steps.push_back(
+                matcher.Step(static_cast<TWordMatcher::State>(s), static_cast<unsigned char>(b)));
+        }
+    }
+    return steps;
+}
+
+// The first scan fills the transition table for single lookups; every step must still lead
+// where following the failure links leads, also for words added after a scan.
+TEST(WordMatcherTest, StepsAreTheSameBeforeAndAfterAScan) {
+    const Words first = {"XAQ", "AB", "QZ", "ABCD", "BCE", "ZZZ", "XY"};
+    const Words later = {"ABC", "BC", "QZA", "YZ"};
+    TWordMatcher matcher;
+    Load(matcher, first);
+    const auto before = Steps(matcher);
+    matcher.ScanText("XAQZ ABCE");
+    EXPECT_EQ(Steps(matcher), before);
+
+    std::vector<TWordMatcher::State> ends;
+    for (const std::string& w : later) ends.push_back(matcher.AddWord(w));
+    Words all = first;
+    all.insert(all.end(), later.begin(), later.end());
+    for (const std::string& w : all) matcher.AddFailureLinks(w);
+    TWordMatcher fresh;
+    Load(fresh, all);
+    EXPECT_EQ(Steps(matcher), Steps(fresh));
+
+    matcher.ClearFound();
+    matcher.ScanText("XABC XAQZA XYZ");
+    for (const auto end : ends) EXPECT_TRUE(matcher.IsFound(end));
+}
+
 }  // namespace
 }  // namespace tolvaro::search

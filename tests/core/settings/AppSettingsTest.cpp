@@ -67,6 +67,7 @@ TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
     EXPECT_EQ(settings.replyPrefixes[1], "Re ");
     EXPECT_EQ(settings.replyPrefixes[22], "\"FWD\"");
     EXPECT_EQ(settings.replyPrefixes[33], ".");
+    EXPECT_FALSE(settings.convertCharsets);
     EXPECT_EQ(settings.endMarkers,
               (Strings{"---------- End of message ----------", "-- End --", std::string(79, '=')}));
     EXPECT_EQ(settings.normalFont, (TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
@@ -129,6 +130,7 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     settings.saveAttach = true;
     settings.attachDir = "/home/petr/přílohy";
     settings.colorFindWords = false;
+    settings.convertCharsets = true;
     settings.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
     WindowState window = BuiltInWindowState();
     window.top = 10, window.left = 20, window.width = 800, window.height = 600;
@@ -226,8 +228,11 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
              EXPECT_EQ(l.settings.hrefFont.charset, 238);  // the low byte of 494
              EXPECT_EQ(l.settings.findFont.name, "Fixedsys");
          }},
-        {"switches", "[Settings]\nSortByID=0\nFindInNext=1\nColorFindWords=0\nSecSubj= Věc: \n",
+        {"switches",
+         "[Settings]\nSortByID=0\nFindInNext=1\nColorFindWords=0\nConvertCharsets=1\n"
+         "SecSubj= Věc: \n",
          [](const Loaded& l) {
+             EXPECT_TRUE(l.settings.convertCharsets);
              EXPECT_FALSE(l.window.sortById);
              EXPECT_TRUE(l.settings.findInNext);
              EXPECT_FALSE(l.settings.colorFindWords);

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/store/StoreTestSupport.h"
+#include "util/Cp1250.h"
 #include "util/UserError.h"
 
 namespace tolvaro::store {
@@ -297,6 +299,78 @@ TEST(MessageStoreWriterTest, KilledImportKeepsExactlyTheCommittedRows) {
     EXPECT_EQ(store.GetLastMessage().id, kCommitted);
     EXPECT_EQ(store.CheckIntegrity(), "ok");
     EXPECT_EQ(store.ListIds(SortOrder::BySubject).size(), static_cast<size_t>(kCommitted));
+}
+
+// Whatever the order of the IDs asked for (the field reader steps along the table for IDs a
+// little ahead and seeks for any other), each read gives exactly the stored fields of that ID.
+TEST(MessageFieldReaderTest, ReadsTheFieldsOfAnyIdInAnyOrder) {
+    TempDir dir;
+    const std::string path = dir / "fields.db";
+    std::vector<Row> rows;
+    for (int i = 1; i <= 12; ++i) {
+        rows.push_back({Numbered(Czech("Předmět "), i), Numbered("autor ", i),
+                        Numbered("datum ", i), Numbered(Czech("Žluťoučký kůň\r\n"), i)});
+    }
+    rows[2].mail.clear();
+    MakeStore(path, rows);
+    // Rows 4, 5 and 9 gone, as from a file edited by another program.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_create_collation(
+        db, "TOLVARO_SUBJECT", SQLITE_UTF8, nullptr,
+        [](void*, int sizeA, const void* a, int sizeB, const void* b) {
+            return cp1250::CompareForSorting(
+                std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)),
+                std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+        });
+    EXPECT_EQ(
+        sqlite3_exec(db, "DELETE FROM messages WHERE ID IN (4, 5, 9)", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    MessageStore store = MessageStore::Open(path);
+    MessageFieldReader reader(store);
+    const std::vector<int32_t> order = {1,  2, 3,  3, 6, 4,  7,          12, 13, 8,
+                                        10, 9, 11, 1, 0, -5, 2147483647, 6,  5,  12};
+    for (const int32_t id : order) {
+        const MessageRecord stored = store.Fetch(id);
+        EXPECT_EQ(reader.Read(id), stored.id != 0) << id;
+        EXPECT_EQ(reader.Subject(), stored.subject) << id;
+        EXPECT_EQ(reader.Autor(), stored.autor) << id;
+        EXPECT_EQ(reader.Datum(), stored.datum) << id;
+        EXPECT_EQ(reader.Mail(), stored.mail) << id;
+    }
+}
+
+TEST(MessageFieldReaderTest, HoldsAReadTransactionOnlyWhenNoneIsOpen) {
+    TempDir dir;
+    const std::string path = dir / "reading.db";
+    MakeStore(path, {{"a"}});
+    MessageStore store = MessageStore::Open(path);
+    const auto inTransaction = [&store] {
+        return sqlite3_get_autocommit(store.Db().Handle()) == 0;
+    };
+    {
+        MessageFieldReader reader(store);
+        EXPECT_TRUE(inTransaction());
+        EXPECT_TRUE(reader.Read(1));
+    }
+    EXPECT_FALSE(inTransaction());
+
+    // Inside the import's open transaction the reader sees the rows not yet committed and
+    // leaves the transaction to its owner.
+    MessageWriter writer(store);
+    writer.Insert("b", "x", "d", "pending\r\n");
+    {
+        MessageFieldReader reader(store);
+        EXPECT_TRUE(reader.Read(2));
+        EXPECT_EQ(reader.Mail(), "pending\r\n");
+    }
+    EXPECT_TRUE(inTransaction());
+    writer.Commit();
+    EXPECT_FALSE(inTransaction());
+    EXPECT_EQ(MessageStore::Open(path).CountRecords(), 2);
 }
 
 }  // namespace

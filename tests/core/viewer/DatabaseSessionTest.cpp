@@ -63,6 +63,18 @@ TEST_F(DatabaseSessionTest, OpeningAnotherDatabaseSavesTheFirstSideFileFirst) {
     EXPECT_TRUE(reported_.empty());
 }
 
+TEST_F(DatabaseSessionTest, ARelativePathIsKeptAbsolute) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    session_.Close();
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    session_.Open("a.db", store::SortOrder::ById);
+    fs::current_path(before);
+    EXPECT_EQ(session_.DataDir(), dir_.string());
+    EXPECT_EQ(session_.DatabasePath(), PathOf("a.db"));
+    EXPECT_EQ(session_.SideFilePath(), PathOf("a.ini"));
+}
+
 TEST_F(DatabaseSessionTest, AMissingFileChangesNothingAndABadOneClosesTheOpenDatabase) {
     session_.Create(PathOf("a.db"), store::SortOrder::ById);
     EXPECT_THROW(session_.Open(PathOf("chybi.db"), store::SortOrder::ById), UserError);

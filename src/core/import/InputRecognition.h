@@ -1,0 +1,18 @@
+// Which kind of input a path holds, for an input that arrives without the user's choice of
+// kind (a file or folder dropped onto the main window, a file the file manager opens with the
+// program).
+#pragma once
+
+#include <string>
+
+#include "import/ImportRun.h"
+
+namespace tolvaro::import {
+
+// In this order: a directory with a cur/ subdirectory is a Maildir; a directory with a month
+// folder of a web archive ("JAN" to "DEC") is a web archive; a file whose text begins with
+// "From " (after unpacking when it is compressed with gzip) is an mbox file; anything else,
+// a missing path included, is a mailbox text file.
+InputKind RecognizeInputKind(const std::string& path);
+
+}  // namespace tolvaro::import

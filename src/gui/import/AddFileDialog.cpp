@@ -1,0 +1,231 @@
+#include "import/AddFileDialog.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "import/CopyAnimation.h"
+#include "settings/SideFile.h"
+#include "store/Sqlite.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+
+namespace tolvaro::gui {
+namespace {
+
+QLabel* BoldLabel(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setMinimumWidth(80);
+    return label;
+}
+
+QLabel* PlainLabel(const QString& text, const char* name) {
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+TfAddFile::TfAddFile(viewer::DatabaseSession& session, const settings::TAppSettings& settings,
+                     import::ImportRequest request, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      session_(session),
+      settings_(settings),
+      request_(std::move(request)) {
+    setObjectName("fAddFile");
+    setWindowTitle(Cz("Načítám data..."));
+    setModal(true);
+    BuildControls();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfAddFile::BuildControls() {
+    lFile_ = PlainLabel("lFile", "lFile");
+    lFile_->setAlignment(Qt::AlignCenter);
+    lFile_->setTextFormat(Qt::PlainText);
+    lFile_->setFixedWidth(340);
+    llLine_ = PlainLabel(Cz("Řádek:"), "llLine");
+    lLine_ = BoldLabel("0", "lLine");
+    llMail_ = PlainLabel(Cz("Zpráva:"), "llMail");
+    lMail_ = BoldLabel("0", "lMail");
+    anPos_ = new CopyAnimation;
+    anPos_->setFixedSize(anPos_->sizeHint());
+    pbPos_ = new QProgressBar;
+    pbPos_->setObjectName("pbPos");
+    pbPos_->setRange(0, 100);
+    pbPos_->setValue(0);
+    pbPos_->setTextVisible(false);
+    lComment_ = PlainLabel(Cz("Komentář k přidávaným záznamům:"), "lComment");
+    edComment_ = new QLineEdit;
+    edComment_->setObjectName("edComment");
+    btStop_ = new QPushButton(Cz("Stop"));
+    btStop_->setObjectName("btStop");
+    btStop_->setAutoDefault(false);
+    btStop_->setMinimumWidth(90);
+    connect(btStop_, &QPushButton::clicked, this, &TfAddFile::btStopClick);
+
+    auto* counters = new QGridLayout;
+    counters->setHorizontalSpacing(8);
+    counters->addWidget(llLine_, 0, 1, Qt::AlignRight);
+    counters->addWidget(lLine_, 0, 2);
+    counters->addWidget(llMail_, 1, 1, Qt::AlignRight);
+    counters->addWidget(lMail_, 1, 2);
+    counters->setColumnStretch(0, 1);
+    counters->setColumnStretch(3, 1);
+
+    auto* button = new QHBoxLayout;
+    button->addStretch(1);
+    button->addWidget(btStop_);
+    button->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(6);
+    layout->addWidget(lFile_);
+    layout->addLayout(counters);
+    layout->addWidget(anPos_, 0, Qt::AlignHCenter);
+    layout->addWidget(pbPos_);
+    layout->addSpacing(4);
+    layout->addWidget(lComment_);
+    layout->addWidget(edComment_);
+    layout->addSpacing(4);
+    layout->addLayout(button);
+}
+
+void TfAddFile::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (activated_) return;
+    activated_ = true;
+    // The run starts once the dialog is on screen, from the modal loop that shows it.
+    QTimer::singleShot(0, this, &TfAddFile::FormActivate);
+}
+
+void TfAddFile::FormActivate() {
+    stopFlag_ = false;
+    lFile_->setText(PathToQt(request_.inputName));
+    try {
+        baseline_ = import::TakeBaseline(session_.Store());
+    } catch (const store::EngineError& failure) {
+        ShowError(this, QString::fromUtf8(failure.what()));
+        SwitchToOk();
+        return;
+    }
+    RunImport();
+}
+
+void TfAddFile::RunImport() {
+    const bool mailbox = request_.kind == import::InputKind::MailboxFile;
+    pbPos_->setVisible(mailbox);
+    pbPos_->setEnabled(mailbox);
+    llLine_->setText(mailbox ? Cz("Řádek:") : Cz("Datum:"));
+    llMail_->setText(Cz("Zpráva"));
+    anPos_->Start();
+    btStop_->setFocus();
+    running_ = true;
+
+    import::ImportCallbacks callbacks;
+    callbacks.progress = [this](const import::ImportProgress& progress) {
+        return ShowProgress(progress);
+    };
+    callbacks.warning = [this](const std::string& message) { ShowError(this, message); };
+    {
+        store::MessageWriter writer(session_.Store());
+        result_ = import::RunImport(request_, settings_, writer, callbacks);
+    }
+    running_ = false;
+
+    if (mailbox) pbPos_->setValue(result_->final.percent);
+    if (result_->exit == import::ImportExit::Failed) ShowFailure(*result_);
+    anPos_->Stop();
+    SwitchToOk();
+    if (closeWhenEnded_) QDialog::reject();
+}
+
+// The counters change only here: a run shorter than 51 ticks leaves them at "0".
+bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
+    lMail_->setText(QString::number(progress.messageCount));
+    if (request_.kind == import::InputKind::MailboxFile) {
+        lLine_->setText(QString::number(progress.lineCount));
+        pbPos_->setValue(progress.percent);
+    } else {
+        lLine_->setText(ToQt(progress.position));
+    }
+    QCoreApplication::processEvents();
+    return stopFlag_;
+}
+
+void TfAddFile::ShowFailure(const import::ImportResult& result) {
+    if (result.style == import::MessageStyle::PlainBox)
+        ShowPlainMessage(this, result.message);
+    else
+        ShowError(this, result.message);
+}
+
+void TfAddFile::SwitchToOk() {
+    okMode_ = true;
+    btStop_->setText(Cz("&OK"));
+    // While a stopped run finishes its message the button waits: a report written then would
+    // miss that message.
+    btStop_->setEnabled(!running_);
+    if (!running_) {
+        btStop_->setDefault(true);
+        btStop_->setFocus();
+    }
+}
+
+void TfAddFile::btStopClick() {
+    if (!okMode_) {
+        SwitchToOk();
+        stopFlag_ = true;
+        return;
+    }
+    if (running_) return;
+    WriteReport();
+    accept();
+}
+
+void TfAddFile::WriteReport() {
+    if (!baseline_ || !result_) return;
+    try {
+        for (const import::JournalEntry& entry :
+             import::ImportReport(session_.Store(), *baseline_, *result_,
+                                  ToCp1250(edComment_->text()), settings::JournalTimestampNow()))
+            session_.AppendJournalLine(entry.label, entry.text);
+    } catch (const store::EngineError& failure) {
+        ShowError(this, QString::fromUtf8(failure.what()));
+    }
+}
+
+void TfAddFile::reject() {
+    if (!running_) {
+        QDialog::reject();
+        return;
+    }
+    stopFlag_ = true;
+    closeWhenEnded_ = true;
+}
+
+// Esc does not close the dialog: it has no cancel button, and an Esc meant for the comment
+// field must not lose the report.
+void TfAddFile::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace tolvaro::gui

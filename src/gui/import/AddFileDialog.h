@@ -1,0 +1,89 @@
+// TfAddFile, "Načítám data...": the progress dialog of one import. Shown modally, it starts the
+// run as soon as it is on screen, shows the counters every 51 ticks and offers Stop; when the
+// run has ended its button says OK, and OK writes the import's report into the database
+// journal and closes the dialog. The title-bar close box closes it without a report.
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+#include "import/ImportReport.h"
+#include "import/ImportRun.h"
+#include "settings/AppSettings.h"
+#include "viewer/DatabaseSession.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tolvaro::gui {
+
+class CopyAnimation;
+
+class TfAddFile : public QDialog {
+    Q_OBJECT
+
+  public:
+    // The session must hold an open database for the dialog's whole life.
+    TfAddFile(viewer::DatabaseSession& session, const settings::TAppSettings& settings,
+              import::ImportRequest request, QWidget* parent = nullptr);
+
+    bool Running() const { return running_; }
+    // How the run ended; empty until it has.
+    const std::optional<import::ImportResult>& Result() const { return result_; }
+
+    QLabel* FileLabel() const { return lFile_; }
+    QLabel* LineCaption() const { return llLine_; }
+    QLabel* LineValue() const { return lLine_; }
+    QLabel* MailCaption() const { return llMail_; }
+    QLabel* MailValue() const { return lMail_; }
+    CopyAnimation* Animation() const { return anPos_; }
+    QProgressBar* Bar() const { return pbPos_; }
+    QLineEdit* Comment() const { return edComment_; }
+    QPushButton* StopButton() const { return btStop_; }
+
+    // The close box: during a run it asks the run to stop and closes the dialog when the run
+    // has ended; afterwards it closes at once. Either way no report is written.
+    void reject() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void BuildControls();
+    void FormActivate();
+    void RunImport();
+    bool ShowProgress(const import::ImportProgress& progress);
+    void ShowFailure(const import::ImportResult& result);
+    void SwitchToOk();
+    void btStopClick();
+    void WriteReport();
+
+    viewer::DatabaseSession& session_;
+    const settings::TAppSettings& settings_;
+    import::ImportRequest request_;
+
+    bool activated_ = false;
+    bool running_ = false;
+    bool stopFlag_ = false;
+    // The button's two modes: Stop while the run goes on, OK once it has been asked to end.
+    bool okMode_ = false;
+    bool closeWhenEnded_ = false;
+    std::optional<import::ImportBaseline> baseline_;
+    std::optional<import::ImportResult> result_;
+
+    QLabel* lFile_;
+    QLabel* llLine_;
+    QLabel* lLine_;
+    QLabel* llMail_;
+    QLabel* lMail_;
+    CopyAnimation* anPos_;
+    QProgressBar* pbPos_;
+    QLabel* lComment_;
+    QLineEdit* edComment_;
+    QPushButton* btStop_;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,75 @@
+#include "import/KindDialog.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "util/QtText.h"
+
+namespace tolvaro::gui {
+namespace {
+
+std::optional<import::InputKind> AskWithDialog(TfGetKindOfFile& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Kind();
+}
+
+}  // namespace
+
+TfGetKindOfFile::TfGetKindOfFile(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName("fGetKindOfFile");
+    setWindowTitle(Cz("Výběr druhu vstupních dat"));
+
+    rgKind_ = new QGroupBox(Cz(" Výběr formátu vstupních dat "));
+    rgKind_->setObjectName("rgKind");
+    items_[0] =
+        new QRadioButton(Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"));
+    items_[1] = new QRadioButton(Cz("Data ve více souborech (ve formátu archívu na webu)"));
+    auto* group = new QButtonGroup(this);
+    auto* items = new QVBoxLayout(rgKind_);
+    items->setContentsMargins(12, 8, 12, 8);
+    for (int index = 0; index < 2; ++index) {
+        group->addButton(items_[index], index);
+        items->addWidget(items_[index]);
+    }
+    items_[0]->setChecked(true);
+
+    btOK_ = new QPushButton(Cz("&OK"));
+    btOK_->setObjectName("btOK");
+    btOK_->setDefault(true);
+    btCancel_ = new QPushButton(Cz("&Zrušit"));
+    btCancel_->setObjectName("btCancel");
+    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btOK_);
+    buttons->addWidget(btCancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(rgKind_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+import::InputKind TfGetKindOfFile::Kind() const {
+    return items_[1]->isChecked() ? import::InputKind::WebArchive : import::InputKind::MailboxFile;
+}  // namespace tolvaro::gui
+
+void TfGetKindOfFile::SetKind(import::InputKind kind) {
+    items_[kind == import::InputKind::WebArchive ? 1 : 0]->setChecked(true);
+}
+
+KindChooser& ActiveKindChooser() {
+    static KindChooser chooser = AskWithDialog;
+    return chooser;
+}
+
+}  // namespace tolvaro::gui

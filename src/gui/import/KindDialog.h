@@ -1,0 +1,44 @@
+// TfGetKindOfFile, "Výběr druhu vstupních dat": which kind of input an import reads. The import
+// command keeps one for the program's life, so it offers the kind chosen last time.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+#include "import/ImportRun.h"
+
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+namespace tolvaro::gui {
+
+class TfGetKindOfFile : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfGetKindOfFile(QWidget* parent = nullptr);
+
+    import::InputKind Kind() const;
+    void SetKind(import::InputKind kind);
+
+    QGroupBox* KindGroup() const { return rgKind_; }
+    QRadioButton* KindItem(int index) const { return items_[index]; }
+    QPushButton* OkButton() const { return btOK_; }
+    QPushButton* CancelButton() const { return btCancel_; }
+
+  private:
+    QGroupBox* rgKind_;
+    QRadioButton* items_[2];
+    QPushButton* btOK_;
+    QPushButton* btCancel_;
+};
+
+// Shows the dialog modally: the kind selected when the user pressed OK, nothing otherwise.
+using KindChooser = std::function<std::optional<import::InputKind>(TfGetKindOfFile& dialog)>;
+
+// The chooser in use: the modal dialog unless a test has put another in its place.
+KindChooser& ActiveKindChooser();
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,56 @@
+// TfSelectDir, "Výběr adresáře": the program's small directory chooser. A tree of directories
+// with the selected one spelled out above it, and a box of places (the file-system root, the
+// home directory, mounted volumes) that moves the tree to another one.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+namespace tolvaro::gui {
+
+class TfSelectDir : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TfSelectDir(QWidget* parent = nullptr);
+
+    // The chosen directory, or an empty string when the user cancels. An empty or unusable
+    // initial directory starts at the process's current directory.
+    static QString SelectDirectory(QWidget* parent, const QString& initial);
+
+    // Selects the directory in the tree; one that does not exist leaves the selection alone.
+    void SetDirectory(const QString& directory);
+    // The directory selected in the tree, without a trailing "/" except for the root.
+    QString Directory() const;
+
+    QLabel* PathLabel() const { return lPath_; }
+    QTreeView* DirectoryTree() const { return lbDirectory_; }
+    QComboBox* PlaceBox() const { return cbDrive_; }
+    QPushButton* OkButton() const { return btOK_; }
+    QPushButton* CancelButton() const { return btCancel_; }
+
+    // The places a user expects to start from: "/", the home directory, then the mounted
+    // volumes a person keeps files on (pseudo and system file systems left out), each once.
+    static QStringList Places();
+
+  private:
+    void SelectionChanged();
+    void PlaceChosen(int index);
+    void SyncPlaceBox(const QString& directory);
+
+    QFileSystemModel* model_;
+    QLabel* lPath_;
+    QTreeView* lbDirectory_;
+    QComboBox* cbDrive_;
+    QPushButton* btOK_;
+    QPushButton* btCancel_;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,77 @@
+// Find in text: the word list edited in TfFindInText, and F3 walking through the listed words
+// in the shown message, on to the next messages when the settings ask for it.
+#include <QCoreApplication>
+#include <QTableView>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "search/FindInText.h"
+#include "search/FindInTextDialog.h"
+#include "search/SearchCommands.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "viewer/MainWindow.h"
+
+namespace tolvaro::gui {
+
+void SearchCommands::acFindInTextExecute() {
+    std::vector<std::string>& words = window_.Search().findWords;
+    fFindInText_->SetWords(words);
+    const bool accepted = fFindInText_->exec() == QDialog::Accepted;
+    // The memo is the list: what was typed stays, also when the dialog was cancelled, and the
+    // pane's highlighting follows it.
+    words = fFindInText_->Words();
+    if (accepted) {
+        if (words.empty())
+            ShowPlainMessage(&window_, Cz("Nebylo zadáno žádné slovo!"));
+        else
+            acFindNextInTextExecute();
+    }
+    window_.ShowMail();
+}
+
+void SearchCommands::acFindNextInTextExecute() {
+    if (window_.Search().findWords.empty()) {
+        acFindInTextExecute();
+        return;
+    }
+    FindNextInText();
+}
+
+void SearchCommands::FindNextInText() {
+    QTextEdit* pane = window_.Pane();
+    const std::string text = ToCp1250(pane->toPlainText());
+    const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
+    if (const auto hit = search::FindNextInText(text, start, window_.Search().findWords)) {
+        SelectInPane(hit->position, hit->length);
+        return;
+    }
+    viewer::DatabaseSession& session = window_.Session();
+    if (window_.AppSettings().findInNext && session.IsOpen() && session.Cursor().IsOpen() &&
+        !session.Cursor().Eof()) {
+        session.Cursor().Next();
+        if (!session.Cursor().Eof()) {
+            // The display timer shows the next message; the next F3 searches it from the top.
+            pane->moveCursor(QTextCursor::Start);
+            QCoreApplication::processEvents();
+            return;
+        }
+    }
+    window_.ShowStatusText(Cz("Další hledaná slova nebyla v nalezena"));
+}
+
+void SearchCommands::SelectInPane(size_t position, size_t length) {
+    QTextEdit* pane = window_.Pane();
+    QTextCursor selection = pane->textCursor();
+    selection.setPosition(static_cast<int>(position));
+    selection.setPosition(static_cast<int>(position + length), QTextCursor::KeepAnchor);
+    pane->setTextCursor(selection);
+    if (pane->hasFocus()) return;
+    // The pane scrolls to the selection while it has the focus; the grid keeps the keys.
+    pane->setFocus();
+    pane->ensureCursorVisible();
+    QTableView* grid = window_.Grid();
+    if (grid->isEnabled() && grid->isVisible()) grid->setFocus();
+}
+
+}  // namespace tolvaro::gui

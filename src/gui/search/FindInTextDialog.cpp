@@ -1,0 +1,82 @@
+#include "search/FindInTextDialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "util/QtText.h"
+
+namespace tolvaro::gui {
+
+std::vector<QString> MemoLines(const QString& text) {
+    std::vector<QString> lines;
+    if (text.isEmpty()) return lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(line);
+    if (text.endsWith(QLatin1Char('\n'))) lines.pop_back();
+    return lines;
+}
+
+TfFindInText::TfFindInText(QWidget* parent) : QDialog(parent) {
+    setObjectName("fFindInText");
+    setWindowTitle(Cz("Vyhledávání v textu"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    memFindWords_ = new QPlainTextEdit;
+    memFindWords_->setObjectName("memFindWords");
+    // Every line is one entry of the list, so a long one scrolls rather than wraps.
+    memFindWords_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memFindWords_->setTabChangesFocus(true);
+    memFindWords_->setFixedSize(300, 160);
+    auto* label = new QLabel(Cz("&Hledané slova (každé slovo na nový řádek):"));
+    label->setObjectName("Label1");
+    label->setBuddy(memFindWords_);
+
+    btOK_ = new QPushButton(Cz("&OK"));
+    btOK_->setObjectName("btOK");
+    btOK_->setDefault(true);
+    btCancel_ = new QPushButton(Cz("&Zrušit"));
+    btCancel_->setObjectName("btCancel");
+    connect(btOK_, &QPushButton::clicked, this, &TfFindInText::accept);
+    connect(btCancel_, &QPushButton::clicked, this, &TfFindInText::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOK_);
+    buttons->addWidget(btCancel_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(memFindWords_);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+std::vector<std::string> TfFindInText::Words() const {
+    std::vector<std::string> words;
+    for (const QString& line : MemoLines(memFindWords_->toPlainText()))
+        words.push_back(ToCp1250(line));
+    return words;
+}
+
+void TfFindInText::SetWords(const std::vector<std::string>& words) {
+    QStringList lines;
+    for (const std::string& word : words) lines << ToQt(word);
+    QString text = lines.join(QLatin1Char('\n'));
+    // A last empty line needs its own line break, or reading the memo back would lose it.
+    if (!words.empty() && words.back().empty()) text += QLatin1Char('\n');
+    memFindWords_->setPlainText(text);
+}
+
+void TfFindInText::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (parentWidget()) {
+        const QWidget* owner = parentWidget()->window();
+        move(owner->frameGeometry().center() - rect().center());
+    }
+    memFindWords_->setFocus();
+}
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,42 @@
+// TfFindInText: the list of words that F3 looks for in the shown message and that the message
+// pane highlights, one word or phrase a line, used exactly as typed. The main window's search
+// state holds the list; the dialog's memo shows it for editing and is the list while it is open.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tolvaro::gui {
+
+class TfFindInText : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfFindInText(QWidget* parent = nullptr);
+
+    // The memo's lines (code page 1250), as a memo counts them: a final line break opens no
+    // further line, so an empty memo has no lines and one holding only a line break has one.
+    std::vector<std::string> Words() const;
+    void SetWords(const std::vector<std::string>& words);
+
+    QPlainTextEdit* Memo() const { return memFindWords_; }
+    QPushButton* OkButton() const { return btOK_; }
+    QPushButton* CancelButton() const { return btCancel_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QPlainTextEdit* memFindWords_;
+    QPushButton* btOK_;
+    QPushButton* btCancel_;
+};
+
+// The lines of a memo's text in the same way as Words().
+std::vector<QString> MemoLines(const QString& text);
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,63 @@
+// Saved selections: the found set written to a ".sel" file and read back into the found view.
+#include <QDir>
+#include <QFileInfo>
+
+#include "search/FoundSet.h"
+#include "search/SearchCommands.h"
+#include "search/SelectionFile.h"
+#include "settings/RecentFiles.h"
+#include "util/FileChooser.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "util/UserError.h"
+#include "viewer/MainWindow.h"
+
+namespace tolvaro::gui {
+namespace {
+
+const char* const kSelectionKey = "Selection";
+const char* const kSelectionFilter = "Výběry (*.sel)|*.sel|Všechny soubory (*.*)|*.*";
+
+}  // namespace
+
+QString WithSelectionExtension(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".sel");
+}
+
+void SearchCommands::acSaveFilterExecute() {
+    const QString chosen = ActiveFileChooser()(
+        &window_, {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
+    if (chosen.isEmpty()) return;
+    RememberSelectionDirectory(chosen);
+    const std::string path = PathFromQt(WithSelectionExtension(chosen));
+    if (!search::WriteSelectionFile(path, search::ValidIds(window_.Search().found)))
+        ShowPlainMessage(&window_, Cz("Nepodařilo se uložit výběr"));
+}
+
+void SearchCommands::acLoadFilterExecute() {
+    const QString chosen = ActiveFileChooser()(
+        &window_, {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
+    if (chosen.isEmpty()) return;
+    RememberSelectionDirectory(chosen);
+    window_.ShowFoundView(false);
+    if (!search::LoadSelection(window_.Search().found, PathFromQt(chosen)))
+        ShowPlainMessage(&window_, Cz("Nepodařilo se načíst výběr"));
+    window_.ShowFoundView(true);
+}
+
+QString SearchCommands::SelectionDirectory() const {
+    return PathToQt(
+        settings::ReadPath(window_.SettingsPath(), kSelectionKey, PathFromQt(QDir::homePath())));
+}
+
+void SearchCommands::RememberSelectionDirectory(const QString& chosenFile) {
+    try {
+        settings::WritePath(window_.SettingsPath(), kSelectionKey,
+                            PathFromQt(QFileInfo(chosenFile).absolutePath()));
+    } catch (const UserError& failure) {
+        ShowError(&window_, std::string(failure.what()));
+    }
+}
+
+}  // namespace tolvaro::gui

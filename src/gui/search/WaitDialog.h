@@ -1,0 +1,65 @@
+// TfWait: the progress window of a search run. While the main window is hidden it is the only
+// window of the program: it shows the expression, the counters and a bar, and its Stop button
+// (or Esc) asks the run to end before the next record. Its close button only hides it; the run
+// goes on.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "search/SearchRun.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tolvaro::gui {
+
+class TfWait : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TfWait(QWidget* parent = nullptr);
+
+    // Clears the stop request, shows the expression and zero counters, and shows the window
+    // centred over the given one without blocking.
+    void ShowFor(const QString& expression, const QWidget* over);
+
+    // Writes the counters and the bar, then lets the window system handle pending input, so
+    // that Stop can be pressed. While the window is minimised the task bar shows the progress
+    // through the window's title: " 42 % " and the application's title.
+    void ShowProgress(const search::SearchProgress& progress);
+    // Hides the window and gives it back its own title.
+    void Finish();
+
+    bool StopRequested() const { return stopRequested_; }
+
+    QLabel* What() const { return lWhat_; }
+    QLabel* Total() const { return lCelkem_; }
+    QLabel* Processed() const { return lAktualni_; }
+    QLabel* Matching() const { return lVyhovujici_; }
+    QProgressBar* Bar() const { return pbPos_; }
+    QPushButton* StopButton() const { return btZrusit_; }
+
+    // Esc presses Stop.
+    void reject() override;
+
+    // The task bar's text while minimised, from the bar's position and the application title.
+    static QString MinimizedTitle(int percent, const QString& applicationTitle);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void btZrusitClick();
+
+    bool stopRequested_ = false;
+    QString applicationTitle_;
+    QLabel* lWhat_;
+    QLabel* lCelkem_;
+    QLabel* lAktualni_;
+    QLabel* lVyhovujici_;
+    QProgressBar* pbPos_;
+    QPushButton* btZrusit_;
+};
+
+}  // namespace tolvaro::gui

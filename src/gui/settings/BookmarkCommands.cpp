@@ -1,0 +1,135 @@
+#include "settings/BookmarkCommands.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "settings/EditBookmarksDialog.h"
+#include "settings/NewBookmarkDialog.h"
+#include "util/Icons.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "viewer/MainWindow.h"
+
+namespace tolvaro::gui {
+namespace {
+
+// The menu's three fixed entries: "Přidat aktuální příspěvek", "Nastavení záložek", a separator.
+constexpr int kFixedEntries = 3;
+
+// A name as a menu caption: "&" is a character of the name, not a mnemonic.
+QString CaptionOf(const std::string& name) {
+    QString caption = ToQt(name);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
+}
+
+}  // namespace
+
+BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
+    const CommandSet& c = window.Commands();
+    connect(c.acAddBookmark, &QAction::triggered, this, [this] {
+        AddCurrentMessage();
+        window_.UpdateCommands();
+    });
+    connect(c.acBookmarkSetting, &QAction::triggered, this, [this] {
+        EditBookmarks();
+        window_.UpdateCommands();
+    });
+    connect(&window, &MainWindow::DatabaseChanged, this, [this] { LoadFromSideFile(); });
+    LoadFromSideFile();
+}
+
+TfNewBookmark& BookmarkCommands::NameDialog() {
+    if (!nameDialog_) nameDialog_ = new TfNewBookmark(&window_);
+    return *nameDialog_;
+}
+
+TfEditMenuBook& BookmarkCommands::Editor() {
+    if (!editor_) editor_ = new TfEditMenuBook(&window_, NameDialog());
+    return *editor_;
+}
+
+void BookmarkCommands::AddCurrentMessage() {
+    store::TableCursor& cursor = window_.Session().Cursor();
+    // Without a current message there is nothing a bookmark could lead back to.
+    if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+
+    TfNewBookmark& dialog = NameDialog();
+    dialog.NameField()->setText(ToQt(row.subject));
+    const QString name = dialog.AskName(Cz("Nová záložka"), Cz("Název nové záložky:"));
+    if (name.isEmpty()) return;
+    std::string path = ToCp1250(name);
+    path += '|';
+    path += std::to_string(row.id);
+    if (settings::AddBookmarkPath(tree_, path)) TreeChanged();
+}
+
+void BookmarkCommands::FollowBookmark(int32_t id) {
+    bool found = false;
+    store::TableCursor& cursor = window_.Session().Cursor();
+    if (window_.Session().IsOpen() && cursor.IsOpen()) {
+        // Find-nearest moves the cursor even when the message is not there; the view waits
+        // until the cursor stands where it stays.
+        const int32_t before = cursor.RecNo();
+        window_.DetachView();
+        found = cursor.FindNearest(id) && cursor.CurrentId() == id;
+        if (!found && before >= 0) cursor.MoveTo(before);
+        window_.AttachView();
+    }
+    if (!found) ShowPlainMessage(&window_, Cz("Záložka nebyla nalezena!"));
+    window_.UpdateCommands();
+}
+
+void BookmarkCommands::EditBookmarks() {
+    if (Editor().Edit(tree_)) TreeChanged();
+}
+
+void BookmarkCommands::LoadFromSideFile() {
+    settings::LoadBookmarks(tree_, window_.Session().Side().bookmarks);
+    TreeChanged();
+}
+
+void BookmarkCommands::TreeChanged() {
+    // The side file stores what the menu shows, as it would read it back.
+    window_.Session().Side().bookmarks = settings::SaveBookmarks(tree_);
+    RebuildMenu();
+}
+
+void BookmarkCommands::RebuildMenu() {
+    QMenu* menu = window_.BookmarkMenu();
+    const QList<QAction*> actions = menu->actions();
+    for (qsizetype i = kFixedEntries; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        menu->removeAction(action);
+        if (QMenu* submenu = action->menu())
+            submenu->deleteLater();
+        else
+            action->deleteLater();
+    }
+    AddMenuEntries(menu, tree_.entries);
+}
+
+void BookmarkCommands::AddMenuEntries(QMenu* menu,
+                                      const std::vector<settings::BookmarkEntry>& entries) {
+    for (const settings::BookmarkEntry& entry : entries) {
+        const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("acBookmarks");
+        if (!entry.children.empty()) {
+            auto* folder = new QMenu(CaptionOf(entry.name), menu);
+            folder->setObjectName("miBookFolder");
+            folder->setIcon(icon);
+            menu->addMenu(folder);
+            AddMenuEntries(folder, entry.children);
+            continue;
+        }
+        auto* bookmark = new QAction(icon, CaptionOf(entry.name), menu);
+        bookmark->setObjectName("miBook");
+        bookmark->setData(entry.id);
+        const int32_t id = entry.id;
+        connect(bookmark, &QAction::triggered, this, [this, id] { FollowBookmark(id); });
+        menu->addAction(bookmark);
+    }
+}
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,28 @@
+// "&Nastavení programu" (acSettings): shows the settings dialog, which the window keeps for the
+// whole run; OK writes the settings file at once, and either way the message is shown again so
+// that changed fonts and highlighting take effect.
+#pragma once
+
+#include <QObject>
+
+namespace tolvaro::gui {
+
+class MainWindow;
+class TfSettings;
+
+class SettingsCommand : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SettingsCommand(MainWindow& window);
+
+    TfSettings* Dialog() const { return fSettings_; }
+
+  private:
+    void acSettingsExecute();
+
+    MainWindow& window_;
+    TfSettings* fSettings_;
+};
+
+}  // namespace tolvaro::gui

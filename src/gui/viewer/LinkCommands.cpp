@@ -1,0 +1,192 @@
+#include "viewer/LinkCommands.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QUrl>
+
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "util/UrlOpener.h"
+#include "viewer/LinkUnderPointer.h"
+#include "viewer/MailUrl.h"
+#include "viewer/MainWindow.h"
+
+namespace tolvaro::gui {
+
+ClickClock clickClockHook;
+
+namespace {
+
+double NowMs() {
+    if (clickClockHook) return clickClockHook();
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+}
+
+// The pane line under a point of the pane's viewport, and the column (from 1) of the character
+// there; the column lies beyond the line's end when the point is right of its text or below
+// every line.
+struct PaneLine {
+    QString text;
+    size_t column = 0;
+};
+
+PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
+    const QPointF documentPos(viewportPos.x() + pane.horizontalScrollBar()->value(),
+                              viewportPos.y() + pane.verticalScrollBar()->value());
+    const QTextDocument* document = pane.document();
+    const int position = document->documentLayout()->hitTest(documentPos, Qt::FuzzyHit);
+    const QTextBlock block = document->findBlock(std::max(position, 0));
+    const QTextLayout* layout = block.layout();
+    if (!block.isValid() || !layout) return {};
+    const QPointF inBlock = documentPos - layout->position();
+    for (int index = 0; index < layout->lineCount(); ++index) {
+        const QTextLine line = layout->lineAt(index);
+        if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height()) continue;
+        PaneLine found{block.text().mid(line.textStart(), line.textLength())};
+        if (inBlock.x() >= line.x() + line.naturalTextWidth()) {
+            found.column = static_cast<size_t>(found.text.size()) + 1;
+        } else {
+            const int character = line.xToCursor(inBlock.x(), QTextLine::CursorOnCharacter);
+            found.column = static_cast<size_t>(std::max(character - line.textStart(), 0)) + 1;
+        }
+        return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+LinkCommands::LinkCommands(MainWindow& window)
+    : QObject(&window), window_(window), lastClickTime_(NowMs()) {
+    QTextEdit* pane = window.Pane();
+    pane->viewport()->setMouseTracking(true);
+    pane->viewport()->installEventFilter(this);
+    connect(pane, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PanePopup(at); });
+    for (int field = 0; field < 3; ++field) {
+        connect(window.InfoValue(field), &QWidget::customContextMenuRequested, this,
+                [this, field] { InfoPopup(field); });
+    }
+
+    const CommandSet& c = window.Commands();
+    auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            (this->*handler)();
+            window_.UpdateCommands();
+        });
+    };
+    on(c.acGoToURL, &LinkCommands::acGoToURLExecute);
+    on(c.acCopyURL, &LinkCommands::acCopyURLExecute);
+    on(c.miCopyToClipboard, &LinkCommands::miCopyToClipboardClick);
+    on(c.acMailToAutor, &LinkCommands::acMailToAutorExecute);
+}
+
+bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_.Pane()->viewport()) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            PaneMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+            break;
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                return PaneLeftPress();
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (swallowDoubleClick_) {
+                swallowDoubleClick_ = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LinkCommands::PaneMouseMove(const QPoint& viewportPos) {
+    const PaneLine line = PaneLineAt(*window_.Pane(), viewportPos);
+    SetCurrentUrl(viewer::LinkUnderPointer(ToCp1250(line.text), line.column));
+    window_.Pane()->viewport()->setCursor(currentUrl_.empty() ? Qt::ArrowCursor
+                                                              : Qt::PointingHandCursor);
+}
+
+bool LinkCommands::PaneLeftPress() {
+    const double now = NowMs();
+    const bool opens = now - lastClickTime_ < kDoubleClickMs && !currentUrl_.empty();
+    lastClickTime_ = now;
+    swallowDoubleClick_ = false;
+    if (!opens) return false;
+    QTextCursor caret = window_.Pane()->textCursor();
+    caret.clearSelection();
+    window_.Pane()->setTextCursor(caret);
+    acGoToURLExecute();
+    window_.UpdateCommands();
+    swallowDoubleClick_ = true;
+    return true;
+}
+
+void LinkCommands::SetCurrentUrl(std::string url) {
+    const bool changed = url.empty() != currentUrl_.empty();
+    currentUrl_ = std::move(url);
+    if (changed) window_.UpdateCommands();
+}
+
+void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos) {
+    copyText_ = copyText;
+    window_.UpdateCommands();
+    window_.PaneMenu()->popup(globalPos);
+}
+
+void LinkCommands::PanePopup(const QPoint& viewportPos) {
+    if (!window_.Session().IsOpen()) return;
+    const QTextCursor selection = window_.Pane()->textCursor();
+    ShowCopyMenu(
+        selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
+        window_.Pane()->viewport()->mapToGlobal(viewportPos));
+}
+
+void LinkCommands::InfoPopup(int field) {
+    store::TableCursor& cursor = window_.Session().Cursor();
+    if (!window_.Session().IsOpen() || !cursor.IsOpen()) return;
+    QString value;
+    if (cursor.RecNo() >= 0) {
+        const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+        value = ToQt(field == 0 ? row.subject : field == 1 ? row.autor : row.datum);
+    }
+    ShowCopyMenu(value, QCursor::pos());
+}
+
+void LinkCommands::acGoToURLExecute() {
+    currentUrl_ = viewer::LinkProper(currentUrl_);
+    if (currentUrl_.empty()) return;
+    if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
+        ShowPlainMessage(&window_, Cz("Nepodarilo se spustit prohlizec"));
+}
+
+void LinkCommands::acCopyURLExecute() {
+    currentUrl_ = viewer::LinkProper(currentUrl_);
+    QGuiApplication::clipboard()->setText(ToQt(currentUrl_));
+}
+
+void LinkCommands::miCopyToClipboardClick() {
+    QGuiApplication::clipboard()->setText(copyText_);
+}
+
+void LinkCommands::acMailToAutorExecute() {
+    store::TableCursor& cursor = window_.Session().Cursor();
+    if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    // No mail program is not reported.
+    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.autor, row.subject)), QUrl::TolerantMode));
+}
+
+}  // namespace tolvaro::gui

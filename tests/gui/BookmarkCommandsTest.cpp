@@ -1,0 +1,306 @@
+// The bookmark menu of the real window: adding the current message, following a bookmark, the
+// editor's OK and Cancel, and the bookmarks' way through real side files as databases are
+// opened, created and closed.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "BookmarkTestSupport.h"
+#include "settings/EditBookmarksDialog.h"
+#include "settings/NewBookmarkDialog.h"
+#include "settings/SideFile.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+#include "util/Icons.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "viewer/MainWindow.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using tolvaro::gui::testing::DescribeMenu;
+using tolvaro::gui::testing::WhenShown;
+
+namespace {
+
+std::vector<std::string> Cp1250Of(const QStringList& texts) {
+    std::vector<std::string> converted;
+    for (const QString& text : texts) converted.push_back(ToCp1250(text));
+    return converted;
+}
+
+QStringList QtOf(const std::vector<std::string>& texts) {
+    QStringList converted;
+    for (const std::string& text : texts) converted << ToQt(text);
+    return converted;
+}
+
+// The first action of the menu tree with the caption, searched depth first.
+QAction* FindEntry(QMenu* menu, const QString& caption) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption) return action;
+        if (action->menu())
+            if (QAction* found = FindEntry(action->menu(), caption)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class BookmarkCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    QStringList messages_;
+
+    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
+
+    // A database of the subjects in ID order 1, 2, 3..., with a side file holding the bookmark
+    // paths when there are any.
+    std::string DatabaseWith(const QString& name, const QStringList& subjects,
+                             const QStringList& bookmarks = {}) {
+        const std::string path = PathOf(name);
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        store::MessageWriter writer(store);
+        int day = 1;
+        for (const QString& subject : subjects)
+            writer.Insert(ToCp1250(subject), "Autor", std::to_string(day++) + " Jan 2003",
+                          "Text\r\n");
+        writer.Commit();
+        if (!bookmarks.isEmpty()) {
+            settings::SideFile side;
+            side.bookmarks = Cp1250Of(bookmarks);
+            settings::SaveSideFile(settings::SideFilePath(path), side);
+        }
+        return path;
+    }
+
+    std::unique_ptr<MainWindow> NewWindow() {
+        auto window =
+            std::make_unique<MainWindow>(std::vector<std::string>{}, PathOf("tolvaro.ini"));
+        window->show();
+        return window;
+    }
+
+    static QString MenuOf(const MainWindow& window) {
+        return DescribeMenu(window.BookmarkMenu(), 3);
+    }
+
+    static QStringList StoredIn(const std::string& database) {
+        return QtOf(settings::LoadSideFile(settings::SideFilePath(database)).bookmarks);
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(dir_.isValid());
+        messages_.clear();
+        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
+            messages_ << text;
+            return true;
+        };
+    }
+
+    void cleanup() {
+        messageBoxHook = nullptr;
+        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.filePath(entry));
+    }
+
+    void theMenuShowsTheStoredTree() {
+        const std::string path =
+            DatabaseWith("konf.db", {"Prvni"},
+                         {"A|1", "A|B|2", "bez cisla", Cz("Články|x|1"), Cz("ČLÁNKY|y|2"), "R&D|3",
+                          Cz("Nastavení záložek|4")});
+        auto window = NewWindow();
+        window->OpenDatabase(path);
+        const QList<QAction*> actions = window->BookmarkMenu()->actions();
+        QCOMPARE(actions[0], window->Commands().acAddBookmark);
+        QCOMPARE(actions[1], window->Commands().acBookmarkSetting);
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(MenuOf(*window), Cz("A{B}, Články{x, y}, R&&D"));
+        // What the side file will save is the menu as it reads back.
+        QCOMPARE(QtOf(window->Session().Side().bookmarks),
+                 (QStringList{"A|B|2", Cz("Články|x|1"), Cz("Články|y|2"), "R&D|3"}));
+        QCOMPARE(FindEntry(window->BookmarkMenu(), "x")->icon().cacheKey(),
+                 BookmarkIcon().cacheKey());
+        QVERIFY(!FindEntry(window->BookmarkMenu(), Cz("Články"))->icon().isNull());
+    }
+
+    void addsTheCurrentMessage_data() {
+        QTest::addColumn<QString>("typed");  // null: the offered subject stays
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("the subject as offered")
+            << QString() << false << QStringList{"Druha & treti|2"} << "Druha && treti";
+        QTest::newRow("a bar files it into a folder")
+            << "Tipy|Indexy" << false << QStringList{"Tipy|Indexy|2"} << "Tipy{Indexy}";
+        QTest::newRow("a fixed caption in any case")
+            << Cz("NASTAVENÍ záložek") << false << QStringList{} << "";
+        QTest::newRow("the separator's caption") << "-" << false << QStringList{} << "";
+        QTest::newRow("an empty name") << "" << false << QStringList{} << "";
+        QTest::newRow("cancelled") << "Indexy" << true << QStringList{} << "";
+    }
+
+    void addsTheCurrentMessage() {
+        QFETCH(QString, typed);
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, menu);
+        const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha & treti"});
+        auto window = NewWindow();
+        window->OpenDatabase(path);
+        window->Session().Cursor().FindNearest(2);
+
+        QString offered, title, prompt;
+        WhenShown<TfNewBookmark>([&](TfNewBookmark* dialog) {
+            offered = dialog->NameField()->text();
+            title = dialog->windowTitle();
+            prompt = dialog->PromptLabel()->text();
+            if (!typed.isNull()) dialog->NameField()->setText(typed);
+            (cancel ? dialog->CancelButton() : dialog->OkButton())->click();
+        });
+        window->Commands().acAddBookmark->trigger();
+        QCOMPARE(offered, QString("Druha & treti"));
+        QCOMPARE(title, Cz("Nová záložka"));
+        QCOMPARE(prompt, Cz("Název nové záložky:"));
+        QCOMPARE(QtOf(window->Session().Side().bookmarks), stored);
+        QCOMPARE(MenuOf(*window), menu);
+    }
+
+    void addingOneNameTwiceKeepsTheFirstMessage() {
+        const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha"});
+        auto window = NewWindow();
+        window->OpenDatabase(path);
+        for (const int id : {1, 2}) {
+            window->Session().Cursor().FindNearest(id);
+            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+                dialog->NameField()->setText("Indexy");
+                dialog->OkButton()->click();
+            });
+            window->Commands().acAddBookmark->trigger();
+        }
+        QCOMPARE(QtOf(window->Session().Side().bookmarks), QStringList{"Indexy|1"});
+    }
+
+    void followsABookmark_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("currentId");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("top level") << "Prvni" << 1 << false;
+        QTest::newRow("in a folder") << "Treti" << 3 << false;
+        QTest::newRow("a deleted message") << "Chybi" << 2 << true;
+        QTest::newRow("an ID that was no number") << "Nula" << 2 << true;
+    }
+
+    void followsABookmark() {
+        QFETCH(QString, entry);
+        QFETCH(int, currentId);
+        QFETCH(bool, notFound);
+        const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha", "Treti"},
+                                              {"Prvni|1", "Tipy|Treti|3", "Chybi|9", "Nula|x"});
+        auto window = NewWindow();
+        window->OpenDatabase(path);
+        window->Session().Cursor().FindNearest(2);
+
+        QAction* bookmark = FindEntry(window->BookmarkMenu(), entry);
+        QVERIFY(bookmark);
+        bookmark->trigger();
+        QCOMPARE(window->Session().Cursor().CurrentId(), currentId);
+        QCOMPARE(window->Grid()->currentIndex().row(), window->Session().Cursor().RecNo());
+        QCOMPARE(messages_, notFound ? QStringList{Cz("Záložka nebyla nalezena!")} : QStringList{});
+    }
+
+    void theEditorAppliesOnOkOnly_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("OK") << true << QStringList{"z|3", "F|x|1"} << "z, F{x}";
+        QTest::newRow("Cancel") << false << QStringList{"F|x|1", "F|y|2", "z|3"} << "F{x, y}, z";
+    }
+
+    void theEditorAppliesOnOkOnly() {
+        QFETCH(bool, ok);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, menu);
+        const std::string path = DatabaseWith("konf.db", {"Prvni"}, {"F|x|1", "F|y|2", "z|3"});
+        auto window = NewWindow();
+        window->OpenDatabase(path);
+        QString title;
+        WhenShown<TfEditMenuBook>([&](TfEditMenuBook* editor) {
+            title = editor->windowTitle();
+            editor->SelectPath({0, 1});
+            editor->btDel->click();
+            editor->SelectPath({1});
+            editor->btUP->click();
+            // A folder left empty does not reach the menu.
+            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+                dialog->NameField()->setText("Prázdná");
+                dialog->OkButton()->click();
+            });
+            editor->btNewFolder->click();
+            (ok ? editor->btOK : editor->btCancel)->click();
+        });
+        window->Commands().acBookmarkSetting->trigger();
+        QCOMPARE(title, Cz("Editace záložek"));
+        QCOMPARE(QtOf(window->Session().Side().bookmarks), stored);
+        QCOMPARE(MenuOf(*window), menu);
+    }
+
+    void bookmarksFollowTheirDatabaseThroughTheSideFiles() {
+        const std::string first = DatabaseWith("prvni.db", {"Prvni"}, {"Stara|1"});
+        const std::string second = DatabaseWith("druha.db", {"Druha"});
+        {
+            auto window = NewWindow();
+            window->OpenDatabase(first);
+            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+                dialog->NameField()->setText(Cz("Články|Nová"));
+                dialog->OkButton()->click();
+            });
+            window->Commands().acAddBookmark->trigger();
+            QCOMPARE(MenuOf(*window), Cz("Stara, Články{Nová}"));
+
+            // Opening another database saves the first one's side file before reading its own.
+            window->OpenDatabase(second);
+            QCOMPARE(StoredIn(first), (QStringList{"Stara|1", Cz("Články|Nová|1")}));
+            QCOMPARE(MenuOf(*window), QString());
+
+            window->OpenDatabase(first);
+            QCOMPARE(MenuOf(*window), Cz("Stara, Články{Nová}"));
+            window->CloseDatabase();
+            QCOMPARE(MenuOf(*window), QString());
+            QVERIFY(window->Commands().acBookmarkSetting->isEnabled());
+            QVERIFY(!window->Commands().acAddBookmark->isEnabled());
+            QVERIFY(!window->Commands().acBookmarks->isEnabled());
+
+            window->OpenDatabase(second);
+            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+                dialog->NameField()->setText("Jen v druhe");
+                dialog->OkButton()->click();
+            });
+            window->Commands().acAddBookmark->trigger();
+            window->close();
+        }
+        QCOMPARE(StoredIn(second), QStringList{"Jen v druhe|1"});
+        QCOMPARE(StoredIn(first), (QStringList{"Stara|1", Cz("Články|Nová|1")}));
+    }
+
+    void aNewDatabaseStartsWithoutBookmarks() {
+        const std::string first = DatabaseWith("prvni.db", {"Prvni"}, {"Stara|1"});
+        auto window = NewWindow();
+        window->OpenDatabase(first);
+        QCOMPARE(MenuOf(*window), QString("Stara"));
+        window->CreateDatabase(PathOf("nova.db"));
+        QVERIFY(window->Session().IsOpen());
+        QCOMPARE(MenuOf(*window), QString());
+        QCOMPARE(StoredIn(first), QStringList{"Stara|1"});
+    }
+};
+
+QTEST_MAIN(BookmarkCommandsTest)
+#include "BookmarkCommandsTest.moc"

@@ -1,0 +1,175 @@
+// Find in text through the real window: Ctrl+F3 edits the word list in its dialog, F3 selects
+// the next listed word in the message pane and, with FindInNext, goes on to the next messages.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "SearchFixture.h"
+#include "search/FindInTextDialog.h"
+#include "viewer/DisplayFonts.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+namespace {
+
+const QString kNoMore = Cz("Další hledaná slova nebyla v nalezena");
+
+void AnswerFindInText(const QString& memo, bool ok) {
+    WhenShown<TfFindInText>([memo, ok](TfFindInText& dialog) {
+        dialog.Memo()->setPlainText(memo);
+        (ok ? dialog.OkButton() : dialog.CancelButton())->click();
+    });
+}
+
+// The pane's selection as the text selected and where it starts.
+struct Selected {
+    QString text;
+    int start = 0;
+};
+
+Selected F3(MainWindow& window) {
+    window.Commands().acFindNextInText->trigger();
+    const QTextCursor caret = window.Pane()->textCursor();
+    return {caret.selectedText(), caret.selectionStart()};
+}
+
+void WaitForMessage(MainWindow& window) {
+    QTRY_VERIFY(!window.DisplayTimer()->isActive());
+}
+
+}  // namespace
+
+class FindInTextTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void f3WalksThroughTheListedWords() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "... kočka ... pes ... kočka\r\n"}}));
+        WaitForMessage(*window);
+
+        AnswerFindInText("pes\nKOČKA", true);
+        window->Commands().acFindInText->trigger();
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(window->Search().findWords,
+                 (std::vector<std::string>{"pes", cp1250::FromUtf8("KOČKA")}));
+        // The pane was drawn again, so the walk starts at the top.
+        QVERIFY(!window->Pane()->textCursor().hasSelection());
+
+        const QString text = window->Pane()->toPlainText();
+        const int first = int(text.indexOf(Cz("kočka")));
+        QCOMPARE(F3(*window).start, first);
+        QCOMPARE(window->Pane()->textCursor().selectedText(), Cz("kočka"));
+        const Selected pes = F3(*window);
+        QCOMPARE(pes.text, QString("pes"));
+        QCOMPARE(pes.start, int(text.indexOf("pes")));
+        QCOMPARE(F3(*window).start, int(text.indexOf(Cz("kočka"), first + 1)));
+
+        const Selected last = F3(*window);
+        QCOMPARE(last.start, int(text.indexOf(Cz("kočka"), first + 1)));
+        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void theEarlierListEntryWinsAtOnePosition() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a kočka\r\n"}}));
+        WaitForMessage(*window);
+        window->Search().findWords = {"pes", cp1250::FromUtf8("pes a kočka")};
+        QCOMPARE(F3(*window).text, QString("pes"));
+        F3(*window);
+        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+    }
+
+    void findInNextMovesToTheFollowingMessages() {
+        SearchFixture f;
+        auto window = f.NewWindow(
+            f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
+        WaitForMessage(*window);
+        window->AppSettings().findInNext = true;
+        window->Search().findWords = {"nic"};
+        store::TableCursor& cursor = window->Session().Cursor();
+
+        F3(*window);
+        QCOMPARE(cursor.CurrentId(), 2);
+        WaitForMessage(*window);
+        F3(*window);
+        QCOMPARE(cursor.CurrentId(), 3);
+        WaitForMessage(*window);
+        QCOMPARE(F3(*window).text, QString("nic"));
+        QVERIFY(window->StatusPanel(1)->text() != kNoMore);
+
+        // At the last message the move reaches the end of the table.
+        F3(*window);
+        QCOMPARE(cursor.CurrentId(), 3);
+        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+    }
+
+    void f3WithAnEmptyListOpensTheDialog() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "pes\r\n"}}));
+        WaitForMessage(*window);
+        AnswerFindInText("pes", true);
+        const Selected hit = F3(*window);
+        // The dialog's own search is undone by redrawing the pane; the list stays.
+        QCOMPARE(hit.text, QString());
+        QCOMPARE(window->Search().findWords, std::vector<std::string>{"pes"});
+        QCOMPARE(F3(*window).text, QString("pes"));
+    }
+
+    void dialogOutcomes_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("words");
+        QTest::newRow("OK without a line")
+            << QString() << true << QStringList{Cz("Nebylo zadáno žádné slovo!")} << 0;
+        QTest::newRow("OK with an empty line searches nothing")
+            << QString("\n") << true << QStringList{} << 1;
+        QTest::newRow("Cancel keeps what was typed")
+            << "pes\n\nkoza" << false << QStringList{} << 3;
+    }
+    void dialogOutcomes() {
+        QFETCH(QString, memo);
+        QFETCH(bool, ok);
+        QFETCH(QStringList, messages);
+        QFETCH(int, words);
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
+        WaitForMessage(*window);
+        window->Search().findWords = {"stare"};
+        AnswerFindInText(memo, ok);
+        window->Commands().acFindInText->trigger();
+        QCOMPARE(f.messages, messages);
+        QCOMPARE(int(window->Search().findWords.size()), words);
+    }
+
+    void dialogShowsTheListAndThePaneMarksIt() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
+        WaitForMessage(*window);
+        window->Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
+        window->AppSettings().findFont.color = 0x0000FF;
+        QString shown;
+        WhenShown<TfFindInText>([&shown](TfFindInText& dialog) {
+            shown = dialog.Memo()->toPlainText();
+            dialog.CancelButton()->click();
+        });
+        window->Commands().acFindInText->trigger();
+        QCOMPARE(shown, Cz("kočka\nkoza"));
+
+        const QPalette palette = window->Pane()->palette();
+        const QTextCharFormat find = CharFormatOf(window->AppSettings().findFont, palette);
+        const QTextCharFormat normal = CharFormatOf(window->AppSettings().normalFont, palette);
+        QVERIFY(find.foreground() != normal.foreground());
+        QTextCursor at(window->Pane()->document());
+        at.setPosition(int(window->Pane()->toPlainText().indexOf("koza")) + 1);
+        QCOMPARE(at.charFormat().foreground(), find.foreground());
+    }
+};
+
+QTEST_MAIN(FindInTextTest)
+#include "FindInTextTest.moc"

@@ -1,0 +1,465 @@
+// "&Přidat data" in the real window: the kind dialog, the choosers and the attachment question
+// answered by the test, the progress dialog running real imports of files the test writes, and
+// the report it leaves in the journal.
+#include <sqlite3.h>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "SearchFixture.h"
+#include "import/AddFileDialog.h"
+#include "import/CopyAnimation.h"
+#include "import/KindDialog.h"
+#include "settings/RecentFiles.h"
+#include "store/Sqlite.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A message of the mailbox format, ended by the default end-of-message line.
+std::string Mail(const std::string& subject, const std::string& body = "Text\n") {
+    return "From: Petr\nSubject: " + subject + "\nDate: 1 Mar 2003\n\n" + body + "-- End --\n";
+}
+
+std::string Page(const std::string& title) {
+    return "<html><head>\n<title>" + title +
+           "</title>\n<meta name=\"AUTHOR\" content=\"Redakce\">\n"
+           "<meta name=\"DATE\" content=\"7.3.2003\">\n</head>\n<body>\nObsah\n</body>\n</html>\n";
+}
+
+void Write(const QString& path, const std::string& bytes) {
+    fs::create_directories(fs::path(PathFromQt(path)).parent_path());
+    std::ofstream(PathFromQt(path), std::ios::binary) << bytes;
+}
+
+// The journal's value of a report line, found by its label ("Soubor", "Komentar"...).
+QString JournalValue(const std::vector<std::string>& journal, const QString& label) {
+    for (const std::string& line : journal) {
+        const QString text = ToQt(line);
+        if (text.startsWith(label + ':')) return text.mid(text.indexOf(':') + 1).trimmed();
+    }
+    return "<none>";
+}
+
+// Answers the progress dialog: whileRunning sees it at every progress update, atEnd once the
+// run has ended (it must close the dialog). Stops looking when it goes out of scope, so that a
+// dialog that was never shown leaves nothing behind.
+class AddFileAnswer {
+  public:
+    AddFileAnswer(std::function<void(TfAddFile&)> atEnd,
+                  std::function<void(TfAddFile&)> whileRunning = {}) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this, atEnd, whileRunning] {
+            auto* dialog = qobject_cast<TfAddFile*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            if (!dialog->Result()) {
+                if (whileRunning && dialog->Running()) whileRunning(*dialog);
+                return;
+            }
+            timer_.stop();
+            atEnd(*dialog);
+        });
+        timer_.start();
+    }
+
+    bool shown = false;
+
+  private:
+    QTimer timer_;
+};
+
+void PressOk(TfAddFile& dialog) {
+    QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
+    QVERIFY(dialog.StopButton()->isEnabled());
+    QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
+}
+
+}  // namespace
+
+class ImportCommandTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<SearchFixture> fixture_;
+    KindChooser savedKindChooser_;
+    DirectoryChooser savedDirectoryChooser_;
+    std::vector<FileRequest> fileRequests_;
+    int directoryRequests_ = 0;
+
+    QString PathIn(const QString& name) const { return fixture_->dir.filePath(name); }
+
+    std::unique_ptr<MainWindow> WindowWith(const std::vector<const char*>& subjects) {
+        std::vector<TestMessage> messages;
+        for (const char* subject : subjects) messages.push_back({subject, "Text\r\n"});
+        return fixture_->NewWindow(fixture_->DatabaseWith(messages));
+    }
+
+    // The answers of the kind dialog and the choosers for the next command; an empty answer
+    // cancels.
+    void Answer(std::optional<import::InputKind> kind, const QString& chosen) {
+        ActiveKindChooser() = [kind](TfGetKindOfFile&) { return kind; };
+        ActiveFileChooser() = [this, chosen](QWidget*, const FileRequest& request) {
+            fileRequests_.push_back(request);
+            return chosen;
+        };
+        ActiveDirectoryChooser() = [this, chosen](QWidget*, const QString&, const QString& start) {
+            ++directoryRequests_;
+            return start.isEmpty() ? chosen : QString("<not empty>");
+        };
+    }
+
+    static QStringList Subjects(MainWindow& window) {
+        QStringList subjects;
+        QAbstractItemModel* model = window.Grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            subjects << model->index(row, 1).data().toString();
+        return subjects;
+    }
+
+  private slots:
+    void init() {
+        fixture_ = std::make_unique<SearchFixture>();
+        savedKindChooser_ = ActiveKindChooser();
+        savedDirectoryChooser_ = ActiveDirectoryChooser();
+        fileRequests_.clear();
+        directoryRequests_ = 0;
+    }
+
+    void cleanup() {
+        ActiveKindChooser() = savedKindChooser_;
+        ActiveDirectoryChooser() = savedDirectoryChooser_;
+        fixture_.reset();
+    }
+
+    void endsWithoutImporting_data() {
+        QTest::addColumn<int>("kind");  // -1: the kind dialog cancelled
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("directoryRemembered");
+        QTest::newRow("kind cancelled") << -1 << "mbox.txt" << false;
+        QTest::newRow("file cancelled") << 0 << "" << false;
+        QTest::newRow("missing file") << 0 << "chybi/mbox.txt" << true;
+        QTest::newRow("directory given for a file") << 0 << "archiv" << true;
+        QTest::newRow("directory cancelled") << 1 << "" << false;
+        QTest::newRow("missing directory") << 1 << "chybi" << false;
+        QTest::newRow("file given for a directory") << 1 << "mbox.txt" << false;
+    }
+
+    void endsWithoutImporting() {
+        QFETCH(int, kind);
+        QFETCH(QString, chosen);
+        QFETCH(bool, directoryRemembered);
+        Write(PathIn("mbox.txt"), Mail("Novy"));
+        fs::create_directories(PathFromQt(PathIn("archiv")));
+        auto window = WindowWith({"Stary"});
+        const auto journal = window->Session().Side().journal;
+        Answer(kind < 0 ? std::nullopt : std::optional(import::InputKind(kind)),
+               chosen.isEmpty() ? chosen : PathIn(chosen));
+
+        AddFileAnswer answer([](TfAddFile& dialog) { dialog.reject(); });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(!answer.shown);
+        QVERIFY(fixture_->messages.isEmpty());
+        QCOMPARE(window->Session().Side().journal, journal);
+        QCOMPARE(Subjects(*window), QStringList{"Stary"});
+        QCOMPARE(fileRequests_.size(), size_t(kind == 0 ? 1 : 0));
+        QCOMPARE(directoryRequests_, kind == 1 ? 1 : 0);
+        const std::string remembered =
+            settings::ReadPath(fixture_->SettingsFile(), "NewsFile", "<none>");
+        QCOMPARE(PathToQt(remembered),
+                 directoryRemembered ? QFileInfo(PathIn(chosen)).absolutePath() : "<none>");
+    }
+
+    void importsAMailboxFileAndReportsItInTheJournal() {
+        Write(PathIn("posta/mbox.txt"),
+              Mail("Re: Prvni") + Mail("Druhy") + Mail("Druhy", "Jiny text\n"));
+        auto window = WindowWith({"Stary"});
+        Answer(import::InputKind::MailboxFile, PathIn("posta/mbox.txt"));
+        const size_t journalBefore = window->Session().Side().journal.size();
+
+        AddFileAnswer answer([this](TfAddFile& dialog) {
+            QCOMPARE(dialog.FileLabel()->text(), PathIn("posta/mbox.txt"));
+            QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
+            QCOMPARE(dialog.MailCaption()->text(), Cz("Zpráva"));
+            // Fewer than 51 ticks: the counters were never updated.
+            QCOMPARE(dialog.LineValue()->text(), QString("0"));
+            QCOMPARE(dialog.MailValue()->text(), QString("0"));
+            QVERIFY(dialog.Bar()->isVisible());
+            QCOMPARE(dialog.Bar()->value(), 100);
+            QVERIFY(!dialog.Animation()->Running());
+            dialog.Comment()->insert(Cz("Březnová pošta"));
+            PressOk(dialog);
+        });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QVERIFY(fixture_->messages.isEmpty());
+        QCOMPARE(fileRequests_.size(), size_t(1));
+        QCOMPARE(fileRequests_[0].filter,
+                 Cz("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*"));
+        QCOMPARE(fileRequests_[0].save, false);
+
+        QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
+        QCOMPARE(window->StatusPanel(3)->text(), QString("3"));
+        const auto& journal = window->Session().Side().journal;
+        QCOMPARE(journal.size(), journalBefore + 12);
+        QCOMPARE(JournalValue(journal, "Soubor"), PathIn("posta/mbox.txt"));
+        QCOMPARE(JournalValue(journal, "Prispevku pred"), QString("1"));
+        QCOMPARE(JournalValue(journal, "Prispevku po"), QString("3"));
+        QCOMPARE(JournalValue(journal, "Pridano prispevku"), QString("2"));
+        QCOMPARE(JournalValue(journal, "Zpracovanych radku"), QString("18"));
+        QCOMPARE(JournalValue(journal, "Posledni prispevek pred"),
+                 QString("ID: 1 (Stary [Autor])"));
+        QCOMPARE(JournalValue(journal, "Posledni prispevek po"), QString("ID: 3 (Druhy [Petr])"));
+        QCOMPARE(JournalValue(journal, "Komentar"), Cz("Březnová pošta"));
+        QCOMPARE(journal.back(), std::string());
+
+        // The next choice starts where the file was found.
+        AddFileAnswer again([](TfAddFile& dialog) { dialog.reject(); });
+        window->Commands().acAddFile->trigger();
+        QCOMPARE(fileRequests_.back().directory, PathIn("posta"));
+        QCOMPARE(Subjects(*window).size(), 3);
+    }
+
+    void closeBoxWritesNoReport() {
+        Write(PathIn("mbox.txt"), Mail("Prvni"));
+        auto window = WindowWith({});
+        Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
+        const auto journal = window->Session().Side().journal;
+
+        AddFileAnswer answer([](TfAddFile& dialog) { dialog.close(); });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QCOMPARE(window->Session().Side().journal, journal);
+        QCOMPARE(Subjects(*window), QStringList{"Prvni"});
+    }
+
+    void stopEndsTheRunBeforeTheNextMessage_data() {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::newRow("Stop") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void stopEndsTheRunBeforeTheNextMessage() {
+        QFETCH(bool, byCloseBox);
+        std::string mailbox;
+        for (int message = 1; message <= 400; ++message)
+            mailbox += Mail("Zprava " + std::to_string(message));
+        Write(PathIn("mbox.txt"), mailbox);
+        auto window = WindowWith({});
+        Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
+        const size_t journalBefore = window->Session().Side().journal.size();
+
+        QString shownAtStop;
+        bool ended = false;
+        AddFileAnswer answer(
+            [&](TfAddFile& dialog) {
+                ended = true;
+                QCOMPARE(dialog.Result()->exit, import::ImportExit::Stopped);
+                if (!byCloseBox) PressOk(dialog);
+            },
+            [&](TfAddFile& dialog) {
+                if (!shownAtStop.isEmpty() || dialog.MailValue()->text() == "0") return;
+                shownAtStop = dialog.MailValue()->text();
+                if (byCloseBox) {
+                    dialog.close();
+                    QVERIFY(dialog.isVisible());
+                    return;
+                }
+                QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
+                // The button already says OK but waits for the message in progress.
+                QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
+                QVERIFY(!dialog.StopButton()->isEnabled());
+            });
+        window->Commands().acAddFile->trigger();
+
+        QCOMPARE(ended, !byCloseBox);
+        // The message being read when Stop came was finished and stored; no other was begun.
+        QVERIFY(!shownAtStop.isEmpty());
+        QCOMPARE(Subjects(*window).size(), shownAtStop.toInt());
+        QVERIFY(shownAtStop.toInt() < 400);
+        QCOMPARE(window->Session().Side().journal.size(), journalBefore + (byCloseBox ? 0 : 12));
+    }
+
+    void failuresAreShownAndTheRunWaitsForOk_data() {
+        QTest::addColumn<QString>("input");  // "archiv" is read as a web archive
+        QTest::addColumn<bool>("insertRefused");
+        QTest::addColumn<int>("kind");  // of the message box
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("only empty lines") << "mbox.txt" << false << int(MessageKind::Error)
+                                          << Cz("Neočekávaný konec souboru (3)") << 0;
+        QTest::newRow("header at the end") << "konec.txt" << false << int(MessageKind::Error)
+                                           << Cz("Neočekávaný konec souboru (8)") << 1;
+        QTest::newRow("insert refused")
+            << "dobry.txt" << true << int(MessageKind::Plain)
+            << Cz("Chyba pči vkládání záznamu do databáze:\nrefused") << 0;
+        QTest::newRow("page without body") << "archiv" << false << int(MessageKind::Error)
+                                           << Cz("Neočekávaný konec souboru!") << 1;
+    }
+
+    void failuresAreShownAndTheRunWaitsForOk() {
+        QFETCH(QString, input);
+        QFETCH(bool, insertRefused);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(int, stored);
+        Write(PathIn("mbox.txt"), "\n\n\n");
+        Write(PathIn("konec.txt"), Mail("Prvni") + "\nFrom: Petr\n");
+        Write(PathIn("dobry.txt"), Mail("Prvni"));
+        Write(PathIn("archiv/JAN/01/dlfaaaaa.htm"), Page("Prvni"));
+        Write(PathIn("archiv/JAN/01/dlfaaaab.htm"), "<title>Bez tela</title>\n");
+        const std::string database = fixture_->DatabaseWith({});
+        if (insertRefused) {
+            store::Connection db = store::Connection::Open(database, SQLITE_OPEN_READWRITE);
+            db.Execute(
+                "CREATE TRIGGER refuse BEFORE INSERT ON messages "
+                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        auto window = fixture_->NewWindow(database);
+        const bool archive = input == "archiv";
+        Answer(archive ? import::InputKind::WebArchive : import::InputKind::MailboxFile,
+               PathIn(input));
+        const size_t journalBefore = window->Session().Side().journal.size();
+
+        AddFileAnswer answer([&](TfAddFile& dialog) {
+            QCOMPARE(fixture_->messages, QStringList{message});
+            QCOMPARE(int(fixture_->kinds.at(0)), kind);
+            QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
+            QVERIFY(dialog.isVisible());
+            PressOk(dialog);
+        });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QCOMPARE(Subjects(*window).size(), stored);
+        const auto& journal = window->Session().Side().journal;
+        QCOMPARE(journal.size(), journalBefore + 12);
+        QCOMPARE(JournalValue(journal, "Pridano prispevku"), QString::number(stored));
+    }
+
+    void unusableAttachmentDirectoryIsAskedAbout_data() {
+        QTest::addColumn<QString>("attachDir");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("imported");
+        QTest::addColumn<bool>("attachmentWritten");
+        QTest::newRow("usable: no question") << "prilohy" << true << true << true;
+        QTest::newRow("unusable, Yes") << "chybi" << true << true << false;
+        QTest::newRow("unusable, No") << "chybi" << false << false << false;
+    }
+
+    void unusableAttachmentDirectoryIsAskedAbout() {
+        QFETCH(QString, attachDir);
+        QFETCH(bool, yes);
+        QFETCH(bool, imported);
+        QFETCH(bool, attachmentWritten);
+        QFile fixture(QFINDTESTDATA("../core/import/fixtures/multipart-with-attachment.txt"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        Write(PathIn("mbox.txt"), fixture.readAll().toStdString());
+        fs::create_directories(PathFromQt(PathIn("prilohy")));
+        auto window = WindowWith({});
+        window->AppSettings().saveAttach = true;
+        window->AppSettings().attachDir = PathFromQt(PathIn(attachDir));
+        Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
+        QStringList questions;
+        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+            if (kind == MessageKind::Confirmation) questions << text;
+            return yes;
+        };
+
+        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        window->Commands().acAddFile->trigger();
+
+        const bool asked = attachDir == "chybi";
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(questions[0],
+                     Cz("Název adresáře, kam se mají přílohy ukládat je neplatný.\nAdresář: ") +
+                         PathIn("chybi") +
+                         Cz("\nPřílohy se proto nebudou ukládat.\n\nPokračovat s tímto "
+                            "nastavením?"));
+        QCOMPARE(answer.shown, imported);
+        QCOMPARE(Subjects(*window).size(), imported ? 2 : 0);
+        QCOMPARE(QFileInfo::exists(PathIn("prilohy/faktura.pdf")), attachmentWritten);
+        QVERIFY(!QFileInfo::exists(PathIn("chybi")));
+        if (imported) {
+            window->Session().Cursor().First();
+            QVERIFY(ToQt(window->Session().Cursor().Current().mail)
+                        .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
+        }
+        // The setting itself stays as it was.
+        QCOMPARE(PathToQt(window->AppSettings().attachDir), PathIn(attachDir));
+    }
+
+    void importsAWebArchiveThroughTheKindDialog() {
+        Write(PathIn("archiv/JAN/01/dlfaaaaa.htm"), Page("Prvni"));
+        Write(PathIn("archiv/JAN/01/dlfaaaab.htm"), Page("Re: Druhy"));
+        Write(PathIn("archiv/MAR/07/dlfaaaaa.htm"), Page("Treti"));
+        auto window = WindowWith({});
+        ActiveKindChooser() = savedKindChooser_;
+        ActiveDirectoryChooser() = [this](QWidget*, const QString&, const QString& start) {
+            return start.isEmpty() ? PathIn("archiv") : QString();
+        };
+        WhenShown<TfGetKindOfFile>([](TfGetKindOfFile& dialog) {
+            QCOMPARE(dialog.windowTitle(), Cz("Výběr druhu vstupních dat"));
+            QVERIFY(dialog.KindItem(0)->isChecked());
+            QTest::mouseClick(dialog.KindItem(1), Qt::LeftButton);
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+
+        AddFileAnswer answer([](TfAddFile& dialog) {
+            QCOMPARE(dialog.LineCaption()->text(), Cz("Datum:"));
+            QVERIFY(dialog.Bar()->isHidden());
+            QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
+            PressOk(dialog);
+        });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy", "Treti"}));
+        QCOMPARE(JournalValue(window->Session().Side().journal, "Soubor"), PathIn("archiv") + "/");
+
+        // The kind dialog offers the kind chosen last time; cancelling ends the command.
+        bool offeredArchive = false;
+        WhenShown<TfGetKindOfFile>([&](TfGetKindOfFile& dialog) {
+            offeredArchive = dialog.KindItem(1)->isChecked();
+            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        });
+        window->Commands().acAddFile->trigger();
+        QVERIFY(offeredArchive);
+    }
+
+    void progressDialogStartsWithItsCaptions() {
+        viewer::DatabaseSession session(nullptr);
+        settings::TAppSettings values;
+        TfAddFile dialog(session, values, {});
+        QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));
+        QCOMPARE(dialog.FileLabel()->text(), QString("lFile"));
+        QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
+        QCOMPARE(dialog.LineValue()->text(), QString("0"));
+        QCOMPARE(dialog.MailCaption()->text(), Cz("Zpráva:"));
+        QCOMPARE(dialog.MailValue()->text(), QString("0"));
+        QCOMPARE(dialog.Bar()->value(), 0);
+        QCOMPARE(dialog.findChild<QLabel*>("lComment")->text(),
+                 Cz("Komentář k přidávaným záznamům:"));
+        QVERIFY(dialog.Comment()->text().isEmpty());
+        QCOMPARE(dialog.StopButton()->text(), QString("Stop"));
+        QVERIFY(!dialog.Animation()->Running());
+    }
+};
+
+QTEST_MAIN(ImportCommandTest)
+#include "ImportCommandTest.moc"

@@ -1,0 +1,228 @@
+// Links and the copy popup in the real window: the pointer over the pane's lines, left presses
+// timed by a replaced clock, URLs caught by a replaced opener, the clipboard read back.
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTextBlock>
+
+#include "SearchFixture.h"
+#include "util/UrlOpener.h"
+#include "viewer/LinkCommands.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+namespace {
+
+// Pane lines 1 to 4 (line 0 stays empty).
+const char* const kMail =
+    "viz http://a.cz/x dale\r\n"
+    "(http://b.cz/y)\r\n"
+    "HTTP://C.CZ/Z\r\n"
+    "ftp://d.cz/soubor.txt";
+
+}  // namespace
+
+class LinkCommandsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<MainWindow> window_;
+    QList<QUrl> opened_;
+    bool openerWorks_ = true;
+    double now_ = 1000000;
+
+    QWidget* Viewport() const { return window_->Pane()->viewport(); }
+
+    // The middle of the character at the column (from 1) of a pane line, in viewport
+    // coordinates.
+    QPoint CharacterAt(int line, int column) const {
+        QTextCursor at(window_->Pane()->document()->findBlockByNumber(line));
+        at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column - 1);
+        const QRect left = window_->Pane()->cursorRect(at);
+        at.movePosition(QTextCursor::Right);
+        const QRect right = window_->Pane()->cursorRect(at);
+        return QPoint((left.x() + right.x()) / 2, left.center().y());
+    }
+
+    void MoveTo(const QPoint& point) {
+        QMouseEvent move(QEvent::MouseMove, point, Viewport()->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &move);
+    }
+
+    void PressAt(const QPoint& point, double afterMs) {
+        now_ += afterMs;
+        QMouseEvent press(QEvent::MouseButtonPress, point, Viewport()->mapToGlobal(point),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, Viewport()->mapToGlobal(point),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &release);
+    }
+
+    bool HandShown() const { return Viewport()->cursor().shape() == Qt::PointingHandCursor; }
+
+  private slots:
+    void init() {
+        fixture_ = std::make_unique<SearchFixture>();
+        opened_.clear();
+        openerWorks_ = true;
+        urlOpenerHook = [this](const QUrl& url) {
+            opened_ << url;
+            return openerWorks_;
+        };
+        clickClockHook = [this] { return now_; };
+        const std::string db =
+            fixture_->DatabaseWith({{"Tom & Jerry ?", kMail, "Jan Novák <Jan.Novak@Example.CZ>"}});
+        window_ = fixture_->NewWindow(db);
+        window_->resize(900, 500);
+        window_->ShowMail();
+        QCOMPARE(window_->Pane()->document()->findBlockByNumber(1).text(),
+                 QString("viz http://a.cz/x dale"));
+    }
+
+    void cleanup() {
+        window_.reset();
+        urlOpenerHook = nullptr;
+        clickClockHook = nullptr;
+        fixture_.reset();
+    }
+
+    void thePointerBecomesAHandOverALink_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("hand");
+        QTest::newRow("link start") << 1 << 5 << true;
+        QTest::newRow("inside the link") << 1 << 12 << true;
+        QTest::newRow("space before the link") << 1 << 4 << false;
+        QTest::newRow("word after the link") << 1 << 20 << false;
+        QTest::newRow("after a bracket") << 2 << 5 << false;
+        QTest::newRow("upper case") << 3 << 3 << true;
+        QTest::newRow("ftp") << 4 << 10 << true;
+        QTest::newRow("plain word") << 1 << 2 << false;
+    }
+
+    void thePointerBecomesAHandOverALink() {
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(bool, hand);
+        MoveTo(CharacterAt(line, column));
+        QCOMPARE(HandShown(), hand);
+        QCOMPARE(window_->Commands().acGoToURL->isVisible(), hand);
+        QCOMPARE(window_->Commands().acCopyURL->isEnabled(), hand);
+    }
+
+    void beyondTheEndOfALineThereIsNoLink() {
+        MoveTo(CharacterAt(3, 5));
+        QVERIFY(HandShown());
+        const QPoint end = CharacterAt(3, 13);
+        MoveTo(QPoint(end.x() + 40, end.y()));
+        QVERIFY(!HandShown());
+        QVERIFY(!window_->Commands().acGoToURL->isVisible());
+    }
+
+    void twoQuickPressesOpenTheLinkOnce_data() {
+        QTest::addColumn<double>("gapMs");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("0.2 s") << 200.0 << 1;
+        QTest::newRow("0.3 s") << 300.0 << 1;
+        QTest::newRow("0.31 s") << 310.0 << 0;
+        QTest::newRow("0.4 s") << 400.0 << 0;
+    }
+
+    void twoQuickPressesOpenTheLinkOnce() {
+        QFETCH(double, gapMs);
+        QFETCH(int, opens);
+        const QPoint link = CharacterAt(1, 8);
+        MoveTo(link);
+        PressAt(link, 5000);
+        PressAt(link, gapMs);
+        QCOMPARE(opened_.size(), opens);
+        if (opens) {
+            // Only the part before the space opens, and no word stays selected.
+            QCOMPARE(opened_.first(), QUrl("http://a.cz/x"));
+            QVERIFY(!window_->Pane()->textCursor().hasSelection());
+        }
+    }
+
+    void quickPressesBesideALinkOpenNothing() {
+        const QPoint word = CharacterAt(1, 2);
+        MoveTo(word);
+        PressAt(word, 5000);
+        PressAt(word, 100);
+        QVERIFY(opened_.isEmpty());
+    }
+
+    void aLinkTheBrowserCannotOpenIsReported() {
+        openerWorks_ = false;
+        MoveTo(CharacterAt(4, 3));
+        window_->Commands().acGoToURL->trigger();
+        QCOMPARE(opened_, QList<QUrl>{QUrl("ftp://d.cz/soubor.txt")});
+        QCOMPARE(fixture_->messages, QStringList{"Nepodarilo se spustit prohlizec"});
+    }
+
+    void copiesTheLinkProper() {
+        MoveTo(CharacterAt(1, 6));
+        window_->Commands().acCopyURL->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://a.cz/x"));
+    }
+
+    void theInfoPanelPopupCopiesTheValue_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("subject") << 0 << "Tom & Jerry ?";
+        QTest::newRow("author") << 1 << Cz("Jan Novák <Jan.Novak@Example.CZ>");
+        QTest::newRow("date") << 2 << "1 Jan 2003";
+    }
+
+    void theInfoPanelPopupCopiesTheValue() {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        emit window_->InfoValue(field)->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(window_->PaneMenu()->isVisible());
+        window_->PaneMenu()->hide();
+        window_->Commands().miCopyToClipboard->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), value);
+    }
+
+    void thePanePopupCopiesTheSelectionOrNothing() {
+        QTextCursor selection(window_->Pane()->document()->findBlockByNumber(1));
+        selection.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3);
+        window_->Pane()->setTextCursor(selection);
+        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
+        window_->PaneMenu()->hide();
+        window_->Commands().miCopyToClipboard->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("viz"));
+
+        window_->Pane()->setTextCursor(QTextCursor(window_->Pane()->document()));
+        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
+        window_->PaneMenu()->hide();
+        window_->Commands().miCopyToClipboard->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    void noPopupWithoutAnOpenTable() {
+        window_->CloseDatabase();
+        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
+        emit window_->InfoValue(0)->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(!window_->PaneMenu()->isVisible());
+    }
+
+    void mailsTheAuthorWithAnEncodedSubject() {
+        window_->Commands().acMailToAutor->trigger();
+        QCOMPARE(opened_.size(), 1);
+        QCOMPARE(opened_.first().toString(QUrl::FullyEncoded),
+                 QString("mailto:jan.novak@example.cz?Subject=Re:%20Tom%20%26%20Jerry%20%3F"));
+        QCOMPARE(opened_.first().scheme(), QString("mailto"));
+        QCOMPARE(opened_.first().path(), QString("jan.novak@example.cz"));
+        QCOMPARE(opened_.first().query(QUrl::FullyDecoded), QString("Subject=Re: Tom & Jerry ?"));
+        QVERIFY(fixture_->messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(LinkCommandsTest)
+#include "LinkCommandsTest.moc"

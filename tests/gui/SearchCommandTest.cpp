@@ -1,0 +1,300 @@
+// The search command driven through the real window: the dialog filled and accepted, the run
+// behind the progress window, the found view and its two commands, and what the user is told.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "SearchFixture.h"
+#include "search/FindDialog.h"
+#include "search/FoundSet.h"
+#include "search/NumEdit.h"
+#include "search/WaitDialog.h"
+#include "settings/SideFile.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+Q_DECLARE_METATYPE(std::vector<int32_t>)
+
+namespace {
+
+const std::vector<TestMessage> kMessages = {
+    {"A", "kočka\r\n", "Jan Novák"},
+    {"B", "pes a kočka\r\n", "Eva"},
+    {"C", "KOČKA\r\n", "NOVÁK Petr"},
+    {"D", "nic\r\n", "Eva"},
+};
+
+struct Query {
+    QString expression{};
+    bool extended = false;
+    QString author{};
+    QString count = "0";
+    int method = 0;
+};
+
+// Answers the next search dialog with the query and OK.
+void AnswerFind(const Query& query) {
+    WhenShown<TfFind>([query](TfFind& dialog) {
+        dialog.FindWord()->setEditText(query.expression);
+        if (dialog.Special()->isChecked() != query.extended) dialog.Special()->click();
+        dialog.FromEdit()->setText(query.author);
+        dialog.Count()->setText(query.count);
+        dialog.MethodItem(query.method)->setChecked(true);
+        dialog.OkButton()->click();
+    });
+}
+
+void Search(MainWindow& window, const Query& query) {
+    AnswerFind(query);
+    window.Commands().acFind->trigger();
+}
+
+std::vector<int32_t> FoundIds(MainWindow& window) {
+    return search::ValidIds(window.Search().found);
+}
+
+}  // namespace
+
+class SearchCommandTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void findsTheMessagesOfTheQuery_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("extended");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<std::vector<int32_t>>("ids");
+        QTest::newRow("and not") << Cz("kočka & !pes") << false << QString()
+                                 << std::vector<int32_t>{1, 3};
+        QTest::newRow("case ignored")
+            << Cz("Kočka") << false << QString() << std::vector<int32_t>{1, 2, 3};
+        QTest::newRow("conditions alone decide")
+            << QString() << true << Cz("novák") << std::vector<int32_t>{1, 3};
+    }
+    void findsTheMessagesOfTheQuery() {
+        QFETCH(QString, expression);
+        QFETCH(bool, extended);
+        QFETCH(QString, author);
+        QFETCH(std::vector<int32_t>, ids);
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(kMessages));
+
+        bool mainWindowShownDuringRun = true;
+        QString progressLine;
+        Watch([&] {
+            const TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+            if (!wait || !wait->isVisible()) return false;
+            mainWindowShownDuringRun = window->isVisible();
+            progressLine = wait->What()->text();
+            return true;
+        });
+        Search(*window, {expression, extended, author});
+
+        QVERIFY(f.messages.isEmpty());
+        QCOMPARE(FoundIds(*window), ids);
+        const QString count = QString::number(ids.size());
+        QCOMPARE(window->StatusPanel(1)->text(),
+                 Cz("Bylo nalezeno ") + count + Cz(" příspěvků vyhovujících dotazu."));
+        QCOMPARE(window->RowCount(), int32_t(ids.size()));
+        QVERIFY(window->Commands().acShowFound->isChecked());
+        QCOMPARE(window->Grid()->model()->rowCount(), int(ids.size()));
+        QCOMPARE(window->StatusPanel(3)->text(), count);
+
+        QVERIFY(!mainWindowShownDuringRun);
+        QCOMPARE(progressLine, expression);
+        QVERIFY(window->isVisible());
+        QVERIFY(!SearchFixture::CommandsOf(*window)->WaitDialog()->isVisible());
+    }
+
+    void remembersExpressionsAndTheirWords() {
+        SearchFixture f;
+        const std::string db = f.DatabaseWith(kMessages);
+        auto window = f.NewWindow(db);
+        Search(*window, {Cz("kočka & !pes")});
+        Search(*window, {Cz("kočka & !pes")});
+        Search(*window, {"nic"});
+        Search(*window, {QString(), true, "Eva"});
+        QCOMPARE(window->Session().Side().findHistory,
+                 (std::vector<std::string>{"nic", cp1250::FromUtf8("kočka & !pes")}));
+        // Only the first entry is compared: an older expression comes to the top once more.
+        Search(*window, {Cz("kočka & !pes")});
+        QCOMPARE(window->Search().findWords,
+                 (std::vector<std::string>{cp1250::FromUtf8("kočka"), "pes"}));
+        TfFind* dialog = SearchFixture::CommandsOf(*window)->FindDialog();
+        QCOMPARE(dialog->FindWord()->count(), 3);
+        QCOMPARE(dialog->FindWord()->itemText(0), Cz("kočka & !pes"));
+
+        window->close();
+        QCOMPARE(settings::LoadSideFile(f.PathOf("konf.ini")).findHistory.size(), size_t(3));
+    }
+
+    void viewCommandsSwitchBetweenAllAndFound() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(kMessages));
+        const CommandSet& c = window->Commands();
+        QVERIFY(!c.acShowAll->isEnabled());
+        QVERIFY(!c.acShowFound->isEnabled());
+        Search(*window, {Cz("kočka & !pes")});
+        QVERIFY(c.acShowAll->isEnabled());
+        QVERIFY(c.acShowFound->isEnabled());
+
+        c.acShowAll->trigger();
+        QVERIFY(c.acShowAll->isChecked());
+        QVERIFY(!c.acShowFound->isChecked());
+        QCOMPARE(window->Grid()->model()->rowCount(), 4);
+        QCOMPARE(window->StatusPanel(3)->text(), QString("4"));
+
+        c.acShowFound->trigger();
+        QVERIFY(c.acShowFound->isChecked());
+        QVERIFY(!c.acShowAll->isChecked());
+        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+        QCOMPARE(window->StatusPanel(3)->text(), QString("2"));
+    }
+
+    void methodsWithinFoundAndContinue() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(kMessages));
+        const CommandSet& c = window->Commands();
+
+        // Continuing in ID order starts after the highest found ID and reports only the new.
+        Search(*window, {Cz("kočka"), true, QString(), "2"});
+        QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2}));
+        Search(*window, {Cz("kočka"), true, QString(), "2", 2});
+        QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3}));
+        QCOMPARE(window->StatusPanel(1)->text(),
+                 Cz("Bylo nalezeno 1 příspěvků vyhovujících dotazu."));
+        QCOMPARE(window->RowCount(), 1);
+        QCOMPARE(window->Grid()->model()->rowCount(), 3);
+
+        // Within the found messages, a query that fits none leaves an empty found view.
+        Search(*window, {"nic", false, QString(), "0", 1});
+        QCOMPARE(f.messages, QStringList{Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!")});
+        QVERIFY(c.acShowFound->isChecked());
+        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QVERIFY(!c.acShowAll->isEnabled());
+        QVERIFY(!c.acShowFound->isEnabled());
+        QVERIFY(!c.acSaveFilter->isEnabled());
+
+        // A search over all messages brings the grid back.
+        Search(*window, {"nic"});
+        QCOMPARE(FoundIds(*window), std::vector<int32_t>{4});
+        QCOMPARE(window->Grid()->model()->rowCount(), 1);
+    }
+
+    void tellsWhyNothingWasFound_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<bool>("foundViewStays");
+        const QString none = Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
+        const int plain = int(MessageKind::Plain);
+        const int information = int(MessageKind::Information);
+        const int error = int(MessageKind::Error);
+        QTest::newRow("nothing matches")
+            << "nic & pes" << QStringList{none} << QList<int>{information} << false;
+        QTest::newRow("badly written")
+            << Cz("kočka) | pes") << QStringList{Cz("Špatně zapsaný výraz!"), none}
+            << QList<int>{plain, information} << true;
+        QTest::newRow("word too long")
+            << QString(256, 'x')
+            << QStringList{Cz("Hledané slovo je příliš dlouhé: jedno slovo smí mít nejvýše "
+                              "255 znaků!")}
+            << QList<int>{error} << true;
+        QTest::newRow("words need too many states")
+            << QString(90, 'a') + " | " + QString(90, 'b') + " | " + QString(90, 'c')
+            << QStringList{Cz("Hledaná slova se do vyhledávání nevejdou: dohromady smějí mít "
+                              "nejvýše 200 znaků (společný začátek slov se počítá jednou)!")}
+            << QList<int>{error} << true;
+    }
+    void tellsWhyNothingWasFound() {
+        QFETCH(QString, expression);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, kinds);
+        QFETCH(bool, foundViewStays);
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(kMessages));
+        Search(*window, {Cz("kočka & !pes")});
+        const QString status = window->StatusPanel(1)->text();
+
+        Search(*window, {expression});
+        QCOMPARE(f.messages, messages);
+        QList<int> shownKinds;
+        for (MessageKind kind : f.kinds) shownKinds << int(kind);
+        QCOMPARE(shownKinds, kinds);
+        QCOMPARE(window->Commands().acShowFound->isChecked(), foundViewStays);
+        QCOMPARE(window->Grid()->model()->rowCount(), foundViewStays ? 2 : 4);
+        QCOMPARE(window->StatusPanel(1)->text(), status);
+        QVERIFY(window->isVisible());
+    }
+
+    void cancelChangesNothing() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(kMessages));
+        WhenShown<TfFind>([](TfFind& dialog) {
+            dialog.FindWord()->setEditText("nic");
+            dialog.CancelButton()->click();
+        });
+        window->Commands().acFind->trigger();
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(window->Session().Side().findHistory.empty());
+        QCOMPARE(window->Search().found.count, 0);
+        QVERIFY(SearchFixture::CommandsOf(*window)->WaitDialog() == nullptr);
+    }
+
+    void progressWindowStopsMinimisesAndHides_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("found");
+        QTest::newRow("Stop button") << "stop" << 100;
+        QTest::newRow("Esc") << "escape" << 100;
+        QTest::newRow("close button only hides") << "close" << 200;
+    }
+    void progressWindowStopsMinimisesAndHides() {
+        QFETCH(QString, action);
+        QFETCH(int, found);
+        SearchFixture f;
+        std::vector<TestMessage> many(200, TestMessage{"Zprava", "kočka\r\n"});
+        auto window = f.NewWindow(f.DatabaseWith(many));
+
+        QString titleWhileMinimised;
+        QString totalShown;
+        int barShown = -1;
+        Watch([&] {
+            TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+            if (!wait) return false;
+            const QString processed = wait->Processed()->text();
+            if (processed == "50" && !wait->isMinimized()) wait->showMinimized();
+            if (processed != "100") return false;
+            titleWhileMinimised = wait->windowTitle();
+            totalShown = wait->Total()->text();
+            barShown = wait->Bar()->value();
+            if (action == "stop") wait->StopButton()->click();
+            if (action == "escape") QTest::keyClick(wait, Qt::Key_Escape);
+            if (action == "close") wait->close();
+            return true;
+        });
+        Search(*window, {Cz("kočka")});
+
+        QCOMPARE(totalShown, QString("200"));
+        QCOMPARE(barShown, 50);
+        QCOMPARE(titleWhileMinimised,
+                 TfWait::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
+        QCOMPARE(titleWhileMinimised.left(6), QString(" 25 % "));
+        QCOMPARE(window->Search().found.count, found);
+        QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
+                                                     Cz(" příspěvků vyhovujících dotazu."));
+        TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+        QVERIFY(!wait->isVisible());
+        QCOMPARE(wait->windowTitle(), Cz("Vyhledávám..."));
+        if (action != "close") QCOMPARE(wait->Processed()->text(), QString("100"));
+        QVERIFY(window->isVisible());
+    }
+};
+
+QTEST_MAIN(SearchCommandTest)
+#include "SearchCommandTest.moc"

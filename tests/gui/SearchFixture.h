@@ -1,0 +1,110 @@
+// What the search tests share: a window over a real database in a temporary directory, the
+// message boxes captured through their hook, and answers to modal dialogs given from the event
+// loop they run in.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/SearchCommands.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+#include "util/FileChooser.h"
+#include "util/MessageBoxes.h"
+#include "util/QtText.h"
+#include "viewer/MainWindow.h"
+
+namespace tolvaro::gui::testing {
+
+struct TestMessage {
+    const char* subject;  // UTF-8
+    const char* mail;     // UTF-8
+    const char* autor = "Autor";
+};
+
+class SearchFixture {
+  public:
+    SearchFixture() {
+        messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
+            messages << text;
+            kinds.push_back(kind);
+            return true;
+        };
+    }
+    ~SearchFixture() {
+        messageBoxHook = nullptr;
+        ActiveFileChooser() = nullptr;
+    }
+
+    std::string PathOf(const QString& name) const { return PathFromQt(dir.filePath(name)); }
+    std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
+
+    // A database of the messages in ID order 1, 2, 3...
+    std::string DatabaseWith(const std::vector<TestMessage>& list,
+                             const QString& name = QStringLiteral("konf.db")) const {
+        const std::string path = PathOf(name);
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        store::MessageWriter writer(store);
+        int day = 1;
+        for (const TestMessage& message : list)
+            writer.Insert(cp1250::FromUtf8(message.subject), cp1250::FromUtf8(message.autor),
+                          std::to_string(day++) + " Jan 2003", cp1250::FromUtf8(message.mail));
+        writer.Commit();
+        return path;
+    }
+
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
+        auto window =
+            std::make_unique<MainWindow>(std::vector<std::string>{database}, SettingsFile());
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        return window;
+    }
+
+    static SearchCommands* CommandsOf(const MainWindow& window) {
+        return window.findChild<SearchCommands*>();
+    }
+
+    QTemporaryDir dir;
+    QStringList messages;
+    std::vector<MessageKind> kinds;
+};
+
+// Calls answer with the dialog of the type once it is the active modal window; the dialog's
+// exec() is running then, so the answer can fill it and press its buttons.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*dialog);
+    });
+    timer->start();
+}
+
+// Calls look at every turn of the event loop until it returns true.
+inline void Watch(std::function<bool()> look) {
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, look] {
+        if (!look()) return;
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+}  // namespace tolvaro::gui::testing

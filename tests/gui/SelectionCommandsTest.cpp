@@ -1,0 +1,164 @@
+// Saving and loading selections through the real window: the bytes written, the found view a
+// loaded file gives, the remembered directory and the failure messages.
+#include <QFile>
+#include <QTest>
+
+#include "SearchFixture.h"
+#include "search/FoundSet.h"
+#include "settings/RecentFiles.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+Q_DECLARE_METATYPE(std::vector<int32_t>)
+
+namespace {
+
+const QString kFilter = Cz("Výběry (*.sel)|*.sel|Všechny soubory (*.*)|*.*");
+
+std::vector<TestMessage> TenMessages() {
+    return std::vector<TestMessage>(10, TestMessage{"Zprava", "text\r\n"});
+}
+
+void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
+    search::TDarray& found = window.Search().found;
+    search::ClearIDs(found);
+    for (int32_t id : ids) search::AddNewID(found, id);
+    window.ShowFoundView(true);
+    window.UpdateCommands();
+}
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (int value : values) bytes.append(char(value));
+    return bytes;
+}
+
+}  // namespace
+
+class SelectionCommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void savesTheFoundSet_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension gets .sel") << "hledani"
+                                                << "hledani.sel";
+        QTest::newRow("another extension stays") << "hledani.txt"
+                                                 << "hledani.txt";
+        QTest::newRow("a dot in the directory is no extension") << "v.1/hledani"
+                                                                << "v.1/hledani.sel";
+    }
+    void savesTheFoundSet() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        SearchFixture f;
+        QDir(f.dir.path()).mkdir("v.1");
+        auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
+        QVERIFY(!window->Commands().acSaveFilter->isEnabled());
+        SetFoundSet(*window, {3, 7, 260});
+        QVERIFY(window->Commands().acSaveFilter->isEnabled());
+
+        FileRequest asked;
+        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+            asked = request;
+            return f.dir.filePath(typed);
+        };
+        window->Commands().acSaveFilter->trigger();
+
+        QVERIFY(asked.save);
+        QCOMPARE(asked.filter, kFilter);
+        QCOMPARE(asked.directory, QDir::homePath());
+        QFile file(f.dir.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), Bytes({3, 0, 0, 0, 7, 0, 0, 0, 4, 1, 0, 0}));
+        QCOMPARE(settings::ReadPath(f.SettingsFile(), "Selection", ""),
+                 PathFromQt(QFileInfo(f.dir.filePath(typed)).absolutePath()));
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void loadsASelection_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::vector<int32_t>>("shown");
+        QTest::addColumn<int>("count");
+        QTest::newRow("a missing message is not shown but counted")
+            << Bytes({3, 0, 0, 0, 7, 0, 0, 0, 4, 1, 0, 0}) << std::vector<int32_t>{3, 7} << 3;
+        QTest::newRow("a last piece of two bytes is ignored")
+            << Bytes({1, 0, 0, 0, 2, 0, 0, 0, 9, 0}) << std::vector<int32_t>{1, 2} << 2;
+        QTest::newRow("IDs not ascending all show")
+            << Bytes({9, 0, 0, 0, 4, 0, 0, 0}) << std::vector<int32_t>{4, 9} << 2;
+        QTest::newRow("an empty file") << QByteArray() << std::vector<int32_t>{} << 0;
+    }
+    void loadsASelection() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(std::vector<int32_t>, shown);
+        QFETCH(int, count);
+        SearchFixture f;
+        QFile file(f.dir.filePath("vyber.sel"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
+
+        FileRequest asked;
+        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+            asked = request;
+            return file.fileName();
+        };
+        window->Commands().acLoadFilter->trigger();
+
+        QVERIFY(!asked.save);
+        QCOMPARE(asked.filter, kFilter);
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(window->Commands().acShowFound->isChecked());
+        std::vector<int32_t> listed;
+        for (int row = 0; row < window->Grid()->model()->rowCount(); ++row)
+            listed.push_back(window->Session().Cursor().RowAt(row).id);
+        QCOMPARE(listed, shown);
+        QCOMPARE(window->StatusPanel(3)->text(), QString::number(count));
+        QCOMPARE(window->Commands().acShowAll->isEnabled(), count > 0);
+        QCOMPARE(window->Commands().acShowFound->isEnabled(), count > 0);
+        // The next dialog starts in the directory of this file.
+        window->Commands().acLoadFilter->trigger();
+        QCOMPARE(asked.directory, f.dir.path());
+    }
+
+    void failuresAreReported() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
+        SetFoundSet(*window, {1, 2});
+
+        ActiveFileChooser() = [&](QWidget*, const FileRequest&) {
+            return f.dir.filePath("chybi/vyber.sel");
+        };
+        window->Commands().acSaveFilter->trigger();
+        QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se uložit výběr")});
+        QCOMPARE(window->Search().found.count, 2);
+        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+
+        f.messages.clear();
+        window->Commands().acLoadFilter->trigger();
+        QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se načíst výběr")});
+        QCOMPARE(f.kinds.back(), MessageKind::Plain);
+        QVERIFY(window->Commands().acShowFound->isChecked());
+        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QVERIFY(!window->Commands().acShowAll->isEnabled());
+    }
+
+    void cancelledDialogsChangeNothing() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
+        SetFoundSet(*window, {1, 2});
+        ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
+        window->Commands().acSaveFilter->trigger();
+        window->Commands().acLoadFilter->trigger();
+        QCOMPARE(window->Search().found.count, 2);
+        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+        QVERIFY(QDir(f.dir.path()).entryList({"*.sel"}, QDir::Files).isEmpty());
+        QCOMPARE(settings::ReadPath(f.SettingsFile(), "Selection", "none"), std::string("none"));
+    }
+};
+
+QTEST_MAIN(SelectionCommandsTest)
+#include "SelectionCommandsTest.moc"

@@ -1,0 +1,344 @@
+// The settings dialog in the real window: its rules, and its values on their way through the
+// settings file. Modal showings are answered from the event loop they run in.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <fstream>
+
+#include "SearchFixture.h"
+#include "settings/AppSettings.h"
+#include "settings/FontDialog.h"
+#include "settings/RecentFiles.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SideFile.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+namespace {
+
+QStringList Entries(const QListWidget& list) {
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row) entries << list.item(row)->text();
+    return entries;
+}
+
+QStringList Shown(const std::vector<std::string>& entries) {
+    QStringList shown;
+    for (const std::string& entry : entries) shown << ToQt(entry);
+    return shown;
+}
+
+void Select(QListWidget& list, int row) {
+    const QRect cell = list.visualItemRect(list.item(row));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+settings::TAppSettings StoredSettings(const std::string& path) {
+    settings::TAppSettings stored;
+    settings::WindowState window;
+    settings::RecentFiles recent;
+    settings::LoadAppSettings(path, stored, window, recent);
+    return stored;
+}
+
+bool SameEditedValues(const settings::TAppSettings& a, const settings::TAppSettings& b) {
+    return a.secFrom == b.secFrom && a.secSubj == b.secSubj && a.findInNext == b.findInNext &&
+           a.colorFindWords == b.colorFindWords;
+}
+
+}  // namespace
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<SearchFixture> fixture_;
+    bool answerYes_ = true;
+
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database = {}) {
+        if (!database.empty()) {
+            auto window = fixture_->NewWindow(database);
+            window->ShowMail();
+            return window;
+        }
+        auto window =
+            std::make_unique<MainWindow>(std::vector<std::string>{}, fixture_->SettingsFile());
+        window->show();
+        return window;
+    }
+
+    static TfSettings& DialogOf(MainWindow& window) {
+        return *window.findChild<TfSettings*>("fSettings");
+    }
+
+    // Runs "&Nastavení programu" with what the user does in the dialog, ending with its button.
+    static void Settings(MainWindow& window, std::function<void(TfSettings&)> use) {
+        WhenShown<TfSettings>(use);
+        window.Commands().acSettings->trigger();
+    }
+
+  private slots:
+    void init() {
+        fixture_ = std::make_unique<SearchFixture>();
+        answerYes_ = true;
+        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
+            fixture_->messages << text;
+            return answerYes_;
+        };
+    }
+
+    void cleanup() {
+        ActiveDirectoryChooser() = nullptr;
+        ActiveFontChooser() = ChooseFontWithDialog;
+        fixture_.reset();
+    }
+
+    void showsTheSettingsOfTheFile() {
+        std::ofstream(fixture_->SettingsFile())
+            << "[Settings]\nRE Count=2\nRE_0=\"Re \"\nRE_1=\"Odp:\"\nEOM Count=1\nEOM_0=\"-- "
+               "konec --\"\nSecFrom=Od:\nFindInNext=1\nSaveAttach=1\nAttachDir=/tmp/prilohy\n"
+               "ColorFindWords=0\n[Fonts]\nHref_Style=5\nHref_Name=Courier\nHref_Size=12\n";
+        auto window = NewWindow();
+        Settings(*window, [](TfSettings& dialog) {
+            QCOMPARE(dialog.windowTitle(), Cz("Nastavení"));
+            QCOMPARE(Entries(*dialog.lbRe()), (QStringList{"Re ", "Odp:"}));
+            QCOMPARE(Entries(*dialog.lbEOM()), QStringList{"-- konec --"});
+            QCOMPARE(dialog.lExample()->text(), QString("\"\""));
+            QCOMPARE(dialog.edFrom()->text(), QString("Od:"));
+            QCOMPARE(dialog.edDate()->text(), QString("Date:"));
+            QCOMPARE(dialog.edSubj()->text(), QString("Subject:"));
+            QVERIFY(dialog.cbFindInNext()->isChecked());
+            QVERIFY(dialog.cbSaveAttach()->isChecked());
+            QVERIFY(dialog.edAttach()->isEnabled());
+            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/prilohy"));
+            QVERIFY(!dialog.cbColorFindWords()->isChecked());
+            // Each font button draws its caption in its font.
+            const QFont href = dialog.FontButton(2)->font();
+            QVERIFY(href.bold() && href.underline() && !href.italic());
+            QCOMPARE(href.pointSize(), 12);
+            QVERIFY(!dialog.FontButton(0)->font().bold());
+            QVERIFY(dialog.lbRe()->font().fixedPitch());
+            dialog.btCancel()->click();
+        });
+    }
+
+    void addsDeletesAndRestoresTheLists_data() {
+        QTest::addColumn<bool>("replies");
+        QTest::newRow("reply prefixes") << true;
+        QTest::newRow("end markers") << false;
+    }
+
+    void addsDeletesAndRestoresTheLists() {
+        QFETCH(bool, replies);
+        auto window = NewWindow();
+        settings::TAppSettings& values = window->AppSettings();
+        std::vector<std::string>& entries = replies ? values.replyPrefixes : values.endMarkers;
+        const std::vector<std::string> builtIn = entries;
+        Settings(*window, [&](TfSettings& dialog) {
+            QListWidget* list = replies ? dialog.lbRe() : dialog.lbEOM();
+            QLineEdit* edit = replies ? dialog.edRe() : dialog.edEOM();
+            QPushButton* add = replies ? dialog.btAdd() : dialog.btAddEOM();
+            QPushButton* remove = replies ? dialog.btDel() : dialog.btDelEOM();
+            QPushButton* restore = replies ? dialog.Button1() : dialog.Button2();
+
+            // Nothing to add and nothing selected change nothing.
+            add->click();
+            remove->click();
+            QCOMPARE(entries, builtIn);
+
+            // An entry already there is added again, blanks and all, and the field keeps it.
+            const QString again = ToQt(builtIn[1]);
+            QTest::keyClicks(edit, again);
+            add->click();
+            QCOMPARE(edit->text(), again);
+            QCOMPARE(entries.size(), builtIn.size() + 1);
+            QCOMPARE(entries.back(), builtIn[1]);
+            QCOMPARE(Entries(*list), Shown(entries));
+
+            Select(*list, 0);
+            remove->click();
+            QCOMPARE(entries.front(), builtIn[1]);
+            QCOMPARE(Entries(*list), Shown(entries));
+
+            answerYes_ = false;
+            restore->click();
+            QCOMPARE(entries.front(), builtIn[1]);
+            answerYes_ = true;
+            restore->click();
+            QCOMPARE(entries, builtIn);
+            QCOMPARE(Entries(*list), Shown(builtIn));
+            dialog.btCancel()->click();
+        });
+        const QString question = replies ? Cz("Opravdu chcete nastavit původní doporučené hodnoty "
+                                              "pro filtrování začátků zpráv?")
+                                         : Cz("Opravdu chcete nastavit původní doporučené hodnoty "
+                                              "pro filtrování konců zpráv?");
+        QCOMPARE(fixture_->messages, (QStringList{question, question}));
+    }
+
+    void theExampleShowsTheClickedPrefixBetweenQuotes() {
+        auto window = NewWindow();
+        Settings(*window, [](TfSettings& dialog) {
+            Select(*dialog.lbRe(), 1);
+            QCOMPARE(dialog.lExample()->text(), QString("\"Re \""));
+            // Adding and deleting leave the example as it was.
+            dialog.edRe()->setText("Odp:");
+            dialog.btAdd()->click();
+            dialog.btDel()->click();
+            QCOMPARE(dialog.lExample()->text(), QString("\"Re \""));
+            dialog.btCancel()->click();
+        });
+    }
+
+    void theAttachmentDirectoryFollowsItsSwitch() {
+        auto window = NewWindow();
+        QString chooserStart = "unset";
+        QString chosen = "/tmp/vybrany";
+        ActiveDirectoryChooser() = [&](QWidget*, const QString& caption, const QString& start) {
+            chooserStart = start;
+            return caption == Cz("Výběr adresáře") ? chosen : QString("wrong caption");
+        };
+        Settings(*window, [&](TfSettings& dialog) {
+            QVERIFY(!dialog.cbSaveAttach()->isChecked());
+            QVERIFY(!dialog.edAttach()->isEnabled());
+            QVERIFY(!dialog.btAttach()->isEnabled());
+            dialog.cbSaveAttach()->click();
+            QVERIFY(dialog.edAttach()->isEnabled());
+            QVERIFY(dialog.btAttach()->isEnabled());
+
+            dialog.btAttach()->click();
+            QCOMPARE(chooserStart, QString());
+            QCOMPARE(dialog.edAttach()->text(), chosen);
+            chosen.clear();  // the user cancels the chooser
+            dialog.btAttach()->click();
+            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/vybrany"));
+
+            dialog.cbSaveAttach()->click();
+            QVERIFY(!dialog.edAttach()->isEnabled());
+            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/vybrany"));
+            dialog.btOK()->click();
+        });
+        const settings::TAppSettings stored = StoredSettings(fixture_->SettingsFile());
+        QVERIFY(!stored.saveAttach);
+        QCOMPARE(stored.attachDir, std::string("/tmp/vybrany"));
+    }
+
+    void okWritesTheFileAtOnceAndStornoKeepsTheChangesInMemory_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Storno") << false;
+    }
+
+    void okWritesTheFileAtOnceAndStornoKeepsTheChangesInMemory() {
+        QFETCH(bool, ok);
+        auto window = NewWindow();
+        Settings(*window, [ok](TfSettings& dialog) {
+            dialog.edFrom()->clear();
+            dialog.edFrom()->insert(Cz("Odesílatel:"));
+            QTest::keyClicks(dialog.edSubj(), "X");
+            dialog.cbFindInNext()->click();
+            dialog.cbColorFindWords()->click();
+            (ok ? dialog.btOK() : dialog.btCancel())->click();
+        });
+        const settings::TAppSettings& inMemory = window->AppSettings();
+        QCOMPARE(inMemory.secFrom, cp1250::FromUtf8("Odesílatel:"));
+        QCOMPARE(inMemory.secSubj, std::string("Subject:X"));
+        QVERIFY(inMemory.findInNext);
+        QVERIFY(!inMemory.colorFindWords);
+        QCOMPARE(QFile::exists(PathToQt(fixture_->SettingsFile())), ok);
+        if (ok) QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), inMemory));
+
+        // The dialog shows the changes again next time, and the program's exit stores them.
+        Settings(*window, [](TfSettings& dialog) {
+            QCOMPARE(dialog.edFrom()->text(), Cz("Odesílatel:"));
+            QVERIFY(!dialog.cbColorFindWords()->isChecked());
+            dialog.btCancel()->click();
+        });
+        window->close();
+        QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), window->AppSettings()));
+    }
+
+    void aFontChangedAndCancelledShowsAtOnceAndIsSavedAtExit() {
+        const std::string db = fixture_->DatabaseWith({{"Dotaz", "Normalni text\r\n"}});
+        auto window = NewWindow(db);
+        settings::TFontSetting before;
+        ActiveFontChooser() = [&](QWidget*, const FontChoice& initial) {
+            before.name = ToCp1250(initial.font.family());
+            QFont font = initial.font;
+            font.setBold(true);
+            font.setItalic(true);
+            font.setPointSize(14);
+            return std::optional<FontChoice>(FontChoice{font, QColor(255, 0, 0)});
+        };
+        Settings(*window, [](TfSettings& dialog) {
+            dialog.FontButton(0)->click();
+            QVERIFY(dialog.FontButton(0)->font().bold());
+            dialog.btCancel()->click();
+        });
+        QCOMPARE(before.name, std::string("MS Sans Serif"));
+        const settings::TFontSetting& normal = window->AppSettings().normalFont;
+        QCOMPARE(normal.style, settings::kFontBold | settings::kFontItalic);
+        QCOMPARE(normal.size, 14);
+        QCOMPARE(normal.color, 255);
+        QCOMPARE(normal.charset, uint8_t(238));
+
+        const QTextBlock line = window->Pane()->document()->findBlockByNumber(1);
+        QCOMPARE(line.text(), QString("Normalni text"));
+        const QTextCharFormat shown = line.begin().fragment().charFormat();
+        QVERIFY(shown.font().bold());
+        QCOMPARE(shown.foreground().color(), QColor(255, 0, 0));
+
+        window->close();
+        QCOMPARE(StoredSettings(fixture_->SettingsFile()).normalFont, normal);
+    }
+
+    void aCancelledFontDialogChangesNothing() {
+        auto window = NewWindow();
+        const settings::TAppSettings before = window->AppSettings();
+        ActiveFontChooser() = [](QWidget*, const FontChoice&) {
+            return std::optional<FontChoice>();
+        };
+        Settings(*window, [](TfSettings& dialog) {
+            for (int index = 0; index < 4; ++index) dialog.FontButton(index)->click();
+            dialog.btOK()->click();
+        });
+        QCOMPARE(window->AppSettings(), before);
+    }
+
+    void clearedSearchHistoryStaysClearedAfterStorno() {
+        const std::string db = fixture_->DatabaseWith({{"Dotaz", "text\r\n"}});
+        settings::SideFile side;
+        side.findHistory = {"pes", "kocka"};
+        settings::SaveSideFile(settings::SideFilePath(db), side);
+        auto window = NewWindow(db);
+        QCOMPARE(window->Session().Side().findHistory.size(), size_t(2));
+        Settings(*window, [](TfSettings& dialog) {
+            dialog.btClearHistory()->click();
+            dialog.btCancel()->click();
+        });
+        QVERIFY(window->Session().Side().findHistory.empty());
+        QVERIFY(fixture_->messages.isEmpty());
+        window->close();
+        QVERIFY(settings::LoadSideFile(settings::SideFilePath(db)).findHistory.empty());
+    }
+
+    void escapeClosesLikeStorno() {
+        auto window = NewWindow();
+        Settings(*window, [](TfSettings& dialog) {
+            QTest::keyClicks(dialog.edDate(), "!");
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QVERIFY(!DialogOf(*window).isVisible());
+        QCOMPARE(window->AppSettings().secDate, std::string("Date:!"));
+        QVERIFY(!QFile::exists(PathToQt(fixture_->SettingsFile())));
+    }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"
