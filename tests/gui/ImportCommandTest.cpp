@@ -190,7 +190,8 @@ class ImportCommandTest : public QObject {
         const size_t journalBefore = window->Session().Side().journal.size();
 
         AddFileAnswer answer([this](TfAddFile& dialog) {
-            QCOMPARE(dialog.FileLabel()->text(), PathIn("posta/mbox.txt"));
+            QCOMPARE(dialog.FileLabel()->toolTip(), PathIn("posta/mbox.txt"));
+            QVERIFY(dialog.FileLabel()->text().endsWith("mbox.txt"));
             QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
             QCOMPARE(dialog.MailCaption()->text(), Cz("Zpráva"));
             // Fewer than 51 ticks: the counters were never updated.

@@ -115,7 +115,10 @@ void TfAddFile::showEvent(QShowEvent* event) {
 
 void TfAddFile::FormActivate() {
     stopFlag_ = false;
-    lFile_->setText(PathToQt(request_.inputName));
+    // A long path keeps its beginning and its file name; the whole of it is in the tooltip.
+    const QString input = PathToQt(request_.inputName);
+    lFile_->setText(lFile_->fontMetrics().elidedText(input, Qt::ElideMiddle, lFile_->width()));
+    lFile_->setToolTip(input);
     try {
         baseline_ = import::TakeBaseline(session_.Store());
     } catch (const store::EngineError& failure) {
