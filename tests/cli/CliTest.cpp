@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "CliRunner.h"
 #include "search/SelectionFile.h"
 #include "store/MessageStore.h"
 #include "util/Cp1250.h"
@@ -16,32 +17,7 @@
 namespace {
 namespace fs = std::filesystem;
 using tolvaro::cp1250::FromUtf8;
-
-struct CliRun {
-    int status = -1;
-    std::string out;  // standard output and standard error together, UTF-8
-};
-
-CliRun RunCli(const std::string& arguments) {
-    CliRun run;
-    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using namespace tolvaro::clitest;
 
 class CliTest : public ::testing::Test {
   protected:

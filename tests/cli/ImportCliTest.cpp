@@ -11,43 +11,17 @@
 #include <iterator>
 #include <string>
 
+#include "CliRunner.h"
 #include "util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;
 using tolvaro::cp1250::FromUtf8;
-
-struct CliRun {
-    int status = -1;
-    std::string out;  // standard output and standard error together, UTF-8
-};
-
-CliRun RunCli(const std::string& arguments) {
-    CliRun run;
-    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    quoted.append(path.string()).append("'");
-    return quoted;
-}
+using namespace tolvaro::clitest;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class ImportCliTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CliRunner.h"
 #include "search/SelectionFile.h"
 #include "store/MessageStore.h"
 #include "util/Cp1250.h"
@@ -16,29 +17,7 @@
 namespace {
 namespace fs = std::filesystem;
 using tolvaro::cp1250::FromUtf8;
-
-struct CliRun {
-    int status = -1;
-    std::string out;  // standard output only
-};
-
-CliRun RunCli(const std::string& arguments) {
-    CliRun run;
-    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    quoted.append(path.string()).append("'");
-    return quoted;
-}
+using namespace tolvaro::clitest;
 
 class SearchCliTest : public ::testing::Test {
   protected:
@@ -60,7 +39,7 @@ class SearchCliTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     CliRun Search(const std::string& options) {
-        return RunCli("search " + Quoted(db_) + " " + options);
+        return RunCliStdout("search " + Quoted(db_) + " " + options);
     }
 
     fs::path dir_, db_;
@@ -92,7 +71,7 @@ TEST_F(SearchCliTest, PrintsFoundMessagesOrTheirIds) {
         EXPECT_EQ(run.status, c.status) << c.options;
         EXPECT_EQ(run.out, c.out) << c.options;
     }
-    EXPECT_EQ(RunCli("search " + Quoted(dir_ / "missing.db") + " x").status, 1);
+    EXPECT_EQ(RunCliStdout("search " + Quoted(dir_ / "missing.db") + " x").status, 1);
 }
 
 TEST_F(SearchCliTest, SearchesWithinASelectionAndSavesTheResult) {

@@ -42,8 +42,8 @@ class FindDialogTest : public QObject {
         QVERIFY(!dialog.CaseSensitive()->isChecked());
         QVERIFY(dialog.SubjectToo()->isChecked());
         QVERIFY(!dialog.Special()->isChecked());
-        QVERIFY(!dialog.Spec()->isChecked());
-        QVERIFY(dialog.Spec()->isEnabled());
+        QVERIFY(!dialog.ExtendedMirror()->isChecked());
+        QVERIFY(dialog.ExtendedMirror()->isEnabled());
         // Three labels, three edits, three mode lists, the count's label and the count.
         QCOMPARE(dialog.ConditionControls().size(), size_t(11));
         QVERIFY(ConditionsEnabled(dialog, false));
@@ -55,18 +55,18 @@ class FindDialogTest : public QObject {
     }
 
     void extendedBoxesMirrorEachOther_data() {
-        QTest::addColumn<bool>("clickSpec");
+        QTest::addColumn<bool>("clickMirror");
         QTest::addColumn<int>("tabAfterChecking");
         QTest::newRow("cbSpecial on the first tab brings the second") << false << 1;
         QTest::newRow("cbSpec keeps the tab") << true << 2;
     }
     void extendedBoxesMirrorEachOther() {
-        QFETCH(bool, clickSpec);
+        QFETCH(bool, clickMirror);
         QFETCH(int, tabAfterChecking);
         TfFind dialog;
         dialog.Pages()->setCurrentIndex(2);
-        QCheckBox* clicked = clickSpec ? dialog.Spec() : dialog.Special();
-        QCheckBox* mirror = clickSpec ? dialog.Special() : dialog.Spec();
+        QCheckBox* clicked = clickMirror ? dialog.ExtendedMirror() : dialog.Special();
+        QCheckBox* mirror = clickMirror ? dialog.Special() : dialog.ExtendedMirror();
 
         clicked->click();
         QVERIFY(mirror->isChecked());
@@ -77,7 +77,7 @@ class FindDialogTest : public QObject {
         mirror->click();
         QVERIFY(!clicked->isChecked());
         QVERIFY(ConditionsEnabled(dialog, false));
-        QVERIFY(dialog.Spec()->isEnabled());
+        QVERIFY(dialog.ExtendedMirror()->isEnabled());
     }
 
     void methodItemsFollowTheFoundSet_data() {

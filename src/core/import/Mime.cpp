@@ -44,23 +44,6 @@ std::string PlaceholderFor(std::string_view fileName) {
     return cp1250::FromUtf8("[Příloha v souboru: ") + std::string(fileName) + "]";
 }
 
-// Splits decoded text at its own line breaks (CR LF, lone CR, lone LF). A final break ends the
-// last line and adds no empty one.
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
-
 // The charset a part header line of the mailbox text file declares anywhere in it, as the
 // writer of a folded Content-Type line may put it on a line of its own.
 std::optional<Charset> DeclaredCharset(std::string_view line) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvaro {
 
@@ -22,6 +23,10 @@ size_t PosNoCase(std::string_view part, std::string_view text);
 
 // Removes one double quote at the start, then one at the end, each where present.
 std::string Unquote(std::string_view text);
+
+// The lines of a text: a line ends at CR LF, at a lone CR or at a lone LF; a final break ends the
+// last line and adds no empty one, and an empty text has no lines.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // Removes leading and trailing bytes with codes 0 to 32.
 std::string TrimControls(std::string_view text);

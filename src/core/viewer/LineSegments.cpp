@@ -4,23 +4,12 @@
 #include <charconv>
 
 #include "util/Cp1250.h"
+#include "util/TextHelpers.h"
 
 namespace tolvaro::viewer {
 
 std::vector<std::string> SplitMailLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
-    return lines;
+    return SplitLines(text);
 }
 
 size_t MailShownLength(const std::vector<std::string>& lines) {

@@ -44,7 +44,7 @@ class TfFind : public QDialog {
     QCheckBox* CaseSensitive() const { return cbCaseSensitiv_; }
     QCheckBox* SubjectToo() const { return cbSubjectToo_; }
     QCheckBox* Special() const { return cbSpecial_; }
-    QCheckBox* Spec() const { return cbSpec_; }
+    QCheckBox* ExtendedMirror() const { return cbSpec_; }
     QLineEdit* SubjectEdit() const { return edSubject_; }
     QComboBox* SubjectMode() const { return cbSubject_; }
     QLineEdit* FromEdit() const { return edFrom_; }

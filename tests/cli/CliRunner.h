@@ -1,0 +1,49 @@
+// Runs tolvaro-cli as a script would: through the shell, with its output and exit status.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace tolvaro::clitest {
+
+struct CliRun {
+    int status = -1;
+    std::string out;  // UTF-8, as the terminal would get it
+};
+
+// Standard error goes where redirect says: by default together with standard output.
+inline CliRun RunCli(const std::string& arguments, std::string_view redirect = "2>&1") {
+    CliRun run;
+    std::string command = TOLVARO_CLI_PATH;
+    command.append(" ").append(arguments).append(" ").append(redirect);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+inline CliRun RunCliStdout(const std::string& arguments) {
+    return RunCli(arguments, "2>/dev/null");
+}
+
+inline std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    quoted.append(path.string()).append("'");
+    return quoted;
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace tolvaro::clitest
