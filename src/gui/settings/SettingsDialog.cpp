@@ -102,12 +102,15 @@ TfSettings::TfSettings(settings::TAppSettings& settings, std::function<void()> c
     });
 
     // The tab order runs group by group, as the controls are listed.
-    QWidget* order[] = {
-        lbRe_,           edRe_,           button1_,        btDel_,          btAdd_,
-        lbEOM_,          edEOM_,          button2_,        btDelEOM_,       btAddEOM_,
-        cbFindInNext_,   cbSaveAttach_,   edAttach_,       btAttach_,       btClearHistory_,
-        fontButtons_[0], fontButtons_[1], fontButtons_[2], fontButtons_[3], cbColorFindWords_,
-        edFrom_,         edDate_,         edSubj_,         btOK_,           btCancel_};
+    QWidget* order[] = {lbRe_,           edRe_,           button1_,
+                        btDel_,          btAdd_,          lbEOM_,
+                        edEOM_,          button2_,        btDelEOM_,
+                        btAddEOM_,       cbFindInNext_,   cbSaveAttach_,
+                        edAttach_,       btAttach_,       cbConvertCharsets_,
+                        btClearHistory_, fontButtons_[0], fontButtons_[1],
+                        fontButtons_[2], fontButtons_[3], cbColorFindWords_,
+                        edFrom_,         edDate_,         edSubj_,
+                        btOK_,           btCancel_};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ShowSettings();
@@ -165,6 +168,8 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     btAttach_->setObjectName("btAttach");
     btAttach_->setAutoDefault(false);
     btAttach_->setFixedWidth(btAttach_->fontMetrics().horizontalAdvance("...") + 16);
+    cbConvertCharsets_ = new QCheckBox(Cz("Převádět znakové sady do CP1250"));
+    cbConvertCharsets_->setObjectName("cbConvertCharsets");
     btClearHistory_ = Button("Smazat historii hledání");
     btClearHistory_->setObjectName("btClearHistory");
     btClearHistory_->setAutoDefault(false);
@@ -181,12 +186,16 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     layout->addWidget(attachLabel);
     layout->addLayout(attachRow);
     layout->addSpacing(4);
+    layout->addWidget(cbConvertCharsets_);
+    layout->addSpacing(4);
     layout->addWidget(btClearHistory_, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
     connect(cbFindInNext_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.findInNext = on; });
     connect(cbSaveAttach_, &QCheckBox::toggled, this, [this] { cbSaveAttachClick(); });
+    connect(cbConvertCharsets_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.convertCharsets = on; });
     connect(edAttach_, &QLineEdit::textEdited, this,
             [this](const QString& text) { settings_.attachDir = PathFromQt(text); });
     connect(btAttach_, &QPushButton::clicked, this, [this] { btAttachClick(); });
@@ -248,6 +257,7 @@ void TfSettings::ShowSettings() {
     cbSaveAttach_->setChecked(settings_.saveAttach);
     edAttach_->setText(PathToQt(settings_.attachDir));
     cbSaveAttachClick();
+    cbConvertCharsets_->setChecked(settings_.convertCharsets);
     cbColorFindWords_->setChecked(settings_.colorFindWords);
     edFrom_->setText(ToQt(settings_.secFrom));
     edDate_->setText(ToQt(settings_.secDate));

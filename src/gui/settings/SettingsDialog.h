@@ -42,6 +42,7 @@ class TfSettings : public QDialog {
     QPushButton* btAddEOM() const { return btAddEOM_; }
     QCheckBox* cbFindInNext() const { return cbFindInNext_; }
     QCheckBox* cbSaveAttach() const { return cbSaveAttach_; }
+    QCheckBox* cbConvertCharsets() const { return cbConvertCharsets_; }
     QLineEdit* edAttach() const { return edAttach_; }
     QPushButton* btAttach() const { return btAttach_; }
     QPushButton* btClearHistory() const { return btClearHistory_; }
@@ -102,6 +103,7 @@ class TfSettings : public QDialog {
     QPushButton* btAddEOM_ = nullptr;
     QCheckBox* cbFindInNext_ = nullptr;
     QCheckBox* cbSaveAttach_ = nullptr;
+    QCheckBox* cbConvertCharsets_ = nullptr;
     QLineEdit* edAttach_ = nullptr;
     QPushButton* btAttach_ = nullptr;
     QPushButton* btClearHistory_ = nullptr;
