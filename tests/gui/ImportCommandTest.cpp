@@ -2,8 +2,12 @@
 // answered by the test, the progress dialog running real imports of files the test writes, and
 // the report it leaves in the journal.
 #include <sqlite3.h>
+#include <zlib.h>
+
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +45,37 @@ std::string Page(const std::string& title) {
 void Write(const QString& path, const std::string& bytes) {
     fs::create_directories(fs::path(PathFromQt(path)).parent_path());
     std::ofstream(PathFromQt(path), std::ios::binary) << bytes;
+}
+
+void WriteGzip(const QString& path, const std::string& bytes) {
+    fs::create_directories(fs::path(PathFromQt(path)).parent_path());
+    gzFile file = gzopen(PathFromQt(path).c_str(), "wb");
+    gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+    gzclose(file);
+}
+
+// Two messages of a standard mailbox file, the second with a quoted "From " line.
+std::string Mbox() {
+    return "From jan@example.cz Mon Mar  3 10:15:00 2003\nFrom: Jan\nSubject: Prvni\n\nText\n\n"
+           "From petr@example.cz Tue Mar  4 09:00:00 2003\nFROM: Petr\nSubject: Druhy\n\n"
+           ">From the start\n";
+}
+
+void WriteMaildir(const QString& directory) {
+    Write(directory + "/cur/1046686500.M1.host:2,S", "From: Jan\nSubject: Prvni\n\nText\n");
+    Write(directory + "/new/1046686600.M2.host", "From: Petr\nSubject: Druhy\n\nText\n");
+}
+
+// Drags a local path over the window and drops it there, as a file manager does.
+bool DropOnto(QWidget& window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
 }
 
 // The journal's value of a report line, found by its label ("Soubor", "Komentar"...).
@@ -441,6 +476,130 @@ class ImportCommandTest : public QObject {
         });
         window->Commands().acAddFile->trigger();
         QVERIFY(offeredArchive);
+    }
+
+    void importsMboxAndMaildirThroughTheKindDialog_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("gzip'd mbox") << 2 << "2003-March.txt.gz";
+        QTest::newRow("Maildir") << 3 << "posta";
+    }
+
+    void importsMboxAndMaildirThroughTheKindDialog() {
+        QFETCH(int, item);
+        QFETCH(QString, input);
+        WriteGzip(PathIn("2003-March.txt.gz"), Mbox());
+        WriteMaildir(PathIn("posta"));
+        auto window = WindowWith({});
+        Answer(std::nullopt, PathIn(input));
+        ActiveKindChooser() = savedKindChooser_;
+        WhenShown<TfGetKindOfFile>([item](TfGetKindOfFile& dialog) {
+            QCOMPARE(dialog.KindItem(2)->text(),
+                     Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
+            QCOMPARE(dialog.KindItem(3)->text(), Cz("Adresář Maildir"));
+            // A radio button takes clicks on its circle and caption only.
+            QRadioButton* choice = dialog.KindItem(item);
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+
+        AddFileAnswer answer([](TfAddFile& dialog) {
+            QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
+            QVERIFY(dialog.Bar()->isVisible());
+            QCOMPARE(dialog.Bar()->value(), 100);
+            QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
+            PressOk(dialog);
+        });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy"}));
+        QCOMPARE(fileRequests_.size(), size_t(item == 2 ? 1 : 0));
+        if (item == 2) QVERIFY(fileRequests_[0].filter.contains("*.gz"));
+        QCOMPARE(directoryRequests_, item == 3 ? 1 : 0);
+    }
+
+    void droppedInputsOfferTheirKind_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("recognised");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::addColumn<bool>("mismatch");
+        const QStringList both{"Stary", "Prvni", "Druhy"};
+        QTest::newRow("mbox") << "list.mbox" << 2 << 2 << both << false;
+        QTest::newRow("gzip'd mbox") << "list.txt.gz" << 2 << 2 << both << false;
+        QTest::newRow("Maildir") << "posta" << 3 << 3 << both << false;
+        QTest::newRow("mail client's file")
+            << "export.txt" << 0 << 0 << QStringList{"Stary", "Treti"} << false;
+        QTest::newRow("kind that does not fit")
+            << "posta" << 3 << 2 << QStringList{"Stary"} << true;
+    }
+
+    void droppedInputsOfferTheirKind() {
+        QFETCH(QString, input);
+        QFETCH(int, recognised);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, subjects);
+        QFETCH(bool, mismatch);
+        Write(PathIn("list.mbox"), Mbox());
+        WriteGzip(PathIn("list.txt.gz"), Mbox());
+        WriteMaildir(PathIn("posta"));
+        Write(PathIn("export.txt"), Mail("Treti"));
+        auto window = WindowWith({"Stary"});
+        std::optional<import::InputKind> offered;
+        ActiveKindChooser() = [&offered, chosen](TfGetKindOfFile& dialog) {
+            offered = dialog.Kind();
+            return std::optional(import::InputKind(chosen));
+        };
+        QStringList errors;
+        messageBoxHook = [&errors](MessageKind, const QString&, const QString& text) {
+            errors << text;
+            return true;
+        };
+
+        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        QVERIFY(DropOnto(*window, PathIn(input)));
+        QTRY_VERIFY(offered.has_value());
+        QCOMPARE(*offered, import::InputKind(recognised));
+        QTRY_COMPARE(Subjects(*window), subjects);
+        QCOMPARE(answer.shown, !mismatch);
+        QCOMPARE(errors.size(), mismatch ? 1 : 0);
+        if (mismatch) QVERIFY(errors[0].contains(PathIn(input)));
+    }
+
+    void droppedDatabaseOpensAndOtherDragsAreRefused() {
+        const std::string other = fixture_->DatabaseWith({{"Jiny", "Text\r\n"}}, "jina.db");
+        auto window = WindowWith({"Stary"});
+        bool kindAsked = false;
+        ActiveKindChooser() = [&kindAsked](TfGetKindOfFile&) {
+            kindAsked = true;
+            return std::optional<import::InputKind>();
+        };
+        QVERIFY(DropOnto(*window, PathToQt(other)));
+        QTRY_COMPARE(Subjects(*window), QStringList{"Jiny"});
+        QVERIFY(!kindAsked);
+
+        QMimeData text;
+        text.setText("From: Jan");
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &text, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void mboxGivenToTheProgramAsksForTheDatabase() {
+        Write(PathIn("list.mbox"), Mbox());
+        const std::string database = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
+        Answer(import::InputKind::Mbox, PathToQt(database));
+
+        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        auto window = fixture_->NewWindow(PathFromQt(PathIn("list.mbox")));
+
+        QVERIFY(answer.shown);
+        QCOMPARE(fileRequests_.size(), size_t(1));
+        QCOMPARE(fileRequests_[0].caption, Cz("Do které databáze načíst data?"));
+        QCOMPARE(PathToQt(window->Session().DatabasePath()), PathToQt(database));
+        QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
     }
 
     void progressDialogStartsWithItsCaptions() {

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "import/Maildir.h"
@@ -46,6 +48,17 @@ InputKind RecognizeInputKind(const std::string& path) {
     }
     if (fs::is_regular_file(path, error) && TextStartsWithFromLine(path)) return InputKind::Mbox;
     return InputKind::MailboxFile;
+}
+
+bool IsDatabaseFile(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary);
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL, 16 bytes
+    std::array<char, sizeof kMagic> start{};
+    in.read(start.data(), start.size());
+    return in.gcount() == static_cast<std::streamsize>(start.size()) &&
+           std::equal(start.begin(), start.end(), kMagic);
 }
 
 }  // namespace tolvaro::import

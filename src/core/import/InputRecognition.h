@@ -15,4 +15,8 @@ namespace tolvaro::import {
 // a missing path included, is a mailbox text file.
 InputKind RecognizeInputKind(const std::string& path);
 
+// Whether the path is a file beginning with an SQLite database's header: such a file, dropped
+// or given to the program, is a database to open, never an input to import.
+bool IsDatabaseFile(const std::string& path);
+
 }  // namespace tolvaro::import

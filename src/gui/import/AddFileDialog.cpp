@@ -130,10 +130,12 @@ void TfAddFile::FormActivate() {
 }
 
 void TfAddFile::RunImport() {
-    const bool mailbox = request_.kind == import::InputKind::MailboxFile;
-    pbPos_->setVisible(mailbox);
-    pbPos_->setEnabled(mailbox);
-    llLine_->setText(mailbox ? Cz("Řádek:") : Cz("Datum:"));
+    // A web archive is read page by page with no known end: it shows the date of the page
+    // being read instead of the share read.
+    const bool shareKnown = request_.kind != import::InputKind::WebArchive;
+    pbPos_->setVisible(shareKnown);
+    pbPos_->setEnabled(shareKnown);
+    llLine_->setText(shareKnown ? Cz("Řádek:") : Cz("Datum:"));
     llMail_->setText(Cz("Zpráva"));
     anPos_->Start();
     btStop_->setFocus();
@@ -150,7 +152,7 @@ void TfAddFile::RunImport() {
     }
     running_ = false;
 
-    if (mailbox) pbPos_->setValue(result_->final.percent);
+    if (shareKnown) pbPos_->setValue(result_->final.percent);
     if (result_->exit == import::ImportExit::Failed) ShowFailure(*result_);
     anPos_->Stop();
     SwitchToOk();
@@ -160,7 +162,7 @@ void TfAddFile::RunImport() {
 // The counters change only here: a run shorter than 51 ticks leaves them at "0".
 bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
     lMail_->setText(QString::number(progress.messageCount));
-    if (request_.kind == import::InputKind::MailboxFile) {
+    if (request_.kind != import::InputKind::WebArchive) {
         lLine_->setText(QString::number(progress.lineCount));
         pbPos_->setValue(progress.percent);
     } else {

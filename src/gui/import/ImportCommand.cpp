@@ -1,10 +1,14 @@
 #include "import/ImportCommand.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
 #include <filesystem>
 
 #include "import/AddFileDialog.h"
+#include "import/InputRecognition.h"
 #include "import/KindDialog.h"
 #include "settings/RecentFiles.h"
 #include "util/FileChooser.h"
@@ -20,19 +24,40 @@ namespace {
 const char* const kNewsFileKey = "NewsFile";
 const QString kMailboxFilter =
     QStringLiteral("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
+const QString kMboxFilter = QStringLiteral(
+    "Poštovní schránky (*.mbox *.mbx *.txt *.gz)|*.mbox;*.mbx;*.txt;*.gz|Všechny soubory "
+    "(*.*)|*.*");
+const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
+
+bool ReadsOneFile(import::InputKind kind) {
+    return kind == import::InputKind::MailboxFile || kind == import::InputKind::Mbox;
+}
 
 bool InputExists(const import::ImportRequest& request) {
     std::error_code error;
     const std::filesystem::path input(request.inputName);
-    return request.kind == import::InputKind::MailboxFile
-               ? std::filesystem::is_regular_file(input, error)
-               : std::filesystem::is_directory(input, error);
+    return ReadsOneFile(request.kind) ? std::filesystem::is_regular_file(input, error)
+                                      : std::filesystem::is_directory(input, error);
+}
+
+QString InputMismatchMessage(const import::ImportRequest& request) {
+    return (ReadsOneFile(request.kind) ? Cz("Zvolený druh dat se čte ze souboru, ")
+                                       : Cz("Zvolený druh dat se čte z adresáře, ")) +
+           Cz("a to nesouhlasí se vstupem:") + "\r" + PathToQt(request.inputName);
 }
 
 QString UnusableAttachmentDirectoryQuestion(const std::string& directory) {
     return Cz("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ") +
            PathToQt(directory) + "\r" + Cz("Přílohy se proto nebudou ukládat.") + "\r" + "\r" +
            Cz("Pokračovat s tímto nastavením?");
+}
+
+// The first local file or folder of a drag; only one input is imported at a time.
+QString DraggedPath(const QMimeData* data) {
+    if (!data) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
 }
 
 }  // namespace
@@ -43,6 +68,30 @@ ImportCommand::ImportCommand(MainWindow& window)
         acAddFileExecute();
         window_.UpdateCommands();
     });
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+}
+
+bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!DraggedPath(drag->mimeData()).isEmpty()) drag->acceptProposedAction();
+        return true;
+    }
+    if (event->type() != QEvent::Drop) return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const std::string path = PathFromQt(DraggedPath(drop->mimeData()));
+    if (path.empty()) return true;
+    drop->acceptProposedAction();
+    // The file manager waits for the drop to end, so the import starts after it.
+    QTimer::singleShot(0, this, [this, path] {
+        if (import::IsDatabaseFile(path))
+            window_.OpenDatabase(path);
+        else
+            ImportInput(path);
+        window_.UpdateCommands();
+    });
+    return true;
 }
 
 void ImportCommand::acAddFileExecute() {
@@ -50,7 +99,7 @@ void ImportCommand::acAddFileExecute() {
     const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
     if (!kind) return;
     const std::optional<std::string> input =
-        *kind == import::InputKind::MailboxFile ? ChooseMailboxFile() : ChooseArchiveDirectory();
+        ReadsOneFile(*kind) ? ChooseMailboxFile(*kind) : ChooseArchiveDirectory();
     if (!input) return;
     const std::optional<std::string> attachmentDir = AttachmentDirectory();
     if (!attachmentDir) return;
@@ -61,11 +110,12 @@ void ImportCommand::acAddFileExecute() {
 
 // The choice starts where the last one was made, and a choice is remembered at once, even if
 // the command then goes no further.
-std::optional<std::string> ImportCommand::ChooseMailboxFile() {
+std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind kind) {
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), kNewsFileKey, PathFromQt(QDir::homePath()));
+    const QString& filter = kind == import::InputKind::Mbox ? kMboxFilter : kMailboxFilter;
     const QString chosen =
-        ActiveFileChooser()(&window_, {Cz("Otevřít"), PathToQt(start), kMailboxFilter, false});
+        ActiveFileChooser()(&window_, {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
     try {
         settings::WritePath(window_.SettingsPath(), kNewsFileKey,
@@ -80,6 +130,31 @@ std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
     const QString chosen = ActiveDirectoryChooser()(&window_, Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return std::nullopt;
     return PathFromQt(chosen);
+}
+
+void ImportCommand::ImportInput(const std::string& path) {
+    if (!window_.Session().IsOpen() && !OpenTargetDatabase()) return;
+    fGetKindOfFile_->SetKind(import::RecognizeInputKind(path));
+    const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
+    if (!kind) return;
+    const import::ImportRequest probe{*kind, path, {}};
+    if (!InputExists(probe)) {
+        ShowError(&window_, InputMismatchMessage(probe));
+        return;
+    }
+    const std::optional<std::string> attachmentDir = AttachmentDirectory();
+    if (!attachmentDir) return;
+    RunImport({*kind, path, *attachmentDir});
+}
+
+bool ImportCommand::OpenTargetDatabase() {
+    const std::string start =
+        settings::ReadPath(window_.SettingsPath(), "DataPath", PathFromQt(QDir::homePath()));
+    const QString chosen = ActiveFileChooser()(
+        &window_, {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
+    if (chosen.isEmpty()) return false;
+    window_.OpenDatabase(PathFromQt(chosen));
+    return window_.Session().IsOpen();
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import

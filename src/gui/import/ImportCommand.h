@@ -1,6 +1,8 @@
 // "&Přidat data" (acAddFile): asks for the kind of input and the file or directory, settles the
 // attachment directory of this import, and runs the import in its progress dialog while the
 // grid is detached from the table; afterwards the table is opened again with its new rows.
+// An input that arrives by itself (dropped onto the window, or given to the program by a file
+// manager) goes the same way, with its recognised kind offered in the kind dialog.
 #pragma once
 
 #include <QObject>
@@ -22,10 +24,19 @@ class ImportCommand : public QObject {
 
     TfGetKindOfFile* KindDialog() const { return fGetKindOfFile_; }
 
+    // Imports a file or directory the user did not choose through the command: into the open
+    // database, or into one the user names first when none is open.
+    void ImportInput(const std::string& path);
+
+  protected:
+    // Files and folders dropped onto the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void acAddFileExecute();
-    std::optional<std::string> ChooseMailboxFile();
+    std::optional<std::string> ChooseMailboxFile(import::InputKind kind);
     std::optional<std::string> ChooseArchiveDirectory();
+    bool OpenTargetDatabase();
     std::optional<std::string> AttachmentDirectory();
     void RunImport(const import::ImportRequest& request);
 

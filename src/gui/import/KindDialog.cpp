@@ -30,10 +30,12 @@ TfGetKindOfFile::TfGetKindOfFile(QWidget* parent)
     items_[0] =
         new QRadioButton(Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"));
     items_[1] = new QRadioButton(Cz("Data ve více souborech (ve formátu archívu na webu)"));
+    items_[2] = new QRadioButton(Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
+    items_[3] = new QRadioButton(Cz("Adresář Maildir"));
     auto* group = new QButtonGroup(this);
     auto* items = new QVBoxLayout(rgKind_);
     items->setContentsMargins(12, 8, 12, 8);
-    for (int index = 0; index < 2; ++index) {
+    for (int index = 0; index < 4; ++index) {
         group->addButton(items_[index], index);
         items->addWidget(items_[index]);
     }
@@ -59,12 +61,16 @@ TfGetKindOfFile::TfGetKindOfFile(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+// The items stand in the order of the kinds' numbers.
 import::InputKind TfGetKindOfFile::Kind() const {
-    return items_[1]->isChecked() ? import::InputKind::WebArchive : import::InputKind::MailboxFile;
+    for (int index = 0;
+index < 4; ++index)
+        if (items_[index]->isChecked()) return static_cast<import::InputKind>(index);
+return import::InputKind::MailboxFile;
 }  // namespace tolvaro::gui
 
 void TfGetKindOfFile::SetKind(import::InputKind kind) {
-    items_[kind == import::InputKind::WebArchive ? 1 : 0]->setChecked(true);
+    items_[static_cast<int>(kind)]->setChecked(true);
 }
 
 KindChooser& ActiveKindChooser() {

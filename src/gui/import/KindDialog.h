@@ -30,7 +30,7 @@ class TfGetKindOfFile : public QDialog {
 
   private:
     QGroupBox* rgKind_;
-    QRadioButton* items_[2];
+    QRadioButton* items_[4];
     QPushButton* btOK_;
     QPushButton* btCancel_;
 };

@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "import/ImportCommand.h"
+#include "import/InputRecognition.h"
 #include "settings/BookmarkCommands.h"
 #include "search/SearchCommands.h"
 #include "settings/SettingsCommand.h"
@@ -92,9 +94,16 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
 
 MainWindow::~MainWindow() = default;
 
+// A file manager also hands the program mailbox files and mail folders: those, recognised by
+// their content, are imported; anything else is opened as a database, or refused as one.
 void MainWindow::OpenDatabaseFromCommandLine() {
-    if (commandLineDatabase_) OpenDatabase(*commandLineDatabase_);
-    commandLineDatabase_.reset();
+    if (!commandLineDatabase_) return;
+    const std::string path = *std::exchange(commandLineDatabase_, std::nullopt);
+    if (import::RecognizeInputKind(path) != import::InputKind::MailboxFile)
+        importCommand_->ImportInput(path);
+    else
+        OpenDatabase(path);
+    UpdateCommands();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -779,7 +788,7 @@ void MainWindow::ShowMail() {
                              CharFormatOf(appSettings_.quoteFont, palette),
                              CharFormatOf(appSettings_.hrefFont, palette),
                              CharFormatOf(appSettings_.findFont, palette), search_->findWords,
-                             appSettings_.colorFindWords};
+                             appSettings_.colorFindWords, appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
     UpdateCommands();
 }

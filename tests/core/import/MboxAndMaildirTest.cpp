@@ -91,6 +91,17 @@ TEST(InputRecognitionTest, KindFromTheInputItself) {
     for (const Case& c : cases) EXPECT_EQ(RecognizeInputKind(dir / c.name), c.kind) << c.name;
 }
 
+TEST(InputRecognitionTest, DatabaseFilesByTheirHeader) {
+    TempDir dir;
+    WriteFile(dir / "konf.db", std::string("SQLite format 3\0", 16) + std::string(84, '\0'));
+    WriteFile(dir / "almost.db", "SQLite format 3");
+    WriteFile(dir / "list.mbox", "From jan@example.cz Mon Mar  3 10:15:00 2003\n");
+    fs::create_directories(dir / "maildir/cur");
+    EXPECT_TRUE(IsDatabaseFile(dir / "konf.db"));
+    for (const char* name : {"almost.db", "list.mbox", "maildir", "missing"})
+        EXPECT_FALSE(IsDatabaseFile(dir / name)) << name;
+}
+
 Lines MailFileLines(const std::string& path, bool* failed = nullptr) {
     MailboxReader reader;
     EXPECT_TRUE(reader.Open(path, LineRules::MailFile));
