@@ -348,15 +348,21 @@ class Run {
         tick_ = 0;
     }
 
+    // A slow disk makes commits slow: the pause between two commits grows with the last one's
+    // duration, so that waiting for the disk takes at most a fifth of the run.
     void CommitWhenDue() {
+        constexpr int kWorkPerCommitWait = 4;
         const auto now = std::chrono::steady_clock::now();
-        if (now - lastCommit_ < request_.commitInterval) return;
+        const auto pause = std::max<std::chrono::steady_clock::duration>(
+            request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
+        if (now - lastCommit_ < pause) return;
         try {
             writer_.Commit();
         } catch (const store::EngineError& failure) {
             Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
         }
-        lastCommit_ = now;
+        lastCommit_ = std::chrono::steady_clock::now();
+        lastCommitDuration_ = lastCommit_ - now;
     }
 
     ImportProgress Progress() const {
@@ -397,6 +403,7 @@ class Run {
     int tick_ = 0;
     bool stop_ = false;
     std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration lastCommitDuration_{};
 };
 
 }  // namespace

@@ -37,9 +37,12 @@ struct ImportRequest {
     std::string inputName;      // a path, as the file system spells it
     std::string attachmentDir;  // empty when attachments are not to be written
     // A progress update commits when this much time has passed since the last commit. Every
-    // commit waits for the disk, and updates come every few messages: committing at each one
-    // makes the import a hundred times slower than the store can write.
-    std::chrono::milliseconds commitInterval{1000};
+    // commit waits for the disk and writes the index pages it changed twice (journal and
+    // file), and updates come every few messages: committing at each one makes the import a
+    // hundred times slower than the store can write, committing every second still doubles
+    // what is written. A killed import loses at most this much work, which importing the same
+    // input again completes.
+    std::chrono::milliseconds commitInterval{5000};
 };
 
 // What the progress dialog shows.

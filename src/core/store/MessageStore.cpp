@@ -361,6 +361,9 @@ MessageWriter::~MessageWriter() {
 
 bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view autor,
                                 std::string_view datum) {
+    // Inside the writing transaction the check needs no lock of its own and finds the page
+    // cache valid; outside it every check would take and release the file's lock.
+    if (!transaction_) transaction_.emplace(db_);
     ResetOnExit reset(duplicate_);
     duplicate_.BindText(":Subject", subject);
     duplicate_.BindText(":Autor", autor);
