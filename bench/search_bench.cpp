@@ -9,7 +9,8 @@
 // Times are processor seconds (user and system, the tools' included), the best of three runs.
 // Every figure is also given as a ratio to the scan floor measured in the same run, and a last
 // table holds the goals: the run at half the floor's throughput or better, no slower than grep,
-// no allocation per message.
+// no allocation per message, and with diacritics ignored within 10 % of the throughput without
+// (the two runs alternate, best of five each, so a change in the machine's load hits both).
 //
 // Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
 // temporary directory), TOLVARO_BENCH_KEEP=1 keeps the files and reuses kept files of the same
@@ -28,6 +29,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "search/SearchRun.h"
@@ -133,6 +135,18 @@ double Best(int times, F&& work) {
     return best;
 }
 
+// The best of several runs of two kinds taken in turns, so that a change in the machine's load
+// falls on both alike.
+template <typename F, typename G>
+std::pair<double, double> BestInTurns(int times, F&& first, G&& second) {
+    std::pair<double, double> best{1e300, 1e300};
+    for (int i = 0; i < times; ++i) {
+        best.first = std::min(best.first, Best(1, first));
+        best.second = std::min(best.second, Best(1, second));
+    }
+    return best;
+}
+
 std::string CpuModel() {
     std::ifstream in("/proc/cpuinfo");
     std::string line;
@@ -206,8 +220,10 @@ std::vector<WordCase> WordCases() {
 }
 
 int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore& store,
-               tolvaro::store::TableCursor& cursor, const std::vector<std::string>& words) {
+               tolvaro::store::TableCursor& cursor, const std::vector<std::string>& words,
+               bool ignoreDiacritics = false) {
     tolvaro::search::TSearchRequest request;
+    request.IgnoreDiacritics = ignoreDiacritics;
     for (const std::string& w : words) {
         if (!request.Expression.empty()) request.Expression += " OR ";
         request.Expression += w;
@@ -274,14 +290,20 @@ int main() {
     const bool rg = Installed("rg");
     struct Goal {
         std::string name;
-        double ofFloor, grepOverRun, allocationsPerMessage;
+        double ofFloor, grepOverRun, allocationsPerMessage, foldedOverPlain;
     };
     std::vector<Goal> goals;
     for (const WordCase& c : WordCases()) {
         int32_t found = 0;
-        const double search = Best(3, [&] { found = Search(state, store, cursor, c.words); });
+        int32_t foundFolded = 0;
+        const auto [search, folded] = BestInTurns(
+            5, [&] { found = Search(state, store, cursor, c.words); },
+            [&] { foundFolded = Search(state, store, cursor, c.words, true); });
         line(std::string("search run, ") + c.name + ", " + std::to_string(found) + " found",
              search);
+        line(std::string("search run, ") + c.name + ", diacritics ignored, " +
+                 std::to_string(foundFolded) + " found",
+             folded);
         const double grep = Best(3, [&] { Count("grep", textPath, c.words); });
         line(std::string("grep -c -i -F, ") + c.name, grep);
         if (rg)
@@ -290,18 +312,18 @@ int main() {
         const int64_t before = gAllocations.load();
         Search(state, store, cursor, c.words);
         const double allocations = static_cast<double>(gAllocations.load() - before);
-        goals.push_back(
-            {c.name, floorScan / search, grep / search, allocations / static_cast<double>(rows)});
+        goals.push_back({c.name, floorScan / search, grep / search,
+                         allocations / static_cast<double>(rows), search / folded});
     }
     if (!rg) std::printf("\n(rg is not installed: no rg lines.)\n");
 
     std::printf(
         "\n| Goals | run / floor throughput (>= 0.50) | grep time / run time (>= 1.00) "
-        "| allocations a message |\n");
-    std::printf("|---|---:|---:|---:|\n");
+        "| allocations a message | diacritics ignored / kept, throughput (>= 0.90) |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
     for (const Goal& g : goals) {
-        std::printf("| %s | %.2f | %.2f | %.4f |\n", g.name.c_str(), g.ofFloor, g.grepOverRun,
-                    g.allocationsPerMessage);
+        std::printf("| %s | %.2f | %.2f | %.4f | %.2f |\n", g.name.c_str(), g.ofFloor,
+                    g.grepOverRun, g.allocationsPerMessage, g.foldedOverPlain);
     }
 
     cursor.Close();

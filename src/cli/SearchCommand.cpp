@@ -43,6 +43,7 @@ std::optional<search::TSearchRequest> RequestFrom(const Arguments& args) {
     search::TSearchRequest request;
     request.Expression = cp1250::FromUtf8(args.positional[1]);
     request.CaseSensitive = args.Has("case-sensitive");
+    request.IgnoreDiacritics = args.Has("ignore-diacritics");
     request.SubjectToo = !args.Has("no-subject");
     if (!ReadCondition(args, "subject", request.SubjectText, request.SubjectMode) ||
         !ReadCondition(args, "author", request.AuthorText, request.AuthorMode) ||
@@ -82,9 +83,10 @@ void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, boo
 }  // namespace
 
 int RunSearch(const std::vector<std::string>& raw) {
-    const auto args = ParseArguments(raw, {"case-sensitive", "no-subject", "extended", "ids"},
-                                     {"subject", "not-subject", "author", "not-author", "date",
-                                      "not-date", "limit", "within", "save"});
+    const auto args = ParseArguments(
+        raw, {"case-sensitive", "ignore-diacritics", "no-subject", "extended", "ids"},
+        {"subject", "not-subject", "author", "not-author", "date", "not-date", "limit", "within",
+         "save"});
     if (!args || args->positional.size() != 2) {
         PrintUsage(true);
         return kUsage;

@@ -74,6 +74,29 @@ TEST_F(SearchCliTest, PrintsFoundMessagesOrTheirIds) {
     EXPECT_EQ(RunCliStdout("search " + Quoted(dir_ / "missing.db") + " x").status, 1);
 }
 
+TEST_F(SearchCliTest, IgnoresDiacriticsOnlyWhenAsked) {
+    {
+        auto store = tolvaro::store::MessageStore::Open(db_.string());
+        tolvaro::store::MessageWriter writer(store);
+        for (const char* text : {"Život", "ŽIVOT", "život", "zivot"})
+            writer.Insert("Zprava", "Ivo", "4 Jan 2003", FromUtf8(text) + "\r\n");
+        writer.Commit();
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--ids zivot", "7\n"},
+        {"--ids --ignore-diacritics zivot", "4\n5\n6\n7\n"},
+        {"--ids --ignore-diacritics --case-sensitive zivot", "6\n7\n"},
+        {"--ids --ignore-diacritics 'KOCKA'", "1\n2\n"},
+        {"--ids --author novak ''", ""},
+        {"--ids --ignore-diacritics --author novak ''", "1\n"},
+    };
+    for (const auto& [options, out] : cases) {
+        const CliRun run = Search(options);
+        EXPECT_EQ(run.status, 0) << options;
+        EXPECT_EQ(run.out, out) << options;
+    }
+}
+
 TEST_F(SearchCliTest, SearchesWithinASelectionAndSavesTheResult) {
     const fs::path within = dir_ / "vyber.sel";
     ASSERT_TRUE(tolvaro::search::WriteSelectionFile(within.string(), {3, 2}));

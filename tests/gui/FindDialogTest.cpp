@@ -40,6 +40,9 @@ class FindDialogTest : public QObject {
         QVERIFY(dialog.FindWord()->isEditable());
         QCOMPARE(dialog.FindWord()->currentText(), QString());
         QVERIFY(!dialog.CaseSensitive()->isChecked());
+        QVERIFY(!dialog.IgnoreDiacritics()->isChecked());
+        QCOMPARE(dialog.IgnoreDiacritics()->text(), Cz("Nerozlišovat diakritiku"));
+        QVERIFY(dialog.Pages()->widget(0)->isAncestorOf(dialog.IgnoreDiacritics()));
         QVERIFY(dialog.SubjectToo()->isChecked());
         QVERIFY(!dialog.Special()->isChecked());
         QVERIFY(!dialog.ExtendedMirror()->isChecked());
@@ -123,6 +126,7 @@ class FindDialogTest : public QObject {
         TfFind dialog;
         dialog.FindWord()->setEditText(Cz("kočka & !pes"));
         dialog.CaseSensitive()->setChecked(true);
+        dialog.IgnoreDiacritics()->setChecked(true);
         dialog.SubjectToo()->setChecked(false);
         // The count takes keys only while the extended mode enables it.
         dialog.Special()->click();
@@ -140,6 +144,7 @@ class FindDialogTest : public QObject {
         const search::TSearchRequest request = dialog.Request();
         QCOMPARE(request.Expression, cp1250::FromUtf8("kočka & !pes"));
         QVERIFY(request.CaseSensitive);
+        QVERIFY(request.IgnoreDiacritics);
         QVERIFY(!request.SubjectToo);
         QCOMPARE(request.Extended, extended);
         QCOMPARE(request.SubjectText, cp1250::FromUtf8("Řeč"));

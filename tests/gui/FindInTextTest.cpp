@@ -147,6 +147,36 @@ class FindInTextTest : public QObject {
         QCOMPARE(int(window->Search().findWords.size()), words);
     }
 
+    void f3AndTheMarksIgnoreDiacriticsWhenTheSettingsSaySo_data() {
+        QTest::addColumn<bool>("ignoreDiacritics");
+        QTest::addColumn<QStringList>("hits");
+        QTest::newRow("diacritics kept") << false << QStringList{"zivot"};
+        QTest::newRow("diacritics ignored") << true << QStringList{Cz("Život"), "zivot"};
+    }
+    void f3AndTheMarksIgnoreDiacriticsWhenTheSettingsSaySo() {
+        QFETCH(bool, ignoreDiacritics);
+        QFETCH(QStringList, hits);
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith({{"A", "Život a zivot\r\n"}}));
+        WaitForMessage(*window);
+        window->AppSettings().ignoreDiacritics = ignoreDiacritics;
+        window->AppSettings().findFont.color = 0x0000FF;
+        window->Search().findWords = {"zivot"};
+        window->ShowMail();
+
+        for (const QString& hit : hits) QCOMPARE(F3(*window).text, hit);
+        F3(*window);
+        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+
+        const QPalette palette = window->Pane()->palette();
+        const QTextCharFormat find = CharFormatOf(window->AppSettings().findFont, palette);
+        QTextCursor at(window->Pane()->document());
+        at.setPosition(int(window->Pane()->toPlainText().indexOf(Cz("Život"))) + 1);
+        QCOMPARE(at.charFormat().foreground() == find.foreground(), ignoreDiacritics);
+        at.setPosition(int(window->Pane()->toPlainText().indexOf("zivot")) + 1);
+        QCOMPARE(at.charFormat().foreground(), find.foreground());
+    }
+
     void dialogShowsTheListAndThePaneMarksIt() {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));

@@ -14,6 +14,7 @@
 #include "search/FoundSet.h"
 #include "search/NumEdit.h"
 #include "search/WaitDialog.h"
+#include "settings/IniFile.h"
 #include "settings/SideFile.h"
 
 using namespace tolvaro;
@@ -110,6 +111,38 @@ class SearchCommandTest : public QObject {
         QCOMPARE(progressLine, expression);
         QVERIFY(window->isVisible());
         QVERIFY(!SearchFixture::CommandsOf(*window)->WaitDialog()->isVisible());
+    }
+
+    void ignoringDiacriticsFindsEveryFormAndStaysSet() {
+        SearchFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(
+            {{"A", "Život\r\n"}, {"B", "ŽIVOT\r\n"}, {"C", "život\r\n"}, {"D", "zivot\r\n"}}));
+        Search(*window, {"zivot"});
+        QCOMPARE(FoundIds(*window), (std::vector<int32_t>{4}));
+        QVERIFY(!window->AppSettings().ignoreDiacritics);
+
+        WhenShown<TfFind>([](TfFind& dialog) {
+            dialog.FindWord()->setEditText("zivot");
+            dialog.IgnoreDiacritics()->click();
+            dialog.OkButton()->click();
+        });
+        window->Commands().acFind->trigger();
+        QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
+        QVERIFY(window->AppSettings().ignoreDiacritics);
+
+        // The box stays ticked for the next search, and the program's exit stores the setting.
+        bool keptTicked = false;
+        WhenShown<TfFind>([&keptTicked](TfFind& dialog) {
+            keptTicked = dialog.IgnoreDiacritics()->isChecked();
+            dialog.FindWord()->setEditText(Cz("ŽIVOT"));
+            dialog.OkButton()->click();
+        });
+        window->Commands().acFind->trigger();
+        QVERIFY(keptTicked);
+        QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
+        window->close();
+        QVERIFY(
+            settings::IniFile(f.SettingsFile()).ReadBool("Settings", "IgnoreDiacritics", false));
     }
 
     void remembersExpressionsAndTheirWords() {

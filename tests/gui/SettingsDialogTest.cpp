@@ -49,7 +49,8 @@ settings::TAppSettings StoredSettings(const std::string& path) {
 
 bool SameEditedValues(const settings::TAppSettings& a, const settings::TAppSettings& b) {
     return a.secFrom == b.secFrom && a.secSubj == b.secSubj && a.findInNext == b.findInNext &&
-           a.colorFindWords == b.colorFindWords && a.convertCharsets == b.convertCharsets;
+           a.colorFindWords == b.colorFindWords && a.convertCharsets == b.convertCharsets &&
+           a.ignoreDiacritics == b.ignoreDiacritics;
 }
 
 }  // namespace
@@ -103,7 +104,8 @@ class SettingsDialogTest : public QObject {
         std::ofstream(fixture_->SettingsFile())
             << "[Settings]\nRE Count=2\nRE_0=\"Re \"\nRE_1=\"Odp:\"\nEOM Count=1\nEOM_0=\"-- "
                "konec --\"\nSecFrom=Od:\nFindInNext=1\nSaveAttach=1\nAttachDir=/tmp/prilohy\n"
-               "ColorFindWords=0\nConvertCharsets=1\n[Fonts]\nHref_Style=5\nHref_Name=Courier\nHref_Size=12\n";
+               "ColorFindWords=0\nConvertCharsets=1\nIgnoreDiacritics=1\n"
+               "[Fonts]\nHref_Style=5\nHref_Name=Courier\nHref_Size=12\n";
         auto window = NewWindow();
         Settings(*window, [](TfSettings& dialog) {
             QCOMPARE(dialog.windowTitle(), Cz("Nastavení"));
@@ -119,6 +121,7 @@ class SettingsDialogTest : public QObject {
             QCOMPARE(dialog.edAttach()->text(), QString("/tmp/prilohy"));
             QVERIFY(!dialog.cbColorFindWords()->isChecked());
             QVERIFY(dialog.cbConvertCharsets()->isChecked());
+            QVERIFY(dialog.cbIgnoreDiacritics()->isChecked());
             // Each font button draws its caption in its font.
             const QFont href = dialog.FontButton(2)->font();
             QVERIFY(href.bold() && href.underline() && !href.italic());
@@ -246,6 +249,7 @@ class SettingsDialogTest : public QObject {
             dialog.cbFindInNext()->click();
             dialog.cbColorFindWords()->click();
             dialog.cbConvertCharsets()->click();
+            dialog.cbIgnoreDiacritics()->click();
             (ok ? dialog.btOK() : dialog.btCancel())->click();
         });
         const settings::TAppSettings& inMemory = window->AppSettings();
@@ -254,6 +258,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(inMemory.findInNext);
         QVERIFY(!inMemory.colorFindWords);
         QVERIFY(inMemory.convertCharsets);
+        QVERIFY(inMemory.ignoreDiacritics);
         QCOMPARE(QFile::exists(PathToQt(fixture_->SettingsFile())), ok);
         if (ok) QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), inMemory));
 

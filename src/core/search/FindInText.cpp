@@ -4,21 +4,27 @@
 
 namespace tolvaro::search {
 
-std::vector<std::string> UpperCasedWords(const std::vector<std::string>& wordList) {
-    std::vector<std::string> upper;
-    for (const std::string& word : wordList) {
-        if (!word.empty()) upper.push_back(cp1250::Upper(word));
-    }
-    return upper;
+std::string ComparedForm(std::string_view text, bool ignoreDiacritics) {
+    std::string form = cp1250::Upper(text);
+    return ignoreDiacritics ? cp1250::FoldDiacritics(form) : form;
 }
 
-std::optional<WordHit> FindEarliestWord(std::string_view upperText, size_t start,
-                                        const std::vector<std::string>& upperWords) {
+std::vector<std::string> ComparedWords(const std::vector<std::string>& wordList,
+                                       bool ignoreDiacritics) {
+    std::vector<std::string> compared;
+    for (const std::string& word : wordList) {
+        if (!word.empty()) compared.push_back(ComparedForm(word, ignoreDiacritics));
+    }
+    return compared;
+}
+
+std::optional<WordHit> FindEarliestWord(std::string_view comparedText, size_t start,
+                                        const std::vector<std::string>& comparedWords) {
     std::optional<WordHit> best;
-    if (start > upperText.size()) return best;
-    for (const std::string& word : upperWords) {
+    if (start > comparedText.size()) return best;
+    for (const std::string& word : comparedWords) {
         if (word.empty()) continue;
-        const size_t at = upperText.find(word, start);
+        const size_t at = comparedText.find(word, start);
         if (at != std::string_view::npos && (!best || at < best->position)) {
             best = WordHit{at, word.size()};
         }
@@ -27,8 +33,10 @@ std::optional<WordHit> FindEarliestWord(std::string_view upperText, size_t start
 }
 
 std::optional<WordHit> FindNextInText(std::string_view text, size_t selectionEnd,
-                                      const std::vector<std::string>& wordList) {
-    return FindEarliestWord(cp1250::Upper(text), selectionEnd, UpperCasedWords(wordList));
+                                      const std::vector<std::string>& wordList,
+                                      bool ignoreDiacritics) {
+    return FindEarliestWord(ComparedForm(text, ignoreDiacritics), selectionEnd,
+                            ComparedWords(wordList, ignoreDiacritics));
 }
 
 }  // namespace tolvaro::search

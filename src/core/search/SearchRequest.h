@@ -21,6 +21,9 @@ struct TSearchRequest {
     std::string Expression;
     // Off: words and texts are compared upper-cased (the locale's case, diacritics kept).
     bool CaseSensitive = false;
+    // On: words, texts and the extended conditions are compared with every letter folded to its
+    // base letter (after upper-casing where that applies), so "zivot" finds "Život".
+    bool IgnoreDiacritics = false;
     // The subject is scanned besides the message text.
     bool SubjectToo = true;
     // The conditions and the limit apply only in the extended mode.

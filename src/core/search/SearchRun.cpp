@@ -27,17 +27,28 @@ std::string LimitMessage(const MatcherLimitError& error) {
 }
 
 struct Condition {
-    std::string upperText;
+    std::string comparedText;
     ConditionMode mode;
 };
 
-TWordMatcher::ByteMap CaseTable(bool caseSensitive) {
+// The form in which words and texts meet: upper-cased unless the case counts, then folded to
+// base letters when diacritics do not count. One table does both, so the scan still reads
+// every byte through a single lookup.
+TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) {
     TWordMatcher::ByteMap table{};
     for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        table[b] = caseSensitive ? byte : cp1250::UpperByte(byte);
+        auto byte = static_cast<unsigned char>(b);
+        if (!caseSensitive) byte = cp1250::UpperByte(byte);
+        if (ignoreDiacritics) byte = cp1250::FoldDiacriticsByte(byte);
+        table[b] = byte;
     }
     return table;
+}
+
+std::string Mapped(std::string_view text, const TWordMatcher::ByteMap& table) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
+    return out;
 }
 
 // A word of the token list and the matcher state its bytes end in.
@@ -47,15 +58,13 @@ struct WordSlot {
 };
 
 // Preparation steps 4 to 6: the find-in-text words, then the matcher. Throws MatcherLimitError.
-std::vector<WordSlot> LoadWords(SearchState& state, bool caseSensitive) {
+std::vector<WordSlot> LoadWords(SearchState& state, const TWordMatcher::ByteMap& table) {
     state.matcher.Reset();
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
         if (!IsOperatorToken(token)) state.findWords.push_back(token);
     }
-    auto form = [caseSensitive](const std::string& word) {
-        return caseSensitive ? word : cp1250::Upper(word);
-    };
+    auto form = [&table](const std::string& word) { return Mapped(word, table); };
     std::vector<WordSlot> slots;
     for (size_t i = 0; i < state.tokens.size(); ++i) {
         if (!IsOperatorToken(state.tokens[i])) {
@@ -122,13 +131,13 @@ class Run {
           request_(request),
           slots_(std::move(slots)),
           texts_(store),
-          caseTable_(CaseTable(request.CaseSensitive)),
-          upper_(CaseTable(false)),
+          caseTable_(ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics)),
+          conditionTable_(ComparisonTable(false, request.IgnoreDiacritics)),
           working_(state.tokens) {
         if (request.Extended) {
-            conditions_ = {{cp1250::Upper(request.SubjectText), request.SubjectMode},
-                           {cp1250::Upper(request.AuthorText), request.AuthorMode},
-                           {cp1250::Upper(request.DateText), request.DateMode}};
+            conditions_ = {{Mapped(request.SubjectText, conditionTable_), request.SubjectMode},
+                           {Mapped(request.AuthorText, conditionTable_), request.AuthorMode},
+                           {Mapped(request.DateText, conditionTable_), request.DateMode}};
         }
     }
 
@@ -173,10 +182,11 @@ class Run {
 
     // Conditions compare upper-cased whatever the request's case setting.
     bool Passes(const Condition& condition, std::string_view field) {
-        if (condition.upperText.empty()) return true;
-        upperField_.assign(field);
-        for (char& c : upperField_) c = static_cast<char>(upper_[static_cast<unsigned char>(c)]);
-        const bool present = upperField_.find(condition.upperText) != std::string::npos;
+        if (condition.comparedText.empty()) return true;
+        comparedField_.assign(field);
+        for (char& c : comparedField_)
+            c = static_cast<char>(conditionTable_[static_cast<unsigned char>(c)]);
+        const bool present = comparedField_.find(condition.comparedText) != std::string::npos;
         return condition.mode == ConditionMode::And ? present : !present;
     }
 
@@ -184,14 +194,14 @@ class Run {
     const TSearchRequest& request_;
     const std::vector<WordSlot> slots_;
     store::MessageFieldReader texts_;
-    // Upper-cases the texts as the matcher reads them, so that no text is copied.
+    // Upper-cases (and folds) the texts as the matcher reads them, so that no text is copied.
     const TWordMatcher::ByteMap caseTable_;
-    const TWordMatcher::ByteMap upper_;
+    const TWordMatcher::ByteMap conditionTable_;
     // The token list once more, its words overwritten with "1" or "0" for every message.
     TokenList working_;
     std::vector<uint8_t> values_;
     std::vector<Condition> conditions_;
-    std::string upperField_;
+    std::string comparedField_;
 };
 
 }  // namespace
@@ -214,7 +224,7 @@ SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
 
     std::vector<WordSlot> slots;
     try {
-        slots = LoadWords(state, request.CaseSensitive);
+        slots = LoadWords(state, ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics));
     } catch (const MatcherLimitError& error) {
         return {SearchStatus::WordsDoNotFit, 0, LimitMessage(error)};
     }

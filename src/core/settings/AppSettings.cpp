@@ -160,6 +160,7 @@ void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowStat
     settings.attachDir = ini.ReadString(kSettings, "AttachDir", "");
     settings.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
     settings.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
+    settings.ignoreDiacritics = ini.ReadBool(kSettings, "IgnoreDiacritics", false);
 
     for (const char* key : {"4", "3", "2", "1"}) {
         const std::string file = ini.ReadString(kFiles, key, "");
@@ -206,6 +207,7 @@ void SaveAppSettings(const std::string& path, const TAppSettings& settings,
     ini.WriteBool(kSettings, "SaveAttach", settings.saveAttach);
     ini.WriteBool(kSettings, "ColorFindWords", settings.colorFindWords);
     ini.WriteBool(kSettings, "ConvertCharsets", settings.convertCharsets);
+    ini.WriteBool(kSettings, "IgnoreDiacritics", settings.ignoreDiacritics);
     ini.WriteString(kSettings, "AttachDir", settings.attachDir);
 
     const std::vector<std::string>& files = recentFiles.Paths();

@@ -52,6 +52,9 @@ struct TAppSettings {
     // The import converts text in a declared charset (UTF-8, ISO-8859-1/2, windows-1250/1252,
     // US-ASCII) to code page 1250; off, decoded bytes are taken as code page 1250.
     bool convertCharsets = false;
+    // The search, the highlighting of searched words and F3 read a letter with diacritics as its
+    // base letter ("cesky" finds "český"); the search dialog's check box sets it.
+    bool ignoreDiacritics = false;
     TFontSetting normalFont{.charset = 238};
     TFontSetting quoteFont;
     TFontSetting hrefFont;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "util/Cp1250.h"
+#include "search/FindInText.h"
 #include "util/TextHelpers.h"
 
 namespace tolvaro::viewer {
@@ -58,26 +58,18 @@ WordHit FirstWord(const std::string& upperLine, size_t from,
     return hit;
 }
 
-std::vector<std::string> UpperNonEmpty(const std::vector<std::string>& words) {
-    std::vector<std::string> upper;
-    for (const auto& word : words) {
-        if (!word.empty()) upper.push_back(cp1250::Upper(word));
-    }
-    return upper;
-}
-
 }  // namespace
 
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords) {
+                         bool markFindWords, bool ignoreDiacritics) {
     RenderedLine rendered;
     rendered.quote = IsQuoteLine(line);
 
-    // The upper-case table maps byte to byte, so positions in the upper-cased line are
-    // positions in the line itself.
-    const std::string upperLine = cp1250::Upper(line);
+    // The compared form maps byte to byte, so positions in it are positions in the line itself.
+    const std::string upperLine = search::ComparedForm(line, ignoreDiacritics);
     const std::vector<std::string> upperWords =
-        markFindWords ? UpperNonEmpty(findWords) : std::vector<std::string>{};
+        markFindWords ? search::ComparedWords(findWords, ignoreDiacritics)
+                      : std::vector<std::string>{};
 
     size_t pos = 0;
     while (pos < line.size()) {

@@ -84,6 +84,8 @@ QWidget* TfFind::BuildNormalTab() {
 
     cbCaseSensitiv_ = new QCheckBox(Cz("Rozlišovat malá a velká písmenka"));
     cbCaseSensitiv_->setObjectName("cbCaseSensitiv");
+    cbIgnoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku"));
+    cbIgnoreDiacritics_->setObjectName("cbIgnoreDiacritics");
     cbSubjectToo_ = new QCheckBox(Cz("Hledat i v subjectu zprávy"));
     cbSubjectToo_->setObjectName("cbSubjectToo");
     cbSubjectToo_->setChecked(true);
@@ -96,6 +98,7 @@ QWidget* TfFind::BuildNormalTab() {
     layout->addWidget(cbFindWord_);
     layout->addSpacing(8);
     layout->addWidget(cbCaseSensitiv_);
+    layout->addWidget(cbIgnoreDiacritics_);
     layout->addWidget(cbSubjectToo_);
     layout->addWidget(cbSpecial_);
     layout->addStretch(1);
@@ -193,6 +196,7 @@ search::TSearchRequest TfFind::Request() const {
     search::TSearchRequest request;
     request.Expression = ExpressionText();
     request.CaseSensitive = cbCaseSensitiv_->isChecked();
+    request.IgnoreDiacritics = cbIgnoreDiacritics_->isChecked();
     request.SubjectToo = cbSubjectToo_->isChecked();
     request.Extended = cbSpecial_->isChecked();
     request.SubjectText = ToCp1250(edSubject_->text());

@@ -42,6 +42,7 @@ class TfFind : public QDialog {
     QTabWidget* Pages() const { return pcFind_; }
     QComboBox* FindWord() const { return cbFindWord_; }
     QCheckBox* CaseSensitive() const { return cbCaseSensitiv_; }
+    QCheckBox* IgnoreDiacritics() const { return cbIgnoreDiacritics_; }
     QCheckBox* SubjectToo() const { return cbSubjectToo_; }
     QCheckBox* Special() const { return cbSpecial_; }
     QCheckBox* ExtendedMirror() const { return cbSpec_; }
@@ -77,6 +78,7 @@ class TfFind : public QDialog {
     QTabWidget* pcFind_;
     QComboBox* cbFindWord_ = nullptr;
     QCheckBox* cbCaseSensitiv_ = nullptr;
+    QCheckBox* cbIgnoreDiacritics_ = nullptr;
     QCheckBox* cbSubjectToo_ = nullptr;
     QCheckBox* cbSpecial_ = nullptr;
     QCheckBox* cbSpec_ = nullptr;

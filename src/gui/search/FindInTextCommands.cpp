@@ -42,7 +42,8 @@ void SearchCommands::FindNextInText() {
     QTextEdit* pane = window_.Pane();
     const std::string text = ToCp1250(pane->toPlainText());
     const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
-    if (const auto hit = search::FindNextInText(text, start, window_.Search().findWords)) {
+    if (const auto hit = search::FindNextInText(text, start, window_.Search().findWords,
+                                                window_.AppSettings().ignoreDiacritics)) {
         SelectInPane(hit->position, hit->length);
         return;
     }

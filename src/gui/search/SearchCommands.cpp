@@ -1,6 +1,7 @@
 #include "search/SearchCommands.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 
 #include "search/FindDialog.h"
@@ -39,9 +40,13 @@ void SearchCommands::acFindExecute() {
     if (!session.IsOpen()) return;
     fFind_->SetHistory(session.Side().findHistory);
     fFind_->SetFoundSetAvailable(window_.Search().found.count > 0);
+    // The box and the settings dialog show one setting; the message pane follows it too.
+    settings::TAppSettings& settings = window_.AppSettings();
+    fFind_->IgnoreDiacritics()->setChecked(settings.ignoreDiacritics);
     if (fFind_->exec() != QDialog::Accepted) return;
 
     const search::TSearchRequest request = fFind_->Request();
+    settings.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
     window_.DetachView();
     ShowOutcome(RunSearch(request));

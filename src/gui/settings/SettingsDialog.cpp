@@ -102,15 +102,33 @@ TfSettings::TfSettings(settings::TAppSettings& settings, std::function<void()> c
     });
 
     // The tab order runs group by group, as the controls are listed.
-    QWidget* order[] = {lbRe_,           edRe_,           button1_,
-                        btDel_,          btAdd_,          lbEOM_,
-                        edEOM_,          button2_,        btDelEOM_,
-                        btAddEOM_,       cbFindInNext_,   cbSaveAttach_,
-                        edAttach_,       btAttach_,       cbConvertCharsets_,
-                        btClearHistory_, fontButtons_[0], fontButtons_[1],
-                        fontButtons_[2], fontButtons_[3], cbColorFindWords_,
-                        edFrom_,         edDate_,         edSubj_,
-                        btOK_,           btCancel_};
+    QWidget* order[] = {lbRe_,
+                        edRe_,
+                        button1_,
+                        btDel_,
+                        btAdd_,
+                        lbEOM_,
+                        edEOM_,
+                        button2_,
+                        btDelEOM_,
+                        btAddEOM_,
+                        cbFindInNext_,
+                        cbSaveAttach_,
+                        edAttach_,
+                        btAttach_,
+                        cbConvertCharsets_,
+                        cbIgnoreDiacritics_,
+                        btClearHistory_,
+                        fontButtons_[0],
+                        fontButtons_[1],
+                        fontButtons_[2],
+                        fontButtons_[3],
+                        cbColorFindWords_,
+                        edFrom_,
+                        edDate_,
+                        edSubj_,
+                        btOK_,
+                        btCancel_};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ShowSettings();
@@ -170,6 +188,8 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     btAttach_->setFixedWidth(btAttach_->fontMetrics().horizontalAdvance("...") + 16);
     cbConvertCharsets_ = new QCheckBox(Cz("Převádět znakové sady do CP1250"));
     cbConvertCharsets_->setObjectName("cbConvertCharsets");
+    cbIgnoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku při hledání"));
+    cbIgnoreDiacritics_->setObjectName("cbIgnoreDiacritics");
     btClearHistory_ = Button("Smazat historii hledání");
     btClearHistory_->setObjectName("btClearHistory");
     btClearHistory_->setAutoDefault(false);
@@ -187,6 +207,7 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     layout->addLayout(attachRow);
     layout->addSpacing(4);
     layout->addWidget(cbConvertCharsets_);
+    layout->addWidget(cbIgnoreDiacritics_);
     layout->addSpacing(4);
     layout->addWidget(btClearHistory_, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -196,6 +217,8 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     connect(cbSaveAttach_, &QCheckBox::toggled, this, [this] { cbSaveAttachClick(); });
     connect(cbConvertCharsets_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.convertCharsets = on; });
+    connect(cbIgnoreDiacritics_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.ignoreDiacritics = on; });
     connect(edAttach_, &QLineEdit::textEdited, this,
             [this](const QString& text) { settings_.attachDir = PathFromQt(text); });
     connect(btAttach_, &QPushButton::clicked, this, [this] { btAttachClick(); });
@@ -258,6 +281,7 @@ void TfSettings::ShowSettings() {
     edAttach_->setText(PathToQt(settings_.attachDir));
     cbSaveAttachClick();
     cbConvertCharsets_->setChecked(settings_.convertCharsets);
+    cbIgnoreDiacritics_->setChecked(settings_.ignoreDiacritics);
     cbColorFindWords_->setChecked(settings_.colorFindWords);
     edFrom_->setText(ToQt(settings_.secFrom));
     edDate_->setText(ToQt(settings_.secDate));

@@ -43,6 +43,7 @@ class TfSettings : public QDialog {
     QCheckBox* cbFindInNext() const { return cbFindInNext_; }
     QCheckBox* cbSaveAttach() const { return cbSaveAttach_; }
     QCheckBox* cbConvertCharsets() const { return cbConvertCharsets_; }
+    QCheckBox* cbIgnoreDiacritics() const { return cbIgnoreDiacritics_; }
     QLineEdit* edAttach() const { return edAttach_; }
     QPushButton* btAttach() const { return btAttach_; }
     QPushButton* btClearHistory() const { return btClearHistory_; }
@@ -104,6 +105,7 @@ class TfSettings : public QDialog {
     QCheckBox* cbFindInNext_ = nullptr;
     QCheckBox* cbSaveAttach_ = nullptr;
     QCheckBox* cbConvertCharsets_ = nullptr;
+    QCheckBox* cbIgnoreDiacritics_ = nullptr;
     QLineEdit* edAttach_ = nullptr;
     QPushButton* btAttach_ = nullptr;
     QPushButton* btClearHistory_ = nullptr;

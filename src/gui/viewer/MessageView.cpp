@@ -57,8 +57,8 @@ bool MessageView::RenderLines(QTextDocument& document, const std::vector<std::st
                               const DisplayStyle& style, bool isLong, unsigned generation) {
     QTextCursor cursor(&document);
     for (size_t number = 0; number < lines.size(); ++number) {
-        const viewer::RenderedLine line =
-            viewer::SegmentLine(lines[number], style.findWords, style.markFindWords);
+        const viewer::RenderedLine line = viewer::SegmentLine(
+            lines[number], style.findWords, style.markFindWords, style.ignoreDiacritics);
         const QTextCharFormat& lineFormat = line.quote ? style.quote : style.normal;
         // Every message line starts a new pane line, so the pane's first line stays empty.
         cursor.insertBlock(QTextBlockFormat(), lineFormat);

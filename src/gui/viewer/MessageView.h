@@ -23,6 +23,8 @@ struct DisplayStyle {
     QTextCharFormat find;
     std::vector<std::string> findWords;  // code page 1250
     bool markFindWords = true;
+    // The searched words are found with letters folded to their base letters.
+    bool ignoreDiacritics = false;
 };
 
 class MessageView {

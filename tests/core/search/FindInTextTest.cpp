@@ -11,13 +11,14 @@ using cp1250::FromUtf8;
 
 // The hits F3 selects one after another, each search starting at the end of the last hit.
 std::vector<std::string> Walk(const std::string& utf8Text,
-                              const std::vector<std::string>& utf8Words) {
+                              const std::vector<std::string>& utf8Words,
+                              bool ignoreDiacritics = false) {
     const std::string text = FromUtf8(utf8Text);
     std::vector<std::string> words;
     for (const auto& w : utf8Words) words.push_back(FromUtf8(w));
     std::vector<std::string> hits;
     size_t selectionEnd = 0;
-    while (const auto hit = FindNextInText(text, selectionEnd, words)) {
+    while (const auto hit = FindNextInText(text, selectionEnd, words, ignoreDiacritics)) {
         hits.push_back(std::to_string(hit->position) + ":" +
                        cp1250::ToUtf8(text.substr(hit->position, hit->length)));
         selectionEnd = hit->position + hit->length;
@@ -53,6 +54,28 @@ TEST(FindInTextTest, SelectsTheEarliestHitOfAnyWord) {
         {"no words", "abc", {}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Walk(c.text, c.words), c.hits) << c.name;
+}
+
+TEST(FindInTextTest, IgnoringDiacriticsFindsBothFormsAtTheirOwnPlaces) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+        std::vector<std::string> hits;
+    };
+    const std::vector<Case> cases = {
+        {"word without, text with",
+         "Život, ŽIVOT a život, zivot",
+         {"zivot"},
+         {"0:Život", "7:ŽIVOT", "15:život", "22:zivot"}},
+        {"word with, text without", "cesky i česky", {"ČESKY"}, {"0:cesky", "8:česky"}},
+        {"Polish and Hungarian letters", "Łódź, őr", {"lodz", "OR"}, {"0:Łódź", "6:őr"}},
+        {"other letters still differ", "kun", {"kůň", "kan"}, {"0:kun"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Walk(c.text, c.words, true), c.hits) << c.name;
+        EXPECT_LT(Walk(c.text, c.words).size(), c.hits.size()) << c.name << ", diacritics kept";
+    }
 }
 
 }  // namespace

@@ -122,6 +122,32 @@ TEST_F(SearchRunTest, MatchesWordsConditionsAndLimit) {
          {1, 2, 4, 5, 6}},
         {"limit", with(kocka, [](auto& r) { r.Extended = true, r.Limit = 2; }), {1, 2}},
         {"only not", Request("!"), {1, 2, 3, 4, 5, 6}},
+        {"diacritics ignored",
+         with(Request("kocka"), [](auto& r) { r.IgnoreDiacritics = true; }),
+         {1, 2, 4, 5, 6}},
+        {"diacritics ignored, case-sensitive",
+         with(Request("Kocka"), [](auto& r) { r.IgnoreDiacritics = r.CaseSensitive = true; }),
+         {1, 4, 5}},
+        {"diacritics ignored in an expression",
+         with(Request("kocka & !štěka"), [](auto& r) { r.IgnoreDiacritics = true; }),
+         {1, 4, 5, 6}},
+        {"conditions without diacritics",
+         with(Request(""), [](auto& r) { r.Extended = true, r.AuthorText = "NOVAK"; }),
+         {}},
+        {"conditions with diacritics ignored",
+         with(Request(""),
+              [](auto& r) {
+                  r.Extended = r.IgnoreDiacritics = true, r.AuthorText = "novak",
+                  r.SubjectText = "zahrade", r.SubjectMode = ConditionMode::Not;
+              }),
+         {3, 5}},
+        {"conditions ignore diacritics whatever the case setting",
+         with(Request("KOCKA"),
+              [](auto& r) {
+                  r.CaseSensitive = r.Extended = r.IgnoreDiacritics = true,
+                  r.AuthorText = Czech("nOvAk");
+              }),
+         {1}},
     };
     for (const Case& c : cases) {
         const SearchOutcome outcome = Search(c.request);
@@ -130,6 +156,36 @@ TEST_F(SearchRunTest, MatchesWordsConditionsAndLimit) {
         EXPECT_EQ(Found(), c.found) << c.name;
         EXPECT_FALSE(cursor_.Filtered()) << c.name;
     }
+}
+
+TEST_F(SearchRunTest, IgnoringDiacriticsFindsEveryFormOfAWord) {
+    Open({{"s", "a", "d", Czech("Život je krásný")},
+          {"s", "a", "d", Czech("ŽIVOT")},
+          {"s", "a", "d", Czech("život")},
+          {"s", "a", "d", "zivot"},
+          {Czech("Žížala"), "a", "d", "nic"}});
+    struct Case {
+        const char* expression;
+        bool caseSensitive;
+        bool ignoreDiacritics;
+        Ids found;
+    };
+    const std::vector<Case> cases = {
+        {"zivot", false, false, {4}},  {"zivot", false, true, {1, 2, 3, 4}},
+        {"zivot", true, true, {3, 4}}, {"život", false, false, {1, 2, 3}},
+        {"Život", true, true, {1}},    {"ŽIVOT", true, false, {2}},
+        {"zizala", false, true, {5}},  {"zízala", false, true, {5}},
+    };
+    for (const Case& c : cases) {
+        TSearchRequest request = Request(c.expression);
+        request.CaseSensitive = c.caseSensitive;
+        request.IgnoreDiacritics = c.ignoreDiacritics;
+        Search(request);
+        EXPECT_EQ(Found(), c.found) << c.expression << " case " << c.caseSensitive
+                                    << " diacritics ignored " << c.ignoreDiacritics;
+    }
+    // The find-in-text words stay as typed: the pane folds them itself.
+    EXPECT_EQ(state_.findWords, std::vector<std::string>{Czech("zízala")});
 }
 
 TEST_F(SearchRunTest, FindInTextWordsFollowTheExpression) {

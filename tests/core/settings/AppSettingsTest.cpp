@@ -68,6 +68,7 @@ TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
     EXPECT_EQ(settings.replyPrefixes[22], "\"FWD\"");
     EXPECT_EQ(settings.replyPrefixes[33], ".");
     EXPECT_FALSE(settings.convertCharsets);
+    EXPECT_FALSE(settings.ignoreDiacritics);
     EXPECT_EQ(settings.endMarkers,
               (Strings{"---------- End of message ----------", "-- End --", std::string(79, '=')}));
     EXPECT_EQ(settings.normalFont, (TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
@@ -131,6 +132,7 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     settings.attachDir = "/home/petr/přílohy";
     settings.colorFindWords = false;
     settings.convertCharsets = true;
+    settings.ignoreDiacritics = true;
     settings.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
     WindowState window = BuiltInWindowState();
     window.top = 10, window.left = 20, window.width = 800, window.height = 600;
@@ -230,9 +232,10 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
          }},
         {"switches",
          "[Settings]\nSortByID=0\nFindInNext=1\nColorFindWords=0\nConvertCharsets=1\n"
-         "SecSubj= Věc: \n",
+         "IgnoreDiacritics=1\nSecSubj= Věc: \n",
          [](const Loaded& l) {
              EXPECT_TRUE(l.settings.convertCharsets);
+             EXPECT_TRUE(l.settings.ignoreDiacritics);
              EXPECT_FALSE(l.window.sortById);
              EXPECT_TRUE(l.settings.findInNext);
              EXPECT_FALSE(l.settings.colorFindWords);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,41 @@ TEST(Cp1250Test, FoldingRemovesDiacriticsAndKeepsLength) {
     const std::string folded = FoldDiacritics(text);
     EXPECT_EQ(folded, "Prilis zlutoucky kun upel dabelske ody, Lodz, ou, " + C("ß"));
     EXPECT_EQ(folded.size(), text.size());
+}
+
+TEST(Cp1250Test, FoldingTakesEveryLetterOfTheRegionToItsBaseLetterInBothCases) {
+    struct Case {
+        const char* language;
+        const char* accented;
+        const char* base;
+    };
+    const std::vector<Case> cases = {
+        {"Czech", "áčďéěíňóřšťúůýž", "acdeeinorstuuyz"},
+        {"Czech capitals", "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ", "ACDEEINORSTUUYZ"},
+        {"Slovak", "äĺľôŕ", "allor"},
+        {"Slovak capitals", "ÄĹĽÔŔ", "ALLOR"},
+        {"Polish", "ąćęłńóśźż", "acelnoszz"},
+        {"Polish capitals", "ĄĆĘŁŃÓŚŹŻ", "ACELNOSZZ"},
+        {"Hungarian", "áéíóöőúüű", "aeiooouuu"},
+        {"Hungarian capitals", "ÁÉÍÓÖŐÚÜŰ", "AEIOOOUUU"},
+        {"the rest of the code page", "ăâîşţđçë ĂÂÎŞŢĐÇË", "aaistdce AAISTDCE"},
+        {"no base letter", "ß µ ˇ˘˛´¨¸˝˙ §€–„°×÷¤", "ß µ ˇ˘˛´¨¸˝˙ §€–„°×÷¤"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        EXPECT_EQ(ToUtf8(FoldDiacritics(C(c.accented))), c.base);
+    }
+}
+
+TEST(Cp1250Test, FoldingGivesAsciiLettersOrTheByteItselfAndAgreesWithCase) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const unsigned char folded = FoldDiacriticsByte(byte);
+        EXPECT_TRUE(folded == byte || (folded < 0x80 && std::isalpha(folded))) << "byte " << b;
+        // The search folds after upper-casing; the order must not matter.
+        EXPECT_EQ(UpperByte(folded), FoldDiacriticsByte(UpperByte(byte))) << "byte " << b;
+    }
+    for (int b = 0; b < 0x80; ++b) EXPECT_EQ(FoldDiacriticsByte(static_cast<unsigned char>(b)), b);
 }
 
 TEST(Cp1250Test, SortingPutsAccentedLettersBesideTheirBaseLetters) {

@@ -119,12 +119,37 @@ TEST(SegmentLineTest, ClassifiesAndCutsLines) {
     for (const auto& c : cases) {
         std::vector<std::string> words;
         for (const auto& w : c.words) words.push_back(C(w.c_str()));
-        const RenderedLine rendered = SegmentLine(C(c.line.c_str()), words, c.mark);
+        const RenderedLine rendered = SegmentLine(C(c.line.c_str()), words, c.mark, false);
         EXPECT_EQ(cp1250::ToUtf8(Show(rendered)), c.shown) << c.name;
 
         std::string joined;
         for (const auto& segment : rendered.segments) joined += segment.text;
         EXPECT_EQ(joined, C(c.line.c_str())) << c.name;
+    }
+}
+
+TEST(SegmentLineTest, IgnoringDiacriticsMarksTheFoldedWords) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> words;
+        std::string kept;
+        std::string ignored;
+    };
+    const std::vector<Case> cases = {
+        {"Život a zivot", {"zivot"}, "N:Život a {zivot}", "N:{Život} a {zivot}"},
+        {"cesky, ČESKY", {"česky"}, "N:cesky, {ČESKY}", "N:{cesky}, {ČESKY}"},
+        {"> Łódź http://lodz.pl",
+         {"LODZ"},
+         "Q:> Łódź [http://lodz.pl]",
+         "Q:> {Łódź} [http://lodz.pl]"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words;
+        for (const auto& w : c.words) words.push_back(C(w.c_str()));
+        for (bool ignore : {false, true}) {
+            const RenderedLine rendered = SegmentLine(C(c.line), words, true, ignore);
+            EXPECT_EQ(cp1250::ToUtf8(Show(rendered)), ignore ? c.ignored : c.kept) << c.line;
+        }
     }
 }
 
