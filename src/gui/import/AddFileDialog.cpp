@@ -152,6 +152,7 @@ void TfAddFile::RunImport() {
     }
     running_ = false;
 
+    if (lastProgress_) ShowCounters(*lastProgress_);
     if (shareKnown) pbPos_->setValue(result_->final.percent);
     if (result_->exit == import::ImportExit::Failed) ShowFailure(*result_);
     anPos_->Stop();
@@ -159,8 +160,21 @@ void TfAddFile::RunImport() {
     if (closeWhenEnded_) QDialog::reject();
 }
 
-// The counters change only here: a run shorter than 51 ticks leaves them at "0".
+// Updates come every message or two; painting each would cost more than the import itself, so
+// the dialog is painted and the Stop button heard a few dozen times a second, and the last
+// update is shown when the run ends. The counters change only through updates: a run shorter
+// than 51 ticks leaves them at "0".
 bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
+    constexpr qint64 kRepaintMs = 40;
+    lastProgress_ = progress;
+    if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
+    shownAt_.start();
+    ShowCounters(progress);
+    QCoreApplication::processEvents();
+    return stopFlag_;
+}
+
+void TfAddFile::ShowCounters(const import::ImportProgress& progress) {
     lMail_->setText(QString::number(progress.messageCount));
     if (request_.kind != import::InputKind::WebArchive) {
         lLine_->setText(QString::number(progress.lineCount));
@@ -168,8 +182,6 @@ bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
     } else {
         lLine_->setText(ToQt(progress.position));
     }
-    QCoreApplication::processEvents();
-    return stopFlag_;
 }
 
 void TfAddFile::ShowFailure(const import::ImportResult& result) {

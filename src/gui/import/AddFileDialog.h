@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <optional>
 
 #include "import/ImportReport.h"
@@ -56,6 +57,7 @@ class TfAddFile : public QDialog {
     void FormActivate();
     void RunImport();
     bool ShowProgress(const import::ImportProgress& progress);
+    void ShowCounters(const import::ImportProgress& progress);
     void ShowFailure(const import::ImportResult& result);
     void SwitchToOk();
     void btStopClick();
@@ -73,6 +75,8 @@ class TfAddFile : public QDialog {
     bool closeWhenEnded_ = false;
     std::optional<import::ImportBaseline> baseline_;
     std::optional<import::ImportResult> result_;
+    std::optional<import::ImportProgress> lastProgress_;
+    QElapsedTimer shownAt_;
 
     QLabel* lFile_;
     QLabel* llLine_;
