@@ -61,6 +61,7 @@ class SettingsDialogTest : public QObject {
   private:
     std::unique_ptr<SearchFixture> fixture_;
     bool answerYes_ = true;
+    DirectoryChooser savedDirectoryChooser_;
 
     std::unique_ptr<MainWindow> NewWindow(const std::string& database = {}) {
         if (!database.empty()) {
@@ -87,6 +88,7 @@ class SettingsDialogTest : public QObject {
   private slots:
     void init() {
         fixture_ = std::make_unique<SearchFixture>();
+        savedDirectoryChooser_ = ActiveDirectoryChooser();
         answerYes_ = true;
         messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
             fixture_->messages << text;
@@ -95,7 +97,7 @@ class SettingsDialogTest : public QObject {
     }
 
     void cleanup() {
-        ActiveDirectoryChooser() = nullptr;
+        ActiveDirectoryChooser() = savedDirectoryChooser_;
         ActiveFontChooser() = ChooseFontWithDialog;
         fixture_.reset();
     }
