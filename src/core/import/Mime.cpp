@@ -1,6 +1,8 @@
 #include "import/Mime.h"
 
 #include <array>
+#include <iterator>
+#include <unordered_map>
 
 #include "import/AsciiText.h"
 #include "import/Attachments.h"
@@ -74,7 +76,10 @@ class MimeWalk {
         while (index < body_.size()) index = Step(index);
         FinishPart();
         if (rules_.mailFile) UseHtmlWhenNoText();
-        body_ = std::move(output_);
+        // The placeholders go on top, the last attachment's first.
+        body_.assign(placeholders_.rbegin(), placeholders_.rend());
+        body_.insert(body_.end(), std::make_move_iterator(output_.begin()),
+                     std::make_move_iterator(output_.end()));
     }
 
   private:
@@ -230,13 +235,12 @@ class MimeWalk {
         }
     }
 
-    // The placeholders of attachments at the top do not count as text.
+    // The placeholders of attachments do not count as text.
     void UseHtmlWhenNoText() {
         if (!htmlKept_) return;
-        for (size_t i = placeholders_; i < output_.size(); ++i)
-            if (!IsBlankLine(output_[i])) return;
-        output_.resize(placeholders_);
-        for (std::string& line : HtmlToText(html_)) output_.push_back(std::move(line));
+        for (const std::string& line : output_)
+            if (!IsBlankLine(line)) return;
+        output_ = HtmlToText(html_);
     }
 
     // The name is used up by its first content line: the rest of a part that is not written
@@ -246,14 +250,17 @@ class MimeWalk {
         attachmentName_.clear();
         size_t next = index + 1;
         if (!attachmentDir_.empty()) {
+            // The renaming of a name used before starts where the last one of that name ended,
+            // rather than walking every name taken since the first.
+            std::string& path = lastPathOf_[attachmentDir_ + cp1250::ToUtf8(fileName)];
+            if (path.empty()) path = attachmentDir_ + cp1250::ToUtf8(fileName);
             const SavedAttachment saved =
-                SaveAttachment(body_, index, attachmentDir_ + cp1250::ToUtf8(fileName), boundaries_,
-                               encoding_, warn_);
+                SaveAttachment(body_, index, path, boundaries_, encoding_, warn_);
+            path = saved.path;
             fileName = cp1250::FromUtf8(saved.path.substr(saved.path.rfind('/') + 1));
             next = saved.stopIndex;
         }
-        output_.insert(output_.begin(), PlaceholderFor(fileName));
-        ++placeholders_;
+        placeholders_.push_back(PlaceholderFor(fileName));
         return next;
     }
 
@@ -264,7 +271,10 @@ class MimeWalk {
     const MimeRules& rules_;
 
     std::vector<std::string> output_;
-    size_t placeholders_ = 0;
+    // Kept apart until the end, as inserting each on top of the text would move the whole
+    // text for every attachment of a message with thousands of them.
+    std::vector<std::string> placeholders_;
+    std::unordered_map<std::string, std::string> lastPathOf_;  // attachment path -> path written
     bool inPartHeader_ = false;
     std::vector<std::string> partHeader_;
     std::string contentType_{kTextPlain};

@@ -24,11 +24,36 @@ bool KeywordAt(const std::string& text, size_t at, std::string_view keyword) {
 }
 
 // One pass: a keyword is looked for only where at least one character follows it, so one that
-// ends the text stays a word.
+// ends the text stays a word. The text is copied rather than replaced in place, which would
+// move the rest of a long text at every keyword. A replaced keyword's last letter before the
+// next one tests as the operator would: neither is a space or "(".
 void ReplaceKeyword(std::string& text, std::string_view keyword, char op) {
-    for (size_t at = 0; at + keyword.size() < text.size(); ++at) {
-        if (KeywordAt(text, at, keyword)) text.replace(at, keyword.size(), 1, op);
+    std::string replaced;
+    replaced.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (at + keyword.size() < text.size() && KeywordAt(text, at, keyword)) {
+            replaced += op;
+            at += keyword.size();
+        } else {
+            replaced += text[at++];
+        }
     }
+    text = std::move(replaced);
+}
+
+// Every operator and every level of parentheses costs the parser a pass over the text, so an
+// expression far beyond anything written by hand would take minutes.
+bool TooDeeplyNested(std::string_view text) {
+    constexpr int64_t kMaxNesting = 10000;
+    int64_t operators = 0;
+    int64_t depth = 0;
+    for (char c : text) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == '|' || c == '&' || c == '!') ++operators;
+        if (depth > kMaxNesting || operators > kMaxNesting) return true;
+    }
+    return false;
 }
 
 // The outer pair encloses the whole text unless a ")" between them closes it early, as in
@@ -94,6 +119,10 @@ bool SplitAtOperator(std::string_view& text, char op, std::string_view& left,
 // The recursion of the grammar runs on a stack of its own, so that a long expression cannot
 // exhaust the program's stack. Parts are taken in the order the recursion would take them.
 void ParseExpression(std::string_view text, TokenList& tokens, bool& syntaxError) {
+    if (TooDeeplyNested(text)) {
+        syntaxError = true;
+        return;
+    }
     std::vector<std::string_view> pending = {text};
     while (!pending.empty()) {
         std::string_view part = pending.back();

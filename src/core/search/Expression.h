@@ -4,8 +4,8 @@
 //
 // The keywords OR, AND and NOT, standing alone, become "|", "&" and "!"; those characters are
 // operators wherever they stand, also inside words. "|" binds loosest, then "&", then "!"; chains
-// nest to the right; there is no quoting, so a phrase is one word. The only syntax error is a
-// ")" that no "(" opened.
+// nest to the right; there is no quoting, so a phrase is one word. The syntax errors are a ")"
+// that no "(" opened, and more than 10,000 operators or levels of parentheses.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/import/ImportTestSupport.h"
@@ -211,6 +212,59 @@ TEST_F(AttachmentTest, CzechNamesBecomeUtf8FileNames) {
     EXPECT_EQ(Processed(body, "SEP_1", AttachDir()),
               Lines{Czech("[Příloha v souboru: příloha.txt]")});
     EXPECT_EQ(ReadFile(AttachDir() + "příloha.txt"), "x\r\n");
+}
+
+// Whatever name a part gives, the file lands right inside the attachment directory; a name
+// that no file can have is reported.
+TEST_F(AttachmentTest, HostileNamesStayInsideTheDirectory) {
+    const std::string longName(10000, 'x');
+    const Lines names = {
+        "../../escaped",          "/tmp/escaped", "..",      "C:\\escaped", "a\\..\\..\\b",
+        std::string("n\0ul", 4),  "CON",          "nul.txt", " ",           longName,
+        "=?ISO-8859-2?Q?=2E=2E?="};
+    Lines body;
+    for (const std::string& name : names)
+        body.insert(body.end(),
+                    {"--SEP_1", "Content-Type: application/octet-stream",
+                     "Content-Disposition: attachment; filename=\"" + name + "\"", "", "x"});
+    body.push_back("--SEP_1--");
+    Lines warnings;
+    const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
+    EXPECT_EQ(result.size(), names.size());
+    EXPECT_EQ(warnings,
+              Lines{Czech("Nepodařilo se uložit přílohu do souboru ") + AttachDir() + longName});
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir_ / "att")) {
+        EXPECT_TRUE(entry.is_regular_file()) << entry.path();
+        written.push_back(entry.path().filename().string());
+    }
+    std::sort(written.begin(), written.end());
+    Lines expected = {" ",          "_attachment", "CON",     "_escaped", "__escaped",
+                      "attachment", "b",           "escaped", "n_ul",     "nul.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.operator/("")), fs::directory_iterator()),
+              1);
+}
+
+// Each attachment of a name used before walks the names taken before it: a message of a
+// hundred thousand parts must not take minutes nor move its text for every placeholder.
+TEST_F(AttachmentTest, AHundredThousandPartsOfOneName) {
+    Lines body;
+    for (int i = 0; i < 100000; ++i)
+        body.insert(body.end(), {"--SEP_1", "Content-Type: application/octet-stream",
+                                 "Content-Disposition: attachment; filename=a.bin", "", "x"});
+    body.insert(body.end(), {"--SEP_1", "", "text", "--SEP_1--"});
+    Lines warnings;
+    const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
+    ASSERT_EQ(result.size(), 100001u);
+    EXPECT_EQ(result[99998], Placeholder("_a.bin"));
+    EXPECT_EQ(result[99999], Placeholder("a.bin"));
+    EXPECT_EQ(result[100000], "text");
+    const size_t written =
+        std::distance(fs::directory_iterator(dir_ / "att"), fs::directory_iterator());
+    EXPECT_EQ(written + warnings.size(), 100000u);
+    EXPECT_EQ(ReadFile(AttachDir() + std::string(written - 1, '_') + "a.bin"), "x\r\n");
 }
 
 // The rules of mail files: the message's own Content- fields, nested parts, and HTML as the

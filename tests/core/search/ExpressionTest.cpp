@@ -42,6 +42,7 @@ TEST(ExpressionTest, ParsesIntoPrefixTokens) {
         {"kočkaOR pes", {"kočkaOR pes"}},
         {"kočka OR", {"kočka OR"}},
         {"a AND NOT b", {"& a ! b"}},
+        {"NOT NOT not a", {"! ! ! a"}},
         {"NOT a", {"! a"}},
         {"(NOT a)", {"! a"}},
         {"((a))", {"a"}},
@@ -117,6 +118,24 @@ TEST(ExpressionTest, LongExpressionsDoNotExhaustTheStack) {
     ASSERT_EQ(tokens.size(), 10001u);
     tokens.back().assign(1, '1');
     EXPECT_TRUE(EvaluateTokens(tokens));
+}
+
+// Every operator and level of parentheses costs a pass over the text: an expression nested
+// beyond any written by hand is refused at once rather than parsed for minutes.
+TEST(ExpressionTest, RefusesExpressionsNestedTooDeeply) {
+    const int n = 100000;
+    std::string chain, keywords;
+    for (int i = 0; i < n; ++i) chain += "a&";
+    for (int i = 0; i < n; ++i) keywords += "NOT ";
+    const std::vector<std::string> refused = {
+        std::string(n, '(') + "a" + std::string(n, ')'),
+        std::string(n, '(') + "a",
+        chain + "a",
+        keywords + "a",
+    };
+    for (const std::string& text : refused) EXPECT_EQ(Parse(text), (Parsed{"", true}));
+    const int limit = 10000;
+    EXPECT_EQ(Parse(std::string(limit, '(') + "a" + std::string(limit, ')')), (Parsed{"a"}));
 }
 
 }  // namespace

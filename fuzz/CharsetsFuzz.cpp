@@ -1,0 +1,22 @@
+// Charset conversion: the first byte picks the charset, the rest is the text; the whole input
+// is also taken as a charset name and as characters for the letter table.
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "import/Charsets.h"
+
+using namespace tolvaro;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::OptionInput input = fuzz::SplitOptions(data, size);
+    const auto charset = static_cast<import::Charset>(input.options % 7);
+    const std::string converted = import::ConvertToCp1250(input.data, charset);
+    if (charset != import::Charset::Utf8) fuzz::Require(converted.size() == input.data.size());
+    import::CharsetNamed(fuzz::AsText(data, size));
+    for (size_t i = 0; i + 4 <= size; i += 4) {
+        char32_t ch = 0;
+        std::memcpy(&ch, data + i, 4);
+        import::Cp1250OrBaseLetter(ch);
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// A message body that still carries its MIME form, attachments written: an option byte, then
+// the message. Under the rules of mail files its header (up to the first empty line) gives the
+// Content- fields; under those of the mailbox text file the header gives the boundary. The
+// attachments must all stay inside their directory, whatever names they give.
+#include "FuzzSupport.h"
+#include "import/MailHeader.h"
+#include "import/MailboxFormat.h"
+#include "import/Mime.h"
+
+using namespace tolvaro;
+
+namespace {
+
+constexpr uint8_t kOptionMailFile = 8;
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t at;
+    while ((at = text.find('\n')) != text.npos) {
+        lines.emplace_back(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    if (!text.empty()) lines.emplace_back(text);
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::OptionInput input = fuzz::SplitOptions(data, size);
+    std::vector<std::string> body = Lines(input.data);
+    const auto headerEnd = std::find(body.begin(), body.end(), std::string());
+    const std::vector<std::string> header(body.begin(), headerEnd);
+    body.erase(body.begin(), headerEnd == body.end() ? headerEnd : headerEnd + 1);
+
+    import::MimeRules rules;
+    rules.mailFile = input.Has(kOptionMailFile);
+    rules.charsets = input.Has(fuzz::kOptionConvertCharsets) ? import::CharsetHandling::Convert
+                                                             : import::CharsetHandling::KeepBytes;
+    std::string boundary;
+    if (rules.mailFile) {
+        rules.message = import::ReadMailHeader(header, rules.charsets).content;
+        boundary = rules.message.boundary;
+    } else {
+        for (const std::string& line : header)
+            if (auto declared = import::DeclaredBoundary(line)) boundary = *declared;
+    }
+
+    fuzz::TempDir dir;
+    std::filesystem::create_directory(dir / "attachments");
+    import::ProcessMimeBody(body, dir / "attachments/", boundary, [](const std::string&){}, rules);
+    fuzz::RequireAttachmentsInPlace(dir, {});
+    return 0;
+}
