@@ -161,9 +161,15 @@ int RunImport(const std::vector<std::string>& raw) {
     progressLine.Break();
 
     const std::string comment = cp1250::FromUtf8(args->Value("comment").value_or(""));
-    for (const import::JournalEntry& entry : import::ImportReport(
-             session->Store(), baseline, result, comment, settings::JournalTimestampNow()))
-        session->AppendJournalLine(entry.label, entry.text);
+    // A store that failed to write may fail to read as well (a directory that turned read-only
+    // keeps its journal); the run's own message must still be told, as the window tells it.
+    try {
+        for (const import::JournalEntry& entry : import::ImportReport(
+                 session->Store(), baseline, result, comment, settings::JournalTimestampNow()))
+            session->AppendJournalLine(entry.label, entry.text);
+    } catch (const store::EngineError& failure) {
+        PrintError(failure.what());
+    }
     session->Close();
 
     switch (result.exit) {

@@ -38,7 +38,7 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     try {
         store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
         cursor_.SetFilter({});
-        cursor_.Open(*store_, order);
+        OpenCursor(order);
     } catch (const UserError&) {
         ClearCurrentTable();
         throw;
@@ -49,10 +49,21 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
 void DatabaseSession::OpenTable(store::SortOrder order) {
     if (!IsOpen()) return;
     try {
-        cursor_.Open(*store_, order);
+        OpenCursor(order);
     } catch (const UserError&) {
         ClearCurrentTable();
         throw;
+    }
+}
+
+// The file's header and schema may be sound while the index the cursor reads is damaged; that
+// is a table that cannot be opened, told as MessageStore::Open tells it.
+void DatabaseSession::OpenCursor(store::SortOrder order) {
+    try {
+        cursor_.Open(*store_, order);
+    } catch (const store::EngineError& failure) {
+        throw UserError(cp1250::FromUtf8("Nepodařilo se otevřít tabulku ") +
+                        cp1250::FromUtf8(tableName_) + "\r" + failure.what());
     }
 }
 

@@ -65,6 +65,7 @@ class DatabaseSession {
     void AppendJournalLine(std::string_view label, std::string_view text);
 
   private:
+    void OpenCursor(store::SortOrder order);
     void ClearCurrentTable();
 
     FailureReporter report_;

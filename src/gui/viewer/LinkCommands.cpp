@@ -66,7 +66,10 @@ PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
 }  // namespace
 
 LinkCommands::LinkCommands(MainWindow& window)
-    : QObject(&window), window_(window), lastClickTime_(NowMs()) {
+    : QObject(&window),
+      window_(window),
+      paneViewport_(window.Pane()->viewport()),
+      lastClickTime_(NowMs()) {
     QTextEdit* pane = window.Pane();
     pane->viewport()->setMouseTracking(true);
     pane->viewport()->installEventFilter(this);
@@ -91,7 +94,7 @@ LinkCommands::LinkCommands(MainWindow& window)
 }
 
 bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_.Pane()->viewport()) return QObject::eventFilter(watched, event);
+    if (watched != paneViewport_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseMove:
             PaneMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());

@@ -50,6 +50,9 @@ class LinkCommands : public QObject {
     void SetCurrentUrl(std::string url);
 
     MainWindow& window_;
+    // The pane's viewport, whose events the filter takes. Kept here because the window's
+    // QWidget part still sends it events (hiding it) after the MainWindow part is destroyed.
+    QObject* paneViewport_;
     std::string currentUrl_;
     QString copyText_;
     double lastClickTime_;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# scripts/test-sanitized.sh — builds the whole test suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (configured once, benchmarks left out) and runs it.
+# The first report of either sanitizer, a leak included, fails the test that made it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+if [[ ! -f build-asan/CMakeCache.txt ]]; then
+  launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+    -DTOLVARO_SANITIZE=ON -DTOLVARO_BUILD_BENCH=OFF "${launcher[@]}"
+fi
+cmake --build build-asan --parallel "$(nproc)"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside Qt's and fontconfig's own libraries only; never the program's code.
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+# The reliability scripts' runs are smaller here: the sanitized program is several times slower.
+export TOLVARO_KILL_MESSAGES=10000 TOLVARO_KILLS=6 TOLVARO_FULL_DISK_MESSAGES=10000
+cd build-asan
+ctest --output-on-failure --parallel "$(nproc)"

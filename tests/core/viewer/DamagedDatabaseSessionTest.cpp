@@ -1,0 +1,61 @@
+// A database whose header and schema are sound but whose subject index is damaged: the session
+// tells the user the table cannot be opened and is left with no database open, ready for the
+// next one, as after any other table that cannot be opened.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/store/StoreTestSupport.h"
+#include "util/UserError.h"
+#include "viewer/DatabaseSession.h"
+
+namespace tolvaro::viewer {
+namespace {
+using store::testing::Czech;
+using store::testing::MakeStore;
+using store::testing::Subjects;
+using store::testing::TempDir;
+
+void DamageSubjectIndex(const std::string& path) {
+    int64_t page = 0;
+    int64_t pageSize = 0;
+    {
+        auto db = store::Connection::Open(path, SQLITE_OPEN_READONLY);
+        page = db.QueryInt("SELECT rootpage FROM sqlite_schema WHERE name = 'ISubject'");
+        pageSize = db.QueryInt("PRAGMA page_size");
+    }
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp((page - 1) * pageSize);
+    const std::string garbage(static_cast<size_t>(pageSize), '\xA5');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+TEST(DamagedDatabaseSessionTest, ADamagedIndexClosesTheTableWithTheProgramsMessage) {
+    TempDir dir;
+    const std::string damaged = dir / "konf.db";
+    const std::string good = dir / "dobra.db";
+    MakeStore(damaged, Subjects({"a", "b", "c"}));
+    MakeStore(good, Subjects({"x"}));
+    DamageSubjectIndex(damaged);
+
+    DatabaseSession session([](const std::string&) {});
+    session.Open(good, store::SortOrder::ById);
+    for (const auto order : {store::SortOrder::ById, store::SortOrder::BySubject}) {
+        std::string message;
+        try {
+            session.Open(damaged, order);
+        } catch (const UserError& failure) {
+            message = failure.what();
+        }
+        EXPECT_EQ(message, Czech("Nepodařilo se otevřít tabulku konf\rdatabase disk image is "
+                                 "malformed"));
+        EXPECT_FALSE(session.IsOpen());
+        session.Open(good, order);
+        EXPECT_EQ(session.Cursor().RecordCount(), 1);
+    }
+}
+
+}  // namespace
+}  // namespace tolvaro::viewer

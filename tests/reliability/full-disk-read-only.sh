@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The import on a disk that fills up, and in a directory and beside a side file that turn
+# read-only while it runs. Each time tolvaro-cli must end with the Czech error of a failed
+# write, keep every message committed before it, leave a database that passes SQLite's
+# integrity check, and a later import of the same file must complete it with no message twice.
+#
+#   full-disk-read-only.sh CLI HELPER
+#
+# The full disk is a small tmpfs of the test's own, mounted in a private mount namespace (as
+# root, or as a user where user namespaces are allowed); without one the store is size-limited
+# by `ulimit -f` instead. The read-only directory needs a user whom permissions bind: as root the
+# imports run as "nobody".
+set -euo pipefail
+cli=$1
+helper=$2
+
+if [[ -z ${TOLVARO_MOUNT_NAMESPACE:-} ]]; then
+  for unshare in "unshare --mount" "unshare --map-root-user --mount"; do
+    if $unshare true 2>/dev/null; then
+      TOLVARO_MOUNT_NAMESPACE=1 exec $unshare "$0" "$@"
+    fi
+  done
+fi
+
+messages=${TOLVARO_FULL_DISK_MESSAGES:-30000}
+earlier=500
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvaro-full-XXXXXX")
+chmod 0777 "$work"
+trap 'chmod -R u+w "$work"; umount "$work/small" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+rows_of() {
+  "$helper" rows "$1" >"$2" || fail "the database cannot be opened"
+  [[ $(head -n 1 "$2") == "integrity: ok" ]] || fail "integrity check: $(head -n 3 "$2")"
+}
+
+# The database holds the first messages of the reference, at least as many as were committed
+# before the failure, each complete.
+expect_earlier_rows_kept() {
+  rows_of "$1" "$work/kept.rows"
+  local kept=$(($(wc -l <"$work/kept.rows") - 1))
+  ((kept >= earlier)) || fail "$2: only $kept of the $earlier earlier messages are left"
+  head -n "$((kept + 1))" "$work/reference.rows" | cmp -s - "$work/kept.rows" ||
+    fail "$2: the $kept messages kept are not the first ones, whole"
+  echo "$2: $kept messages kept, the first ones, whole; integrity ok"
+}
+
+expect_completed() {
+  "$@" "$work/mailbox.txt" || fail "importing again failed"
+  rows_of "${*: -1}" "$work/final.rows"
+  cmp -s "$work/reference.rows" "$work/final.rows" ||
+    fail "importing again did not give the reference's messages once each"
+}
+
+expect_message() {
+  grep -qF "$1" "$work/stderr" || fail "no \"$1\" in: $(cat "$work/stderr")"
+}
+
+"$helper" mailbox "$messages" "$work/mailbox.txt" >/dev/null
+"$helper" mailbox "$earlier" "$work/earlier.txt" >/dev/null
+"$cli" create "$work/reference.db" >/dev/null
+"$cli" import "$work/reference.db" "$work/mailbox.txt"
+rows_of "$work/reference.db" "$work/reference.rows"
+
+# A full disk.
+mkdir "$work/small"
+if [[ -n ${TOLVARO_MOUNT_NAMESPACE:-} ]] && mount -t tmpfs -o size=4m tmpfs "$work/small"; then
+  engine="database or disk is full"
+  limit=()
+  make_room() { mount -o remount,size=1g "$work/small"; }
+else
+  echo "no file system of our own: the store is limited by ulimit -f instead"
+  engine="disk I/O error"
+  limit=(bash -c 'trap "" XFSZ; ulimit -f 4096; exec "$@"' limited)
+  make_room() { limit=(); }
+fi
+db=$work/small/konf.db
+"$cli" create "$db" >/dev/null
+"$cli" import "$db" "$work/earlier.txt"
+status=0
+"${limit[@]}" "$cli" import "$db" "$work/mailbox.txt" 2>"$work/stderr" || status=$?
+((status == 1)) || fail "the import on a full disk ended with status $status"
+expect_message "Chyba pči vkládání záznamu do databáze:"
+expect_message "$engine"
+expect_earlier_rows_kept "$db" "full disk"
+make_room
+expect_completed "$cli" import "$db"
+echo "full disk: the import completed once there was room"
+
+# A directory and a side file that turn read-only mid-run.
+user=()
+[[ $(id -u) -ne 0 ]] || user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+mkdir -m 0777 "$work/ro"
+chmod a+r "$work/mailbox.txt"
+db=$work/ro/konf.db
+"${user[@]}" "$cli" create "$db" >/dev/null
+"${user[@]}" "$cli" import "$db" "$work/earlier.txt"
+cp "$work/ro/konf.ini" "$work/side-before.ini"
+committed_size=$(stat -c %s "$db")
+"${user[@]}" "$cli" import "$db" "$work/mailbox.txt" 2>"$work/stderr" &
+pid=$!
+# The switch comes once the run has committed messages of its own.
+while (($(stat -c %s "$db") == committed_size)) && kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+chmod 0555 "$work/ro"
+chmod 0444 "$work/ro/konf.ini"
+status=0
+wait "$pid" || status=$?
+((status == 1)) || fail "the import in a directory turned read-only ended with status $status"
+expect_message "Chyba pči vkládání záznamu do databáze:"
+expect_message "Nepodařilo uložit soubor s konfigurací"
+cmp -s "$work/side-before.ini" "$work/ro/konf.ini" || fail "the read-only side file was changed"
+chmod 0777 "$work/ro"
+chmod 0644 "$work/ro/konf.ini"
+expect_earlier_rows_kept "$db" "read-only mid-run"
+expect_completed "${user[@]}" "$cli" import "$db"
+echo "read-only mid-run: the import completed once the directory was writable again"
