@@ -21,13 +21,7 @@ using namespace tolvaro::clitest;
 
 class CliTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvaro-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = FreshTestDirectory("tolvaro-cli"); }
     void TearDown() override { fs::remove_all(dir_); }
 
     // A database of three messages with Czech subjects, stored through the core's writer.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,10 +25,6 @@ constexpr const char* kThreeMessages =
     "From: Eva\r\nSubject: druha\r\nDate: 2 Jan 2003\r\n\r\nText 2\r\n-- End --\r\n"
     "From: Petr\r\nSubject: treti\r\nDate: 3 Jan 2003\r\n\r\nText 3\r\n";
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string RandomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
@@ -40,11 +35,7 @@ std::string RandomBytes(size_t size, unsigned seed) {
 class HostileInputCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvaro-hostile-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = FreshTestDirectory("tolvaro-hostile-cli");
         db_ = dir_ / "konf.db";
         ASSERT_EQ(RunCli("create " + Quoted(db_)).status, 0);
         WriteBytes(dir_ / "three.txt", kThreeMessages);

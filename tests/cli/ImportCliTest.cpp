@@ -2,7 +2,6 @@
 // Maildir into a new database, then list and info show what was stored and the journal's report.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -19,19 +18,10 @@ namespace fs = std::filesystem;
 using tolvaro::cp1250::FromUtf8;
 using namespace tolvaro::clitest;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class ImportCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvaro-import-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = FreshTestDirectory("tolvaro-import-cli");
         db_ = dir_ / "konf.db";
         EXPECT_EQ(RunCli("create " + Quoted(db_)).status, 0);
     }

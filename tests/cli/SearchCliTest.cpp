@@ -2,7 +2,6 @@
 // writer, the output and exit status checked.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -22,11 +21,7 @@ using namespace tolvaro::clitest;
 class SearchCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tolvaro-search-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = FreshTestDirectory("tolvaro-search-cli");
         db_ = dir_ / "konf.db";
         tolvaro::store::MessageStore::Create(db_.string());
         auto store = tolvaro::store::MessageStore::Open(db_.string());

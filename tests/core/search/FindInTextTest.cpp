@@ -26,14 +26,16 @@ std::vector<std::string> Walk(const std::string& utf8Text,
     return hits;
 }
 
+// A text walked with F3 from its start: the hits in the order found, as "position:text".
+struct WalkCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> words;
+    std::vector<std::string> hits;
+};
+
 TEST(FindInTextTest, SelectsTheEarliestHitOfAnyWord) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<std::string> words;
-        std::vector<std::string> hits;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<WalkCase> cases = {
         {"in text order",
          "x kočka y pes z kočka",
          {"pes", "kočka"},
@@ -53,17 +55,11 @@ TEST(FindInTextTest, SelectsTheEarliestHitOfAnyWord) {
         {"spaces are part of a word", "a pes b", {" pes "}, {"1: pes "}},
         {"no words", "abc", {}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Walk(c.text, c.words), c.hits) << c.name;
+    for (const WalkCase& c : cases) EXPECT_EQ(Walk(c.text, c.words), c.hits) << c.name;
 }
 
 TEST(FindInTextTest, IgnoringDiacriticsFindsBothFormsAtTheirOwnPlaces) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<std::string> words;
-        std::vector<std::string> hits;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<WalkCase> cases = {
         {"word without, text with",
          "Život, ŽIVOT a život, zivot",
          {"zivot"},
@@ -72,7 +68,7 @@ TEST(FindInTextTest, IgnoringDiacriticsFindsBothFormsAtTheirOwnPlaces) {
         {"Polish and Hungarian letters", "Łódź, őr", {"lodz", "OR"}, {"0:Łódź", "6:őr"}},
         {"other letters still differ", "kun", {"kůň", "kan"}, {"0:kun"}},
     };
-    for (const Case& c : cases) {
+    for (const WalkCase& c : cases) {
         EXPECT_EQ(Walk(c.text, c.words, true), c.hits) << c.name;
         EXPECT_LT(Walk(c.text, c.words).size(), c.hits.size()) << c.name << ", diacritics kept";
     }
