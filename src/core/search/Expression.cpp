@@ -117,7 +117,7 @@ bool SplitAtOperator(std::string_view& text, char op, std::string_view& left,
 }
 
 // The recursion of the grammar runs on a stack of its own, so that a long expression cannot
-// exhaust the program's stack. Parts are taken in the order the recursion would take them.
+// exhaust the program's stack. Pieces are taken in the order the recursion would take them.
 void ParseExpression(std::string_view text, TokenList& tokens, bool& syntaxError) {
     if (TooDeeplyNested(text)) {
         syntaxError = true;

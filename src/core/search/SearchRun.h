@@ -40,7 +40,7 @@ struct SearchState {
 struct SearchProgress {
     int32_t processed = 0;
     int32_t found = 0;
-    // The records to visit; for a continued run the Part's rough figure (all records minus the
+    // The records to visit; for a continued run a rough figure (all records minus the
     // highest found ID), which may be zero or negative.
     int32_t total = 0;
 
