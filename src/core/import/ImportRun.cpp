@@ -212,14 +212,15 @@ class Run {
     }
 
     // A file that ends right after the header's closing empty line has a message without a
-    // body: the end-of-file error.
+    // body: the end-of-file error. Here and in the other body readers a line is moved into the
+    // body, and the reader fills a new one: a line of hundreds of megabytes is not held twice.
     void ReadMailBody() {
         body_.clear();
         for (;;) {
             if (reader_.AtEnd()) Fail(UnexpectedEndMessage(lineCount_));
             ReadBodyLine();
             if (isEndOfMessage_(line_)) return;
-            body_.push_back(line_);
+            body_.push_back(std::move(line_));
             if (reader_.AtEnd()) return;
         }
     }
@@ -230,7 +231,7 @@ class Run {
         for (;;) {
             ReadBodyLine();
             if (IsPageBodyEnd(line_)) return;
-            body_.push_back(line_);
+            body_.push_back(std::move(line_));
             if (reader_.AtEnd()) return;
         }
     }
@@ -278,7 +279,7 @@ class Run {
             afterEmptyLine = line_.empty();
             if (nextMessage) break;
             UnquoteFromLine(line_);
-            body_.push_back(line_);
+            body_.push_back(std::move(line_));
         }
         if (!nextMessage) FailWhenReadFailed();
         if (!body_.empty() && body_.back().empty()) body_.pop_back();
@@ -289,7 +290,7 @@ class Run {
         body_.clear();
         while (!reader_.AtEnd()) {
             ReadBodyLine();
-            body_.push_back(line_);
+            body_.push_back(std::move(line_));
         }
         FailWhenReadFailed();
     }

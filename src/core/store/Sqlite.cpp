@@ -101,7 +101,7 @@ void Statement::Fail() const {
 void Statement::BindText(int index, std::string_view bytes) {
     // A null data pointer would bind NULL, and NULL never equals '' in the duplicate check.
     const char* data = bytes.data() != nullptr ? bytes.data() : "";
-    if (sqlite3_bind_text64(stmt_, index, data, bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+    if (sqlite3_bind_text64(stmt_, index, data, bytes.size(), SQLITE_STATIC, SQLITE_UTF8) !=
         SQLITE_OK) {
         Fail();
     }

@@ -65,7 +65,8 @@ class Statement {
     bool IsPrepared() const { return stmt_ != nullptr; }
 
     // Parameter indexes count from 1, as in SQLite. Text is bound as TEXT with its byte length,
-    // so an empty text is '' and never NULL.
+    // so an empty text is '' and never NULL. The bytes are not copied (a message may be hundreds
+    // of megabytes): they must stay as they are until the statement has been stepped.
     void BindText(int index, std::string_view bytes);
     void BindInt(int index, int64_t value);
     void BindNull(int index);
