@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -13,12 +14,29 @@ inline char AsciiUpperChar(char c) {
 }
 
 // The 0-based position of the first occurrence of the part, which the caller has already
-// upper-cased, or npos; an empty part is never found.
+// upper-cased, or npos; an empty part is never found. A part that starts with anything but a
+// letter (the end-of-message lines, "=?") is looked for with memchr, which skips most of a line
+// at once.
 inline size_t FindUpper(std::string_view text, std::string_view upperPart) {
-    if (upperPart.empty()) return std::string_view::npos;
-    const auto at = std::search(text.begin(), text.end(), upperPart.begin(), upperPart.end(),
-                                [](char a, char b) { return AsciiUpperChar(a) == b; });
-    return at == text.end() ? std::string_view::npos : static_cast<size_t>(at - text.begin());
+    if (upperPart.empty() || upperPart.size() > text.size()) return std::string_view::npos;
+    const char first = upperPart.front();
+    const bool letter = first >= 'A' && first <= 'Z';
+    const auto restMatches = [&](size_t at) {
+        return std::equal(upperPart.begin() + 1, upperPart.end(), text.begin() + at + 1,
+                          [](char upper, char c) { return AsciiUpperChar(c) == upper; });
+    };
+    const size_t last = text.size() - upperPart.size();
+    for (size_t at = 0; at <= last; ++at) {
+        if (letter) {
+            if (AsciiUpperChar(text[at]) != first) continue;
+        } else {
+            const void* hit = std::memchr(text.data() + at, first, last - at + 1);
+            if (!hit) return std::string_view::npos;
+            at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+        }
+        if (restMatches(at)) return at;
+    }
+    return std::string_view::npos;
 }
 
 inline bool ContainsUpper(std::string_view text, std::string_view upperPart) {

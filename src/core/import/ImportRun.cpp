@@ -1,6 +1,7 @@
 #include "import/ImportRun.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,18 @@ std::string StoreFailureMessage(const char* engineMessage) {
     return message;
 }
 
+// The first CR or LF from start on, or npos. Two memchr calls rather than find_first_of, which
+// looks each byte up in the set: this runs over every byte of every stored message.
+size_t LineBreakAt(const std::string& line, size_t start) {
+    const size_t rest = line.size() - start;
+    const void* lf = std::memchr(line.data() + start, '\n', rest);
+    const size_t end =
+        lf ? static_cast<size_t>(static_cast<const char*>(lf) - line.data()) : line.size();
+    const void* cr = std::memchr(line.data() + start, '\r', end - start);
+    if (cr) return static_cast<size_t>(static_cast<const char*>(cr) - line.data());
+    return lf ? end : std::string::npos;
+}
+
 // The stored text: every line ends with CR LF, and a line that holds line breaks of its own
 // (CR LF, lone CR or lone LF, from decoded text) is split at them.
 std::string MailText(const std::vector<std::string>& body) {
@@ -51,7 +64,7 @@ std::string MailText(const std::vector<std::string>& body) {
     text.reserve(size);
     for (const std::string& line : body) {
         size_t start = 0;
-        for (size_t at; (at = line.find_first_of("\r\n", start)) != std::string::npos;) {
+        for (size_t at; (at = LineBreakAt(line, start)) != std::string::npos;) {
             text.append(line, start, at - start).append("\r\n");
             const bool crLf = line[at] == '\r' && at + 1 < line.size() && line[at + 1] == '\n';
             start = at + (crLf ? 2 : 1);

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
+#include <initializer_list>
 
 namespace tolvaro::import {
 namespace {
@@ -23,6 +25,15 @@ bool StartsWithGzipSignature(int fd) {
 
 gzFile AsGzip(void* handle) {
     return static_cast<gzFile>(handle);
+}
+
+// The first of the given bytes in [start, end), or end. One memchr a byte, each over what is
+// left before the nearest stop found so far: every byte of the input passes through here.
+const char* FirstOf(const char* start, const char* end, std::initializer_list<char> stops) {
+    for (const char stop : stops)
+        if (const void* hit = std::memchr(start, stop, static_cast<size_t>(end - start)))
+            end = static_cast<const char*>(hit);
+    return end;
 }
 
 }  // namespace
@@ -118,8 +129,7 @@ void MailboxReader::ReadMailboxTextLine(std::string& line) {
     while (!AtEnd()) {
         const char* start = buffer_.data() + position_;
         const char* end = buffer_.data() + filled_;
-        const char* p = start;
-        while (p != end && *p != '\n' && *p != '\r' && *p != kCtrlZ) ++p;
+        const char* p = FirstOf(start, end, {'\n', '\r', kCtrlZ});
         line.append(start, p);
         position_ += static_cast<size_t>(p - start);
         if (p == end) continue;
@@ -134,8 +144,7 @@ void MailboxReader::ReadMailFileLine(std::string& line) {
     while (!AtEnd()) {
         const char* start = buffer_.data() + position_;
         const char* end = buffer_.data() + filled_;
-        const char* p = start;
-        while (p != end && *p != '\n') ++p;
+        const char* p = FirstOf(start, end, {'\n'});
         line.append(start, p);
         position_ += static_cast<size_t>(p - start);
         if (p == end) continue;
@@ -149,8 +158,7 @@ void MailboxReader::SkipPastLineFeed() {
     while (!AtEnd()) {
         const char* start = buffer_.data() + position_;
         const char* end = buffer_.data() + filled_;
-        const char* p = start;
-        while (p != end && *p != '\n' && *p != kCtrlZ) ++p;
+        const char* p = FirstOf(start, end, {'\n', kCtrlZ});
         position_ += static_cast<size_t>(p - start);
         if (p == end) continue;
         if (*p == '\n') ++position_;

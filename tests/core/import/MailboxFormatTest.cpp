@@ -20,6 +20,11 @@ TEST(MailboxFormatTest, EndOfMessageIsAnyMarkerAnywhereInAnyCase) {
         {equalsRow, true},
         {std::string(78, '='), false},
         {"-- End -", false},
+        // A first "-" that starts no marker: the search goes on from the next one.
+        {"--- End --", true},
+        {"-- En-- End --", true},
+        {"text -- End --", true},
+        {"- - End --", false},
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(builtIn(c.line), c.ends) << c.line;
@@ -27,6 +32,8 @@ TEST(MailboxFormatTest, EndOfMessageIsAnyMarkerAnywhereInAnyCase) {
     const EndOfMessageTest withEmptyEntry({"", "KONEC"});
     EXPECT_FALSE(withEmptyEntry("text"));
     EXPECT_TRUE(withEmptyEntry("konec zpravy"));
+    EXPECT_TRUE(withEmptyEntry("kkonec"));
+    EXPECT_FALSE(withEmptyEntry("kone"));
 }
 
 TEST(MailboxFormatTest, LabelsAreCaseSensitiveAtTheStartOfTheLine) {
