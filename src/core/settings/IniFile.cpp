@@ -136,7 +136,9 @@ void IniFile::Parse(std::string_view text) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // "\r\r\n" is a line end converted twice: a CR left in the value would be lost the
+        // next time the file is written, and no value the program writes holds one.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         AddLine(std::string(line));
     }
 }

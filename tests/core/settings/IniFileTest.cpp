@@ -158,6 +158,20 @@ TEST_F(IniFileTest, WritesInPlaceOrAtTheEndOfTheSection) {
     EXPECT_EQ(IniFile(path).ReadString("C", "k2", "none"), "none");
 }
 
+// Found by fuzzing: a value read before a rewrite must read the same after it.
+TEST_F(IniFileTest, LineEndsConvertedTwiceReadAsOneAndSurviveARewrite) {
+    const std::string path = PathOf("crcr.ini");
+    WriteBytes(path, "[Settings]\r\nFuzz=\" \"p:\r\r\nNext=1\r\r\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Settings", "Fuzz", "?"), "\" \"p:");
+    EXPECT_EQ(ini.ReadInteger("Settings", "Next", 0), 1);
+    ini.WriteString("Other", "Value", "a b");
+    ini.Flush();
+    const IniFile reread(path);
+    EXPECT_EQ(reread.ReadString("Settings", "Fuzz", "?"), "\" \"p:");
+    EXPECT_EQ(reread.ReadInteger("Settings", "Next", 0), 1);
+}
+
 TEST_F(IniFileTest, FlushCreatesAMissingFileAndItsDirectories) {
     const std::string path = PathOf("new/sub/created.ini");
     IniFile ini(path);
