@@ -6,11 +6,14 @@
 //   - floor, reader: the same bytes read the way the run reads them, in the cursor's order;
 //   - grep -c -i -F (and rg -c -i -F when installed) with the same words over the same bytes
 //     written to one file (LC_ALL=C).
-// Times are processor seconds (user and system, the tools' included), the best of three runs.
-// Every figure is also given as a ratio to the scan floor measured in the same run, and a last
-// table holds the goals: the run at half the floor's throughput or better, no slower than grep,
-// no allocation per message, and with diacritics ignored within 10 % of the throughput without
-// (the two runs alternate, best of five each, so a change in the machine's load hits both).
+// Times are wall-clock seconds, what the user waits for, the best of three runs (five for the
+// run); beside them the processor seconds of the same run (user and system, the tools'
+// included), which show the work done on all processors together: the run judges messages on
+// every processor, the floors and grep use one. Every figure is also given as a ratio to the scan
+// floor measured in the same run, and a last table holds the goals: the run at half the floor's
+// throughput or better, no slower than grep, no allocation per message, and with diacritics
+// ignored within 10 % of the throughput without (the two runs alternate, so a change in the
+// machine's load hits both).
 //
 // Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
 // temporary directory), TOLVARO_BENCH_KEEP=1 keeps the files and reuses kept files of the same
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,10 +111,8 @@ class Corpus {
     std::vector<std::string> words_;
 };
 
-// Processor time (user and system) of this process and of the children it waited for: the
-// machines these runs are made on are shared, and the time a process waits for a processor
-// says nothing about the work. The text files and the database sit in the page cache, so
-// reading is processor time too.
+// Processor time (user and system) of this process and of the children it waited for. The text
+// files and the database sit in the page cache, so reading is processor time too.
 double ProcessorSeconds() {
     double seconds = 0;
     for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
@@ -123,14 +125,22 @@ double ProcessorSeconds() {
     return seconds;
 }
 
-// The best of several runs, in processor seconds.
+struct Times {
+    double wall = 1e300;
+    double processor = 1e300;
+};
+
+// The fastest of several runs by the wall clock, with its processor time.
 template <typename F>
-double Best(int times, F&& work) {
-    double best = 1e300;
+Times Best(int times, F&& work) {
+    Times best;
     for (int i = 0; i < times; ++i) {
-        const double start = ProcessorSeconds();
+        const double processorStart = ProcessorSeconds();
+        const auto start = std::chrono::steady_clock::now();
         work();
-        best = std::min(best, ProcessorSeconds() - start);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (wall < best.wall) best = {wall, ProcessorSeconds() - processorStart};
     }
     return best;
 }
@@ -138,11 +148,13 @@ double Best(int times, F&& work) {
 // The best of several runs of two kinds taken in turns, so that a change in the machine's load
 // falls on both alike.
 template <typename F, typename G>
-std::pair<double, double> BestInTurns(int times, F&& first, G&& second) {
-    std::pair<double, double> best{1e300, 1e300};
+std::pair<Times, Times> BestInTurns(int times, F&& first, G&& second) {
+    std::pair<Times, Times> best;
     for (int i = 0; i < times; ++i) {
-        best.first = std::min(best.first, Best(1, first));
-        best.second = std::min(best.second, Best(1, second));
+        const Times a = Best(1, first);
+        if (a.wall < best.first.wall) best.first = a;
+        const Times b = Best(1, second);
+        if (b.wall < best.second.wall) best.second = b;
     }
     return best;
 }
@@ -265,9 +277,9 @@ int main() {
     std::printf("Machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(),
                 CpuModel().c_str());
     const bool reuse = keep && fs::exists(dbPath) && fs::exists(textPath);
-    const double fill = reuse ? 0.0 : Best(1, [&] { Fill(dbPath, textPath, rows); });
+    const double fill = reuse ? 0.0 : Best(1, [&] { Fill(dbPath, textPath, rows); }).wall;
     const int64_t bytes = static_cast<int64_t>(fs::file_size(textPath)) - 2 * rows;
-    std::printf("Rows: %lld, SUBJECT + MAIL %.1f MB, filled in %.1f processor s\n\n",
+    std::printf("Rows: %lld, SUBJECT + MAIL %.1f MB, filled in %.1f s\n\n",
                 static_cast<long long>(rows), static_cast<double>(bytes) / 1e6, fill);
 
     auto store = tolvaro::store::MessageStore::Open(dbPath);
@@ -275,14 +287,15 @@ int main() {
     cursor.Open(store, tolvaro::store::SortOrder::ById);
     tolvaro::search::SearchState state;
 
-    const double floorScan = Best(3, [&] { FloorScan(store); });
-    const double floorReader = Best(3, [&] { FloorReader(store, cursor); });
-    std::printf("| Case-insensitive, %lld messages | s | MB/s | x floor (scan) |\n",
+    const Times floorScan = Best(3, [&] { FloorScan(store); });
+    const Times floorReader = Best(3, [&] { FloorReader(store, cursor); });
+    std::printf("| Case-insensitive, %lld messages | s | MB/s | x floor (scan) | processor s |\n",
                 static_cast<long long>(rows));
-    std::printf("|---|---:|---:|---:|\n");
-    const auto line = [&](const std::string& what, double seconds) {
-        std::printf("| %s | %.3f | %.0f | %.2f |\n", what.c_str(), seconds,
-                    static_cast<double>(bytes) / 1e6 / seconds, floorScan / seconds);
+    std::printf("|---|---:|---:|---:|---:|\n");
+    const auto line = [&](const std::string& what, Times times) {
+        std::printf("| %s | %.3f | %.0f | %.2f | %.3f |\n", what.c_str(), times.wall,
+                    static_cast<double>(bytes) / 1e6 / times.wall, floorScan.wall / times.wall,
+                    times.processor);
         std::fflush(stdout);
     };
     line("floor: SQLite table scan of SUBJECT, MAIL", floorScan);
@@ -304,7 +317,7 @@ int main() {
         line(std::string("search run, ") + c.name + ", diacritics ignored, " +
                  std::to_string(foundFolded) + " found",
              folded);
-        const double grep = Best(3, [&] { Count("grep", textPath, c.words); });
+        const Times grep = Best(3, [&] { Count("grep", textPath, c.words); });
         line(std::string("grep -c -i -F, ") + c.name, grep);
         if (rg)
             line(std::string("rg -c -i -F, ") + c.name,
@@ -312,8 +325,8 @@ int main() {
         const int64_t before = gAllocations.load();
         Search(state, store, cursor, c.words);
         const double allocations = static_cast<double>(gAllocations.load() - before);
-        goals.push_back({c.name, floorScan / search, grep / search,
-                         allocations / static_cast<double>(rows), search / folded});
+        goals.push_back({c.name, floorScan.wall / search.wall, grep.wall / search.wall,
+                         allocations / static_cast<double>(rows), search.wall / folded.wall});
     }
     if (!rg) std::printf("\n(rg is not installed: no rg lines.)\n");
 

@@ -1,9 +1,12 @@
 #include "search/SearchRun.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
+#include <span>
 #include <string_view>
 
+#include "search/JudgingPool.h"
+#include "search/MessageJudge.h"
 #include "search/SelectionFile.h"
 #include "util/Cp1250.h"
 
@@ -26,54 +29,14 @@ std::string LimitMessage(const MatcherLimitError& error) {
         "(společný začátek slov se počítá jednou)!");
 }
 
-struct Condition {
-    std::string comparedText;
-    ConditionMode mode;
-};
-
-// The form in which words and texts meet: upper-cased unless the case counts, then folded to
-// base letters when diacritics do not count. One table does both, so the scan still reads
-// every byte through a single lookup.
-TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) {
-    TWordMatcher::ByteMap table{};
-    for (int b = 0; b < 256; ++b) {
-        auto byte = static_cast<unsigned char>(b);
-        if (!caseSensitive) byte = cp1250::UpperByte(byte);
-        if (ignoreDiacritics) byte = cp1250::FoldDiacriticsByte(byte);
-        table[b] = byte;
-    }
-    return table;
-}
-
-std::string Mapped(std::string_view text, const TWordMatcher::ByteMap& table) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-    return out;
-}
-
-// A word of the token list and the matcher state its bytes end in.
-struct WordSlot {
-    size_t token;
-    TWordMatcher::State end;
-};
-
 // Preparation steps 4 to 6: the find-in-text words, then the matcher. Throws MatcherLimitError.
-std::vector<WordSlot> LoadWords(SearchState& state, const TWordMatcher::ByteMap& table) {
-    state.matcher.Reset();
+void LoadWords(SearchState& state, const TSearchRequest& request) {
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
         if (!IsOperatorToken(token)) state.findWords.push_back(token);
     }
-    auto form = [&table](const std::string& word) { return Mapped(word, table); };
-    std::vector<WordSlot> slots;
-    for (size_t i = 0; i < state.tokens.size(); ++i) {
-        if (!IsOperatorToken(state.tokens[i])) {
-            slots.push_back({i, state.matcher.AddWord(form(state.tokens[i]))});
-        }
-    }
-    for (const WordSlot& slot : slots)
-        state.matcher.AddFailureLinks(form(state.tokens[slot.token]));
-    return slots;
+    LoadMatcher(state.matcher, state.tokens,
+                ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics));
 }
 
 void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const TDarray& found,
@@ -122,87 +85,59 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
     return total;
 }
 
-// One run over the records from the cursor's place to the end of its view.
-class Run {
+// The verdicts of one run, given in the order the run visits the messages: from a pool of
+// threads that judge ahead, each on a connection of its own, or, while the store's connection
+// holds a transaction that other connections would not see, from a judge on that connection.
+class Verdicts {
   public:
-    Run(SearchState& state, const TSearchRequest& request, std::vector<WordSlot> slots,
-        store::MessageStore& store)
-        : state_(state),
-          request_(request),
-          slots_(std::move(slots)),
-          texts_(store),
-          caseTable_(ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics)),
-          conditionTable_(ComparisonTable(false, request.IgnoreDiacritics)),
-          working_(state.tokens) {
-        if (request.Extended) {
-            conditions_ = {{Mapped(request.SubjectText, conditionTable_), request.SubjectMode},
-                           {Mapped(request.AuthorText, conditionTable_), request.AuthorMode},
-                           {Mapped(request.DateText, conditionTable_), request.DateMode}};
+    Verdicts(const SearchState& state, const TSearchRequest& request, store::MessageStore& store,
+             std::span<const int32_t> ids) {
+        if (store.ReadersElsewhereSeeTheSame()) {
+            try {
+                pool_.emplace(ids, request, state.tokens, store,
+                              JudgingPool::WorkerCount(ids.size()));
+                return;
+            } catch (const store::EngineError&) {
+                // The file cannot be opened once more (moved away, say, while the store is
+                // open): the store's own connection still reads it.
+            }
         }
+        judge_.emplace(request, state.tokens, store);
     }
 
-    int32_t Over(store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {
-        ClearIDs(state_.added);
-        int32_t processed = 0;
-        int32_t found = 0;
-        for (; !cursor.Eof(); cursor.Next()) {
-            if (processed % kProgressEvery == 0 && hooks.progress &&
-                hooks.progress({processed, found, total})) {
-                break;
-            }
-            ++processed;
-            const int32_t id = cursor.CurrentId();
-            texts_.Read(id);
-            if (!Accepts()) continue;
-            AddNewID(state_.added, id);
-            ++found;
-            if (request_.Extended && request_.Limit > 0 && found >= request_.Limit) break;
-        }
-        return found;
+    // The verdict on the index-th message of the run, whose ID is id.
+    bool Of(size_t index, int32_t id) {
+        return pool_ ? pool_->Verdict(index) : judge_->Accepts(id);
     }
 
   private:
-    bool Accepts() {
-        state_.matcher.ClearFound();
-        if (!slots_.empty()) {
-            if (request_.SubjectToo) state_.matcher.ScanText(texts_.Subject(), caseTable_);
-            state_.matcher.ScanText(texts_.Mail(), caseTable_);
-        }
-        for (const WordSlot& slot : slots_) {
-            working_[slot.token].assign(1, state_.matcher.IsFound(slot.end) ? '1' : '0');
-        }
-        if (!EvaluateTokens(working_, values_)) {
-            // With no expression, the extended mode's conditions alone decide.
-            if (!(request_.Extended && request_.Expression.empty())) return false;
-        }
-        if (!request_.Extended) return true;
-        return Passes(conditions_[0], texts_.Subject()) && Passes(conditions_[1], texts_.Autor()) &&
-               Passes(conditions_[2], texts_.Datum());
-    }
-
-    // Conditions compare upper-cased whatever the request's case setting.
-    bool Passes(const Condition& condition, std::string_view field) {
-        if (condition.comparedText.empty()) return true;
-        comparedField_.assign(field);
-        for (char& c : comparedField_)
-            c = static_cast<char>(conditionTable_[static_cast<unsigned char>(c)]);
-        const bool present = comparedField_.find(condition.comparedText) != std::string::npos;
-        return condition.mode == ConditionMode::And ? present : !present;
-    }
-
-    SearchState& state_;
-    const TSearchRequest& request_;
-    const std::vector<WordSlot> slots_;
-    store::MessageFieldReader texts_;
-    // Upper-cases (and folds) the texts as the matcher reads them, so that no text is copied.
-    const TWordMatcher::ByteMap caseTable_;
-    const TWordMatcher::ByteMap conditionTable_;
-    // The token list once more, its words overwritten with "1" or "0" for every message.
-    TokenList working_;
-    std::vector<uint8_t> values_;
-    std::vector<Condition> conditions_;
-    std::string comparedField_;
+    std::optional<JudgingPool> pool_;
+    std::optional<MessageJudge> judge_;
 };
+
+// Step 3 of the run: every record from the cursor's place to the end of its view, with progress
+// and Stop, up to the limit. Returns the number found.
+int32_t RunOver(SearchState& state, const TSearchRequest& request, store::MessageStore& store,
+                store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {
+    const std::span<const int32_t> ids =
+        cursor.Eof() ? std::span<const int32_t>() : cursor.ListedIds().subspan(cursor.RecNo());
+    Verdicts verdicts(state, request, store, ids);
+    ClearIDs(state.added);
+    int32_t processed = 0;
+    int32_t found = 0;
+    for (; !cursor.Eof(); cursor.Next()) {
+        if (processed % kProgressEvery == 0 && hooks.progress &&
+            hooks.progress({processed, found, total})) {
+            break;
+        }
+        const int32_t id = cursor.CurrentId();
+        if (!verdicts.Of(static_cast<size_t>(processed++), id)) continue;
+        AddNewID(state.added, id);
+        ++found;
+        if (request.Extended && request.Limit > 0 && found >= request.Limit) break;
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -222,15 +157,14 @@ SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
     ParseExpression(expression, state.tokens, syntaxError);
     if (syntaxError) return {SearchStatus::BadExpression, 0, Czech("Špatně zapsaný výraz!")};
 
-    std::vector<WordSlot> slots;
     try {
-        slots = LoadWords(state, ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics));
+        LoadWords(state, request);
     } catch (const MatcherLimitError& error) {
         return {SearchStatus::WordsDoNotFit, 0, LimitMessage(error)};
     }
 
     const int32_t total = PositionForMethod(state, request.Method, store, cursor, hooks);
-    const int32_t found = Run(state, request, std::move(slots), store).Over(cursor, total, hooks);
+    const int32_t found = RunOver(state, request, store, cursor, total, hooks);
 
     if (request.Method == SearchMethod::Continue) {
         AppendNewIDs(state.found, state.added);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,19 @@ int CompareSubjects(void*, int sizeA, const void* a, int sizeB, const void* b) {
     return cp1250::CompareForSorting(
         std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)),
         std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+}
+
+// A file as the file system knows it, whatever its name; all zero when it cannot be told.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino};
 }
 
 // Settings every connection to one of our files needs, for creating as for opening.
@@ -152,6 +166,9 @@ const std::string& FetchHeadersSql() {
 
 struct MessageStore::Impl {
     std::string path;
+    // The file the connection opened, so that another connection to the path can be checked to
+    // reach the same file.
+    FileIdentity file;
     Connection db;
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
@@ -237,6 +254,7 @@ MessageStore MessageStore::Open(const std::string& path) {
     impl->path = path;
     try {
         impl->db = Connection::Open(path, access | SQLITE_OPEN_NOMUTEX);
+        impl->file = IdentityOf(path);
         Configure(impl->db);
         // Reading the schema is the first read of the file: it fails for a damaged file, and a
         // journal left by a killed import is rolled back here.
@@ -262,6 +280,25 @@ const std::string& MessageStore::Path() const {
 
 std::string MessageStore::TableName() const {
     return FileStem(impl_->path);
+}
+
+MessageStore MessageStore::ReopenForReading() const {
+    auto impl = std::make_unique<Impl>();
+    impl->path = impl_->path;
+    impl->db = Connection::Open(impl_->path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    impl->file = IdentityOf(impl_->path);
+    // A file moved away, or another file put in its place, since the store was opened.
+    if (!(impl->file == impl_->file))
+        throw EngineError("the database file is no longer at its path");
+    Configure(impl->db);
+    // Such a reader walks its share of the table once; the page cache of the import's
+    // connection would only hold pages it never reads again.
+    impl->db.Execute("PRAGMA cache_size = -2048");
+    return MessageStore(std::move(impl));
+}
+
+bool MessageStore::ReadersElsewhereSeeTheSame() {
+    return sqlite3_threadsafe() != 0 && sqlite3_get_autocommit(impl_->db.Handle()) != 0;
 }
 
 Connection& MessageStore::Db() {

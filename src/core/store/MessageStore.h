@@ -79,6 +79,14 @@ class MessageStore {
     // SQLite's integrity check: "ok", or the problems found, one per line.
     std::string CheckIntegrity();
 
+    // The same file once more, on a connection of its own that only reads: for a thread of its
+    // own, as a connection is used by one thread at a time. Throws EngineError.
+    MessageStore ReopenForReading() const;
+    // Whether a connection opened now by ReopenForReading reads what this one reads: not while
+    // this connection holds a transaction (what it wrote is not committed yet), nor when the
+    // engine was built without thread support.
+    bool ReadersElsewhereSeeTheSame();
+
     // For MessageWriter, which prepares its own statements on the same connection.
     Connection& Db();
 

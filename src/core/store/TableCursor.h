@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,8 @@ class TableCursor {
     void Prior();
     bool Bof() const { return bof_; }
     bool Eof() const { return eof_; }
+    // The IDs of the listed rows, in the order; valid until the cursor is opened or filtered.
+    std::span<const int32_t> ListedIds() const { return ids_; }
     // 0-based position of the current row; -1 when nothing is listed.
     int32_t RecNo() const { return position_; }
     // Goes to a position, clamped to the listed rows.

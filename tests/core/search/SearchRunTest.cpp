@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -298,6 +299,25 @@ TEST_F(SearchRunTest, ReportsProgressEveryFiftyRecordsAndStops) {
     EXPECT_EQ(Search(limited, {stopAt150, {}}).found, 3);
     EXPECT_EQ(Found(), (Ids{2, 4, 6}));
     EXPECT_EQ(cursor_.CurrentId(), 6);
+}
+
+// The run reads on connections of its own, one a thread, except while the store's connection
+// holds a transaction: other connections would not see its messages yet.
+TEST_F(SearchRunTest, ASearchInsideATransactionSeesItsUncommittedMessages) {
+    Open(SixMessages());
+    store::MessageWriter writer(*store_);
+    writer.Insert("Nový", "a", "d", Czech("kočka\r\n"));
+    cursor_.Open(*store_, SortOrder::ById);
+    EXPECT_EQ(Search(Request("kočka")).found, 6);
+    EXPECT_EQ(Found(), (Ids{1, 2, 4, 5, 6, 7}));
+}
+
+// A file that cannot be opened once more is read through the store's own connection.
+TEST_F(SearchRunTest, ASearchReadsAFileMovedAwayWhileOpen) {
+    Open(SixMessages());
+    std::filesystem::rename(dir_ / "konf.db", dir_ / "jinam.db");
+    EXPECT_EQ(Search(Request("kočka")).found, 5);
+    EXPECT_EQ(Found(), (Ids{1, 2, 4, 5, 6}));
 }
 
 // Texts are upper-cased as the matcher reads them and long texts are read in parts; a word must

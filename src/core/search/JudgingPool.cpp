@@ -1,0 +1,91 @@
+#include "search/JudgingPool.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "search/MessageJudge.h"
+
+namespace tolvaro::search {
+
+namespace {
+
+size_t BlockCount(size_t messages) {
+    return (messages + JudgingPool::kBlockSize - 1) / JudgingPool::kBlockSize;
+}
+
+}  // namespace
+
+int JudgingPool::WorkerCount(size_t messages) {
+    const size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    return static_cast<int>(std::max<size_t>(1, std::min(processors, BlockCount(messages))));
+}
+
+JudgingPool::JudgingPool(std::span<const int32_t> ids, const TSearchRequest& request,
+                         const TokenList& tokens, const store::MessageStore& store, int workers)
+    : ids_(ids),
+      verdicts_(ids.size()),
+      blockDone_(std::make_unique<std::atomic<bool>[]>(BlockCount(ids.size()))),
+      blockError_(BlockCount(ids.size())) {
+    // The connections are opened here, so that a file that cannot be opened again fails the
+    // pool before any thread starts; each then moves to its thread.
+    std::vector<store::MessageStore> connections;
+    for (int i = 0; i < std::max(workers, 1); ++i) connections.push_back(store.ReopenForReading());
+    try {
+        for (store::MessageStore& own : connections) {
+            workers_.emplace_back([this, &request, &tokens, own = std::move(own)]() mutable {
+                Work(request, tokens, own);
+            });
+        }
+    } catch (...) {
+        stop_ = true;
+        for (std::thread& worker : workers_) worker.join();
+        throw;
+    }
+}
+
+JudgingPool::~JudgingPool() {
+    stop_ = true;
+    for (std::thread& worker : workers_) worker.join();
+}
+
+bool JudgingPool::Verdict(size_t index) {
+    const size_t block = index / kBlockSize;
+    if (!blockDone_[block].load(std::memory_order_acquire)) {
+        std::unique_lock lock(mutex_);
+        blockFinished_.wait(lock,
+                            [&] { return blockDone_[block].load(std::memory_order_acquire); });
+    }
+    if (blockError_[block]) std::rethrow_exception(blockError_[block]);
+    return verdicts_[index] != 0;
+}
+
+void JudgingPool::Work(const TSearchRequest& request, const TokenList& tokens,
+                       store::MessageStore& own) {
+    const size_t blocks = BlockCount(ids_.size());
+    std::optional<size_t> current;
+    try {
+        MessageJudge judge(request, tokens, own);
+        for (current = nextBlock_++; *current < blocks && !stop_; current = nextBlock_++) {
+            const size_t end = std::min(ids_.size(), (*current + 1) * kBlockSize);
+            for (size_t i = *current * kBlockSize; i < end && !stop_; ++i)
+                verdicts_[i] = judge.Accepts(ids_[i]) ? 1 : 0;
+            FinishBlock(*current, nullptr);
+        }
+    } catch (...) {
+        // The worker cannot go on. The block it was on, or else the next one, carries the error
+        // to the run, which stops there: blocks are taken in order, so every block no worker
+        // will judge lies after such a block.
+        const size_t block = current ? *current : nextBlock_++;
+        if (block < blocks) FinishBlock(block, std::current_exception());
+    }
+}
+
+void JudgingPool::FinishBlock(size_t block, std::exception_ptr error) {
+    blockError_[block] = std::move(error);
+    blockDone_[block].store(true, std::memory_order_release);
+    // Taking the lock orders the flag before a waiting run's check, so no wake-up is lost.
+    { std::lock_guard lock(mutex_); }
+    blockFinished_.notify_all();
+}
+
+}  // namespace tolvaro::search

@@ -1,0 +1,62 @@
+// Judges the messages of a search run ahead of the run, on several processors. The run's IDs
+// are cut into blocks that worker threads take in order, each thread with a connection, a
+// matcher and a judge of its own; the run asks for the verdicts one by one in its own order and
+// waits only when it reaches a block not judged yet. So the run still visits, counts, reports
+// progress and stops exactly as if it judged every message itself.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "search/Expression.h"
+#include "search/SearchRequest.h"
+#include "store/MessageStore.h"
+
+namespace tolvaro::search {
+
+class JudgingPool {
+  public:
+    static constexpr size_t kBlockSize = 256;
+
+    // How many threads are worth starting for so many messages on this machine: one for each
+    // processor, at most one for each block, no more than eight, and at least one.
+    static int WorkerCount(size_t messages);
+
+    // Opens a connection for every worker and starts the workers. The IDs, the request and the
+    // tokens must outlive the pool; the store is only opened once more for each worker, never
+    // read by them. Throws EngineError when the store's file cannot be opened again (moved,
+    // replaced by another file, no longer readable): nothing is started then.
+    JudgingPool(std::span<const int32_t> ids, const TSearchRequest& request,
+                const TokenList& tokens, const store::MessageStore& store, int workers);
+    // Stops the workers after the message each one is on, and waits for them. Never throws.
+    ~JudgingPool();
+    JudgingPool(const JudgingPool&) = delete;
+    JudgingPool& operator=(const JudgingPool&) = delete;
+
+    // The verdict on ids[index], waiting for it when its block is not done. Rethrows what a
+    // worker met judging that block (EngineError when the store cannot be read).
+    bool Verdict(size_t index);
+
+  private:
+    void Work(const TSearchRequest& request, const TokenList& tokens, store::MessageStore& own);
+    void FinishBlock(size_t block, std::exception_ptr error);
+
+    std::span<const int32_t> ids_;
+    std::vector<uint8_t> verdicts_;
+    std::unique_ptr<std::atomic<bool>[]> blockDone_;
+    std::vector<std::exception_ptr> blockError_;
+    std::atomic<size_t> nextBlock_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable blockFinished_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace tolvaro::search

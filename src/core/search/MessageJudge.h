@@ -1,0 +1,68 @@
+// Whether one message answers a search: its subject and text scanned once by the matcher, the
+// words' findings put into the expression, and in the extended mode the conditions on subject,
+// author and date. A judge reads the messages through a field reader of its own and builds a
+// matcher of its own, so judges on connections of their own may work side by side, one a
+// thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/Expression.h"
+#include "search/SearchRequest.h"
+#include "search/WordMatcher.h"
+#include "store/MessageStore.h"
+
+namespace tolvaro::search {
+
+// The form in which words and texts meet: upper-cased unless the case counts, then folded to
+// base letters when diacritics do not count. One table does both, so the scan still reads every
+// byte through a single lookup.
+TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
+
+// A word of the token list and the matcher state its bytes end in.
+struct WordSlot {
+    size_t token;
+    TWordMatcher::State end;
+};
+
+// Resets the matcher and loads the tokens' words into it in the table's form: every word, then
+// every word's failure links. Throws MatcherLimitError.
+std::vector<WordSlot> LoadMatcher(TWordMatcher& matcher, const TokenList& tokens,
+                                  const TWordMatcher::ByteMap& table);
+
+class MessageJudge {
+  public:
+    // The request and the tokens (parsed, keywords replaced) must outlive the judge, and so must
+    // the store, which the judge reads. Throws MatcherLimitError and EngineError.
+    MessageJudge(const TSearchRequest& request, const TokenList& tokens,
+                 store::MessageStore& store);
+
+    // Reads the message and judges it; a message that is not there is judged on empty fields.
+    // Allocates nothing once the fields of the first messages fit. Throws EngineError.
+    bool Accepts(int32_t id);
+
+  private:
+    struct Condition {
+        std::string comparedText;
+        ConditionMode mode;
+    };
+    bool Passes(const Condition& condition, std::string_view field);
+
+    const TSearchRequest& request_;
+    TWordMatcher matcher_;
+    // Upper-cases (and folds) the texts as the matcher reads them, so that no text is copied.
+    const TWordMatcher::ByteMap caseTable_;
+    const TWordMatcher::ByteMap conditionTable_;
+    const std::vector<WordSlot> slots_;
+    store::MessageFieldReader texts_;
+    // The token list once more, its words overwritten with "1" or "0" for every message.
+    TokenList working_;
+    std::vector<uint8_t> values_;
+    std::vector<Condition> conditions_;
+    std::string comparedField_;
+};
+
+}  // namespace tolvaro::search
