@@ -129,6 +129,7 @@ void TWordMatcher::Complete() {
         }
     }
     complete_ = true;
+    mappedCurrent_ = false;
 }
 
 void TWordMatcher::Uncomplete() {
@@ -162,17 +163,14 @@ void TWordMatcher::MarkFound(State state) {
     MarkEndsFrom(state);
 }
 
-template <typename Translate>
-void TWordMatcher::Scan(std::string_view text, Translate translate) {
-    if (!complete_) Complete();
+void TWordMatcher::Scan(std::string_view text, const Table& table) {
     if (unseen_ == 0) return;
-    const auto& table = *transitions_;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     // Walks the bytes [from, to) from the state; false once every word has been seen.
     auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
         while (from != to) {
-            state = table[state][translate(*from++)];
+            state = table[state][*from++];
             if (watch_[state] != 0) {
                 MarkEndsFrom(state);
                 if (unseen_ == 0) return false;
@@ -196,10 +194,10 @@ void TWordMatcher::Scan(std::string_view text, Translate translate) {
     const unsigned char* d = bytes + 3 * part - overlap;
     State sa = 0, sb = 0, sc = 0, sd = 0;
     for (const unsigned char* const stop = bytes + part; a != stop;) {
-        sa = table[sa][translate(*a++)];
-        sb = table[sb][translate(*b++)];
-        sc = table[sc][translate(*c++)];
-        sd = table[sd][translate(*d++)];
+        sa = table[sa][*a++];
+        sb = table[sb][*b++];
+        sc = table[sc][*c++];
+        sd = table[sd][*d++];
         if ((watch_[sa] | watch_[sb] | watch_[sc] | watch_[sd]) != 0) {
             MarkEndsFrom(sa);
             MarkEndsFrom(sb);
@@ -212,11 +210,25 @@ void TWordMatcher::Scan(std::string_view text, Translate translate) {
 }
 
 void TWordMatcher::ScanText(std::string_view text) {
-    Scan(text, [](unsigned char byte) { return byte; });
+    if (!complete_) Complete();
+    Scan(text, *transitions_);
 }
 
 void TWordMatcher::ScanText(std::string_view text, const ByteMap& map) {
-    Scan(text, [&map](unsigned char byte) { return map[byte]; });
+    if (!complete_) Complete();
+    Scan(text, TableThrough(map));
+}
+
+const TWordMatcher::Table& TWordMatcher::TableThrough(const ByteMap& map) {
+    if (mappedCurrent_ && mappedBy_ == map) return *mapped_;
+    if (!mapped_) mapped_ = std::make_unique<Table>();
+    const Table& table = *transitions_;
+    for (State s = 0; s <= last_; ++s) {
+        for (int b = 0; b < 256; ++b) (*mapped_)[s][b] = table[s][map[b]];
+    }
+    mappedBy_ = map;
+    mappedCurrent_ = true;
+    return *mapped_;
 }
 
 void TWordMatcher::ClearFound() {

@@ -84,11 +84,18 @@ class TWordMatcher {
     void Complete();
     void Uncomplete();
     void MarkEndsFrom(State state);
-    template <typename Translate>
-    void Scan(std::string_view text, Translate translate);
+    using Table = std::array<std::array<State, 256>, kStates>;
+    void Scan(std::string_view text, const Table& table);
+    const Table& TableThrough(const ByteMap& map);
 
     // 201 x 256 x 2 bytes: too large for the stack of the window that owns the matcher.
-    std::unique_ptr<std::array<std::array<State, 256>, kStates>> transitions_;
+    std::unique_ptr<Table> transitions_;
+    // The completed table with every column taken through a text map: mapped_[s][b] is
+    // transitions_[s][map[b]], so that a scan through the map is one lookup a byte too. Made by
+    // the first such scan after the table is completed, and again when the map changes.
+    std::unique_ptr<Table> mapped_;
+    ByteMap mappedBy_{};
+    bool mappedCurrent_ = false;
     std::array<State, kStates> failure_{};
     std::array<uint8_t, kStates> marks_{};
     State last_ = 0;

@@ -205,6 +205,11 @@ void MessageStore::Create(const std::string& path) {
         try {
             db = Connection::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
             Configure(db);
+            // Pages of 16 KB rather than the engine's 4 KB: a search reads the whole table, and
+            // with small pages it spends most of its time asking the system for each page; an
+            // import writes fewer, larger pages. Larger pages still would read no faster through
+            // a search, which then waits on matching, but cost more for every single row read.
+            db.Execute("PRAGMA page_size = 16384");
         } catch (const EngineError&) {
             throw UserError(tableFailed);
         }

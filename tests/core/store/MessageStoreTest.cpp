@@ -69,7 +69,7 @@ TEST(MessageStoreTest, EveryByteComesBackAsStored) {
     EXPECT_EQ(store.CheckIntegrity(), "ok");
 }
 
-TEST(MessageStoreTest, NewDatabaseIsEmpty) {
+TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
     TempDir dir;
     MessageStore::Create(dir / "new.db");
     MessageStore store = MessageStore::Open(dir / "new.db");
@@ -80,6 +80,7 @@ TEST(MessageStoreTest, NewDatabaseIsEmpty) {
     EXPECT_TRUE(store.ListIds(SortOrder::BySubject).empty());
     EXPECT_EQ(store.Path(), dir / "new.db");
     EXPECT_EQ(store.TableName(), "new");
+    EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 16384);
 }
 
 TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
