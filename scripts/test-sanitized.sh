@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # scripts/test-sanitized.sh — builds the whole test suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (configured once, benchmarks left out) and runs it.
-# The first report of either sanitizer, a leak included, fails the test that made it.
+# The first report of either sanitizer, a leak included, fails the test that made it. Then the
+# core tests of the code that runs threads (the search) under ThreadSanitizer, in build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 if [[ ! -f build-asan/CMakeCache.txt ]]; then
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
     -DTOLVARO_SANITIZE=ON -DTOLVARO_BUILD_BENCH=OFF "${launcher[@]}"
 fi
@@ -20,5 +21,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 # The reliability scripts' runs are smaller here: the sanitized program is several times slower.
 export TOLVARO_KILL_MESSAGES=10000 TOLVARO_KILLS=6 TOLVARO_FULL_DISK_MESSAGES=10000
-cd build-asan
-ctest --output-on-failure --parallel "$(nproc)"
+(cd build-asan && ctest --output-on-failure --parallel "$(nproc)")
+
+if [[ ! -f build-tsan/CMakeCache.txt ]]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ \
+    -DTOLVARO_SANITIZE_THREADS=ON -DTOLVARO_BUILD_BENCH=OFF "${launcher[@]}"
+fi
+cmake --build build-tsan --parallel "$(nproc)" --target tolvaro_core_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tolvaro_core_tests \
+  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*'
+echo "ThreadSanitizer: no reports"
