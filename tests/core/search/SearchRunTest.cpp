@@ -331,7 +331,8 @@ TEST_F(SearchRunTest, FindsWordsAnywhereInLongTexts) {
         bool found;
     };
     std::vector<Placed> cases;
-    for (const size_t at : {0u, 247u, 498u, 500u, 745u, 996u, 1000u, 1195u}) {
+    for (const size_t at :
+         {0u, 198u, 247u, 398u, 498u, 500u, 598u, 745u, 798u, 996u, 1000u, 1195u}) {
         cases.push_back({word, at, true});
         cases.push_back({nearMiss, at, false});
     }

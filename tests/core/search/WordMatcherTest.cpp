@@ -134,7 +134,7 @@ TEST(WordMatcherTest, LongTextsAreReadWhole) {
     };
     TWordMatcher matcher;
     for (const LongCase& c : cases) {
-        for (const size_t length : {80u, 301u, 1000u}) {
+        for (const size_t length : {80u, 301u, 1000u, 1500u}) {
             for (size_t at = 0; at + c.placed.size() <= length; ++at) {
                 std::string text(length, '.');
                 text.replace(at, c.placed.size(), c.placed);
