@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <system_error>
 
 #include "search/JudgingPool.h"
 #include "search/MessageJudge.h"
@@ -100,6 +101,8 @@ class Verdicts {
             } catch (const store::EngineError&) {
                 // The file cannot be opened once more (moved away, say, while the store is
                 // open): the store's own connection still reads it.
+            } catch (const std::system_error&) {
+                // No thread could be started: the run judges on its own thread.
             }
         }
         judge_.emplace(request, state.tokens, store);

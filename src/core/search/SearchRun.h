@@ -74,7 +74,9 @@ struct SearchOutcome {
 
 // Prepares and runs one search over the cursor's view in its current order. The found set is
 // replaced (methods All and WithinFound) or added to (Continue), and sorted when the run found
-// something. Moves the cursor. Throws EngineError when the store cannot be read.
+// something. Moves the cursor. The messages are read and judged on other threads, each on a
+// read-only connection of its own to the store's file, while the calling thread walks the
+// cursor and calls the hooks. Throws EngineError when the store cannot be read.
 SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
                              store::MessageStore& store, store::TableCursor& cursor,
                              const SearchHooks& hooks);
