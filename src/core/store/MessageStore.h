@@ -80,7 +80,8 @@ class MessageStore {
     std::string CheckIntegrity();
 
     // The same file once more, on a connection of its own that only reads: for a thread of its
-    // own, as a connection is used by one thread at a time. Throws EngineError.
+    // own, as a connection is used by one thread at a time. Throws EngineError, also when the
+    // path no longer leads to the file this store has open (moved away or replaced).
     MessageStore ReopenForReading() const;
     // Whether a connection opened now by ReopenForReading reads what this one reads: not while
     // this connection holds a transaction (what it wrote is not committed yet), nor when the
