@@ -1,0 +1,320 @@
+#include "threads/Threading.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "threads/StringIndex.h"
+
+// Containers are numbered: 0 to n-1 are the messages in input order, n and above the empty
+// containers made for IDs that name no message. Links are parent numbers; child lists are built
+// only at the end, in one array.
+
+namespace tolvaro::threads {
+namespace {
+
+constexpr int32_t kNone = -1;
+constexpr int32_t kUnset = -2;
+constexpr int64_t kUnknownTime = std::numeric_limits<int64_t>::max();
+
+class Threader {
+  public:
+    Threader(const std::vector<ThreadMessage>& messages, const ThreadingOptions& options)
+        : messages_(messages),
+          options_(options),
+          messageCount_(static_cast<int32_t>(messages.size())),
+          index_(keys_, messages.size() + messages.size() / 2) {}
+
+    ThreadOrder Run() {
+        EnterOwnIds();
+        for (int32_t m = 0; m < messageCount_; ++m) LinkChain(m);
+        DropEmptyContainers();
+        if (options_.subjectJoining != SubjectJoining::Off) JoinBySubject();
+        return Emit();
+    }
+
+  private:
+    bool IsMessage(int32_t container) const { return container < messageCount_; }
+
+    // Step 1: the first message with an ID owns it.
+    void EnterOwnIds() {
+        const size_t n = messages_.size();
+        keys_.reserve(n + n / 2);
+        parent_.reserve(n + n / 2);
+        childCount_.reserve(n + n / 2);
+        for (const ThreadMessage& message : messages_) {
+            keys_.push_back(message.messageId);
+            parent_.push_back(kNone);
+            childCount_.push_back(0);
+        }
+        namesParent_.assign(n, false);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (!keys_[m].empty()) index_.Add(m);
+        }
+    }
+
+    // The container of an ID, made empty when no message has the ID.
+    int32_t ContainerOf(std::string_view id) {
+        const auto fresh = static_cast<int32_t>(keys_.size());
+        keys_.push_back(id);
+        const int32_t found = index_.Add(fresh);
+        if (found != fresh) {
+            keys_.pop_back();
+            return found;
+        }
+        parent_.push_back(kNone);
+        childCount_.push_back(0);
+        return fresh;
+    }
+
+    // Whether making parent the parent of child would close a loop: child is parent itself or
+    // one of its ancestors. A container without children is nobody's ancestor, which spares
+    // the walk for nearly every link of an input in time order.
+    bool WouldLoop(int32_t parent, int32_t child) const {
+        if (parent == child) return true;
+        if (childCount_[child] == 0) return false;
+        for (int32_t up = parent_[parent]; up != kNone; up = parent_[up]) {
+            if (up == child) return true;
+        }
+        return false;
+    }
+
+    void SetParent(int32_t child, int32_t parent) {
+        if (parent_[child] != kNone) --childCount_[parent_[child]];
+        parent_[child] = parent;
+        ++childCount_[parent];
+    }
+
+    // Step 2.
+    void LinkChain(int32_t m) {
+        const ThreadMessage& message = messages_[m];
+        int32_t previous = kNone;
+        for (const std::string& reference : message.references) {
+            if (reference.empty()) continue;
+            const int32_t container = ContainerOf(reference);
+            if (previous != kNone && parent_[container] == kNone &&
+                !WouldLoop(previous, container)) {
+                SetParent(container, previous);
+            }
+            previous = container;
+        }
+        if (previous == kNone && !message.inReplyTo.empty()) {
+            previous = ContainerOf(message.inReplyTo);
+        }
+        if (previous == kNone) return;
+        namesParent_[m] = true;
+        if (parent_[m] != previous && !WouldLoop(previous, m)) SetParent(m, previous);
+    }
+
+    // Where the children of an empty container go: the nearest message above it, or the empty
+    // container at the top of its tree.
+    int32_t HolderFor(int32_t empty) {
+        path_.clear();
+        int32_t holder = kNone;
+        for (int32_t x = empty;;) {
+            const int32_t known = holderOfEmpty_[x - messageCount_];
+            if (known != kUnset) {
+                holder = known;
+                break;
+            }
+            path_.push_back(x);
+            const int32_t up = parent_[x];
+            if (up == kNone) {
+                holder = x;
+                break;
+            }
+            if (IsMessage(up)) {
+                holder = up;
+                break;
+            }
+            x = up;
+        }
+        for (int32_t x : path_) holderOfEmpty_[x - messageCount_] = holder;
+        return holder;
+    }
+
+    // Step 3: up_ becomes every message's parent in the result, a message or a kept empty top.
+    void DropEmptyContainers() {
+        const size_t emptyCount = parent_.size() - messages_.size();
+        holderOfEmpty_.assign(emptyCount, kUnset);
+        up_.assign(messages_.size(), kNone);
+        std::vector<int32_t> messagesUnder(emptyCount, 0);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            const int32_t p = parent_[m];
+            if (p == kNone || IsMessage(p)) {
+                up_[m] = p;
+            } else {
+                up_[m] = HolderFor(p);
+                if (!IsMessage(up_[m])) ++messagesUnder[up_[m] - messageCount_];
+            }
+        }
+        keptEmpty_.assign(emptyCount, false);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] == kNone || IsMessage(up_[m])) continue;
+            if (messagesUnder[up_[m] - messageCount_] < 2) {
+                up_[m] = kNone;  // an empty top over one message: the message is the top
+            } else {
+                keptEmpty_[up_[m] - messageCount_] = true;
+            }
+        }
+        ComputeKeys();
+    }
+
+    // Sort keys: a message's time (unknown last) and ID; an empty container's are those of its
+    // earliest child, whose subject it also takes.
+    void ComputeKeys() {
+        const size_t total = parent_.size();
+        keyTime_.resize(total);
+        keyId_.resize(total);
+        subjects_.resize(total);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            keyTime_[m] = messages_[m].sortTime.value_or(kUnknownTime);
+            keyId_[m] = messages_[m].id;
+            subjects_[m] = messages_[m].subjectKey;
+        }
+        std::vector<int32_t> earliestChild(total - messages_.size(), kNone);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            const int32_t up = up_[m];
+            if (up == kNone || IsMessage(up)) continue;
+            int32_t& earliest = earliestChild[up - messageCount_];
+            if (earliest == kNone || Earlier(m, earliest)) earliest = m;
+        }
+        for (size_t e = messages_.size(); e < total; ++e) {
+            const int32_t child = earliestChild[e - messages_.size()];
+            keyTime_[e] = child == kNone ? kUnknownTime : keyTime_[child];
+            keyId_[e] = child == kNone ? std::numeric_limits<int32_t>::max() : keyId_[child];
+            if (child != kNone) subjects_[e] = subjects_[child];
+        }
+    }
+
+    bool Earlier(int32_t a, int32_t b) const {
+        return keyTime_[a] != keyTime_[b] ? keyTime_[a] < keyTime_[b] : keyId_[a] < keyId_[b];
+    }
+
+    bool IsTop(int32_t container) const {
+        return IsMessage(container) ? up_[container] == kNone
+                                    : keptEmpty_[container - messageCount_];
+    }
+
+    // Step 4.
+    void JoinBySubject() {
+        const size_t total = parent_.size();
+        StringIndex subjectIndex(subjects_, messages_.size() / 4);
+        std::vector<int32_t> earliest(total, kNone);  // by the number the subject went in under
+        std::vector<int32_t> tops;
+        for (int32_t c = 0; c < static_cast<int32_t>(total); ++c) {
+            if (!IsTop(c) || subjects_[c].empty()) continue;
+            const int32_t entry = subjectIndex.Add(c);
+            if (earliest[entry] == kNone || Earlier(c, earliest[entry])) earliest[entry] = c;
+            tops.push_back(c);
+        }
+        const bool allTops = options_.subjectJoining == SubjectJoining::AllTops;
+        std::vector<int32_t> movedEmpty(total - messages_.size(), kNone);
+        for (int32_t top : tops) {
+            const int32_t target = earliest[subjectIndex.Find(subjects_[top])];
+            if (target == top) continue;
+            if (IsMessage(top)) {
+                if (allTops || !namesParent_[top]) up_[top] = target;
+            } else if (allTops) {
+                movedEmpty[top - messageCount_] = target;
+                keptEmpty_[top - messageCount_] = false;
+            }
+        }
+        if (!allTops) return;
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] != kNone && !IsMessage(up_[m]) &&
+                movedEmpty[up_[m] - messageCount_] != kNone) {
+                up_[m] = movedEmpty[up_[m] - messageCount_];
+            }
+        }
+    }
+
+    // Steps 5 and the rows: children in one array by parent, sorted; a walk with an explicit
+    // stack.
+    ThreadOrder Emit() {
+        const size_t total = parent_.size();
+        std::vector<uint32_t> firstChild(total + 1, 0);
+        std::vector<int32_t> tops;
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] == kNone) {
+                tops.push_back(m);
+            } else {
+                ++firstChild[up_[m] + 1];
+            }
+        }
+        for (size_t e = messages_.size(); e < total; ++e) {
+            if (keptEmpty_[e - messages_.size()]) tops.push_back(static_cast<int32_t>(e));
+        }
+        for (size_t c = 0; c < total; ++c) firstChild[c + 1] += firstChild[c];
+        std::vector<int32_t> children(firstChild[total]);
+        std::vector<uint32_t> fill(firstChild.begin(), firstChild.end() - 1);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] != kNone) children[fill[up_[m]]++] = m;
+        }
+        const auto earlier = [this](int32_t a, int32_t b) { return Earlier(a, b); };
+        for (size_t c = 0; c < total; ++c) {
+            if (firstChild[c + 1] - firstChild[c] > 1) {
+                std::sort(children.begin() + firstChild[c], children.begin() + firstChild[c + 1],
+                          earlier);
+            }
+        }
+        std::sort(tops.begin(), tops.end(), earlier);
+
+        ThreadOrder order;
+        std::vector<bool> shown(messages_.size(), false);
+        std::vector<std::pair<int32_t, int32_t>> stack;  // container, depth
+        const auto walk = [&](int32_t top) {
+            order.StartThread();
+            stack.push_back({top, 0});
+            while (!stack.empty()) {
+                const auto [container, depth] = stack.back();
+                stack.pop_back();
+                int32_t childDepth = depth;
+                if (IsMessage(container)) {
+                    order.AddRow(messages_[container].id, depth);
+                    shown[container] = true;
+                    childDepth = depth + 1;
+                }
+                for (uint32_t k = firstChild[container + 1]; k > firstChild[container]; --k) {
+                    stack.push_back({children[k - 1], childDepth});
+                }
+            }
+        };
+        for (int32_t top : tops) walk(top);
+        // The links form a forest by construction; should a fault ever leave a message out of
+        // it, the message still gets a row of its own rather than vanishing from the view.
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (!shown[m]) {
+                order.StartThread();
+                order.AddRow(messages_[m].id, 0);
+            }
+        }
+        order.Finish();
+        return order;
+    }
+
+    const std::vector<ThreadMessage>& messages_;
+    ThreadingOptions options_;
+    int32_t messageCount_;
+    std::vector<std::string_view> keys_;  // a container's Message-ID
+    StringIndex index_;
+    std::vector<int32_t> parent_;
+    std::vector<int32_t> childCount_;
+    std::vector<bool> namesParent_;  // a message with References or In-Reply-To
+    std::vector<int32_t> holderOfEmpty_;
+    std::vector<int32_t> path_;
+    std::vector<int32_t> up_;
+    std::vector<bool> keptEmpty_;
+    std::vector<int64_t> keyTime_;
+    std::vector<int32_t> keyId_;
+    std::vector<std::string_view> subjects_;
+};
+
+}  // namespace
+
+ThreadOrder BuildThreads(const std::vector<ThreadMessage>& messages,
+                         const ThreadingOptions& options) {
+    return Threader(messages, options).Run();
+}
+
+}  // namespace tolvaro::threads
