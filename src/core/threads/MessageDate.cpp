@@ -19,29 +19,6 @@ namespace {
 constexpr size_t kMaxTextLength = 512;
 constexpr int kMaxTokens = 40;
 
-// A byte for comparing words: lower case, without diacritics, so that "ÚNORA", "února" and
-// "unora" all read "unora". 0 for a byte that belongs to no word.
-struct WordBytes {
-    std::array<unsigned char, 256> folded{};
-    WordBytes() {
-        for (int b = 0; b < 256; ++b) {
-            const auto byte = static_cast<unsigned char>(b);
-            const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                                (byte >= 0x80 && (cp1250::LowerByte(byte) != byte ||
-                                                  cp1250::UpperByte(byte) != byte));
-            if (!letter) continue;
-            unsigned char base = cp1250::FoldDiacriticsByte(byte);
-            if (base >= 'A' && base <= 'Z') base = static_cast<unsigned char>(base + 32);
-            folded[b] = base;
-        }
-    }
-};
-
-const WordBytes& Words() {
-    static const WordBytes words;
-    return words;
-}
-
 // A folded word is compared by its first eight bytes packed into one integer and its length.
 constexpr uint64_t Pack(std::string_view word) {
     uint64_t key = 0;
@@ -117,17 +94,65 @@ constexpr Keyword kKeywords[] = {
     // Morning and afternoon
     K("am", WordKind::Meridiem, 0), K("pm", WordKind::Meridiem, 12)};
 
+// The tables of the reader, made once. A byte for comparing words: lower case, without
+// diacritics, so that "ÚNORA", "února" and "unora" all read "unora"; 0 for a byte that belongs
+// to no word. And the keywords by a hash of their packed form, probed in a row.
+class DateWords {
+  public:
+    DateWords() {
+        for (int b = 0; b < 256; ++b) {
+            const auto byte = static_cast<unsigned char>(b);
+            const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= 0x80 && (cp1250::LowerByte(byte) != byte ||
+                                                  cp1250::UpperByte(byte) != byte));
+            if (!letter) continue;
+            unsigned char base = cp1250::FoldDiacriticsByte(byte);
+            if (base >= 'A' && base <= 'Z') base = static_cast<unsigned char>(base + 32);
+            folded_[b] = base;
+        }
+        for (const Keyword& k : kKeywords) {
+            size_t i = SlotOf(k.key, k.length);
+            while (keywords_[i] != nullptr) i = (i + 1) % keywords_.size();
+            keywords_[i] = &k;
+        }
+    }
+
+    const std::array<unsigned char, 256>& Folded() const { return folded_; }
+
+    const Keyword* Find(uint64_t key, uint8_t length) const {
+        for (size_t i = SlotOf(key, length); keywords_[i] != nullptr;
+             i = (i + 1) % keywords_.size()) {
+            if (keywords_[i]->key == key && keywords_[i]->length == length) return keywords_[i];
+        }
+        return nullptr;
+    }
+
+  private:
+    static size_t SlotOf(uint64_t key, uint8_t length) {
+        return static_cast<size_t>(((key ^ length) * 0x9E3779B97F4A7C15ULL) >> 55);  // 0 to 511
+    }
+
+    std::array<unsigned char, 256> folded_{};
+    std::array<const Keyword*, 512> keywords_{};
+};
+
+const DateWords& Words() {
+    static const DateWords words;
+    return words;
+}
+
+// Every field is set when a token is made: the array of tokens is not cleared for each text.
 struct Token {
-    uint16_t gapStart = 0;  // the bytes between the token before and this one begin here
-    uint16_t start = 0;
-    uint16_t end = 0;
-    bool isNumber = false;
-    bool inComment = false;
-    bool used = false;
-    uint8_t digits = 0;  // numbers: how many digits (at most 255 counted)
-    int64_t value = 0;   // numbers: the value of the first 18 digits; words: the packed key
-    uint8_t length = 0;  // words: how many letters (at most 255 counted)
-    const Keyword* keyword = nullptr;  // words: what the word means to a date, if anything
+    uint16_t gapStart;  // the bytes between the token before and this one begin here
+    uint16_t start;
+    uint16_t end;
+    bool isNumber;
+    bool inComment;
+    bool used;
+    uint8_t digits;          // numbers: how many digits (at most 255 counted)
+    uint8_t length;          // words: how many letters (at most 255 counted)
+    int64_t value;           // numbers: the value of the first 18 digits; words: the packed key
+    const Keyword* keyword;  // words: what the word means to a date, if anything
 };
 
 struct Moment {
@@ -145,7 +170,7 @@ struct Moment {
 class DateReader {
   public:
     explicit DateReader(std::string_view text)
-        : text_(text.substr(0, kMaxTextLength)), folded_(Words().folded) {}
+        : text_(text.substr(0, kMaxTextLength)), words_(Words()), folded_(words_.Folded()) {}
 
     std::optional<int64_t> Read() {
         Tokenize();
@@ -202,7 +227,14 @@ class DateReader {
         Token& t = tokens_[count_++];
         t.gapStart = static_cast<uint16_t>(gapStart);
         t.start = static_cast<uint16_t>(start);
+        t.end = t.start;
+        t.isNumber = false;
         t.inComment = depth > 0;
+        t.used = false;
+        t.digits = 0;
+        t.length = 0;
+        t.value = 0;
+        t.keyword = nullptr;
         return t;
     }
 
@@ -237,11 +269,8 @@ class DateReader {
                tokens_[i].inComment == inComment;
     }
 
-    static const Keyword* LookUp(const Token& word) {
-        for (const Keyword& k : kKeywords) {
-            if (k.key == static_cast<uint64_t>(word.value) && k.length == word.length) return &k;
-        }
-        return nullptr;
+    const Keyword* LookUp(const Token& word) const {
+        return words_.Find(static_cast<uint64_t>(word.value), word.length);
     }
 
     const Keyword* KeywordOf(int i) const { return tokens_[i].keyword; }
@@ -519,8 +548,9 @@ class DateReader {
     }
 
     std::string_view text_;
+    const DateWords& words_;
     const std::array<unsigned char, 256>& folded_;
-    std::array<Token, kMaxTokens> tokens_{};
+    std::array<Token, kMaxTokens> tokens_;
     int count_ = 0;
     int timeEnd_ = -1;
     Moment moment_;
