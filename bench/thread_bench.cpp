@@ -3,7 +3,7 @@
 // run: std::sort of as many (sort time, ID) pairs, the least work any "by date" order costs.
 // The ratios compare across machines; the goal is an order switch under a second.
 //
-// What it prints (best of three runs each):
+// What it prints (processor seconds of the thread, best of three runs each):
 //   - reading the date fields of all messages (a mix of the forms archives hold);
 //   - parsing the References fields of all messages into IDs (the import's share);
 //   - threading with IDs (subject joining for messages without references, and of all tops);
@@ -17,9 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -40,7 +40,6 @@ using tolvaro::threads::SubjectJoining;
 using tolvaro::threads::ThreadingOptions;
 using tolvaro::threads::ThreadMessage;
 using tolvaro::threads::ThreadOrder;
-using Clock = std::chrono::steady_clock;
 
 int64_t RowsWanted() {
     const char* text = std::getenv("TOLVARO_BENCH_ROWS");
@@ -57,13 +56,21 @@ std::string CpuModel() {
     return "unknown";
 }
 
+// Seconds of processor time of the calling thread: the work is single-threaded and the
+// machine is shared, so this counts the work and not the waits for a processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 template <typename Work>
 double BestOfThree(Work&& work) {
     double best = 1e300;
     for (int run = 0; run < 3; ++run) {
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        best = std::min(best, ThreadSeconds() - start);
     }
     return best;
 }

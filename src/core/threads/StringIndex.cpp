@@ -7,7 +7,7 @@ namespace tolvaro::threads {
 StringIndex::StringIndex(const std::vector<std::string_view>& texts, size_t expected)
     : texts_(texts) {
     size_t capacity = 16;
-    while (capacity < expected * 2) capacity *= 2;
+    while (capacity < expected + expected / 2) capacity *= 2;
     slots_.assign(capacity, Slot{});
     mask_ = capacity - 1;
 }
@@ -22,23 +22,26 @@ int32_t StringIndex::Find(std::string_view key) const {
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
         const Slot& slot = slots_[i];
         if (slot.number < 0) return -1;
-        if (slot.tag == tag && texts_[slot.number] == key) return slot.number;
+        if (Holds(slot, tag, key)) return slot.number;
     }
 }
 
 int32_t StringIndex::Add(int32_t number) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    return Add(number, Hash(texts_[number]));
+}
+
+int32_t StringIndex::Add(int32_t number, uint64_t hash) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
     const std::string_view key = texts_[number];
-    const uint64_t hash = Hash(key);
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
         Slot& slot = slots_[i];
         if (slot.number < 0) {
-            slot = {tag, number};
+            slot = {key.data(), static_cast<uint32_t>(key.size()), tag, number};
             ++used_;
             return number;
         }
-        if (slot.tag == tag && texts_[slot.number] == key) return slot.number;
+        if (Holds(slot, tag, key)) return slot.number;
     }
 }
 
@@ -48,7 +51,7 @@ void StringIndex::Grow() {
     mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.number < 0) continue;
-        const uint64_t hash = Hash(texts_[slot.number]);
+        const uint64_t hash = Hash(std::string_view(slot.data, slot.size));
         size_t i = hash & mask_;
         while (slots_[i].number >= 0) i = (i + 1) & mask_;
         slots_[i] = slot;

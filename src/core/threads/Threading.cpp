@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kNone = -1;
 constexpr int32_t kUnset = -2;
 constexpr int64_t kUnknownTime = std::numeric_limits<int64_t>::max();
+// How far ahead of a lookup its memory is asked for: the slot, then the text in it.
+constexpr size_t kSlotsAhead = 16;
+constexpr size_t kTextsAhead = 8;
 
 class Threader {
   public:
@@ -23,10 +26,11 @@ class Threader {
         : messages_(messages),
           options_(options),
           messageCount_(static_cast<int32_t>(messages.size())),
-          index_(keys_, messages.size() + messages.size() / 2) {}
+          index_(keys_, messages.size() + messages.size() / 8) {}
 
     ThreadOrder Run() {
         EnterOwnIds();
+        FindNamedContainers();
         for (int32_t m = 0; m < messageCount_; ++m) LinkChain(m);
         DropEmptyContainers();
         if (options_.subjectJoining != SubjectJoining::Off) JoinBySubject();
@@ -48,16 +52,20 @@ class Threader {
             childCount_.push_back(0);
         }
         namesParent_.assign(n, false);
+        std::vector<uint64_t> hashes(n);
+        for (size_t m = 0; m < n; ++m) hashes[m] = StringIndex::Hash(keys_[m]);
         for (int32_t m = 0; m < messageCount_; ++m) {
-            if (!keys_[m].empty()) index_.Add(m);
+            if (static_cast<size_t>(m) + kSlotsAhead < n)
+                index_.PrefetchSlot(hashes[m + kSlotsAhead]);
+            if (!keys_[m].empty()) index_.Add(m, hashes[m]);
         }
     }
 
     // The container of an ID, made empty when no message has the ID.
-    int32_t ContainerOf(std::string_view id) {
+    int32_t ContainerOf(std::string_view id, uint64_t hash) {
         const auto fresh = static_cast<int32_t>(keys_.size());
         keys_.push_back(id);
-        const int32_t found = index_.Add(fresh);
+        const int32_t found = index_.Add(fresh, hash);
         if (found != fresh) {
             keys_.pop_back();
             return found;
@@ -85,21 +93,43 @@ class Threader {
         ++childCount_[parent];
     }
 
+    // The containers of the IDs each message names: its References, or its In-Reply-To when
+    // it has none. All lookups happen here, in one loop that fetches the table's memory ahead
+    // of its use (the lookups are what the threading of a large input waits for).
+    void FindNamedContainers() {
+        std::vector<std::string_view> names;
+        names.reserve(messages_.size() * 2);
+        namedBegin_.assign(messages_.size() + 1, 0);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            const ThreadMessage& message = messages_[m];
+            for (const std::string& reference : message.references) {
+                if (!reference.empty()) names.push_back(reference);
+            }
+            if (names.size() == namedBegin_[m] && !message.inReplyTo.empty()) {
+                names.push_back(message.inReplyTo);
+            }
+            namedBegin_[m + 1] = names.size();
+        }
+        std::vector<uint64_t> hashes(names.size());
+        for (size_t k = 0; k < names.size(); ++k) hashes[k] = StringIndex::Hash(names[k]);
+        named_.resize(names.size());
+        for (size_t k = 0; k < names.size(); ++k) {
+            if (k + kSlotsAhead < names.size()) index_.PrefetchSlot(hashes[k + kSlotsAhead]);
+            if (k + kTextsAhead < names.size()) index_.PrefetchText(hashes[k + kTextsAhead]);
+            named_[k] = ContainerOf(names[k], hashes[k]);
+        }
+    }
+
     // Step 2.
     void LinkChain(int32_t m) {
-        const ThreadMessage& message = messages_[m];
         int32_t previous = kNone;
-        for (const std::string& reference : message.references) {
-            if (reference.empty()) continue;
-            const int32_t container = ContainerOf(reference);
+        for (size_t k = namedBegin_[m]; k < namedBegin_[m + 1]; ++k) {
+            const int32_t container = named_[k];
             if (previous != kNone && parent_[container] == kNone &&
                 !WouldLoop(previous, container)) {
                 SetParent(container, previous);
             }
             previous = container;
-        }
-        if (previous == kNone && !message.inReplyTo.empty()) {
-            previous = ContainerOf(message.inReplyTo);
         }
         if (previous == kNone) return;
         namesParent_[m] = true;
@@ -300,7 +330,9 @@ class Threader {
     StringIndex index_;
     std::vector<int32_t> parent_;
     std::vector<int32_t> childCount_;
-    std::vector<bool> namesParent_;  // a message with References or In-Reply-To
+    std::vector<size_t> namedBegin_;  // where each message's IDs begin in named_
+    std::vector<int32_t> named_;      // the containers of the IDs the messages name
+    std::vector<bool> namesParent_;   // a message with References or In-Reply-To
     std::vector<int32_t> holderOfEmpty_;
     std::vector<int32_t> path_;
     std::vector<int32_t> up_;
