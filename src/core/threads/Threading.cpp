@@ -230,18 +230,28 @@ class Threader {
     void JoinBySubject() {
         const size_t total = parent_.size();
         StringIndex subjectIndex(subjects_, messages_.size() / 4);
-        std::vector<int32_t> earliest(total, kNone);  // by the number the subject went in under
         std::vector<int32_t> tops;
         for (int32_t c = 0; c < static_cast<int32_t>(total); ++c) {
-            if (!IsTop(c) || subjects_[c].empty()) continue;
-            const int32_t entry = subjectIndex.Add(c);
+            if (IsTop(c) && !subjects_[c].empty()) tops.push_back(c);
+        }
+        std::vector<uint64_t> hashes(tops.size());
+        for (size_t k = 0; k < tops.size(); ++k) hashes[k] = StringIndex::Hash(subjects_[tops[k]]);
+        // earliest is indexed by the number a subject went into the table under.
+        std::vector<int32_t> earliest(total, kNone);
+        std::vector<int32_t> entries(tops.size());
+        for (size_t k = 0; k < tops.size(); ++k) {
+            if (k + kSlotsAhead < tops.size()) subjectIndex.PrefetchSlot(hashes[k + kSlotsAhead]);
+            if (k + kTextsAhead < tops.size()) subjectIndex.PrefetchText(hashes[k + kTextsAhead]);
+            const int32_t c = tops[k];
+            const int32_t entry = subjectIndex.Add(c, hashes[k]);
             if (earliest[entry] == kNone || Earlier(c, earliest[entry])) earliest[entry] = c;
-            tops.push_back(c);
+            entries[k] = entry;
         }
         const bool allTops = options_.subjectJoining == SubjectJoining::AllTops;
         std::vector<int32_t> movedEmpty(total - messages_.size(), kNone);
-        for (int32_t top : tops) {
-            const int32_t target = earliest[subjectIndex.Find(subjects_[top])];
+        for (size_t k = 0; k < tops.size(); ++k) {
+            const int32_t top = tops[k];
+            const int32_t target = earliest[entries[k]];
             if (target == top) continue;
             if (IsMessage(top)) {
                 if (allTops || !namesParent_[top]) up_[top] = target;
