@@ -36,6 +36,26 @@ class ThreadOrder {
     // The row of a message; nothing for an ID that is not listed. Of IDs listed twice, one.
     std::optional<size_t> RowOf(int32_t id) const;
 
+    // The rows whose IDs the function accepts, in the same order and threads, each keeping its
+    // depth: the found view in thread order shows a found answer as deep as it is in its
+    // thread, also when the messages above it were not found. Threads without an accepted row
+    // are left out.
+    template <typename Accept>
+    ThreadOrder Filtered(Accept&& accept) const {
+        ThreadOrder kept;
+        for (size_t thread = 0; thread < ThreadCount(); ++thread) {
+            bool started = false;
+            for (size_t row = ThreadBegin(thread); row < ThreadEnd(thread); ++row) {
+                if (!accept(ids_[row])) continue;
+                if (!started) kept.StartThread();
+                started = true;
+                kept.AddRow(ids_[row], depths_[row]);
+            }
+        }
+        kept.Finish();
+        return kept;
+    }
+
     // The row after and before a row within its thread; nothing at the thread's ends.
     std::optional<size_t> NextInThread(size_t row) const;
     std::optional<size_t> PreviousInThread(size_t row) const;

@@ -54,10 +54,9 @@ class Threader {
         namesParent_.assign(n, false);
         std::vector<uint64_t> hashes(n);
         for (size_t m = 0; m < n; ++m) hashes[m] = StringIndex::Hash(keys_[m]);
-        for (int32_t m = 0; m < messageCount_; ++m) {
-            if (static_cast<size_t>(m) + kSlotsAhead < n)
-                index_.PrefetchSlot(hashes[m + kSlotsAhead]);
-            if (!keys_[m].empty()) index_.Add(m, hashes[m]);
+        for (size_t m = 0; m < n; ++m) {
+            if (m + kSlotsAhead < n) index_.PrefetchSlot(hashes[m + kSlotsAhead]);
+            if (!keys_[m].empty()) index_.Add(static_cast<int32_t>(m), hashes[m]);
         }
     }
 

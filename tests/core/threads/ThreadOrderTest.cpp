@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace tolvaro::threads {
 namespace {
@@ -60,6 +61,21 @@ TEST(ThreadOrderTest, RowOfAnIdWithDenseAndSparseIds) {
         EXPECT_EQ(order.RowOf(-5), std::nullopt) << scale;
         EXPECT_EQ(order.RowOf(70 * scale), std::nullopt) << scale;
     }
+}
+
+TEST(ThreadOrderTest, FilteredKeepsOrderThreadsAndDepths) {
+    const ThreadOrder order = ThreeThreads(1);
+    const ThreadOrder found = order.Filtered([](int32_t id) { return id == 30 || id >= 50; });
+    EXPECT_EQ(std::vector<int32_t>(found.Ids().begin(), found.Ids().end()),
+              (std::vector<int32_t>{30, 50, 60}));
+    EXPECT_EQ(std::vector<int32_t>(found.Depths().begin(), found.Depths().end()),
+              (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(found.ThreadCount(), 2u);
+    EXPECT_EQ(found.NextInThread(0), std::nullopt);
+    EXPECT_EQ(found.NextInThread(1), 2u);
+    EXPECT_EQ(found.RowOf(60), 2u);
+    EXPECT_EQ(found.RowOf(40), std::nullopt);
+    EXPECT_EQ(order.Filtered([](int32_t) { return false; }).ThreadCount(), 0u);
 }
 
 TEST(ThreadOrderTest, EmptyOrder) {
