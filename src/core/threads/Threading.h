@@ -44,9 +44,8 @@ struct ThreadMessage {
     std::string messageId;                // without brackets (MessageIdList.h); "" for none
     std::string inReplyTo;                // the parent's ID as In-Reply-To names it; "" for none
     std::vector<std::string> references;  // the References IDs, oldest first; "" entries ignored
-    std::string subjectKey;  // the stripped subject as the subject order compares it; "" for a
-                             // message without a subject, which joins nothing
-    std::optional<int64_t> sortTime;  // UTC seconds (MessageDate.h)
+    std::string subjectKey;               // SubjectKeyOf(the stored subject); "" joins nothing
+    std::optional<int64_t> sortTime;      // UTC seconds (MessageDate.h)
 };
 
 enum class SubjectJoining {
