@@ -9,7 +9,7 @@
 //   - threading with IDs (subject joining for messages without references, and of all tops);
 //   - threading without IDs, as the mailbox text file and web-archive kinds need it (subject
 //     and date alone);
-//   - a chain of 100,000 answers in time order and reversed.
+//   - a chain of 100,000 answers in time order, reversed, and with every other answer first.
 // Then Google Benchmark times the date reader per form.
 //
 // Environment: TOLVARO_BENCH_ROWS (default 1000000, at least 1000).
@@ -222,7 +222,9 @@ std::string Named(char prefix, uint64_t number) {
     return name;
 }
 
-std::vector<ThreadMessage> Chain(int length, bool reversed) {
+enum class ChainOrder { Time, Reversed, OddFirst };
+
+std::vector<ThreadMessage> Chain(int length, ChainOrder order) {
     std::vector<ThreadMessage> messages(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) {
         ThreadMessage& m = messages[static_cast<size_t>(i)];
@@ -232,7 +234,11 @@ std::vector<ThreadMessage> Chain(int length, bool reversed) {
         m.subjectKey = "chain";
         m.sortTime = i;
     }
-    if (reversed) std::reverse(messages.begin(), messages.end());
+    if (order == ChainOrder::Reversed) std::reverse(messages.begin(), messages.end());
+    if (order == ChainOrder::OddFirst) {
+        std::stable_partition(messages.begin(), messages.end(),
+                              [](const ThreadMessage& m) { return m.id % 2 == 0; });
+    }
     return messages;
 }
 
@@ -296,10 +302,12 @@ int main(int argc, char** argv) {
     const size_t threadsAllTops = threads;
     const double withoutIds = thread(corpus.withoutIds, SubjectJoining::MessagesWithoutReferences);
     const size_t threadsWithoutIds = threads;
-    const std::vector<ThreadMessage> chain = Chain(100000, false);
-    const std::vector<ThreadMessage> reversedChain = Chain(100000, true);
-    const double chainForward = thread(chain, SubjectJoining::MessagesWithoutReferences);
-    const double chainReversed = thread(reversedChain, SubjectJoining::MessagesWithoutReferences);
+    const auto chain = [&](ChainOrder order) {
+        return thread(Chain(100000, order), SubjectJoining::MessagesWithoutReferences);
+    };
+    const double chainForward = chain(ChainOrder::Time);
+    const double chainReversed = chain(ChainOrder::Reversed);
+    const double chainOddFirst = chain(ChainOrder::OddFirst);
 
     const auto row = [&](const char* what, double seconds) {
         std::printf("| %s | %.1f | %.2f |\n", what, seconds * 1e3, seconds / yardstick);
@@ -314,6 +322,7 @@ int main(int argc, char** argv) {
     row("threads without IDs (subject and date alone)", withoutIds);
     row("chain of 100,000 answers, in time order", chainForward);
     row("chain of 100,000 answers, reversed", chainReversed);
+    row("chain of 100,000 answers, every other one first", chainOddFirst);
     std::printf(
         "\nDates read: %lld of %lld; IDs in References: %lld; threads: %zu with IDs, "
         "%zu joining all tops, %zu without IDs\n\n",

@@ -1,6 +1,7 @@
 #include "threads/Threading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -32,6 +33,7 @@ class Threader {
         EnterOwnIds();
         FindNamedContainers();
         for (int32_t m = 0; m < messageCount_; ++m) LinkChain(m);
+        BreakLoops();
         DropEmptyContainers();
         if (options_.subjectJoining != SubjectJoining::Off) JoinBySubject();
         return Emit();
@@ -45,11 +47,11 @@ class Threader {
         const size_t n = messages_.size();
         keys_.reserve(n + n / 2);
         parent_.reserve(n + n / 2);
-        childCount_.reserve(n + n / 2);
+        linkTime_.reserve(n + n / 2);
         for (const ThreadMessage& message : messages_) {
             keys_.push_back(message.messageId);
             parent_.push_back(kNone);
-            childCount_.push_back(0);
+            linkTime_.push_back(0);
         }
         namesParent_.assign(n, false);
         std::vector<uint64_t> hashes(n);
@@ -70,26 +72,13 @@ class Threader {
             return found;
         }
         parent_.push_back(kNone);
-        childCount_.push_back(0);
+        linkTime_.push_back(0);
         return fresh;
     }
 
-    // Whether making parent the parent of child would close a loop: child is parent itself or
-    // one of its ancestors. A container without children is nobody's ancestor, which spares
-    // the walk for nearly every link of an input in time order.
-    bool WouldLoop(int32_t parent, int32_t child) const {
-        if (parent == child) return true;
-        if (childCount_[child] == 0) return false;
-        for (int32_t up = parent_[parent]; up != kNone; up = parent_[up]) {
-            if (up == child) return true;
-        }
-        return false;
-    }
-
     void SetParent(int32_t child, int32_t parent) {
-        if (parent_[child] != kNone) --childCount_[parent_[child]];
         parent_[child] = parent;
-        ++childCount_[parent];
+        linkTime_[child] = ++links_;
     }
 
     // The containers of the IDs each message names: its References, or its In-Reply-To when
@@ -124,15 +113,40 @@ class Threader {
         int32_t previous = kNone;
         for (size_t k = namedBegin_[m]; k < namedBegin_[m + 1]; ++k) {
             const int32_t container = named_[k];
-            if (previous != kNone && parent_[container] == kNone &&
-                !WouldLoop(previous, container)) {
+            if (previous != kNone && previous != container && parent_[container] == kNone) {
                 SetParent(container, previous);
             }
             previous = container;
         }
         if (previous == kNone) return;
         namesParent_[m] = true;
-        if (parent_[m] != previous && !WouldLoop(previous, m)) SetParent(m, previous);
+        if (parent_[m] != previous && previous != m) SetParent(m, previous);
+    }
+
+    // Links are made as the chains say, and loops broken afterwards in one pass: of the links
+    // in a loop, the one made last goes (the one a check at each link would have refused).
+    // Checking at each link means walking up from the new parent, which an input in an unlucky
+    // order (every other answer of a long chain first) makes quadratic.
+    void BreakLoops() {
+        enum : uint8_t { kUnseen, kOnPath, kDone };
+        std::vector<uint8_t> state(parent_.size(), kUnseen);
+        std::vector<int32_t> path;
+        for (int32_t start = 0; start < static_cast<int32_t>(parent_.size()); ++start) {
+            path.clear();
+            int32_t x = start;
+            for (; x != kNone && state[x] == kUnseen; x = parent_[x]) {
+                state[x] = kOnPath;
+                path.push_back(x);
+            }
+            if (x != kNone && state[x] == kOnPath) {
+                int32_t latest = x;
+                for (int32_t y = parent_[x]; y != x; y = parent_[y]) {
+                    if (linkTime_[y] > linkTime_[latest]) latest = y;
+                }
+                parent_[latest] = kNone;
+            }
+            for (int32_t y : path) state[y] = kDone;
+        }
     }
 
     // Where the children of an empty container go: the nearest message above it, or the empty
@@ -338,7 +352,8 @@ class Threader {
     std::vector<std::string_view> keys_;  // a container's Message-ID
     StringIndex index_;
     std::vector<int32_t> parent_;
-    std::vector<int32_t> childCount_;
+    std::vector<uint32_t> linkTime_;  // when a container got its parent, counted in links
+    uint32_t links_ = 0;
     std::vector<size_t> namedBegin_;  // where each message's IDs begin in named_
     std::vector<int32_t> named_;      // the containers of the IDs the messages name
     std::vector<bool> namesParent_;   // a message with References or In-Reply-To

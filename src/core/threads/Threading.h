@@ -8,9 +8,10 @@
 //   2. A message's References (or, when it has none, its In-Reply-To) are a chain of ancestors,
 //      oldest first: each ID is made the parent of the next one unless that one has a parent
 //      already, and the last one becomes the message's own parent, replacing what earlier
-//      chains guessed. IDs that name no message of the input get empty containers. No link is
-//      made that would close a loop (a message listed as its own ancestor, chains that
-//      contradict each other), so the result is always a forest, whatever the input order.
+//      chains guessed. IDs that name no message of the input get empty containers. Links that
+//      close a loop (a message listed as its own ancestor, chains that contradict each other)
+//      are undone: of the links in a loop the one made last goes. So the result is always a
+//      forest, whatever the input order, at a cost linear in the input.
 //   3. Empty containers are dropped and their children take their place one level up; an empty
 //      container stays only at the top, where it holds two or more messages that answer the
 //      same missing message.

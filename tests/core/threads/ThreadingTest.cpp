@@ -160,9 +160,9 @@ TEST(ThreadingTest, SelfReferencesAndMessagesWithoutIds) {
         SubjectJoining::Off);
 }
 
-// Where the input order decides (which of two contradicting links came first), the result
-// still holds every message once; these are the shapes for the order written.
-TEST(ThreadingTest, ContradictionsAreSettledByTheFirstLink) {
+// Where links contradict each other the input order decides: of the links that would form a
+// loop, the later one is dropped. These are the shapes for the order written.
+TEST(ThreadingTest, ContradictionsKeepTheEarlierLink) {
     EXPECT_EQ(ShapeOf({{1, "a", "b", "", "x", 1}, {2, "b", "a", "", "y", 2}}, SubjectJoining::Off),
               "2 .1");
     EXPECT_EQ(ShapeOf({{2, "b", "a", "", "y", 2}, {1, "a", "b", "", "x", 1}}, SubjectJoining::Off),
@@ -255,14 +255,15 @@ TEST(ThreadingTest, EmptyInput) {
 }
 
 // 100,000 answers, each to the one before: the walk keeps its own stack, so the depth costs
-// heap, not the thread's stack. Both input orders, with the parent alone and with the last ten
-// ancestors in References.
-TEST(ThreadingTest, DeepChainsInBothInputOrders) {
+// heap, not the thread's stack. Input in time order, reversed, and every other answer first
+// (the order that made a loop check at each link walk the whole chain each time); with the
+// parent alone and with the last ten ancestors in References.
+TEST(ThreadingTest, DeepChainsInAnyInputOrder) {
     constexpr int kLength = 100000;
     for (const bool tenAncestors : {false, true}) {
-        std::vector<ThreadMessage> messages(kLength);
+        std::vector<ThreadMessage> chain(kLength);
         for (int i = 0; i < kLength; ++i) {
-            ThreadMessage& m = messages[static_cast<size_t>(i)];
+            ThreadMessage& m = chain[static_cast<size_t>(i)];
             m.id = i + 1;
             m.messageId = Named('m', i);
             for (int a = std::max(0, i - (tenAncestors ? 10 : 1)); a < i; ++a) {
@@ -271,16 +272,21 @@ TEST(ThreadingTest, DeepChainsInBothInputOrders) {
             m.subjectKey.assign(1, 's');
             m.sortTime = i;
         }
-        for (const bool reversed : {false, true}) {
-            if (reversed) std::reverse(messages.begin(), messages.end());
-            const ThreadOrder order = BuildThreads(messages);
+        std::vector<ThreadMessage> reversed(chain.rbegin(), chain.rend());
+        std::vector<ThreadMessage> oddFirst;
+        for (const int first : {1, 0}) {
+            for (size_t i = static_cast<size_t>(first); i < chain.size(); i += 2) {
+                oddFirst.push_back(chain[i]);
+            }
+        }
+        for (const std::vector<ThreadMessage>* messages : {&chain, &reversed, &oddFirst}) {
+            const ThreadOrder order = BuildThreads(*messages);
             ASSERT_EQ(order.RowCount(), static_cast<size_t>(kLength));
             ASSERT_EQ(order.ThreadCount(), 1u);
             for (int row = 0; row < kLength; ++row) {
                 ASSERT_EQ(order.Ids()[static_cast<size_t>(row)], row + 1);
                 ASSERT_EQ(order.Depths()[static_cast<size_t>(row)], row);
             }
-            if (reversed) std::reverse(messages.begin(), messages.end());
         }
     }
 }
