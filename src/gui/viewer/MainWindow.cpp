@@ -22,8 +22,8 @@
 
 #include "import/ImportCommand.h"
 #include "import/InputRecognition.h"
-#include "settings/BookmarkCommands.h"
 #include "search/SearchCommands.h"
+#include "settings/BookmarkCommands.h"
 #include "settings/SettingsCommand.h"
 #include "settings/SideFile.h"
 #include "util/FileChooser.h"
@@ -34,9 +34,9 @@
 #include "viewer/CommandLine.h"
 #include "viewer/DatabaseInfoDialog.h"
 #include "viewer/DisplayFonts.h"
+#include "viewer/LineSegments.h"
 #include "viewer/LinkCommands.h"
 #include "viewer/MessageGridModel.h"
-#include "viewer/LineSegments.h"
 #include "viewer/MessageView.h"
 #include "viewer/PrintCommand.h"
 
@@ -47,7 +47,9 @@ constexpr int kIdColumnWidth = 43;
 constexpr int kRecentFileWidth = 250;
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
-QString HomeDirectory() { return QDir::homePath(); }
+QString HomeDirectory() {
+    return QDir::homePath();
+}
 
 }  // namespace
 
@@ -78,6 +80,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     QLocale::setDefault(QLocale::c());
     InstallFontSubstitutions();
 
+    ApplyBuiltInDisplayFonts(appSettings_, pane_->palette());
     settings::WindowState state = CurrentWindowState();
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     ApplyWindowState(state);
@@ -254,12 +257,12 @@ void MainWindow::BuildToolArea() {
     mainToolBar_ = new QToolBar;
     mainToolBar_->setObjectName("tbMain");
     mainToolBar_->setIconSize(QSize(16, 16));
-    for (QAction* action : {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
-                            static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText,
-                            c.acGoToMailNum, c.acBookmarks, static_cast<QAction*>(nullptr),
-                            c.acShowAll, c.acShowFound, c.acSaveFilter, c.acLoadFilter,
-                            static_cast<QAction*>(nullptr), c.acSettings,
-                            static_cast<QAction*>(nullptr)}) {
+    for (QAction* action :
+         {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
+          static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText, c.acGoToMailNum,
+          c.acBookmarks, static_cast<QAction*>(nullptr), c.acShowAll, c.acShowFound, c.acSaveFilter,
+          c.acLoadFilter, static_cast<QAction*>(nullptr), c.acSettings,
+          static_cast<QAction*>(nullptr)}) {
         if (action)
             mainToolBar_->addAction(action);
         else
@@ -397,12 +400,10 @@ void MainWindow::ConnectCommands() {
     on(c.acToolBar, [this] { SetToolAreaShown(commands_.acToolBar->isChecked()); });
     on(c.acStatusBar, [this] { SetStatusBarShown(commands_.acStatusBar->isChecked()); });
     on(c.acID, [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
-    on(c.acAutor, [this] {
-        SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked());
-    });
-    on(c.acDate, [this] {
-        SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked());
-    });
+    on(c.acAutor,
+       [this] { SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked()); });
+    on(c.acDate,
+       [this] { SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked()); });
     on(c.acShowAll, [this] { ShowFoundView(false); });
     on(c.acShowFound, [this] { ShowFoundView(true); });
     on(c.acWordWrap, [this] {
@@ -413,9 +414,7 @@ void MainWindow::ConnectCommands() {
     on(c.acSortID, [this] { ChooseSortOrder(true); });
     on(c.acSortSubject, [this] { ChooseSortOrder(false); });
     on(c.acGoToMailNum, [this] { GoToMessage(); });
-    on(c.acBookmarks, [this] {
-        bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0)));
-    });
+    on(c.acBookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
     on(c.acCopy, [this] { pane_->copy(); });
     on(c.acSelectAll, [this] { pane_->selectAll(); });
     on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
@@ -428,9 +427,9 @@ void MainWindow::UpdateCommands() {
     const bool open = session_.IsOpen();
     const bool found = open && search_->found.count > 0;
     const bool paneHasText = !pane_->document()->isEmpty();
-    for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
-                            c.acLoadFilter, c.acSortID, c.acSortSubject, c.acBookmarks,
-                            c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
+    for (QAction* action :
+         {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum, c.acLoadFilter, c.acSortID,
+          c.acSortSubject, c.acBookmarks, c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
         action->setEnabled(open);
     for (QAction* action : {c.acShowAll, c.acShowFound, c.acSaveFilter}) action->setEnabled(found);
     c.acCopy->setEnabled(pane_->textCursor().hasSelection());
@@ -563,19 +562,10 @@ void MainWindow::OpenDatabase(const std::string& path) {
         session_.Open(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
                                                             : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
-        model_->Reload();
-        if (!session_.IsOpen() && std::filesystem::exists(path)) {
-            // The table would not open: the database is given up, but remembered all the same.
-            ReportFailure(failure.what());
-            UpdateCaption();
-            AddRecentFile(std::filesystem::absolute(path).lexically_normal().string());
-            messageView_->Clear();
-            ShowRowCount();
-        } else {
-            ReportFailure(failure.what());
-        }
+        // The session keeps the database that was open; a file that would not open is not
+        // remembered among the recent files.
+        ReportFailure(failure.what());
         UpdateCommands();
-        emit DatabaseChanged();
         return;
     }
     AttachView();
@@ -623,9 +613,9 @@ void MainWindow::CloseDatabase() {
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created = session_.Create(
-            path, commands_.acSortID->isChecked() ? store::SortOrder::ById
-                                                  : store::SortOrder::BySubject);
+        const std::string created =
+            session_.Create(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+                                                                  : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
         ReportFailure(failure.what());
@@ -643,7 +633,8 @@ void MainWindow::CreateDatabase(const std::string& path) {
 void MainWindow::NewDatabaseCommand() {
     CloseDatabase();
     const QString chosen = ActiveFileChooser()(
-        this, {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
+        this,
+        {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
     if (chosen.isEmpty()) return;
     RememberDirectory("DataPath", chosen);
     CreateDatabase(viewer::DatabaseFileName(PathFromQt(chosen)));
@@ -651,8 +642,8 @@ void MainWindow::NewDatabaseCommand() {
 
 void MainWindow::OpenDatabaseCommand() {
     const QString chosen = ActiveFileChooser()(
-        this,
-        {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, false});
+        this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter,
+               false});
     if (chosen.isEmpty()) return;
     OpenDatabase(PathFromQt(chosen));
     RememberDirectory("DataPath", chosen);
@@ -713,7 +704,9 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-void MainWindow::DetachView() { viewAttached_ = false; }
+void MainWindow::DetachView() {
+    viewAttached_ = false;
+}
 
 void MainWindow::AttachView() {
     viewAttached_ = true;
@@ -722,7 +715,9 @@ void MainWindow::AttachView() {
     RestartDisplayTimer();
 }
 
-bool MainWindow::FoundViewShown() const { return commands_.acShowFound->isChecked(); }
+bool MainWindow::FoundViewShown() const {
+    return commands_.acShowFound->isChecked();
+}
 
 void MainWindow::ShowFoundView(bool on) {
     commands_.acShowAll->setChecked(!on);
@@ -787,8 +782,10 @@ void MainWindow::ShowMail() {
     const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
                              CharFormatOf(appSettings_.quoteFont, palette),
                              CharFormatOf(appSettings_.hrefFont, palette),
-                             CharFormatOf(appSettings_.findFont, palette), search_->findWords,
-                             appSettings_.colorFindWords, appSettings_.ignoreDiacritics};
+                             CharFormatOf(appSettings_.findFont, palette),
+                             search_->findWords,
+                             appSettings_.colorFindWords,
+                             appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
     UpdateCommands();
 }

@@ -39,7 +39,7 @@ class TfGetNum;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // Start-up: settles the settings file from the command line (parameters without the
     // program's name), loads the settings and applies them. The database named on the command
     // line is opened by OpenDatabaseFromCommandLine once the window is shown.
@@ -89,17 +89,17 @@ public:
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
 
-signals:
+  signals:
     // The open database changed: one was opened, created or closed, or an opening failed.
     void DatabaseChanged();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildWindow();
     void BuildMenus();
     void BuildToolArea();
@@ -121,6 +121,7 @@ private:
 
     void ChooseSortOrder(bool byId);
     void GoToMessage();
+    int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
     void NewDatabaseCommand();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -253,14 +254,20 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
     }
 }
 
-TEST_F(AppSettingsTest, StyleBitsAddToTheCurrentStyle) {
-    const std::string path = WriteIni("[Fonts]\nQuote_Style=1\n");
+TEST_F(AppSettingsTest, AStoredStyleIsTheStyleAndAMissingOneKeepsTheCurrent) {
+    const std::string path = WriteIni("[Fonts]\nQuote_Style=1\nHref_Style=0\nFind_Style=x\n");
     TAppSettings settings;
     settings.quoteFont.style = kFontItalic;
+    settings.hrefFont.style = kFontUnderline;
+    settings.findFont.style = kFontBold;
+    settings.normalFont.style = kFontStrikeOut;
     WindowState window;
     RecentFiles recent;
     LoadAppSettings(path, settings, window, recent);
-    EXPECT_EQ(settings.quoteFont.style, kFontBold | kFontItalic);
+    EXPECT_EQ(settings.quoteFont.style, kFontBold);
+    EXPECT_EQ(settings.hrefFont.style, 0);
+    EXPECT_EQ(settings.findFont.style, kFontBold);  // no number: the current style stays
+    EXPECT_EQ(settings.normalFont.style, kFontStrikeOut);
 }
 
 TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {
@@ -302,8 +309,15 @@ TEST_F(AppSettingsTest, SettingsPathFromArguments) {
     }
 }
 
-TEST_F(AppSettingsTest, DefaultPathBesideTheExecutableOrInTheConfigHome) {
-    EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("tolvaro.ini"));
+TEST_F(AppSettingsTest, DefaultPathInTheConfigHomeOrBesideTheExecutableWhenAlreadyThere) {
+    {
+        // A writable directory beside the executable gets no file of its own...
+        const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config"));
+        EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("config/tolvaro/tolvaro.ini"));
+        // ...but a portable copy that keeps its file there goes on using it.
+        std::ofstream(PathOf("tolvaro.ini")) << "[View]\n";
+        EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("tolvaro.ini"));
+    }
 
     const std::string gone = PathOf("no/such/dir");
     {
