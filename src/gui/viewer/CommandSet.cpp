@@ -80,6 +80,8 @@ CommandSet::CommandSet(QObject* owner)
       acSelectAll(
           Command(owner, "acSelectAll", "&Vybrat vše", "Ctrl+A", "Označí celý text příspěvku")),
       acPrint(Command(owner, "acPrint", "Tisk příspěvku", "Ctrl+P", "Vytiskne aktuální příspěvek")),
+      acPrintPreview(Command(owner, "acPrintPreview", "Náhled tisku", "Ctrl+Shift+P",
+                             "Ukáže, jak bude aktuální příspěvek vytištěn")),
       acMailToAutor(Command(owner, "acMailToAutor", "E-mail autorovi příspěvku", "", "")),
       acGoToURL(Command(owner, "acGoToURL", "Skok na URL", "", "")),
       acCopyURL(
@@ -97,7 +99,6 @@ CommandSet::CommandSet(QObject* owner)
     auto* order = new QActionGroup(owner);
     order->addAction(acSortID);
     order->addAction(acSortSubject);
-    acHelp->setEnabled(false);
 }
 
 }  // namespace tolvaro::gui

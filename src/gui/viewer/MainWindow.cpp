@@ -334,7 +334,7 @@ void MainWindow::BuildMenus() {
     QMenu* edit = bar->addMenu(Cz("Ú&pravy"));
     edit->addActions({c.acCopy, c.acSelectAll});
     edit->addSeparator();
-    edit->addActions({c.acPrint, c.acMailToAutor});
+    edit->addActions({c.acPrint, c.acPrintPreview, c.acMailToAutor});
 
     QMenu* find = bar->addMenu(Cz("&Hledat"));
     find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
@@ -435,6 +435,7 @@ void MainWindow::UpdateCommands() {
     c.acCopy->setEnabled(pane_->textCursor().hasSelection());
     c.acSelectAll->setEnabled(paneHasText);
     c.acPrint->setEnabled(paneHasText);
+    c.acPrintPreview->setEnabled(paneHasText);
     c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     c.acHelp->setEnabled(false);
     const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
