@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "util/QtText.h"
 #include "viewer/DisplayFonts.h"
 #include "viewer/GoToNumberDialog.h"
+#include "viewer/HelpDialog.h"
 #include "viewer/MainWindow.h"
 #include "viewer/MessageGridModel.h"
 
@@ -94,9 +96,8 @@ class MainWindowTest : public QObject {
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         for (QAction* action :
              {c.acNew, c.acOpenDB, c.acExit, c.acFindInText, c.acSettings, c.acHeader, c.acToolBar,
-              c.acStatusBar, c.acSaveToINI, c.acBookmarkSetting, c.acInfo})
+              c.acStatusBar, c.acSaveToINI, c.acBookmarkSetting, c.acInfo, c.acHelp})
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-        QVERIFY(!c.acHelp->isEnabled());
         QCOMPARE(window->StatusPanel(2)->text(), QString());
         QCOMPARE(window->StatusPanel(3)->text(), QString());
         QCOMPARE(window->Grid()->model()->rowCount(), 0);
@@ -405,6 +406,29 @@ class MainWindowTest : public QObject {
         QCOMPARE(values.hrefFont, (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
         // What the file lacks takes the built-in value.
         QCOMPARE(values.findFont.style, int32_t(settings::kFontBold));
+    }
+
+    // F1 opens the guide shipped with the program, beside the window, and again the same one.
+    void f1OpensTheUserGuide() {
+        auto window = NewWindow();
+        QCOMPARE(window->Commands().acHelp->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(window->Commands().acHelp->isEnabled());
+        window->Commands().acHelp->trigger();
+        TfHelp* help = window->Help();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), Cz("Nápověda"));
+        const QString text = help->Browser()->toPlainText();
+        for (const char* part :
+             {"Přidání zpráv (import)", "Poštovní schránka mbox", "Adresář Maildir",
+              "Data ve více souborech", "Hledání", "NOT", "Nerozlišovat diakritiku", "Výběry",
+              "Záložky", "tolvaro-cli import"})
+            QVERIFY2(text.contains(Cz(part)), part);
+        help->close();
+        window->Commands().acHelp->trigger();
+        QCOMPARE(window->Help(), help);
+        QVERIFY(help->isVisible());
     }
 
     void aSettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses() {

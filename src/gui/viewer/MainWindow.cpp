@@ -34,6 +34,7 @@
 #include "viewer/CommandLine.h"
 #include "viewer/DatabaseInfoDialog.h"
 #include "viewer/DisplayFonts.h"
+#include "viewer/HelpDialog.h"
 #include "viewer/LineSegments.h"
 #include "viewer/LinkCommands.h"
 #include "viewer/MessageGridModel.h"
@@ -419,6 +420,7 @@ void MainWindow::ConnectCommands() {
     on(c.acSelectAll, [this] { pane_->selectAll(); });
     on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
     on(c.acInfo, [this] { AboutCommand(); });
+    on(c.acHelp, [this] { HelpCommand(); });
 }
 
 // One routine decides every enabled state, run after each change of state.
@@ -437,7 +439,6 @@ void MainWindow::UpdateCommands() {
     c.acPrint->setEnabled(paneHasText);
     c.acPrintPreview->setEnabled(paneHasText);
     c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
-    c.acHelp->setEnabled(false);
     const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
     for (QAction* action : {c.acGoToURL, c.acCopyURL}) {
         action->setEnabled(link);
@@ -694,6 +695,14 @@ void MainWindow::DatabaseInfoCommand() {
     if (!session_.IsOpen()) return;
     databaseInfo_->ShowFor(PathToQt(session_.TableName()), PathToQt(session_.DataDir()),
                            session_.Store().CountRecords(), session_.Side().journal);
+}
+
+// The user guide stays open beside the window, so that one can read and try at once.
+void MainWindow::HelpCommand() {
+    if (!help_) help_ = new TfHelp(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void MainWindow::AboutCommand() {

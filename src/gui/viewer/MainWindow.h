@@ -35,6 +35,7 @@ class SettingsCommand;
 class SearchCommands;
 class TfDBInfo;
 class TfGetNum;
+class TfHelp;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -88,6 +89,7 @@ class MainWindow : public QMainWindow {
     QMenu* BookmarkMenu() const { return bookmarkMenu_; }
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
+    TfHelp* Help() const { return help_; }
 
   signals:
     // The open database changed: one was opened, created or closed, or an opening failed.
@@ -128,6 +130,7 @@ class MainWindow : public QMainWindow {
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
     void AboutCommand();
+    void HelpCommand();
 
     void CurrentRowChanged();
     void GridRowSelected(const QModelIndex& current);
@@ -174,6 +177,7 @@ class MainWindow : public QMainWindow {
     QTimer* displayTimer_ = nullptr;
     TfDBInfo* databaseInfo_ = nullptr;
     TfGetNum* numberDialog_ = nullptr;
+    TfHelp* help_ = nullptr;
     SettingsCommand* settingsCommand_ = nullptr;
     LinkCommands* linkCommands_ = nullptr;
     PrintCommand* printCommand_ = nullptr;
