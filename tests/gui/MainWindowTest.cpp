@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include "search/NumEdit.h"
 #include "settings/AppSettings.h"
+#include "settings/IniFile.h"
 #include "settings/RecentFiles.h"
 #include "settings/SideFile.h"
 #include "store/MessageStore.h"
@@ -406,6 +408,38 @@ class MainWindowTest : public QObject {
         QCOMPARE(values.hrefFont, (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
         // What the file lacks takes the built-in value.
         QCOMPARE(values.findFont.style, int32_t(settings::kFontBold));
+    }
+
+    // Bounds and a grid width stored on a larger screen while maximised: the window comes up
+    // maximised, and restored it fits the screen with its title bar on it and the pane open;
+    // closed maximised it keeps those normal-state bounds apart from the state.
+    void restoringFromMaximisedGivesASensibleWindow() {
+        std::ofstream(SettingsFile()) << "[Main Window]\nTop=-20\nLeft=0\nWidth=3000\n"
+                                         "Height=2000\nStatus=3\n[View]\nSplitter=2900\n";
+        auto window = NewWindow();
+        QVERIFY(window->isMaximized());
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->normalGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(window->normalGeometry().x())
+                                .arg(window->normalGeometry().y())
+                                .arg(window->normalGeometry().width())
+                                .arg(window->normalGeometry().height())));
+        QVERIFY(window->normalGeometry().top() > available.top());
+        window->showNormal();
+        QVERIFY(!window->isMaximized());
+        QVERIFY(available.contains(window->geometry()));
+        QVERIFY(window->Pane()->width() >= 150);
+        QVERIFY(window->Grid()->width() > 0);
+        const QRect normal = window->geometry();
+
+        window->showMaximized();
+        window->close();
+        const settings::IniFile stored(SettingsFile());
+        QCOMPARE(stored.ReadInteger("Main Window", "Status", 0), 3);
+        QCOMPARE(stored.ReadInteger("Main Window", "Width", 0), normal.width());
+        QCOMPARE(stored.ReadInteger("Main Window", "Height", 0), normal.height());
+        QCOMPARE(stored.ReadInteger("Main Window", "Top", 0), normal.top());
     }
 
     // F1 opens the guide shipped with the program, beside the window, and again the same one.

@@ -172,15 +172,14 @@ void SaveAppSettings(const std::string& path, const TAppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles) {
     IniFile ini(path);
 
-    if (window.maximized) {
-        ini.WriteInteger(kMainWindow, "Status", kStatusMaximized);
-    } else {
-        ini.WriteInteger(kMainWindow, "Top", window.top);
-        ini.WriteInteger(kMainWindow, "Left", window.left);
-        ini.WriteInteger(kMainWindow, "Width", window.width);
-        ini.WriteInteger(kMainWindow, "Height", window.height);
-        ini.WriteInteger(kMainWindow, "Status", kStatusNormal);
-    }
+    // The bounds are the normal-state ones also while the window is maximised (the window
+    // hands over the geometry it returns to), so that restoring it after the next start gives
+    // the size and place it had, not the screen's.
+    ini.WriteInteger(kMainWindow, "Top", window.top);
+    ini.WriteInteger(kMainWindow, "Left", window.left);
+    ini.WriteInteger(kMainWindow, "Width", window.width);
+    ini.WriteInteger(kMainWindow, "Height", window.height);
+    ini.WriteInteger(kMainWindow, "Status", window.maximized ? kStatusMaximized : kStatusNormal);
 
     ini.WriteBool(kView, "ToolBar", window.toolBar);
     ini.WriteBool(kView, "StatusBar", window.statusBar);

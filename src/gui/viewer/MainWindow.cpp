@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -40,11 +42,18 @@
 #include "viewer/MessageGridModel.h"
 #include "viewer/MessageView.h"
 #include "viewer/PrintCommand.h"
+#include "viewer/WindowPlacement.h"
 
 namespace tolvaro::gui {
 namespace {
 
 constexpr int kIdColumnWidth = 43;
+// The message pane keeps this much beside the grid, whatever width the grid was given.
+constexpr int kPaneMinimumWidth = 160;
+constexpr int kGridMinimumWidth = 40;
+// What a window restored from stored bounds is at least.
+constexpr int kSensibleWidth = 640;
+constexpr int kSensibleHeight = 420;
 constexpr int kRecentFileWidth = 250;
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
@@ -223,7 +232,7 @@ void MainWindow::BuildWindow() {
     splitter_->addWidget(grid_);
     splitter_->addWidget(right);
     grid_->setMinimumWidth(3);
-    right->setMinimumWidth(3);
+    right->setMinimumWidth(kPaneMinimumWidth);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({240, 400});
 
@@ -451,7 +460,9 @@ void MainWindow::UpdateCommands() {
 
 settings::WindowState MainWindow::CurrentWindowState() const {
     settings::WindowState state;
-    const QRect bounds = geometry();
+    // A maximised window is stored with the bounds it returns to.
+    const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
+    const QRect bounds = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
     state.top = bounds.top();
     state.left = bounds.left();
     state.width = bounds.width();
@@ -471,15 +482,34 @@ settings::WindowState MainWindow::CurrentWindowState() const {
 }
 
 void MainWindow::ApplyWindowState(const settings::WindowState& state) {
+    int windowWidth = width();
     if (state.status != 0) {
-        setGeometry(state.left, state.top, state.width, state.height);
+        // Fitted to the screen it will be on: bounds from a larger screen or taken while
+        // maximised would put the title bar off the screen and leave nothing to restore to.
+        const QRect stored(state.left, state.top, state.width, state.height);
+        const QScreen* screen = QGuiApplication::screenAt(stored.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        QRect fitted = stored;
+        if (screen) {
+            const QRect available = screen->availableGeometry();
+            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+            const viewer::Bounds bounds = viewer::FitToScreen(
+                {stored.left(), stored.top(), stored.width(), stored.height()},
+                {available.left(), available.top(), available.width(), available.height()},
+                {0, 0, kSensibleWidth, kSensibleHeight}, titleBar);
+            fitted = QRect(bounds.left, bounds.top, bounds.width, bounds.height);
+        }
+        setGeometry(fitted);
+        windowWidth = fitted.width();
         if (state.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     }
     SetToolAreaShown(state.toolBar);
     SetStatusBarShown(state.statusBar);
     SetHeaderShown(state.info);
-    const int total = std::max(splitter_->width(), state.splitter + 200);
-    splitter_->setSizes({state.splitter, total - state.splitter});
+    // A grid width stored while the window was wider must not squeeze the pane away.
+    const int grid =
+        viewer::FitGridWidth(state.splitter, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
+    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
     SetColumnShown(MessageGridModel::kAutor, state.columns[MessageGridModel::kAutor].visible);
     SetColumnShown(MessageGridModel::kDatum, state.columns[MessageGridModel::kDatum].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)

@@ -147,11 +147,14 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     SaveAppSettings(path, settings, window, RecentFiles{});
     EXPECT_EQ(IniFile(path).ReadString("View", "ID", ""), "1");
 
-    // Maximised, only the state is written: the normal-state bounds stay those stored before.
+    // Maximised, the normal-state bounds the window hands over are written with the state.
     WindowState maximized = window;
     maximized.maximized = true;
-    maximized.top = maximized.left = 0;
+    maximized.top = 40;
+    maximized.left = 60;
     SaveAppSettings(path, settings, maximized, RecentFiles{});
+    window.top = 40;
+    window.left = 60;
 
     const Loaded loaded = Load(path);
     EXPECT_EQ(loaded.settings.replyPrefixes, settings.replyPrefixes);
