@@ -86,6 +86,10 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (lighter + 0.05) / (darker + 0.05);
 }
 
+bool IsDarkPalette(const QPalette& palette) {
+    return Luminance(palette.color(QPalette::Base)) < 0.2;
+}
+
 void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& palette) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     settings::TFontSetting base;
@@ -94,7 +98,7 @@ void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& 
     base.charset = 238;
     base.color = settings::kWindowTextColor;
 
-    const bool dark = Luminance(palette.color(QPalette::Base)) < 0.2;
+    const bool dark = IsDarkPalette(palette);
     settings.normalFont = base;
     settings.quoteFont = base;
     settings.quoteFont.color =

@@ -24,6 +24,9 @@ QTextCharFormat CharFormatOf(const settings::TFontSetting& font, const QPalette&
 // for the palette's background, light or dark.
 void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& palette);
 
+// Whether the palette draws text on a dark background (a dark desktop theme).
+bool IsDarkPalette(const QPalette& palette);
+
 // The contrast ratio of two colours as the web's accessibility guidelines define it (1 to 21).
 double ContrastRatio(const QColor& a, const QColor& b);
 

@@ -188,7 +188,10 @@ void MainWindow::BuildWindow() {
     infoLayout->setContentsMargins(6, 2, 6, 2);
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
-    const char* colors[] = {"#800000", "#000080", "#008080"};
+    // The header's colours, lighter on a dark desktop theme so that they stay readable.
+    const bool dark = IsDarkPalette(palette());
+    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
+                            dark ? "#4dd0c0" : "#008080"};
     for (int row = 0; row < 3; ++row) {
         auto* caption = new QLabel(Cz(captions[row]));
         QFont bold = caption->font();
