@@ -170,6 +170,14 @@ int RunImport(const std::vector<std::string>& raw) {
     } catch (const store::EngineError& failure) {
         PrintError(failure.what());
     }
+    if (result.exit != import::ImportExit::Failed) {
+        try {
+            const int64_t added = session->Store().CountRecords() - baseline.rowsBefore;
+            std::cout << cp1250::ToUtf8(import::ImportSummary(result, added)) << '\n';
+        } catch (const store::EngineError& failure) {
+            PrintError(failure.what());
+        }
+    }
     session->Close();
 
     switch (result.exit) {

@@ -66,7 +66,7 @@ TEST_F(HostileInputCliTest, GarbageAsAMailboxOfEveryKindIsRefusedAndCostsNothing
     };
     const std::vector<Case> cases = {
         {"", "Neočekávaný konec souboru ("},
-        {"--mbox", "Neočekávaný konec souboru ("},
+        {"--mbox", "Soubor není poštovní schránka mbox"},
         {"--maildir", "Zadaný adresář neexistuje!"},
         {"--web", "Zadaný adresář neexistuje!"},
     };

@@ -44,7 +44,8 @@ TEST_F(ImportCliTest, ImportsAMailboxAndReportsInTheJournal) {
                                "Date: 2 Jan 2003\n\nText\n"));
     const CliRun imported = Import(Quoted(input) + " --comment 'první dávka'");
     ASSERT_EQ(imported.status, 0) << imported.out;
-    EXPECT_EQ(imported.out, "");
+    EXPECT_EQ(imported.out,
+              "Zpracováno zpráv: 2, uloženo nových: 2, přeskočeno již uložených: 0\n");
 
     EXPECT_EQ(RunCli("list " + Quoted(db_)).out,
               "1\t1 Jan 2003\tJan Novák\tČaj\n2\t2 Jan 2003\tEva\tAuta\n");
@@ -59,8 +60,10 @@ TEST_F(ImportCliTest, ImportsAMailboxAndReportsInTheJournal) {
           std::string("Komentar:                 první dávka")})
         EXPECT_NE(info.find(line + "\n"), std::string::npos) << line << "\n" << info;
 
+    // Importing it again stores nothing, and the summary says why.
     const CliRun again = Import(Quoted(input));
     EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out, "Zpracováno zpráv: 2, uloženo nových: 0, přeskočeno již uložených: 2\n");
     EXPECT_NE(RunCli("info " + Quoted(db_)).out.find("Pridano prispevku:        0\n"),
               std::string::npos);
 }
@@ -111,7 +114,9 @@ TEST_F(ImportCliTest, AnUnusableAttachmentDirectoryOnlyWarns) {
     EXPECT_EQ(run.out,
               "tolvaro-cli: Název adresáře, kam se mají přílohy ukládat je neplatný.\n"
               "Adresář: " +
-                  (dir_ / "chybi").string() + "\nPřílohy se proto nebudou ukládat.\n");
+                  (dir_ / "chybi").string() +
+                  "\nPřílohy se proto nebudou ukládat.\n"
+                  "Zpracováno zpráv: 1, uloženo nových: 1, přeskočeno již uložených: 0\n");
     EXPECT_EQ(RunCli("show " + Quoted(db_) + " 1").out, "[Příloha v souboru: x.png]\n");
     EXPECT_FALSE(fs::exists(dir_ / "chybi"));
 }

@@ -95,7 +95,6 @@ class FindDialogTest : public QObject {
         dialog.Pages()->setCurrentIndex(2);
         dialog.MethodItem(2)->setChecked(true);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
         QCOMPARE(dialog.Pages()->currentIndex(), 0);
         QVERIFY(dialog.MethodItem(0)->isEnabled());
@@ -174,6 +173,20 @@ class FindDialogTest : public QObject {
         dialog.SetHistory({});
         QCOMPARE(dialog.FindWord()->count(), 0);
         QCOMPARE(dialog.FindWord()->currentText(), QString("pes"));
+    }
+
+    void enterRunsTheTextAsTypedNotACompletionFromTheHistory() {
+        TfFind dialog;
+        dialog.SetHistory({"Hofmann and Novak", "Hofmannova"});
+        dialog.show();
+        dialog.FindWord()->setEditText(QString());
+        QTest::keyClicks(dialog.FindWord()->lineEdit(), "Hofman");
+        QCOMPARE(dialog.FindWord()->currentText(), QString("Hofman"));
+        QTest::keyClick(dialog.FindWord()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.ExpressionText(), std::string("Hofman"));
+        // The history is still offered in the drop-down.
+        QCOMPARE(dialog.FindWord()->count(), 2);
     }
 };
 

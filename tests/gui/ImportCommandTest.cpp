@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,10 @@ class ImportCommandTest : public QObject {
             QVERIFY(dialog.Bar()->isVisible());
             QCOMPARE(dialog.Bar()->value(), 100);
             QVERIFY(!dialog.Animation()->Running());
+            // The message stored before is told apart from those stored now.
+            QVERIFY(dialog.ResultLabel()->isVisible());
+            QCOMPARE(dialog.ResultLabel()->text(),
+                     Cz("Zpracováno zpráv: 3, uloženo nových: 2, přeskočeno již uložených: 1"));
             dialog.Comment()->insert(Cz("Březnová pošta"));
             PressOk(dialog);
         });
@@ -385,6 +390,58 @@ class ImportCommandTest : public QObject {
         const auto& journal = window->Session().Side().journal;
         QCOMPARE(journal.size(), journalBefore + 12);
         QCOMPARE(JournalValue(journal, "Pridano prispevku"), QString::number(stored));
+    }
+
+    // An input of another kind than the one chosen is told, naming what was expected, and
+    // nothing of it is imported.
+    void anInputOfAnotherKindIsToldAndNothingImported_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mail client's text as mbox")
+            << int(import::InputKind::Mbox) << "export.txt"
+            << Cz("Soubor není poštovní schránka mbox: nezačíná řádkem „From “.");
+        QTest::newRow("web archive without pages")
+            << int(import::InputKind::WebArchive) << "prazdny"
+            << Cz("V adresáři není žádná stránka webového archivu.");
+        QTest::newRow("pipermail tree as web archive")
+            << int(import::InputKind::WebArchive) << "pipermail"
+            << Cz("Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
+                  "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
+                  "soubory mbox (.txt.gz)");
+        QTest::newRow("Maildir without cur and new")
+            << int(import::InputKind::Maildir) << "prazdny"
+            << Cz("Adresář není složka Maildir: chybí v něm podadresáře cur a new.");
+    }
+
+    void anInputOfAnotherKindIsToldAndNothingImported() {
+        QFETCH(int, kind);
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        // Many messages of which only a few lines begin with "From ": read as mbox, they used
+        // to become a handful of odd messages.
+        std::string exported;
+        for (int n = 0; n < 20; ++n) exported += Mail("Zprava " + std::to_string(n));
+        exported += "From the list archive\n";
+        Write(PathIn("export.txt"), exported);
+        QVERIFY(QDir().mkpath(PathIn("prazdny")));
+        Write(PathIn("pipermail/2003-March/thread.html"), "<html></html>\n");
+        WriteGzip(PathIn("pipermail/2003-March.txt.gz"), Mbox());
+        auto window = WindowWith({"Stary"});
+        Answer(import::InputKind(kind), PathIn(input));
+
+        AddFileAnswer answer([&](TfAddFile& dialog) {
+            QCOMPARE(fixture_->messages.size(), 1);
+            QVERIFY2(fixture_->messages.first().startsWith(message),
+                     qPrintable(fixture_->messages.first()));
+            QVERIFY(fixture_->messages.first().contains(PathIn(input)));
+            QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
+            PressOk(dialog);
+        });
+        window->Commands().acAddFile->trigger();
+
+        QVERIFY(answer.shown);
+        QCOMPARE(Subjects(*window), QStringList{"Stary"});
     }
 
     void unusableAttachmentDirectoryIsAskedAbout_data() {

@@ -21,7 +21,8 @@ const char* const kMail =
     "viz http://a.cz/x dale\r\n"
     "(http://b.cz/y)\r\n"
     "HTTP://C.CZ/Z\r\n"
-    "ftp://d.cz/soubor.txt";
+    "ftp://d.cz/soubor.txt\r\n"
+    "HTTPS://e.cz/bezpecne a dal";
 
 }  // namespace
 
@@ -103,6 +104,8 @@ class LinkCommandsTest : public QObject {
         QTest::newRow("after a bracket") << 2 << 5 << false;
         QTest::newRow("upper case") << 3 << 3 << true;
         QTest::newRow("ftp") << 4 << 10 << true;
+        QTest::newRow("secure scheme") << 5 << 9 << true;
+        QTest::newRow("after the secure link") << 5 << 24 << false;
         QTest::newRow("plain word") << 1 << 2 << false;
     }
 
@@ -149,6 +152,29 @@ class LinkCommandsTest : public QObject {
         }
     }
 
+    // The desktop's double click (its own interval, which may be longer than the press rule's
+    // window) opens the link too, once, and leaves no word selected.
+    void theDesktopsDoubleClickOpensTheLinkOnce() {
+        const QPoint link = CharacterAt(5, 10);
+        MoveTo(link);
+        PressAt(link, 5000);
+        PressAt(link, 400);
+        QVERIFY(opened_.isEmpty());
+        QMouseEvent twice(QEvent::MouseButtonDblClick, link, Viewport()->mapToGlobal(link),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &twice);
+        QCOMPARE(opened_, QList<QUrl>{QUrl("HTTPS://e.cz/bezpecne")});
+        QVERIFY(!window_->Pane()->textCursor().hasSelection());
+
+        // A quick double click opens at its second press; the double-click event that follows
+        // does not open it again.
+        opened_.clear();
+        PressAt(link, 5000);
+        PressAt(link, 100);
+        QApplication::sendEvent(Viewport(), &twice);
+        QCOMPARE(opened_.size(), 1);
+    }
+
     void quickPressesBesideALinkOpenNothing() {
         const QPoint word = CharacterAt(1, 2);
         MoveTo(word);
@@ -162,7 +188,7 @@ class LinkCommandsTest : public QObject {
         MoveTo(CharacterAt(4, 3));
         window_->Commands().acGoToURL->trigger();
         QCOMPARE(opened_, QList<QUrl>{QUrl("ftp://d.cz/soubor.txt")});
-        QCOMPARE(fixture_->messages, QStringList{"Nepodarilo se spustit prohlizec"});
+        QCOMPARE(fixture_->messages, QStringList{Cz("Nepodařilo se spustit prohlížeč")});
     }
 
     void copiesTheLinkProper() {

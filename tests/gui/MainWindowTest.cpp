@@ -3,22 +3,33 @@
 // boxes through their hook.
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
+#include "search/NumEdit.h"
 #include "settings/AppSettings.h"
+#include "settings/IniFile.h"
+#include "settings/RecentFiles.h"
 #include "settings/SideFile.h"
 #include "store/MessageStore.h"
 #include "util/Cp1250.h"
 #include "util/FileChooser.h"
 #include "util/MessageBoxes.h"
 #include "util/QtText.h"
+#include "viewer/DisplayFonts.h"
+#include "viewer/GoToNumberDialog.h"
+#include "viewer/HelpDialog.h"
 #include "viewer/MainWindow.h"
 #include "viewer/MessageGridModel.h"
 
@@ -28,7 +39,7 @@ using namespace tolvaro::gui;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir dir_;
     QStringList messages_;
 
@@ -59,7 +70,7 @@ private:
 
     static QString Value(const QModelIndex& index) { return index.data().toString(); }
 
-private slots:
+  private slots:
     void init() {
         QVERIFY(dir_.isValid());
         messages_.clear();
@@ -85,11 +96,10 @@ private slots:
                                 c.acSortID, c.acSortSubject, c.acBookmarks, c.acAddBookmark,
                                 c.acMailToAutor, c.acDBInfo, c.acCopy, c.acSelectAll, c.acPrint})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-        for (QAction* action : {c.acNew, c.acOpenDB, c.acExit, c.acFindInText, c.acSettings,
-                                c.acHeader, c.acToolBar, c.acStatusBar, c.acSaveToINI,
-                                c.acBookmarkSetting, c.acInfo})
+        for (QAction* action :
+             {c.acNew, c.acOpenDB, c.acExit, c.acFindInText, c.acSettings, c.acHeader, c.acToolBar,
+              c.acStatusBar, c.acSaveToINI, c.acBookmarkSetting, c.acInfo, c.acHelp})
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-        QVERIFY(!c.acHelp->isEnabled());
         QCOMPARE(window->StatusPanel(2)->text(), QString());
         QCOMPARE(window->StatusPanel(3)->text(), QString());
         QCOMPARE(window->Grid()->model()->rowCount(), 0);
@@ -101,9 +111,10 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("errorShown");
         QTest::newRow("database") << QStringList{"konf.db"} << "Tolvaro [konf]" << false;
-        QTest::newRow("database then option") << QStringList{"konf.db", "/i=jine.ini"}
-                                              << "Tolvaro [konf]" << false;
-        QTest::newRow("option first") << QStringList{"/I=jine.ini", "konf.db"} << "Tolvaro" << false;
+        QTest::newRow("database then option")
+            << QStringList{"konf.db", "/i=jine.ini"} << "Tolvaro [konf]" << false;
+        QTest::newRow("option first")
+            << QStringList{"/I=jine.ini", "konf.db"} << "Tolvaro" << false;
         QTest::newRow("missing database") << QStringList{"chybi.db"} << "Tolvaro" << true;
     }
 
@@ -129,6 +140,25 @@ private slots:
         const bool otherSettings = parameters.join(' ').contains("jine.ini");
         QCOMPARE(window->SettingsPath() == PathOf("jine.ini"), otherSettings);
         QCOMPARE(window->Commands().acStatusBar->isChecked(), !otherSettings);
+    }
+
+    void aFailedOpenKeepsTheOpenDatabaseAndRemembersNothing() {
+        const std::string db = DatabaseWith("konf.db", {"A", "B"});
+        const std::string notADatabase = PathOf("text.db");
+        std::ofstream(notADatabase) << "Toto neni databaze, jen text.\n";
+        auto window = NewWindow({db});
+        QTRY_VERIFY(!window->DisplayTimer()->isActive());
+        const QString shown = window->Pane()->toPlainText();
+
+        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
+        window->Commands().acOpenDB->trigger();
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY(messages_.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
+        QCOMPARE(window->windowTitle(), QString("Tolvaro [konf]"));
+        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+        QCOMPARE(window->Pane()->toPlainText(), shown);
+        QVERIFY(window->Commands().acFind->isEnabled());
+        QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }
 
     void createsAndOpensThroughTheFileDialogs() {
@@ -199,9 +229,47 @@ private slots:
         QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
     }
 
+    // IDs have gaps after rows were skipped or removed; the dialog takes any ID up to the
+    // largest, whatever the number of rows, and reads the bound anew each time it opens.
+    void goToNumberIsBoundedByTheLargestId() {
+        const std::string db = DatabaseWith("konf.db", {"a", "b", "c", "d", "e"});
+        {
+            auto store = store::MessageStore::Open(db);
+            store.Db().Execute("DELETE FROM messages WHERE ID IN (1, 2, 3)");
+        }
+        auto window = NewWindow({db});
+        QCOMPARE(window->RowCount(), 2);
+        const auto goTo = [&window](const QString& typed) {
+            int bound = -1;
+            QTimer::singleShot(0, [&bound, typed] {
+                auto* dialog = qobject_cast<TfGetNum*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                bound = dialog->UpperBound();
+                dialog->NumberEdit()->setText(typed);
+                dialog->accept();
+                if (dialog->isVisible()) dialog->reject();
+            });
+            window->Commands().acGoToMailNum->trigger();
+            return bound;
+        };
+        QCOMPARE(goTo("5"), 5);
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
+
+        {
+            auto store = store::MessageStore::Open(db);
+            store::MessageWriter writer(store);
+            writer.Insert("f", "Autor", "9 Jan 2003", "Text\r\n");
+            writer.Commit();
+        }
+        QCOMPARE(goTo("6"), 6);
+        QVERIFY(messages_.isEmpty());
+        QCOMPARE(goTo("7"), 6);
+        QCOMPARE(messages_, QStringList{Cz("Číslo zprávy musí být v intervalu 1 až 6")});
+    }
+
     void displaysTheCurrentMessageAfterTheDelay() {
-        const std::string text =
-            "Ahoj,\r\n> citace s http://example.org/x a dal\r\n\r\nkonec";
+        const std::string text = "Ahoj,\r\n> citace s http://example.org/x a dal\r\n\r\nkonec";
         const std::string db = DatabaseWith("konf.db", {"A", "B"}, text);
         auto window = NewWindow({db});
         QTRY_VERIFY(!window->DisplayTimer()->isActive());
@@ -228,7 +296,8 @@ private slots:
 
     void rendersALongMessageWholly() {
         std::string mail;
-        for (int line = 0; line < 3000; ++line) mail += "radek cislo " + std::to_string(line) + "\r\n";
+        for (int line = 0; line < 3000; ++line)
+            mail += "radek cislo " + std::to_string(line) + "\r\n";
         const std::string db = DatabaseWith("konf.db", {"Dlouha"}, mail);
         auto window = NewWindow({db});
         QTRY_VERIFY(!window->DisplayTimer()->isActive());
@@ -275,6 +344,125 @@ private slots:
         QVERIFY(window->Grid()->isColumnHidden(MessageGridModel::kAutor));
         QVERIFY(c.acSortSubject->isChecked());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
+    }
+
+    // A first start shows structure: fixed-width text, muted quotes, underlined links, bold
+    // searched words, each readable on the palette's background; the next start reads them back.
+    void builtInDisplayFontsSurviveTheSettingsRoundTrip() {
+        settings::TAppSettings first;
+        {
+            auto window = NewWindow();
+            first = window->AppSettings();
+            const QPalette palette = window->Pane()->palette();
+            const settings::TFontSetting& normal = first.normalFont;
+            QCOMPARE(normal.name,
+                     ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+            QVERIFY(normal.size >= 10);
+            QVERIFY(QFontInfo(FontOf(normal)).fixedPitch());
+            QCOMPARE(first.quoteFont.name, normal.name);
+            QVERIFY(first.quoteFont.color != normal.color);
+            QCOMPARE(first.hrefFont.style, int32_t(settings::kFontUnderline));
+            QCOMPARE(first.findFont.style, int32_t(settings::kFontBold));
+            for (const auto* font : {&first.quoteFont, &first.hrefFont, &first.findFont})
+                QVERIFY(ContrastRatio(ColorOf(font->color, palette),
+                                      palette.color(QPalette::Base)) >= 4.5);
+            window->close();
+        }
+        settings::TAppSettings stored;
+        settings::WindowState state;
+        settings::RecentFiles recent;
+        settings::LoadAppSettings(SettingsFile(), stored, state, recent);
+        QCOMPARE(stored.hrefFont, first.hrefFont);
+        QCOMPARE(stored.findFont, first.findFont);
+        auto again = NewWindow();
+        const settings::TAppSettings& read = again->AppSettings();
+        QCOMPARE(read.normalFont, first.normalFont);
+        QCOMPARE(read.quoteFont, first.quoteFont);
+        QCOMPARE(read.hrefFont, first.hrefFont);
+        QCOMPARE(read.findFont, first.findFont);
+    }
+
+    // A dark desktop gets colours of its own, readable on its dark background.
+    void builtInColoursSuitADarkPalette() {
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
+        settings::TAppSettings values;
+        ApplyBuiltInDisplayFonts(values, dark);
+        for (const auto* font :
+             {&values.normalFont, &values.quoteFont, &values.hrefFont, &values.findFont})
+            QVERIFY(ContrastRatio(ColorOf(font->color, dark), dark.color(QPalette::Base)) >= 4.5);
+    }
+
+    // Fonts saved before keep what the file says, the plain style of a link included.
+    void savedFontsKeepTheirs() {
+        std::ofstream(SettingsFile())
+            << "[Fonts]\nNormal_Name=MS Sans Serif\nNormal_Size=8\nNormal_Color=-16777208\n"
+               "Normal_Charset=238\nNormal_Style=0\nHref_Name=MS Sans Serif\nHref_Size=8\n"
+               "Href_Color=-16777208\nHref_Charset=1\nHref_Style=0\n";
+        auto window = NewWindow();
+        const settings::TAppSettings& values = window->AppSettings();
+        QCOMPARE(values.normalFont,
+                 (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+        QCOMPARE(values.hrefFont, (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
+        // What the file lacks takes the built-in value.
+        QCOMPARE(values.findFont.style, int32_t(settings::kFontBold));
+    }
+
+    // Bounds and a grid width stored on a larger screen while maximised: the window comes up
+    // maximised, and restored it fits the screen with its title bar on it and the pane open;
+    // closed maximised it keeps those normal-state bounds apart from the state.
+    void restoringFromMaximisedGivesASensibleWindow() {
+        std::ofstream(SettingsFile()) << "[Main Window]\nTop=-20\nLeft=0\nWidth=3000\n"
+                                         "Height=2000\nStatus=3\n[View]\nSplitter=2900\n";
+        auto window = NewWindow();
+        QVERIFY(window->isMaximized());
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->normalGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(window->normalGeometry().x())
+                                .arg(window->normalGeometry().y())
+                                .arg(window->normalGeometry().width())
+                                .arg(window->normalGeometry().height())));
+        QVERIFY(window->normalGeometry().top() > available.top());
+        window->showNormal();
+        QVERIFY(!window->isMaximized());
+        QVERIFY(available.contains(window->geometry()));
+        QVERIFY(window->Pane()->width() >= 150);
+        QVERIFY(window->Grid()->width() > 0);
+        const QRect normal = window->geometry();
+
+        window->showMaximized();
+        window->close();
+        const settings::IniFile stored(SettingsFile());
+        QCOMPARE(stored.ReadInteger("Main Window", "Status", 0), 3);
+        QCOMPARE(stored.ReadInteger("Main Window", "Width", 0), normal.width());
+        QCOMPARE(stored.ReadInteger("Main Window", "Height", 0), normal.height());
+        QCOMPARE(stored.ReadInteger("Main Window", "Top", 0), normal.top());
+    }
+
+    // F1 opens the guide shipped with the program, beside the window, and again the same one.
+    void f1OpensTheUserGuide() {
+        auto window = NewWindow();
+        QCOMPARE(window->Commands().acHelp->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(window->Commands().acHelp->isEnabled());
+        window->Commands().acHelp->trigger();
+        TfHelp* help = window->Help();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(!help->isModal());
+        QCOMPARE(help->windowTitle(), Cz("Nápověda"));
+        const QString text = help->Browser()->toPlainText();
+        for (const char* part :
+             {"Přidání zpráv (import)", "Poštovní schránka mbox", "Adresář Maildir",
+              "Data ve více souborech", "Hledání", "NOT", "Nerozlišovat diakritiku", "Výběry",
+              "Záložky", "tolvaro-cli import"})
+            QVERIFY2(text.contains(Cz(part)), part);
+        help->close();
+        window->Commands().acHelp->trigger();
+        QCOMPARE(window->Help(), help);
+        QVERIFY(help->isVisible());
     }
 
     void aSettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses() {

@@ -1,9 +1,14 @@
-// "Tisk příspěvku" into a PDF file in place of the default printer: the pages the printout fills
-// and the messages of a missing or failing printer.
+// "Tisk příspěvku" and "Náhled tisku": the desktop's print dialog, answered here by a hook that
+// prints into a PDF file as its "Print to file" would, and the text of that PDF read back with
+// pdftotext: the head with subject, author and date, the lines, and the page numbers.
+#include <QComboBox>
 #include <QFile>
 #include <QPageSize>
-#include <QRegularExpression>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "SearchFixture.h"
 #include "viewer/TextPrinter.h"
@@ -14,17 +19,29 @@ using namespace tolvaro::gui::testing;
 
 namespace {
 
-int PageCount(const QString& pdfPath) {
-    QFile pdf(pdfPath);
-    if (!pdf.open(QIODevice::ReadOnly)) return -1;
-    const QString content = QString::fromLatin1(pdf.readAll());
-    return static_cast<int>(content.count(QRegularExpression("/Type\\s*/Page[^s]")));
-}
-
 std::string Lines(int count, const std::string& line) {
     std::string mail;
-    for (int number = 0; number < count; ++number) mail += line + "\r\n";
+    for (int number = 0; number < count; ++number)
+        mail += line + " " + std::to_string(number) + "\r\n";
     return mail;
+}
+
+// The PDF's text, page by page (pdftotext ends each page with a form feed).
+QStringList PdfPages(const QString& pdfPath) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return {"pdftotext (poppler-utils) is missing"};
+    QProcess process;
+    process.start(tool, {"-layout", "-enc", "UTF-8", pdfPath, "-"});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+void PrintIntoPdf(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(path);
 }
 
 }  // namespace
@@ -35,10 +52,13 @@ class PrintCommandTest : public QObject {
   private:
     std::unique_ptr<SearchFixture> fixture_;
     QString pdfPath_;
-    bool printerInstalled_ = true;
+    bool printChosen_ = true;
+    int dialogsShown_ = 0;
+    PrintDialogs desktopDialogs_;
 
     std::unique_ptr<MainWindow> WindowShowing(const std::string& mail) {
-        const std::string db = fixture_->DatabaseWith({{"Tisk", mail.c_str()}});
+        const std::string db =
+            fixture_->DatabaseWith({{"Tisk zprávy", mail.c_str(), "Jan Novák <jan@example.cz>"}});
         auto window = fixture_->NewWindow(db);
         window->ShowMail();
         return window;
@@ -48,51 +68,86 @@ class PrintCommandTest : public QObject {
     void init() {
         fixture_ = std::make_unique<SearchFixture>();
         pdfPath_ = fixture_->dir.filePath("tisk.pdf");
-        printerInstalled_ = true;
-        ActivePrinterAccess() = {[this] { return printerInstalled_; },
-                                 [this] {
-                                     auto printer = std::make_unique<QPrinter>();
-                                     printer->setOutputFormat(QPrinter::PdfFormat);
-                                     printer->setPageSize(QPageSize(QPageSize::A4));
-                                     printer->setOutputFileName(pdfPath_);
-                                     return printer;
-                                 }};
+        printChosen_ = true;
+        dialogsShown_ = 0;
+        desktopDialogs_ = ActivePrintDialogs();
+        ActivePrintDialogs().print = [this](QPrinter& printer, QWidget*) {
+            ++dialogsShown_;
+            PrintIntoPdf(printer, pdfPath_);
+            return printChosen_;
+        };
+        ActivePrintDialogs().preview =
+            [this](QPrinter& printer, const std::function<void(QPrinter&)>& render, QWidget*) {
+                ++dialogsShown_;
+                PrintIntoPdf(printer, pdfPath_);
+                render(printer);
+            };
     }
 
     void cleanup() {
-        ActivePrinterAccess() = {};
+        ActivePrintDialogs() = desktopDialogs_;
         fixture_.reset();
     }
 
-    void printsThePaneOnAsManyPagesAsItFills_data() {
+    void printsTheHeadTheLinesAndPageNumbers_data() {
         QTest::addColumn<QString>("mail");
         QTest::addColumn<int>("minPages");
         QTest::addColumn<int>("maxPages");
-        QTest::newRow("a few lines") << "Ahoj,\r\n\r\n> citace\r\nkonec" << 1 << 1;
-        QTest::newRow("many short lines") << QString::fromStdString(Lines(200, "radek")) << 3 << 5;
+        QTest::addColumn<QString>("lastWords");
+        QTest::newRow("a few lines") << "Ahoj,\r\n\r\n> citace\r\nkonec" << 1 << 1 << "konec";
+        QTest::newRow("many short lines")
+            << QString::fromStdString(Lines(200, "radek")) << 3 << 5 << "radek 199";
         // One line is one pane line; only wrapping can spread it over pages.
         QTest::newRow("one very wide line")
-            << QString::fromStdString(std::string(12000, 'x') + " konec") << 2 << 4;
+            << QString::fromStdString(std::string(12000, 'x') + " konec") << 2 << 4 << "konec";
     }
 
-    void printsThePaneOnAsManyPagesAsItFills() {
+    void printsTheHeadTheLinesAndPageNumbers() {
         QFETCH(QString, mail);
         QFETCH(int, minPages);
         QFETCH(int, maxPages);
+        QFETCH(QString, lastWords);
         auto window = WindowShowing(mail.toStdString());
         QVERIFY(window->Commands().acPrint->isEnabled());
         window->Commands().acPrint->trigger();
+        QCOMPARE(dialogsShown_, 1);
         QVERIFY(fixture_->messages.isEmpty());
-        const int pages = PageCount(pdfPath_);
-        QVERIFY2(pages >= minPages && pages <= maxPages, qPrintable(QString::number(pages)));
+
+        const QStringList pages = PdfPages(pdfPath_);
+        QVERIFY2(pages.size() >= minPages && pages.size() <= maxPages,
+                 qPrintable(QString::number(pages.size()) + "\n" + pages.join("\n---\n")));
+        const QString first = pages.first();
+        QVERIFY2(first.contains(Cz("Tisk zprávy")), qPrintable(first));
+        QVERIFY(first.contains(Cz("Autor: Jan Novák <jan@example.cz>")));
+        QVERIFY(first.contains("Datum: 1 Jan 2003"));
+        // The head is on the first page only; each page ends with its number.
+        for (int page = 0; page < pages.size(); ++page) {
+            QVERIFY(pages[page].trimmed().endsWith(PageFooter(page + 1, int(pages.size()))));
+            if (page > 0) QVERIFY(!pages[page].contains(Cz("Autor:")));
+        }
+        QVERIFY(pages.last().contains(lastWords));
     }
 
-    void withoutAPrinterNothingIsPrinted() {
-        printerInstalled_ = false;
+    void previewDrawsTheSamePrintout() {
+        auto window = WindowShowing("Ahoj,\r\nkonec\r\n");
+        QVERIFY(window->Commands().acPrintPreview->isEnabled());
+        window->Commands().acPrintPreview->trigger();
+        QCOMPARE(dialogsShown_, 1);
+        const QStringList pages = PdfPages(pdfPath_);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages.first().contains(Cz("Tisk zprávy")));
+        QVERIFY(pages.first().contains("konec"));
+        QVERIFY(pages.first().trimmed().endsWith(PageFooter(1, 1)));
+    }
+
+    // One command prints once, and only when the dialog says so: a stray second press of the
+    // key shows the dialog again instead of printing twice.
+    void aCancelledDialogPrintsNothing() {
+        printChosen_ = false;
         auto window = WindowShowing("text");
         window->Commands().acPrint->trigger();
-        QCOMPARE(fixture_->messages, QStringList{Cz("Nemáte nainstalovanou žádnou tiskárnu.")});
-        QCOMPARE(fixture_->kinds.front(), MessageKind::Plain);
+        QCOMPARE(dialogsShown_, 1);
+        QVERIFY(fixture_->messages.isEmpty());
         QVERIFY(!QFile::exists(pdfPath_));
     }
 
@@ -100,14 +155,36 @@ class PrintCommandTest : public QObject {
         pdfPath_ = fixture_->dir.filePath("chybi/tisk.pdf");
         auto window = WindowShowing("text");
         window->Commands().acPrint->trigger();
-        QCOMPARE(fixture_->messages, QStringList{Cz("Nepodařilo se inicializovat tiskarnu")});
+        QCOMPARE(fixture_->messages, QStringList{Cz("Nepodařilo se inicializovat tiskárnu")});
         QCOMPARE(fixture_->kinds.front(), MessageKind::Error);
     }
 
-    void withNoMessageShownTheCommandIsDisabled() {
+    // The real dialog, in Czech, offers printing into a PDF file even with no printer installed.
+    void theDesktopsDialogOffersAPdfFile() {
+        const PrintDialogs& real = desktopDialogs_;
+        QVERIFY(real.print);
+        auto window = WindowShowing("text");
+        QString title;
+        QStringList destinations;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            for (const QComboBox* box : dialog->findChildren<QComboBox*>())
+                for (int item = 0; item < box->count(); ++item) destinations << box->itemText(item);
+            dialog->reject();
+        });
+        QPrinter printer;
+        QVERIFY(!real.print(printer, window.get()));
+        QCOMPARE(title, Cz("Tisk příspěvku"));
+        QVERIFY2(destinations.filter("PDF").size() > 0, qPrintable(destinations.join(", ")));
+    }
+
+    void withNoMessageShownTheCommandsAreDisabled() {
         MainWindow window({}, fixture_->SettingsFile());
         window.show();
         QVERIFY(!window.Commands().acPrint->isEnabled());
+        QVERIFY(!window.Commands().acPrintPreview->isEnabled());
     }
 };
 

@@ -1,6 +1,7 @@
 // The settings dialog in the real window: its rules, and its values on their way through the
 // settings file. Modal showings are answered from the event loop they run in.
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -291,7 +292,8 @@ class SettingsDialogTest : public QObject {
             QVERIFY(dialog.FontButton(0)->font().bold());
             dialog.btCancel()->click();
         });
-        QCOMPARE(before.name, std::string("MS Sans Serif"));
+        QCOMPARE(before.name,
+                 ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
         const settings::TFontSetting& normal = window->AppSettings().normalFont;
         QCOMPARE(normal.style, settings::kFontBold | settings::kFontItalic);
         QCOMPARE(normal.size, 14);

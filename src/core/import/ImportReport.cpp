@@ -37,4 +37,11 @@ std::vector<JournalEntry> ImportReport(store::MessageStore& store, const ImportB
     };
 }
 
+std::string ImportSummary(const ImportResult& result, int64_t added) {
+    return cp1250::FromUtf8("Zpracováno zpráv: ") + std::to_string(result.final.messageCount) +
+           cp1250::FromUtf8(", uloženo nových: ") + std::to_string(added) +
+           cp1250::FromUtf8(", přeskočeno již uložených: ") +
+           std::to_string(result.final.skippedCount);
+}
+
 }  // namespace tolvaro::import

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "import/FieldCleanup.h"
+#include "import/InputKindCheck.h"
 #include "import/MailHeader.h"
 #include "import/MailboxFormat.h"
 #include "import/MailboxReader.h"
@@ -100,6 +101,8 @@ class Run {
             request_.kind == InputKind::WebArchive || request_.kind == InputKind::Maildir;
         result.inputName = directory ? WithTrailingSlash(request_.inputName) : request_.inputName;
         try {
+            if (auto mismatch = InputKindMismatch(request_.kind, request_.inputName))
+                Fail(std::move(*mismatch));
             switch (request_.kind) {
                 case InputKind::MailboxFile:
                     ImportMailboxFile();
@@ -342,7 +345,10 @@ class Run {
     // tested. Neither a duplicate's body nor its attachments are processed.
     void StoreMessage(std::string_view boundary, const MimeRules& rules) {
         try {
-            if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) return;
+            if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) {
+                ++skippedCount_;
+                return;
+            }
             ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
             writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
         } catch (const store::EngineError& failure) {
@@ -380,7 +386,7 @@ class Run {
     }
 
     ImportProgress Progress() const {
-        ImportProgress progress{messageCount_, lineCount_, percent_, {}};
+        ImportProgress progress{messageCount_, lineCount_, percent_, {}, skippedCount_};
         if (request_.kind == InputKind::WebArchive) progress.position = ArchivePosition(walk_);
         return progress;
     }
@@ -409,6 +415,7 @@ class Run {
 
     int64_t lineCount_ = 0;
     int64_t messageCount_ = 0;
+    int64_t skippedCount_ = 0;
     int64_t bytesRead_ = 0;  // the estimate: every line counts with two bytes for its end
     int64_t fileSize_ = -1;
     int64_t maildirFiles_ = 0;

@@ -53,7 +53,8 @@ struct ImportProgress {
     // mbox file (the compressed bytes of a compressed one), of the message files for a Maildir;
     // always 0 for a web archive.
     int32_t percent = 0;
-    std::string position;  // web archive only: "MAR\07\12"
+    std::string position;      // web archive only: "MAR\07\12"
+    int64_t skippedCount = 0;  // messages not stored because the table already held them
 };
 
 enum class ImportExit {
@@ -100,6 +101,8 @@ struct ImportCallbacks {
 //                                                        compressed data is damaged or cut short,
 //                                                        or a file cannot be read to its end
 //   "Neočekávaný konec souboru!"                          a page ends before its body
+//   the message of InputKindMismatch (InputKindCheck.h)   the input does not fit its kind;
+//                                                        nothing of it is read
 //   "Chyba pči vkládání záznamu do databáze:\r\n" + the engine's message
 //                                                        the duplicate test, the insert or a
 //                                                        commit failed (PlainBox)

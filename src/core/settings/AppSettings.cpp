@@ -65,9 +65,13 @@ void ReadFontSetting(const IniFile& ini, const std::string& prefix, TFontSetting
     // The field is one byte: a stored value outside 0 to 255 keeps its low byte, as an
     // assignment to a byte would.
     font.charset = static_cast<uint8_t>(ini.ReadInteger(kFonts, prefix + "_Charset", font.charset));
-    // The style is a set of four flags, so bits beyond them are dropped.
+    // The style is a set of four flags, so bits beyond them are dropped. A stored style is the
+    // style: the built-in fonts carry styles of their own (underlined links, bold searched
+    // words), and a file saved with a plain font must keep it plain.
+    const std::string styleKey = prefix + "_Style";
+    if (ini.ReadString(kFonts, styleKey, "").empty()) return;
     const int32_t bits = kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut;
-    font.style = (font.style | ini.ReadInteger(kFonts, prefix + "_Style", font.style)) & bits;
+    font.style = ini.ReadInteger(kFonts, styleKey, font.style) & bits;
 }
 
 void WriteFontSetting(IniFile& ini, const std::string& prefix, const TFontSetting& font) {
@@ -76,10 +80,6 @@ void WriteFontSetting(IniFile& ini, const std::string& prefix, const TFontSettin
     ini.WriteInteger(kFonts, prefix + "_Color", font.color);
     ini.WriteInteger(kFonts, prefix + "_Charset", font.charset);
     ini.WriteInteger(kFonts, prefix + "_Style", font.style);
-}
-
-bool DirectoryWritable(const std::string& directory) {
-    return !directory.empty() && ::access(directory.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string ConfigHome() {
@@ -172,15 +172,14 @@ void SaveAppSettings(const std::string& path, const TAppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles) {
     IniFile ini(path);
 
-    if (window.maximized) {
-        ini.WriteInteger(kMainWindow, "Status", kStatusMaximized);
-    } else {
-        ini.WriteInteger(kMainWindow, "Top", window.top);
-        ini.WriteInteger(kMainWindow, "Left", window.left);
-        ini.WriteInteger(kMainWindow, "Width", window.width);
-        ini.WriteInteger(kMainWindow, "Height", window.height);
-        ini.WriteInteger(kMainWindow, "Status", kStatusNormal);
-    }
+    // The bounds are the normal-state ones also while the window is maximised (the window
+    // hands over the geometry it returns to), so that restoring it after the next start gives
+    // the size and place it had, not the screen's.
+    ini.WriteInteger(kMainWindow, "Top", window.top);
+    ini.WriteInteger(kMainWindow, "Left", window.left);
+    ini.WriteInteger(kMainWindow, "Width", window.width);
+    ini.WriteInteger(kMainWindow, "Height", window.height);
+    ini.WriteInteger(kMainWindow, "Status", window.maximized ? kStatusMaximized : kStatusNormal);
 
     ini.WriteBool(kView, "ToolBar", window.toolBar);
     ini.WriteBool(kView, "StatusBar", window.statusBar);
@@ -223,8 +222,7 @@ void SaveAppSettings(const std::string& path, const TAppSettings& settings,
 
 std::string DefaultSettingsPath(const std::string& executableDir) {
     const std::string besideExecutable = WithTrailingSlash(executableDir) + "tolvaro.ini";
-    if (DirectoryWritable(executableDir) || FileSizeOf(besideExecutable) >= 0)
-        return besideExecutable;
+    if (FileSizeOf(besideExecutable) >= 0) return besideExecutable;
     return ConfigHome() + "/tolvaro/tolvaro.ini";
 }
 

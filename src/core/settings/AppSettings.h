@@ -117,10 +117,11 @@ void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowStat
 void SaveAppSettings(const std::string& path, const TAppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles);
 
-// Where the settings file lives when no "/i=" argument names another: "tolvaro.ini" in the
-// executable's directory when that directory is writable or the file is already there, else
-// $XDG_CONFIG_HOME/tolvaro/tolvaro.ini ($XDG_CONFIG_HOME defaulting to $HOME/.config). The
-// directory of the latter is created by the first save.
+// Where the settings file lives when no "/i=" argument names another:
+// $XDG_CONFIG_HOME/tolvaro/tolvaro.ini ($XDG_CONFIG_HOME defaulting to $HOME/.config), whose
+// directory the first save creates; "tolvaro.ini" in the executable's directory only when that
+// file is already there (a portable copy). A writable build or install directory is never
+// given a settings file of its own.
 std::string DefaultSettingsPath(const std::string& executableDir);
 
 // The path of the last argument that starts with "/i=" (either case of the letter) and names an

@@ -27,16 +27,28 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
         throw UserError(cp1250::FromUtf8("Soubor zadaného jména neexistuje!\r(") +
                         cp1250::FromUtf8(path) + ")");
     }
-    Close();
-
     // Kept absolute, so that the recent-files list and the side file still find the database
     // when the program later runs in another directory.
     const fs::path file = fs::absolute(path).lexically_normal();
+    // The new file is opened and its table read once before the open database is given up: a
+    // file that is no database, or whose table cannot be read, leaves the open one as it was.
+    auto candidate = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
+    {
+        store::TableCursor probe;
+        try {
+            probe.Open(*candidate, order);
+        } catch (const store::EngineError& failure) {
+            throw UserError(cp1250::FromUtf8("Nepodařilo se otevřít tabulku ") +
+                            cp1250::FromUtf8(file.stem().string()) + "\r" + failure.what());
+        }
+    }
+    Close();
+
     dataDir_ = file.parent_path().string();
     tableName_ = file.stem().string();
     databasePath_ = file.string();
     try {
-        store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
+        store_ = std::move(candidate);
         cursor_.SetFilter({});
         OpenCursor(order);
     } catch (const UserError&) {

@@ -39,11 +39,10 @@ class DatabaseSession {
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }
 
-    // Opens the database file in the given order. A missing file throws UserError and leaves
-    // the open database as it was. Otherwise the side file of the open database is saved, the
-    // found-set filter dropped and the new table opened; a table that cannot be opened throws
-    // UserError after leaving no database open. The new side file is read in either case
-    // (empty lists when the table failed).
+    // Opens the database file in the given order. A missing file, a file that is no database
+    // of this program and a table that cannot be read throw UserError and leave the open
+    // database as it was. Otherwise the side file of the open database is saved, the found-set
+    // filter dropped, the new table opened and its side file read.
     void Open(const std::string& path, store::SortOrder order);
 
     // Re-opens the cursor of the open database in the given order; the filter stays in force.

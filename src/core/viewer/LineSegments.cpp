@@ -39,7 +39,8 @@ bool IsQuoteLine(std::string_view line) {
 
 // The first position at or after `from` in the upper-cased line, or npos.
 size_t LinkStart(const std::string& upperLine, size_t from) {
-    return std::min(upperLine.find("HTTP://", from), upperLine.find("FTP://", from));
+    return std::min({upperLine.find("HTTP://", from), upperLine.find("HTTPS://", from),
+                     upperLine.find("FTP://", from)});
 }
 
 struct WordHit {

@@ -35,8 +35,8 @@ struct RenderedLine {
 };
 
 // Classifies one message line and cuts it into segments, left to right without overlap. A link
-// begins with "http://" or "ftp://" in any case and runs to the next space or the end of the
-// line. With markFindWords, the earliest occurrence of any non-empty entry of findWords
+// begins with "http://", "https://" or "ftp://" in any case and runs to the next space or the end
+// of the line. With markFindWords, the earliest occurrence of any non-empty entry of findWords
 // (compared in the locale's upper case, with ignoreDiacritics also folded to base letters) is a
 // searched word as long as its entry; at the same position the earlier entry wins, and a link
 // that starts at or before it wins over it. Concatenating the segments' texts gives the line

@@ -19,8 +19,9 @@ size_t WordStart(std::string_view line, size_t column) {
 }
 
 bool StartsAsLink(std::string_view text) {
-    const std::string upper = cp1250::AsciiUpper(text.substr(0, 7));
-    return upper.starts_with("HTTP://") || upper.starts_with("FTP://");
+    const std::string upper = cp1250::AsciiUpper(text.substr(0, 8));
+    return upper.starts_with("HTTP://") || upper.starts_with("HTTPS://") ||
+           upper.starts_with("FTP://");
 }
 
 }  // namespace

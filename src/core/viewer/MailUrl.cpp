@@ -1,5 +1,7 @@
 #include "viewer/MailUrl.h"
 
+#include <algorithm>
+
 #include "util/Cp1250.h"
 
 namespace tolvaro::viewer {
@@ -26,12 +28,41 @@ void AppendUrlPart(std::string& out, std::string_view text, bool encodeSpaces) {
     }
 }
 
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t';
+}
+
+// Mailman's web archives hide addresses as "user at host (Name)": the address then is
+// "user@host". Nothing when the field does not begin with that form (a plain name such as
+// "Jan at home" has no dot in the host and stays as it is).
+std::string UnobfuscatedAddress(std::string_view field) {
+    constexpr std::string_view kAt = " at ";
+    const size_t at = field.find(kAt);
+    if (at == std::string_view::npos || at == 0) return {};
+    const std::string_view user = field.substr(0, at);
+    std::string_view rest = field.substr(at + kAt.size());
+    const size_t hostEnd = std::min(rest.find(' '), rest.size());
+    const std::string_view host = rest.substr(0, hostEnd);
+    rest.remove_prefix(hostEnd);
+    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    const bool plainWord = [](std::string_view word) {
+        return !word.empty() && word.find_first_of(" \t@()") == std::string_view::npos;
+    }(user);
+    const bool hostLike = host.find('.') != std::string_view::npos &&
+                          host.find_first_of("\t@()") == std::string_view::npos;
+    if (!plainWord || !hostLike || !(rest.empty() || rest.front() == '(')) return {};
+    return std::string(user) + "@" + std::string(host);
+}
+
 }  // namespace
 
 std::string AuthorAddress(std::string_view autor) {
     const std::string lower = cp1250::Lower(autor);
     const size_t open = lower.find('<');
-    if (open == std::string::npos) return lower;
+    if (open == std::string::npos) {
+        std::string unobfuscated = UnobfuscatedAddress(lower);
+        return unobfuscated.empty() ? lower : unobfuscated;
+    }
     const size_t close = lower.find('>', open + 1);
     if (close == std::string::npos) return {};
     return lower.substr(open + 1, close - open - 1);

@@ -9,7 +9,8 @@
 namespace tolvaro::viewer {
 
 // The address of an author field in lower case: the text between the first "<" and the next
-// ">" when the field has a "<" (empty when no ">" follows it), otherwise the whole field.
+// ">" when the field has a "<" (empty when no ">" follows it); without one, "user@host" for
+// Mailman's hidden form "user at host (Name)", otherwise the whole field.
 std::string AuthorAddress(std::string_view autor);
 
 // "mailto:" + the author's address + "?Subject=Re: " + subject. Percent sign, ampersand,

@@ -68,6 +68,11 @@ void TfAddFile::BuildControls() {
     pbPos_->setRange(0, 100);
     pbPos_->setValue(0);
     pbPos_->setTextVisible(false);
+    lResult_ = PlainLabel(QString(), "lResult");
+    lResult_->setAlignment(Qt::AlignCenter);
+    lResult_->setWordWrap(true);
+    lResult_->setFixedWidth(340);
+    lResult_->hide();
     lComment_ = PlainLabel(Cz("Komentář k přidávaným záznamům:"), "lComment");
     edComment_ = new QLineEdit;
     edComment_->setObjectName("edComment");
@@ -98,6 +103,7 @@ void TfAddFile::BuildControls() {
     layout->addLayout(counters);
     layout->addWidget(anPos_, 0, Qt::AlignHCenter);
     layout->addWidget(pbPos_);
+    layout->addWidget(lResult_);
     layout->addSpacing(4);
     layout->addWidget(lComment_);
     layout->addWidget(edComment_);
@@ -154,7 +160,10 @@ void TfAddFile::RunImport() {
 
     if (lastProgress_) ShowCounters(*lastProgress_);
     if (shareKnown) pbPos_->setValue(result_->final.percent);
-    if (result_->exit == import::ImportExit::Failed) ShowFailure(*result_);
+    if (result_->exit == import::ImportExit::Failed)
+        ShowFailure(*result_);
+    else
+        ShowSummary(*result_);
     anPos_->Stop();
     SwitchToOk();
     if (closeWhenEnded_) QDialog::reject();
@@ -181,6 +190,18 @@ void TfAddFile::ShowCounters(const import::ImportProgress& progress) {
         pbPos_->setValue(progress.percent);
     } else {
         lLine_->setText(ToQt(progress.position));
+    }
+}
+
+// What became of the messages read: stored, or skipped as the table already held them.
+void TfAddFile::ShowSummary(const import::ImportResult& result) {
+    if (!baseline_) return;
+    try {
+        const int64_t added = session_.Store().CountRecords() - baseline_->rowsBefore;
+        lResult_->setText(ToQt(import::ImportSummary(result, added)));
+        lResult_->show();
+    } catch (const store::EngineError&) {
+        // The report the OK button writes tells the store's failure.
     }
 }
 

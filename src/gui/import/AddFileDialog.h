@@ -39,6 +39,7 @@ class TfAddFile : public QDialog {
     QLabel* LineValue() const { return lLine_; }
     QLabel* MailCaption() const { return llMail_; }
     QLabel* MailValue() const { return lMail_; }
+    QLabel* ResultLabel() const { return lResult_; }
     CopyAnimation* Animation() const { return anPos_; }
     QProgressBar* Bar() const { return pbPos_; }
     QLineEdit* Comment() const { return edComment_; }
@@ -59,6 +60,7 @@ class TfAddFile : public QDialog {
     bool ShowProgress(const import::ImportProgress& progress);
     void ShowCounters(const import::ImportProgress& progress);
     void ShowFailure(const import::ImportResult& result);
+    void ShowSummary(const import::ImportResult& result);
     void SwitchToOk();
     void btStopClick();
     void WriteReport();
@@ -83,6 +85,7 @@ class TfAddFile : public QDialog {
     QLabel* lLine_;
     QLabel* llMail_;
     QLabel* lMail_;
+    QLabel* lResult_;
     CopyAnimation* anPos_;
     QProgressBar* pbPos_;
     QLabel* lComment_;

@@ -76,6 +76,9 @@ QWidget* TfFind::BuildNormalTab() {
     cbFindWord_->setEditable(true);
     // The search command keeps the history; the combo only offers it.
     cbFindWord_->setInsertPolicy(QComboBox::NoInsert);
+    // Completing from the history as one types turns "Hofman" and Enter into an older, longer
+    // expression; what was typed is what runs, and the history stays in the drop-down.
+    cbFindWord_->setCompleter(nullptr);
     cbFindWord_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbFindWord_->setMinimumContentsLength(36);
     auto* label = new QLabel(Cz("&Hledané slovo (výraz):"));

@@ -28,7 +28,8 @@ QAction* Command(QObject* owner, const char* name, const char* caption, const ch
 }  // namespace
 
 CommandSet::CommandSet(QObject* owner)
-    : acNew(Command(owner, "acNew", "&Nová databáze", "Ctrl+N", "Založení nové databáze příspěvků")),
+    : acNew(
+          Command(owner, "acNew", "&Nová databáze", "Ctrl+N", "Založení nové databáze příspěvků")),
       acOpenDB(Command(owner, "acOpenDB", "&Otevřít databázi", "Ctrl+O",
                        "Otevření existující databáze příspěvků")),
       acAddFile(Command(owner, "acAddFile", "&Přidat data", "",
@@ -41,15 +42,16 @@ CommandSet::CommandSet(QObject* owner)
                                "Vyhledání hledaných slov v aktuálním příspěvku")),
       acGoToMailNum(Command(owner, "acGoToMailNum", "&Skok na zprávu", "Ctrl+G",
                             "Skok na zprávu zadaného ID nebo názvu (podle aktuálního třídění)")),
-      acSettings(Command(owner, "acSettings", "&Nastavení programu", "Ctrl+S", "Nastavení programu")),
+      acSettings(
+          Command(owner, "acSettings", "&Nastavení programu", "Ctrl+S", "Nastavení programu")),
       acHeader(Command(owner, "acHeader", "&Hlavička", "", "Zobrazit (schovat) hlavičku zprávy",
                        true, true)),
       acToolBar(Command(owner, "acToolBar", "&Panel nástrojů", "",
                         "Zobrazení (schování) panelu nástrojů", true, true)),
       acStatusBar(Command(owner, "acStatusBar", "&Stavový řádek", "",
                           "Zobrazení (schování) stavového řádku", true, true)),
-      acID(Command(owner, "acID", "&ID", "", "Zobrazení (schování) sloupce ID v seznamu zpráv", true,
-                   true)),
+      acID(Command(owner, "acID", "&ID", "", "Zobrazení (schování) sloupce ID v seznamu zpráv",
+                   true, true)),
       acAutor(Command(owner, "acAutor", "&Autor", "",
                       "Zobrazení (schování) sloupce autor v seznamu zpráv", true, true)),
       acDate(Command(owner, "acDate", "&Datum", "",
@@ -74,17 +76,22 @@ CommandSet::CommandSet(QObject* owner)
       acBookmarkSetting(Command(owner, "acBookmarkSetting", "Nastavení záložek", "",
                                 "Editace záložek (změna, mazání, ...)")),
       acCopy(Command(owner, "acCopy", "&Kopírovat", "Ctrl+C",
-                     "Zkopíruje označenou část textu do clipboardu")),
-      acSelectAll(Command(owner, "acSelectAll", "&Vybrat vše", "Ctrl+A", "Označí celý text příspěvku")),
+                     "Zkopíruje označenou část textu do schránky")),
+      acSelectAll(
+          Command(owner, "acSelectAll", "&Vybrat vše", "Ctrl+A", "Označí celý text příspěvku")),
       acPrint(Command(owner, "acPrint", "Tisk příspěvku", "Ctrl+P", "Vytiskne aktuální příspěvek")),
+      acPrintPreview(Command(owner, "acPrintPreview", "Náhled tisku", "Ctrl+Shift+P",
+                             "Ukáže, jak bude aktuální příspěvek vytištěn")),
       acMailToAutor(Command(owner, "acMailToAutor", "E-mail autorovi příspěvku", "", "")),
       acGoToURL(Command(owner, "acGoToURL", "Skok na URL", "", "")),
-      acCopyURL(Command(owner, "acCopyURL", "Kopírovat URL", "", "Zkopíruje URL adresu do schránky")),
-      acDBInfo(Command(owner, "acDBInfo", "&Informace o databázi", "Shift+F1", "Informace o databázi")),
+      acCopyURL(
+          Command(owner, "acCopyURL", "Kopírovat URL", "", "Zkopíruje URL adresu do schránky")),
+      acDBInfo(
+          Command(owner, "acDBInfo", "&Informace o databázi", "Shift+F1", "Informace o databázi")),
       acHelp(Command(owner, "acHelp", "&Nápověda", "F1", "Nápověda k programu")),
       acInfo(Command(owner, "acInfo", "&O programu", "Ctrl+F1", "Informace o programu Tolvaro")),
-      miCopyToClipboard(Command(owner, "miCopyToClipboard", "&Kopírovat do clipboardu", "",
-                                "Zkopíruje označenou část textu do clipboardu")) {
+      miCopyToClipboard(Command(owner, "miCopyToClipboard", "&Kopírovat do schránky", "",
+                                "Zkopíruje označenou část textu do schránky")) {
     // Exactly one member of each radio pair is checked.
     auto* view = new QActionGroup(owner);
     view->addAction(acShowAll);
@@ -92,7 +99,6 @@ CommandSet::CommandSet(QObject* owner)
     auto* order = new QActionGroup(owner);
     order->addAction(acSortID);
     order->addAction(acSortSubject);
-    acHelp->setEnabled(false);
 }
 
 }  // namespace tolvaro::gui

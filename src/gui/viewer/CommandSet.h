@@ -40,6 +40,7 @@ struct CommandSet {
     QAction* acCopy;
     QAction* acSelectAll;
     QAction* acPrint;
+    QAction* acPrintPreview;
     QAction* acMailToAutor;
     QAction* acGoToURL;
     QAction* acCopyURL;

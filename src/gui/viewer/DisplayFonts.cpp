@@ -2,6 +2,9 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
+#include <cmath>
+
 #include "util/QtText.h"
 
 namespace tolvaro::gui {
@@ -12,7 +15,7 @@ QPalette::ColorRole RoleOfSystemColor(int index) {
     switch (index) {
         case 5:  // window
             return QPalette::Base;
-        case 9:  // caption text
+        case 9:   // caption text
         case 18:  // button text
             return QPalette::ButtonText;
         case 13:  // highlight
@@ -58,6 +61,56 @@ QTextCharFormat CharFormatOf(const settings::TFontSetting& font, const QPalette&
     format.setForeground(ColorOf(font.color, palette));
     format.setFont(FontOf(font), QTextCharFormat::FontPropertiesAll);
     return format;
+}
+
+namespace {
+
+double Channel(double value) {
+    value /= 255.0;
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& color) {
+    return 0.2126 * Channel(color.red()) + 0.7152 * Channel(color.green()) +
+           0.0722 * Channel(color.blue());
+}
+
+// The smallest size at which a fixed-width text reads well on a desktop screen.
+constexpr int kReadablePointSize = 10;
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double lighter = std::max(Luminance(a), Luminance(b));
+    const double darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+bool IsDarkPalette(const QPalette& palette) {
+    return Luminance(palette.color(QPalette::Base)) < 0.2;
+}
+
+void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& palette) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    settings::TFontSetting base;
+    base.name = ToCp1250(fixed.family());
+    base.size = std::max(fixed.pointSize(), kReadablePointSize);
+    base.charset = 238;
+    base.color = settings::kWindowTextColor;
+
+    const bool dark = IsDarkPalette(palette);
+    settings.normalFont = base;
+    settings.quoteFont = base;
+    settings.quoteFont.color =
+        StoredColorOf(dark ? QColor(0xa3, 0xad, 0xb8) : QColor(0x5b, 0x67, 0x73));
+    settings.hrefFont = base;
+    settings.hrefFont.color =
+        StoredColorOf(dark ? QColor(0x6c, 0xb6, 0xff) : QColor(0x06, 0x45, 0xad));
+    settings.hrefFont.style = settings::kFontUnderline;
+    settings.findFont = base;
+    settings.findFont.color =
+        StoredColorOf(dark ? QColor(0xff, 0x8a, 0x65) : QColor(0xb0, 0x00, 0x20));
+    settings.findFont.style = settings::kFontBold;
 }
 
 void InstallFontSubstitutions() {

@@ -17,7 +17,7 @@ class TfGetNum : public QDialog {
   public:
     explicit TfGetNum(QWidget* parent = nullptr);
 
-    // The highest number OK accepts (the number of listed messages).
+    // The highest number OK accepts (the largest ID of the table).
     void SetUpperBound(int bound) { upperBound_ = bound; }
     int UpperBound() const { return upperBound_; }
 

@@ -108,6 +108,14 @@ bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
                 swallowDoubleClick_ = false;
                 return true;
             }
+            // A double click slower than the press rule's window but within the desktop's own
+            // double-click interval: the text edit would select the word under the pointer;
+            // over a link, the link opens instead.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                !currentUrl_.empty()) {
+                OpenLinkUnderPointer();
+                return true;
+            }
             break;
         default:
             break;
@@ -128,13 +136,17 @@ bool LinkCommands::PaneLeftPress() {
     lastClickTime_ = now;
     swallowDoubleClick_ = false;
     if (!opens) return false;
+    OpenLinkUnderPointer();
+    swallowDoubleClick_ = true;
+    return true;
+}
+
+void LinkCommands::OpenLinkUnderPointer() {
     QTextCursor caret = window_.Pane()->textCursor();
     caret.clearSelection();
     window_.Pane()->setTextCursor(caret);
     acGoToURLExecute();
     window_.UpdateCommands();
-    swallowDoubleClick_ = true;
-    return true;
 }
 
 void LinkCommands::SetCurrentUrl(std::string url) {
@@ -172,7 +184,7 @@ void LinkCommands::acGoToURLExecute() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     if (currentUrl_.empty()) return;
     if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
-        ShowPlainMessage(&window_, Cz("Nepodarilo se spustit prohlizec"));
+        ShowPlainMessage(&window_, Cz("Nepodařilo se spustit prohlížeč"));
 }
 
 void LinkCommands::acCopyURLExecute() {

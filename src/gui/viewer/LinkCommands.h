@@ -41,6 +41,7 @@ class LinkCommands : public QObject {
   private:
     void PaneMouseMove(const QPoint& viewportPos);
     bool PaneLeftPress();
+    void OpenLinkUnderPointer();
     void PanePopup(const QPoint& viewportPos);
     void InfoPopup(int field);
     void acGoToURLExecute();

@@ -11,9 +11,11 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,8 +24,8 @@
 
 #include "import/ImportCommand.h"
 #include "import/InputRecognition.h"
-#include "settings/BookmarkCommands.h"
 #include "search/SearchCommands.h"
+#include "settings/BookmarkCommands.h"
 #include "settings/SettingsCommand.h"
 #include "settings/SideFile.h"
 #include "util/FileChooser.h"
@@ -34,20 +36,30 @@
 #include "viewer/CommandLine.h"
 #include "viewer/DatabaseInfoDialog.h"
 #include "viewer/DisplayFonts.h"
+#include "viewer/HelpDialog.h"
+#include "viewer/LineSegments.h"
 #include "viewer/LinkCommands.h"
 #include "viewer/MessageGridModel.h"
-#include "viewer/LineSegments.h"
 #include "viewer/MessageView.h"
 #include "viewer/PrintCommand.h"
+#include "viewer/WindowPlacement.h"
 
 namespace tolvaro::gui {
 namespace {
 
 constexpr int kIdColumnWidth = 43;
+// The message pane keeps this much beside the grid, whatever width the grid was given.
+constexpr int kPaneMinimumWidth = 160;
+constexpr int kGridMinimumWidth = 40;
+// What a window restored from stored bounds is at least.
+constexpr int kSensibleWidth = 640;
+constexpr int kSensibleHeight = 420;
 constexpr int kRecentFileWidth = 250;
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
-QString HomeDirectory() { return QDir::homePath(); }
+QString HomeDirectory() {
+    return QDir::homePath();
+}
 
 }  // namespace
 
@@ -78,6 +90,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     QLocale::setDefault(QLocale::c());
     InstallFontSubstitutions();
 
+    ApplyBuiltInDisplayFonts(appSettings_, pane_->palette());
     settings::WindowState state = CurrentWindowState();
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     ApplyWindowState(state);
@@ -175,7 +188,10 @@ void MainWindow::BuildWindow() {
     infoLayout->setContentsMargins(6, 2, 6, 2);
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
-    const char* colors[] = {"#800000", "#000080", "#008080"};
+    // The header's colours, lighter on a dark desktop theme so that they stay readable.
+    const bool dark = IsDarkPalette(palette());
+    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
+                            dark ? "#4dd0c0" : "#008080"};
     for (int row = 0; row < 3; ++row) {
         auto* caption = new QLabel(Cz(captions[row]));
         QFont bold = caption->font();
@@ -219,7 +235,7 @@ void MainWindow::BuildWindow() {
     splitter_->addWidget(grid_);
     splitter_->addWidget(right);
     grid_->setMinimumWidth(3);
-    right->setMinimumWidth(3);
+    right->setMinimumWidth(kPaneMinimumWidth);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({240, 400});
 
@@ -254,12 +270,12 @@ void MainWindow::BuildToolArea() {
     mainToolBar_ = new QToolBar;
     mainToolBar_->setObjectName("tbMain");
     mainToolBar_->setIconSize(QSize(16, 16));
-    for (QAction* action : {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
-                            static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText,
-                            c.acGoToMailNum, c.acBookmarks, static_cast<QAction*>(nullptr),
-                            c.acShowAll, c.acShowFound, c.acSaveFilter, c.acLoadFilter,
-                            static_cast<QAction*>(nullptr), c.acSettings,
-                            static_cast<QAction*>(nullptr)}) {
+    for (QAction* action :
+         {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
+          static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText, c.acGoToMailNum,
+          c.acBookmarks, static_cast<QAction*>(nullptr), c.acShowAll, c.acShowFound, c.acSaveFilter,
+          c.acLoadFilter, static_cast<QAction*>(nullptr), c.acSettings,
+          static_cast<QAction*>(nullptr)}) {
         if (action)
             mainToolBar_->addAction(action);
         else
@@ -331,7 +347,7 @@ void MainWindow::BuildMenus() {
     QMenu* edit = bar->addMenu(Cz("Ú&pravy"));
     edit->addActions({c.acCopy, c.acSelectAll});
     edit->addSeparator();
-    edit->addActions({c.acPrint, c.acMailToAutor});
+    edit->addActions({c.acPrint, c.acPrintPreview, c.acMailToAutor});
 
     QMenu* find = bar->addMenu(Cz("&Hledat"));
     find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
@@ -397,12 +413,10 @@ void MainWindow::ConnectCommands() {
     on(c.acToolBar, [this] { SetToolAreaShown(commands_.acToolBar->isChecked()); });
     on(c.acStatusBar, [this] { SetStatusBarShown(commands_.acStatusBar->isChecked()); });
     on(c.acID, [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
-    on(c.acAutor, [this] {
-        SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked());
-    });
-    on(c.acDate, [this] {
-        SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked());
-    });
+    on(c.acAutor,
+       [this] { SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked()); });
+    on(c.acDate,
+       [this] { SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked()); });
     on(c.acShowAll, [this] { ShowFoundView(false); });
     on(c.acShowFound, [this] { ShowFoundView(true); });
     on(c.acWordWrap, [this] {
@@ -413,13 +427,12 @@ void MainWindow::ConnectCommands() {
     on(c.acSortID, [this] { ChooseSortOrder(true); });
     on(c.acSortSubject, [this] { ChooseSortOrder(false); });
     on(c.acGoToMailNum, [this] { GoToMessage(); });
-    on(c.acBookmarks, [this] {
-        bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0)));
-    });
+    on(c.acBookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
     on(c.acCopy, [this] { pane_->copy(); });
     on(c.acSelectAll, [this] { pane_->selectAll(); });
     on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
     on(c.acInfo, [this] { AboutCommand(); });
+    on(c.acHelp, [this] { HelpCommand(); });
 }
 
 // One routine decides every enabled state, run after each change of state.
@@ -428,16 +441,16 @@ void MainWindow::UpdateCommands() {
     const bool open = session_.IsOpen();
     const bool found = open && search_->found.count > 0;
     const bool paneHasText = !pane_->document()->isEmpty();
-    for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
-                            c.acLoadFilter, c.acSortID, c.acSortSubject, c.acBookmarks,
-                            c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
+    for (QAction* action :
+         {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum, c.acLoadFilter, c.acSortID,
+          c.acSortSubject, c.acBookmarks, c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
         action->setEnabled(open);
     for (QAction* action : {c.acShowAll, c.acShowFound, c.acSaveFilter}) action->setEnabled(found);
     c.acCopy->setEnabled(pane_->textCursor().hasSelection());
     c.acSelectAll->setEnabled(paneHasText);
     c.acPrint->setEnabled(paneHasText);
+    c.acPrintPreview->setEnabled(paneHasText);
     c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
-    c.acHelp->setEnabled(false);
     const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
     for (QAction* action : {c.acGoToURL, c.acCopyURL}) {
         action->setEnabled(link);
@@ -450,7 +463,9 @@ void MainWindow::UpdateCommands() {
 
 settings::WindowState MainWindow::CurrentWindowState() const {
     settings::WindowState state;
-    const QRect bounds = geometry();
+    // A maximised window is stored with the bounds it returns to.
+    const bool normal = !(isMaximized() || isMinimized() || isFullScreen());
+    const QRect bounds = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
     state.top = bounds.top();
     state.left = bounds.left();
     state.width = bounds.width();
@@ -470,15 +485,34 @@ settings::WindowState MainWindow::CurrentWindowState() const {
 }
 
 void MainWindow::ApplyWindowState(const settings::WindowState& state) {
+    int windowWidth = width();
     if (state.status != 0) {
-        setGeometry(state.left, state.top, state.width, state.height);
+        // Fitted to the screen it will be on: bounds from a larger screen or taken while
+        // maximised would put the title bar off the screen and leave nothing to restore to.
+        const QRect stored(state.left, state.top, state.width, state.height);
+        const QScreen* screen = QGuiApplication::screenAt(stored.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        QRect fitted = stored;
+        if (screen) {
+            const QRect available = screen->availableGeometry();
+            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+            const viewer::Bounds bounds = viewer::FitToScreen(
+                {stored.left(), stored.top(), stored.width(), stored.height()},
+                {available.left(), available.top(), available.width(), available.height()},
+                {0, 0, kSensibleWidth, kSensibleHeight}, titleBar);
+            fitted = QRect(bounds.left, bounds.top, bounds.width, bounds.height);
+        }
+        setGeometry(fitted);
+        windowWidth = fitted.width();
         if (state.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     }
     SetToolAreaShown(state.toolBar);
     SetStatusBarShown(state.statusBar);
     SetHeaderShown(state.info);
-    const int total = std::max(splitter_->width(), state.splitter + 200);
-    splitter_->setSizes({state.splitter, total - state.splitter});
+    // A grid width stored while the window was wider must not squeeze the pane away.
+    const int grid =
+        viewer::FitGridWidth(state.splitter, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
+    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
     SetColumnShown(MessageGridModel::kAutor, state.columns[MessageGridModel::kAutor].visible);
     SetColumnShown(MessageGridModel::kDatum, state.columns[MessageGridModel::kDatum].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
@@ -563,19 +597,10 @@ void MainWindow::OpenDatabase(const std::string& path) {
         session_.Open(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
                                                             : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
-        model_->Reload();
-        if (!session_.IsOpen() && std::filesystem::exists(path)) {
-            // The table would not open: the database is given up, but remembered all the same.
-            ReportFailure(failure.what());
-            UpdateCaption();
-            AddRecentFile(std::filesystem::absolute(path).lexically_normal().string());
-            messageView_->Clear();
-            ShowRowCount();
-        } else {
-            ReportFailure(failure.what());
-        }
+        // The session keeps the database that was open; a file that would not open is not
+        // remembered among the recent files.
+        ReportFailure(failure.what());
         UpdateCommands();
-        emit DatabaseChanged();
         return;
     }
     AttachView();
@@ -623,9 +648,9 @@ void MainWindow::CloseDatabase() {
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created = session_.Create(
-            path, commands_.acSortID->isChecked() ? store::SortOrder::ById
-                                                  : store::SortOrder::BySubject);
+        const std::string created =
+            session_.Create(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+                                                                  : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
         ReportFailure(failure.what());
@@ -643,7 +668,8 @@ void MainWindow::CreateDatabase(const std::string& path) {
 void MainWindow::NewDatabaseCommand() {
     CloseDatabase();
     const QString chosen = ActiveFileChooser()(
-        this, {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
+        this,
+        {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
     if (chosen.isEmpty()) return;
     RememberDirectory("DataPath", chosen);
     CreateDatabase(viewer::DatabaseFileName(PathFromQt(chosen)));
@@ -651,8 +677,8 @@ void MainWindow::NewDatabaseCommand() {
 
 void MainWindow::OpenDatabaseCommand() {
     const QString chosen = ActiveFileChooser()(
-        this,
-        {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, false});
+        this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter,
+               false});
     if (chosen.isEmpty()) return;
     OpenDatabase(PathFromQt(chosen));
     RememberDirectory("DataPath", chosen);
@@ -704,6 +730,14 @@ void MainWindow::DatabaseInfoCommand() {
                            session_.Store().CountRecords(), session_.Side().journal);
 }
 
+// The user guide stays open beside the window, so that one can read and try at once.
+void MainWindow::HelpCommand() {
+    if (!help_) help_ = new TfHelp(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
 void MainWindow::AboutCommand() {
     TfAbout about(this);
     connect(&about, &TfAbout::copyRequested, linkCommands_, &LinkCommands::ShowCopyMenu);
@@ -713,7 +747,9 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-void MainWindow::DetachView() { viewAttached_ = false; }
+void MainWindow::DetachView() {
+    viewAttached_ = false;
+}
 
 void MainWindow::AttachView() {
     viewAttached_ = true;
@@ -722,7 +758,9 @@ void MainWindow::AttachView() {
     RestartDisplayTimer();
 }
 
-bool MainWindow::FoundViewShown() const { return commands_.acShowFound->isChecked(); }
+bool MainWindow::FoundViewShown() const {
+    return commands_.acShowFound->isChecked();
+}
 
 void MainWindow::ShowFoundView(bool on) {
     commands_.acShowAll->setChecked(!on);
@@ -787,8 +825,10 @@ void MainWindow::ShowMail() {
     const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
                              CharFormatOf(appSettings_.quoteFont, palette),
                              CharFormatOf(appSettings_.hrefFont, palette),
-                             CharFormatOf(appSettings_.findFont, palette), search_->findWords,
-                             appSettings_.colorFindWords, appSettings_.ignoreDiacritics};
+                             CharFormatOf(appSettings_.findFont, palette),
+                             search_->findWords,
+                             appSettings_.colorFindWords,
+                             appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
     UpdateCommands();
 }

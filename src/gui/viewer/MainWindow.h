@@ -35,11 +35,12 @@ class SettingsCommand;
 class SearchCommands;
 class TfDBInfo;
 class TfGetNum;
+class TfHelp;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     // Start-up: settles the settings file from the command line (parameters without the
     // program's name), loads the settings and applies them. The database named on the command
     // line is opened by OpenDatabaseFromCommandLine once the window is shown.
@@ -88,18 +89,19 @@ public:
     QMenu* BookmarkMenu() const { return bookmarkMenu_; }
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
+    TfHelp* Help() const { return help_; }
 
-signals:
+  signals:
     // The open database changed: one was opened, created or closed, or an opening failed.
     void DatabaseChanged();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void BuildWindow();
     void BuildMenus();
     void BuildToolArea();
@@ -121,12 +123,14 @@ private:
 
     void ChooseSortOrder(bool byId);
     void GoToMessage();
+    int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
     void AboutCommand();
+    void HelpCommand();
 
     void CurrentRowChanged();
     void GridRowSelected(const QModelIndex& current);
@@ -173,6 +177,7 @@ private:
     QTimer* displayTimer_ = nullptr;
     TfDBInfo* databaseInfo_ = nullptr;
     TfGetNum* numberDialog_ = nullptr;
+    TfHelp* help_ = nullptr;
     SettingsCommand* settingsCommand_ = nullptr;
     LinkCommands* linkCommands_ = nullptr;
     PrintCommand* printCommand_ = nullptr;

@@ -54,9 +54,19 @@ void MainWindow::GoToMessage() {
         return;
     }
     if (!numberDialog_) numberDialog_ = new TfGetNum(this);
-    numberDialog_->SetUpperBound(rowCount_);
+    // The number typed is an ID, and IDs have gaps (skipped duplicates) and the found view
+    // lists a few of them: the largest ID of the table bounds it, not the number of rows.
+    numberDialog_->SetUpperBound(LargestMessageId());
     if (numberDialog_->exec() != QDialog::Accepted) return;
     session_.Cursor().FindNearest(static_cast<int32_t>(numberDialog_->Number()));
+}
+
+int32_t MainWindow::LargestMessageId() {
+    try {
+        return session_.Store().GetLastMessage().id;
+    } catch (const store::EngineError&) {
+        return rowCount_;
+    }
 }
 
 void MainWindow::QuickSearchChanged(const QString& text) {

@@ -2,8 +2,8 @@
 
 #include <QTextBlock>
 
+#include "util/QtText.h"
 #include "viewer/MainWindow.h"
-#include "viewer/TextPrinter.h"
 
 namespace tolvaro::gui {
 
@@ -12,17 +12,40 @@ PrintCommand::PrintCommand(MainWindow& window) : QObject(&window), window_(windo
         acPrintExecute();
         window_.UpdateCommands();
     });
+    connect(window.Commands().acPrintPreview, &QAction::triggered, this, [this] {
+        acPrintPreviewExecute();
+        window_.UpdateCommands();
+    });
 }
 
-void PrintCommand::acPrintExecute() {
-    TextPrinter printer(&window_);
-    if (!printer.Open()) return;
-    // The pane's first line is empty, so the printout starts with an empty line too.
+// The lines as the pane holds them (its first line is empty), and the info panel's fields of
+// the row shown.
+PrintedMessage PrintCommand::ShownMessage() const {
+    PrintedMessage message;
+    message.subject = window_.InfoValue(0)->text();
+    message.author = window_.InfoValue(1)->text();
+    message.date = window_.InfoValue(2)->text();
     const QTextDocument* document = window_.Pane()->document();
-    for (QTextBlock line = document->begin(); line.isValid(); line = line.next()) {
-        if (!printer.WriteLine(line.text())) return;
-    }
-    printer.Close();
+    for (QTextBlock line = document->begin(); line.isValid(); line = line.next())
+        message.lines << line.text();
+    return message;
+}
+
+// Without a printer installed the dialog still offers printing into a PDF file.
+void PrintCommand::acPrintExecute() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(window_.InfoValue(0)->text());
+    if (!ActivePrintDialogs().print(printer, &window_)) return;
+    PrintMessage(printer, ShownMessage(), &window_);
+}
+
+void PrintCommand::acPrintPreviewExecute() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(window_.InfoValue(0)->text());
+    const PrintedMessage message = ShownMessage();
+    ActivePrintDialogs().preview(
+        printer, [this, &message](QPrinter& target) { PrintMessage(target, message, &window_); },
+        &window_);
 }
 
 }  // namespace tolvaro::gui

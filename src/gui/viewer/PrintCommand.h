@@ -1,8 +1,11 @@
-// "Tisk příspěvku" (acPrint): the shown message, line by line as the pane holds it, as plain
-// text on the default printer. Fonts, colours and the info panel are not printed.
+// "Tisk příspěvku" (acPrint) and "Náhled tisku" (acPrintPreview): the shown message with its
+// subject, author and date, through the desktop's print dialog, which also prints into a PDF
+// file, or into the preview.
 #pragma once
 
 #include <QObject>
+
+#include "viewer/TextPrinter.h"
 
 namespace tolvaro::gui {
 
@@ -16,6 +19,8 @@ class PrintCommand : public QObject {
 
   private:
     void acPrintExecute();
+    void acPrintPreviewExecute();
+    PrintedMessage ShownMessage() const;
 
     MainWindow& window_;
 };

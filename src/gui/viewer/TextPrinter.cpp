@@ -1,18 +1,76 @@
 #include "viewer/TextPrinter.h"
 
-#include <QPrinterInfo>
-#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "util/MessageBoxes.h"
 #include "util/QtText.h"
 
 namespace tolvaro::gui {
+namespace {
 
-PrinterAccess& ActivePrinterAccess() {
-    static PrinterAccess access{
-        [] { return !QPrinterInfo::availablePrinters().isEmpty(); },
-        [] { return std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter()); }};
-    return access;
+bool AskToPrint(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(Cz("Tisk příspěvku"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& render, QWidget* parent) {
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(Cz("Náhled tisku"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&render](QPrinter* target) { render(*target); });
+    dialog.exec();
+}
+
+// The head and the lines as one document, laid out for the page's width.
+void FillDocument(QTextDocument& document, const PrintedMessage& message, QPaintDevice* device) {
+    document.documentLayout()->setPaintDevice(device);
+    document.setDefaultFont(QFont(PrinterFont(), device));
+    document.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+
+    QTextCursor cursor(&document);
+    QTextCharFormat plain;
+    QTextCharFormat subject;
+    QFont subjectFont(PrinterFont(), device);
+    subjectFont.setBold(true);
+    subjectFont.setPointSizeF(subjectFont.pointSizeF() * 1.2);
+    subject.setFont(subjectFont);
+    cursor.insertText(message.subject, subject);
+    QTextCharFormat label;
+    QFont labelFont(PrinterFont(), device);
+    labelFont.setBold(true);
+    label.setFont(labelFont);
+    for (const auto& [caption, value] :
+         {std::pair{Cz("Autor: "), message.author}, std::pair{Cz("Datum: "), message.date}}) {
+        cursor.insertBlock();
+        cursor.insertText(caption, label);
+        cursor.insertText(value, plain);
+    }
+    QTextBlockFormat rule;
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertBlock(rule);
+    for (const QString& line : message.lines) {
+        cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(line, plain);
+    }
+}
+
+}  // namespace
+
+PrintDialogs& ActivePrintDialogs() {
+    static PrintDialogs dialogs{AskToPrint, ShowPreview};
+    return dialogs;
 }
 
 QFont PrinterFont() {
@@ -22,74 +80,50 @@ QFont PrinterFont() {
     return font;
 }
 
-bool TextPrinter::Open() {
-    const PrinterAccess& access = ActivePrinterAccess();
-    if (!access.anyPrinterInstalled()) {
-        ShowPlainMessage(messageParent_, Cz("Nemáte nainstalovanou žádnou tiskárnu."));
-        return false;
-    }
-    printer_ = access.defaultPrinter();
-    if (!printer_ || !painter_.begin(printer_.get())) {
-        printer_.reset();
-        ShowError(messageParent_, Cz("Nepodařilo se inicializovat tiskarnu"));
-        return false;
-    }
-    painter_.setFont(QFont(PrinterFont(), printer_.get()));
-    painter_.setPen(Qt::black);
-    top_ = 0;
-    return true;
+QString PageFooter(int page, int pageCount) {
+    return Cz("Strana %1 z %2").arg(page).arg(pageCount);
 }
 
-bool TextPrinter::WriteLine(const QString& line) {
-    if (!painter_.isActive()) return false;
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFontMetricsF metrics(painter_.font(), printer_.get());
-    option.setTabStopDistance(8 * metrics.horizontalAdvance(QLatin1Char(' ')));
-    QTextLayout layout(line, painter_.font(), printer_.get());
-    layout.setTextOption(option);
-
-    const qreal pageWidth = printer_->width();
-    const qreal pageHeight = printer_->height();
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
-        part.setLineWidth(pageWidth);
-        part.setPosition(QPointF(0, height));
-        height += part.height();
+bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* messageParent) {
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowError(messageParent, Cz("Nepodařilo se inicializovat tiskárnu"));
+        return false;
     }
-    layout.endLayout();
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QFont footerFont(PrinterFont(), &printer);
+    const qreal footerHeight = QFontMetricsF(footerFont, &printer).height() * 2;
+    const QSizeF body(page.width(), page.height() - footerHeight);
 
-    for (int index = 0; index < layout.lineCount(); ++index) {
-        const QTextLine part = layout.lineAt(index);
-        if (top_ > 0 && top_ + part.height() > pageHeight && !StartNewPage()) {
-            ReportWriteFailure();
+    QTextDocument document;
+    FillDocument(document, message, &printer);
+    document.setPageSize(body);
+    const int pageCount = document.pageCount();
+
+    for (int index = 0; index < pageCount; ++index) {
+        if (index > 0 && !printer.newPage()) {
+            painter.end();
+            ShowError(messageParent, Cz("Chyba tisku"));
             return false;
         }
-        part.draw(&painter_, QPointF(0, top_ - part.y()));
-        top_ += part.height();
+        painter.save();
+        painter.translate(0, -index * body.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, index * body.height(), body.width(), body.height());
+        context.palette.setColor(QPalette::Text, Qt::black);
+        painter.setClipRect(context.clip);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(footerFont);
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(0, body.height(), body.width(), footerHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, PageFooter(index + 1, pageCount));
     }
-    if (printer_->printerState() == QPrinter::Error) {
-        ReportWriteFailure();
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        ShowError(messageParent, Cz("Chyba tisku"));
         return false;
     }
     return true;
-}
-
-bool TextPrinter::StartNewPage() {
-    top_ = 0;
-    return printer_->newPage();
-}
-
-void TextPrinter::ReportWriteFailure() {
-    painter_.end();
-    printer_.reset();
-    ShowError(messageParent_, Cz("Chyba tisku"));
-}
-
-void TextPrinter::Close() {
-    if (painter_.isActive() && !painter_.end()) ShowError(messageParent_, Cz("Chyba tisku"));
-    printer_.reset();
 }
 
 }  // namespace tolvaro::gui

@@ -1,52 +1,45 @@
-// The printer as a text device: open it, write lines, close it, which ends the job. Lines wider
-// than the page wrap, and a new page starts where the next line would not fit. The printer
-// itself stands behind a replaceable pair of functions so that tests can print into a PDF file.
+// The printout of a message: the subject, author and date at the top of the first page, then
+// the message's lines as the pane holds them in a fixed-width font, wrapped to the page, and
+// "Strana N z M" at the foot of every page. The print and preview dialogs stand behind a
+// replaceable pair of functions, so that tests print into a PDF file without a modal dialog.
 #pragma once
 
 #include <QFont>
-#include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 namespace tolvaro::gui {
 
-struct PrinterAccess {
-    // Whether the system has any printer installed.
-    std::function<bool()> anyPrinterInstalled;
-    // A printer bound to the default printer.
-    std::function<std::unique_ptr<QPrinter>()> defaultPrinter;
+struct PrintedMessage {
+    QString subject, author, date;
+    QStringList lines;
 };
 
-// The access in use: the system's printers unless a test has put another in its place.
-PrinterAccess& ActivePrinterAccess();
+struct PrintDialogs {
+    // Lets the user choose the printer (or a PDF file) and the pages; true to print.
+    std::function<bool(QPrinter& printer, QWidget* parent)> print;
+    // Shows the preview; render draws the printout on the printer the preview hands it.
+    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& render,
+                       QWidget* parent)>
+        preview;
+};
+
+// The dialogs in use: Qt's print and preview dialogs unless a test has put others in their
+// place.
+PrintDialogs& ActivePrintDialogs();
 
 // Courier, 11 points, fixed pitch, no style.
 QFont PrinterFont();
 
-class TextPrinter {
-  public:
-    explicit TextPrinter(QWidget* messageParent) : messageParent_(messageParent) {}
+// Prints the message on the printer. Reports its own failures ("Nepodařilo se inicializovat
+// tiskárnu" when the printer cannot be opened, "Chyba tisku" when a page cannot be started) and
+// returns whether the whole printout was written.
+bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* messageParent);
 
-    // Opens the default printer for text. Reports its own failures and returns whether
-    // printing can go on.
-    bool Open();
-    // Writes one line and a line end. On failure it reports "Chyba tisku", closes the output and
-    // returns false.
-    bool WriteLine(const QString& line);
-    // Ends the job; the pages written so far go to the printer.
-    void Close();
-
-  private:
-    bool StartNewPage();
-    void ReportWriteFailure();
-
-    QWidget* messageParent_;
-    std::unique_ptr<QPrinter> printer_;
-    QPainter painter_;
-    qreal top_ = 0;
-};
+// The footer of a page.
+QString PageFooter(int page, int pageCount);
 
 }  // namespace tolvaro::gui

@@ -162,12 +162,13 @@ TEST_F(MailFileImportTest, MboxMessageBoundaries) {
         RowList rows;
     } const cases[] = {
         {"an empty file", "", ImportExit::Regular, 0, {}},
-        {"a file with no message", "From: a\n\nb\n", ImportExit::Failed, 3, {}},
-        {"text before the first message is skipped",
+        // A file that does not begin with an envelope line is no mbox: nothing of it is read.
+        {"a file with no message", "From: a\n\nb\n", ImportExit::Failed, 0, {}},
+        {"text before the first message",
          "Archive of the list\nFrom x\n\nFrom nobody Mon Mar  3 10:00:00 2003\nSubject: s\n\nb\n",
-         ImportExit::Regular,
-         7,
-         {{"s", "None", "None", "b\r\n"}}},
+         ImportExit::Failed,
+         0,
+         {}},
         {"every message starts with empty fields; a header may end the file",
          "From a\nFrom: Jan\nSubject: s1\n\nb\n\nFrom b\nSubject: s2\n",
          ImportExit::Regular,

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -146,11 +147,14 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     SaveAppSettings(path, settings, window, RecentFiles{});
     EXPECT_EQ(IniFile(path).ReadString("View", "ID", ""), "1");
 
-    // Maximised, only the state is written: the normal-state bounds stay those stored before.
+    // Maximised, the normal-state bounds the window hands over are written with the state.
     WindowState maximized = window;
     maximized.maximized = true;
-    maximized.top = maximized.left = 0;
+    maximized.top = 40;
+    maximized.left = 60;
     SaveAppSettings(path, settings, maximized, RecentFiles{});
+    window.top = 40;
+    window.left = 60;
 
     const Loaded loaded = Load(path);
     EXPECT_EQ(loaded.settings.replyPrefixes, settings.replyPrefixes);
@@ -253,14 +257,20 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
     }
 }
 
-TEST_F(AppSettingsTest, StyleBitsAddToTheCurrentStyle) {
-    const std::string path = WriteIni("[Fonts]\nQuote_Style=1\n");
+TEST_F(AppSettingsTest, AStoredStyleIsTheStyleAndAMissingOneKeepsTheCurrent) {
+    const std::string path = WriteIni("[Fonts]\nQuote_Style=1\nHref_Style=0\nFind_Style=x\n");
     TAppSettings settings;
     settings.quoteFont.style = kFontItalic;
+    settings.hrefFont.style = kFontUnderline;
+    settings.findFont.style = kFontBold;
+    settings.normalFont.style = kFontStrikeOut;
     WindowState window;
     RecentFiles recent;
     LoadAppSettings(path, settings, window, recent);
-    EXPECT_EQ(settings.quoteFont.style, kFontBold | kFontItalic);
+    EXPECT_EQ(settings.quoteFont.style, kFontBold);
+    EXPECT_EQ(settings.hrefFont.style, 0);
+    EXPECT_EQ(settings.findFont.style, kFontBold);  // no number: the current style stays
+    EXPECT_EQ(settings.normalFont.style, kFontStrikeOut);
 }
 
 TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {
@@ -302,8 +312,15 @@ TEST_F(AppSettingsTest, SettingsPathFromArguments) {
     }
 }
 
-TEST_F(AppSettingsTest, DefaultPathBesideTheExecutableOrInTheConfigHome) {
-    EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("tolvaro.ini"));
+TEST_F(AppSettingsTest, DefaultPathInTheConfigHomeOrBesideTheExecutableWhenAlreadyThere) {
+    {
+        // A writable directory beside the executable gets no file of its own...
+        const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config"));
+        EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("config/tolvaro/tolvaro.ini"));
+        // ...but a portable copy that keeps its file there goes on using it.
+        std::ofstream(PathOf("tolvaro.ini")) << "[View]\n";
+        EXPECT_EQ(DefaultSettingsPath(dir_.string()), PathOf("tolvaro.ini"));
+    }
 
     const std::string gone = PathOf("no/such/dir");
     {

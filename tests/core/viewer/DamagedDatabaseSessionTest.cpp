@@ -32,7 +32,7 @@ void DamageSubjectIndex(const std::string& path) {
     file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
-TEST(DamagedDatabaseSessionTest, ADamagedIndexClosesTheTableWithTheProgramsMessage) {
+TEST(DamagedDatabaseSessionTest, ADamagedIndexIsToldAndTheOpenDatabaseStays) {
     TempDir dir;
     const std::string damaged = dir / "konf.db";
     const std::string good = dir / "dobra.db";
@@ -51,8 +51,7 @@ TEST(DamagedDatabaseSessionTest, ADamagedIndexClosesTheTableWithTheProgramsMessa
         }
         EXPECT_EQ(message, Czech("Nepodařilo se otevřít tabulku konf\rdatabase disk image is "
                                  "malformed"));
-        EXPECT_FALSE(session.IsOpen());
-        session.Open(good, order);
+        EXPECT_EQ(session.TableName(), "dobra");
         EXPECT_EQ(session.Cursor().RecordCount(), 1);
     }
 }

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class DatabaseSessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("tolvaro-session-" +
@@ -75,18 +75,18 @@ TEST_F(DatabaseSessionTest, ARelativePathIsKeptAbsolute) {
     EXPECT_EQ(session_.SideFilePath(), PathOf("a.ini"));
 }
 
-TEST_F(DatabaseSessionTest, AMissingFileChangesNothingAndABadOneClosesTheOpenDatabase) {
+TEST_F(DatabaseSessionTest, AMissingOrBadFileKeepsTheOpenDatabase) {
     session_.Create(PathOf("a.db"), store::SortOrder::ById);
     EXPECT_THROW(session_.Open(PathOf("chybi.db"), store::SortOrder::ById), UserError);
     EXPECT_EQ(session_.TableName(), "a");
 
     std::ofstream(PathOf("text.db")) << "neni databaze";
     EXPECT_THROW(session_.Open(PathOf("text.db"), store::SortOrder::ById), UserError);
-    EXPECT_FALSE(session_.IsOpen());
-    EXPECT_TRUE(session_.Side().journal.empty());
+    EXPECT_EQ(session_.TableName(), "a");
+    EXPECT_EQ(session_.DatabasePath(), PathOf("a.db"));
+    EXPECT_TRUE(session_.Cursor().IsOpen());
+    EXPECT_EQ(session_.Side().journal.size(), 5u);
     EXPECT_FALSE(fs::exists(PathOf("text.ini")));
-    // The side file of a was saved before it was given up.
-    EXPECT_EQ(settings::LoadSideFile(PathOf("a.ini")).journal.size(), 5u);
 }
 
 TEST_F(DatabaseSessionTest, ACreationThatFailsLeavesNoDatabaseAndDeletesNothing) {

@@ -50,5 +50,26 @@ TEST(MailUrlTest, AddressIsTheTextInsideTheFirstAngleBrackets) {
     EXPECT_EQ(AuthorAddress("a > b <c>"), "c");
 }
 
+TEST(MailUrlTest, MailmansHiddenAddressBecomesAUsableOne) {
+    struct Case {
+        const char* autor;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"ripley at stats.ox.ac.uk (Prof Brian Ripley)", "ripley@stats.ox.ac.uk"},
+        {"Jan.Novak at Example.CZ", "jan.novak@example.cz"},
+        {"jan at example.cz  (Jan)", "jan@example.cz"},
+        // An address in angle brackets still wins.
+        {"x at y.cz <real@z.cz>", "real@z.cz"},
+        // Not the hidden form: the whole field, as before.
+        {"Jan at home", "jan at home"},
+        {"Jan Novak at example.cz", "jan novak at example.cz"},
+        {"jan at example.cz dalsi slova", "jan at example.cz dalsi slova"},
+        {" at example.cz", " at example.cz"},
+        {"jan at ", "jan at "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AuthorAddress(c.autor), c.address) << c.autor;
+}
+
 }  // namespace
 }  // namespace tolvaro::viewer

@@ -1,0 +1,22 @@
+// Whether an input fits the kind chosen for it. Checked before the run reads anything, so an
+// input of another kind is told about and nothing of it is imported, instead of being cut into
+// a handful of odd messages or read as an empty archive.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "import/ImportRun.h"
+
+namespace tolvaro::import {
+
+// Nothing when the input fits its kind, or when it cannot be looked at (a missing file or
+// directory: the run tells that itself). Otherwise the Czech message in code page 1250:
+//   an mbox file (also compressed) whose text does not begin with a "From " envelope line;
+//   a web-archive root with no page of the month/day/dlf*.htm layout, with a word on the
+//       pages of other archivers (pipermail, hypermail, MHonArc) and their mbox downloads;
+//   a Maildir without its cur/ and new/ subdirectories.
+// A mailbox text file is taken as it is: its format has no mark of its own.
+std::optional<std::string> InputKindMismatch(InputKind kind, const std::string& inputName);
+
+}  // namespace tolvaro::import

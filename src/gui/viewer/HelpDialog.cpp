@@ -1,0 +1,32 @@
+#include "viewer/HelpDialog.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "util/QtText.h"
+
+namespace tolvaro::gui {
+
+TfHelp::TfHelp(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser) {
+    setObjectName("fHelp");
+    setWindowTitle(Cz("Nápověda"));
+    browser_->setObjectName("tbHelp");
+    // Links to web pages go to the desktop's browser; the guide's own anchors stay here.
+    browser_->setOpenExternalLinks(true);
+    browser_->setSource(QUrl(QStringLiteral("qrc:/help/napoveda.html")));
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* close = buttons->addButton(Cz("&Zavřít"), QDialogButtonBox::RejectRole);
+    close->setObjectName("btClose");
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(browser_, 1);
+    layout->addWidget(buttons);
+    resize(660, 560);
+}
+
+}  // namespace tolvaro::gui
