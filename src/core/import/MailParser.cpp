@@ -159,6 +159,90 @@ MessageFields FieldsOf(GMimeObject* object) {
     return fields;
 }
 
+// The boundaries the message declares anywhere ("boundary=" in any case, quoted or not).
+std::vector<std::string_view> DeclaredBoundaries(std::string_view message) {
+    std::vector<std::string_view> boundaries;
+    constexpr std::string_view kName = "boundary";
+    for (size_t at = message.find('='); at != std::string_view::npos;
+         at = message.find('=', at + 1)) {
+        if (at < kName.size() || g_ascii_strncasecmp(message.data() + at - kName.size(),
+                                                     kName.data(), kName.size()) != 0)
+            continue;
+        size_t start = at + 1;
+        size_t end;
+        if (start < message.size() && message[start] == '"')
+            end = message.find_first_of("\"\r\n", ++start);
+        else
+            end = message.find_first_of("; \t\r\n", start);
+        if (end == std::string_view::npos) end = message.size();
+        if (end > start) boundaries.push_back(message.substr(start, end - start));
+    }
+    return boundaries;
+}
+
+bool IsFieldLine(std::string_view line) {
+    size_t at = 0;
+    while (at < line.size() && line[at] > 32 && line[at] < 127 && line[at] != ':') ++at;
+    if (at == 0) return false;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    return at < line.size() && line[at] == ':';
+}
+
+enum class BoundaryLine { None, Opening, Closing };
+
+// "--" + a declared boundary, "--" after it when it closes, blanks after it allowed.
+BoundaryLine BoundaryLineOf(std::string_view line,
+                            const std::vector<std::string_view>& boundaries) {
+    if (!line.starts_with("--")) return BoundaryLine::None;
+    line.remove_prefix(2);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    for (std::string_view boundary : boundaries) {
+        if (line == boundary) return BoundaryLine::Opening;
+        if (line.starts_with(boundary) && line.substr(boundary.size()) == "--")
+            return BoundaryLine::Closing;
+    }
+    return BoundaryLine::None;
+}
+
+// A header that runs into its content without the empty line between them, as some writers
+// leave part headers: GMime would drop the content's first lines as broken fields. The empty
+// line goes in before the first line, after at least one field, that is neither a field nor
+// its continuation. Gives the message unchanged (empty) when nothing is missing.
+std::string WithHeadersEnded(std::string_view message) {
+    const std::vector<std::string_view> boundaries = DeclaredBoundaries(message);
+    std::string mended;
+    size_t copied = 0;
+    bool inHeader = true;
+    bool fieldSeen = false;
+    for (size_t start = 0; start < message.size();) {
+        size_t end = message.find('\n', start);
+        const size_t next = end == std::string_view::npos ? message.size() : end + 1;
+        if (end == std::string_view::npos) end = message.size();
+        std::string_view line = message.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (inHeader) {
+            if (line.empty()) {
+                inHeader = false;
+            } else if (IsFieldLine(line) || (fieldSeen && (line[0] == ' ' || line[0] == '\t'))) {
+                fieldSeen = true;
+            } else if (fieldSeen) {
+                mended.append(message, copied, start - copied).append("\n");
+                copied = start;
+                inHeader = false;
+            }
+        }
+        if (const BoundaryLine kind = BoundaryLineOf(line, boundaries);
+            kind != BoundaryLine::None) {
+            inHeader = kind == BoundaryLine::Opening;
+            fieldSeen = false;
+        }
+        start = next;
+    }
+    if (copied == 0) return {};
+    mended.append(message, copied);
+    return mended;
+}
+
 // The content of a leaf part, its transfer encoding undone.
 std::string DecodedBytes(GMimePart* part) {
     GMimeDataWrapper* content = g_mime_part_get_content(part);
@@ -313,6 +397,8 @@ void InitMailParsing() {
 
 ParsedMail ParseMail(std::string_view message) {
     GMimeParserOptions* options = Options();
+    const std::string mended = WithHeadersEnded(message);
+    if (!mended.empty()) message = mended;
     ParsedMail mail;
     const GPtr<GMimeStream> stream(
         g_mime_stream_mem_new_with_buffer(message.data(), message.size()));
