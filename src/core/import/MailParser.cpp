@@ -47,10 +47,27 @@ bool IsValidUtf8(std::string_view bytes) {
     return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
 }
 
+// UTF-8 as code page 1250; ASCII runs are copied as they stand, only the rest is looked up.
+std::string Utf8ToCp1250(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t at = 0;
+    while (at < utf8.size()) {
+        size_t end = at;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+        out.append(utf8, at, end - at);
+        at = end;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+        if (end > at) out += cp1250::FromUtf8(utf8.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
 // The UTF-8 text of an undeclared charset: UTF-8 itself, else code page 1250 already.
 std::string UndeclaredToCp1250(std::string_view bytes) {
     if (IsAscii(bytes)) return std::string(bytes);
-    if (IsValidUtf8(bytes)) return cp1250::FromUtf8(bytes);
+    if (IsValidUtf8(bytes)) return Utf8ToCp1250(bytes);
     return std::string(bytes);
 }
 
@@ -153,9 +170,9 @@ MessageFields FieldsOf(GMimeObject* object) {
     }
     std::erase(author, '"');
     MessageFields fields;
-    if (hasAuthor) fields.author = cp1250::FromUtf8(TrimBlanks(DecodedFieldUtf8(author)));
-    if (hasSubject) fields.subject = cp1250::FromUtf8(TrimBlanks(DecodedFieldUtf8(subject)));
-    if (hasDate) fields.date = cp1250::FromUtf8(TrimBlanks(DecodedFieldUtf8(date)));
+    if (hasAuthor) fields.author = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(author)));
+    if (hasSubject) fields.subject = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(subject)));
+    if (hasDate) fields.date = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(date)));
     return fields;
 }
 
@@ -339,7 +356,7 @@ class MailWalk {
     void Leaf(GMimePart* part, bool htmlInPlace) {
         GMimeObject* object = GMIME_OBJECT(part);
         const char* fileName = g_mime_part_get_filename(part);
-        std::string name = fileName ? cp1250::FromUtf8(fileName) : std::string();
+        std::string name = fileName ? Utf8ToCp1250(fileName) : std::string();
         if (!IsType(object, "text", "*")) {
             mail_.attachments.push_back({std::move(name), DecodedBytes(part)});
             return;
@@ -420,13 +437,13 @@ std::string MailTextToCp1250(std::string_view bytes, std::string_view charset) {
     if (charset.empty() || IsAscii(bytes)) return UndeclaredToCp1250(bytes);
     const std::string name = g_mime_charset_iconv_name(std::string(charset).c_str());
     const auto is = [&](const char* other) { return g_ascii_strcasecmp(name.c_str(), other) == 0; };
-    if (is("UTF-8") || is("UTF8")) return cp1250::FromUtf8(bytes);
+    if (is("UTF-8") || is("UTF8")) return Utf8ToCp1250(bytes);
     if (is("CP1250") || is("windows-1250")) return std::string(bytes);
     if (is("us-ascii") || is("ascii") || is("ANSI_X3.4-1968")) return UndeclaredToCp1250(bytes);
     thread_local Converters converters;
     const iconv_t converter = converters.For(name);
     if (converter == Converters::Invalid()) return UndeclaredToCp1250(bytes);
-    return cp1250::FromUtf8(ConvertToUtf8(converter, bytes));
+    return Utf8ToCp1250(ConvertToUtf8(converter, bytes));
 }
 
 }  // namespace tolvaro::import

@@ -1,15 +1,18 @@
 #include "import/MailParsingPool.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 namespace tolvaro::import {
 namespace {
 
 constexpr int kMaxWorkers = 64;
-// Messages in flight beyond these wait: a few per worker keeps every worker busy while the
-// store works, and the bytes bound keeps a run of huge messages from piling up.
-constexpr size_t kMessagesPerWorker = 8;
+// A batch closes at this many messages or bytes, whichever comes first.
+constexpr size_t kBatchMessages = 64;
+constexpr size_t kBatchBytes = 256 * 1024;
+// Batches in flight beyond these wait: a few per worker keep every worker busy while the store
+// works, and the bytes bound keeps a run of huge messages from piling up.
+constexpr size_t kBatchesPerWorker = 3;
 constexpr size_t kMaxPendingBytes = 32 * 1024 * 1024;
 
 }  // namespace
@@ -28,7 +31,7 @@ int ImportWorkerCount() {
 MailParsingPool::MailParsingPool(int workers) {
     InitMailParsing();
     const int count = std::max(1, std::min(workers, kMaxWorkers));
-    maxPending_ = kMessagesPerWorker * static_cast<size_t>(count);
+    maxBatches_ = kBatchesPerWorker * static_cast<size_t>(count);
     workers_.reserve(static_cast<size_t>(count));
     try {
         for (int i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
@@ -49,39 +52,58 @@ MailParsingPool::~MailParsingPool() {
 }
 
 void MailParsingPool::Submit(std::string message) {
-    auto slot = std::make_unique<Slot>();
-    slot->size = message.size();
-    slot->message = std::move(message);
+    if (!filling_) filling_ = std::make_unique<Batch>();
+    filling_->bytes += message.size();
+    filling_->messages.push_back(std::move(message));
+    if (filling_->messages.size() >= kBatchMessages || filling_->bytes >= kBatchBytes) Dispatch();
+}
+
+void MailParsingPool::Dispatch() {
     {
         std::lock_guard lock(mutex_);
-        pendingBytes_ += slot->size;
-        waiting_.push_back(slot.get());
-        slots_.push_back(std::move(slot));
+        pendingBytes_ += filling_->bytes;
+        waiting_.push_back(filling_.get());
+        batches_.push_back(std::move(filling_));
     }
     workReady_.notify_one();
 }
 
 bool MailParsingPool::MustTake() const {
     std::lock_guard lock(mutex_);
-    return slots_.size() >= maxPending_ || (!slots_.empty() && pendingBytes_ >= kMaxPendingBytes);
+    return batches_.size() >= maxBatches_ ||
+           (!batches_.empty() && pendingBytes_ >= kMaxPendingBytes);
 }
 
 bool MailParsingPool::Empty() const {
+    if (filling_ || (taking_ && nextResult_ < taking_->results.size())) return false;
     std::lock_guard lock(mutex_);
-    return slots_.empty();
+    return batches_.empty();
 }
 
 ParsedMail MailParsingPool::TakeNext() {
-    std::unique_ptr<Slot> slot;
-    {
+    if (!taking_ || nextResult_ >= taking_->results.size()) {
+        taking_.reset();
+        bool dispatched;
+        {
+            std::lock_guard lock(mutex_);
+            dispatched = !batches_.empty();
+        }
+        // The last messages wait in a batch not yet full: they go now.
+        if (!dispatched) Dispatch();
         std::unique_lock lock(mutex_);
-        resultReady_.wait(lock, [this] { return slots_.front()->done; });
-        slot = std::move(slots_.front());
-        slots_.pop_front();
-        pendingBytes_ -= slot->size;
+        resultReady_.wait(lock, [this] { return batches_.front()->done; });
+        taking_ = std::move(batches_.front());
+        batches_.pop_front();
+        pendingBytes_ -= taking_->bytes;
+        lock.unlock();
+        nextResult_ = 0;
+        if (taking_->failure) {
+            const std::exception_ptr failure = taking_->failure;
+            taking_.reset();
+            std::rethrow_exception(failure);
+        }
     }
-    if (slot->failure) std::rethrow_exception(slot->failure);
-    return std::move(slot->result);
+    return std::move(taking_->results[nextResult_++]);
 }
 
 void MailParsingPool::Work() {
@@ -89,17 +111,20 @@ void MailParsingPool::Work() {
     for (;;) {
         workReady_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
         if (stopping_) return;
-        Slot* slot = waiting_.front();
+        Batch* batch = waiting_.front();
         waiting_.pop_front();
         lock.unlock();
         try {
-            slot->result = ParseMail(slot->message);
+            batch->results.reserve(batch->messages.size());
+            for (std::string& message : batch->messages) {
+                batch->results.push_back(ParseMail(message));
+                std::string().swap(message);
+            }
         } catch (...) {
-            slot->failure = std::current_exception();
+            batch->failure = std::current_exception();
         }
-        std::string().swap(slot->message);
         lock.lock();
-        slot->done = true;
+        batch->done = true;
         resultReady_.notify_all();
     }
 }

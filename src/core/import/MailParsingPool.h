@@ -4,9 +4,11 @@
 // in, so the duplicate check, the inserts and the naming of attachments are those of a run that
 // read every message itself.
 //
-// The messages waiting or being read are bounded in number and in bytes: the caller takes a
-// result whenever MustTake says so, and memory then stays bounded by the largest messages,
-// never by the input.
+// Messages go to the workers in batches, so that handing them over costs little beside the
+// parsing even where the processors are busy with other work and every wake-up of a thread waits
+// for its turn. The messages waiting or being read are bounded in number and in bytes: the
+// caller takes a result whenever MustTake says so, and memory then stays bounded by the largest
+// messages, never by the input.
 #pragma once
 
 #include <condition_variable>
@@ -45,22 +47,28 @@ class MailParsingPool {
     ParsedMail TakeNext();
 
   private:
-    struct Slot {
-        std::string message;
-        size_t size = 0;
-        ParsedMail result;
+    struct Batch {
+        std::vector<std::string> messages;
+        size_t bytes = 0;
+        std::vector<ParsedMail> results;
         std::exception_ptr failure;
         bool done = false;
     };
+    void Dispatch();
     void Work();
+
+    // The caller's side: the batch being filled, and the batch whose results are being taken.
+    std::unique_ptr<Batch> filling_;
+    std::unique_ptr<Batch> taking_;
+    size_t nextResult_ = 0;
 
     mutable std::mutex mutex_;
     std::condition_variable workReady_;
     std::condition_variable resultReady_;
-    std::deque<std::unique_ptr<Slot>> slots_;  // in submission order, until taken
-    std::deque<Slot*> waiting_;                // not yet given to a worker
+    std::deque<std::unique_ptr<Batch>> batches_;  // dispatched, in submission order, until taken
+    std::deque<Batch*> waiting_;                  // not yet given to a worker
     size_t pendingBytes_ = 0;
-    size_t maxPending_ = 0;
+    size_t maxBatches_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
