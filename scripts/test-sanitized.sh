@@ -29,6 +29,9 @@ if [[ ! -f build-tsan/CMakeCache.txt ]]; then
     -DTOLVARO_SANITIZE_THREADS=ON -DTOLVARO_BUILD_BENCH=OFF "${launcher[@]}"
 fi
 cmake --build build-tsan --parallel "$(nproc)" --target tolvaro_core_tests
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tolvaro_core_tests \
-  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*'
+# GLib's allocator then uses malloc, which ThreadSanitizer sees; scripts/tsan.supp says why GLib's
+# own internals are left out. The tests run inside the build directory, as ctest runs them.
+(cd build-tsan && G_SLICE=always-malloc \
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" ./tolvaro_core_tests \
+  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*')
 echo "ThreadSanitizer: no reports"
