@@ -293,8 +293,11 @@ class MailWalk {
     explicit MailWalk(ParsedMail& mail) : mail_(mail) {}
 
     void Message(GMimeMessage* message, int depth) {
-        if (GMimeObject* body = g_mime_message_get_mime_part(message)) Walk(body, true, depth);
+        if (GMimeObject* body = g_mime_message_get_mime_part(message)) Body(body, depth);
     }
+
+    // The whole body of a message: an HTML part here is its text.
+    void Body(GMimeObject* body, int depth) { Walk(body, true, depth); }
 
     // HTML that stood aside is the text of a message that has no other.
     void Finish() {
@@ -420,15 +423,17 @@ ParsedMail ParseMail(std::string_view message) {
     const GPtr<GMimeStream> stream(
         g_mime_stream_mem_new_with_buffer(message.data(), message.size()));
     const GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    const GPtr<GMimeMessage> parsed(g_mime_parser_construct_message(parser.get(), options));
+    // The message read as a MIME entity: its header and tree are all the import needs, and
+    // GMime then skips the work a message object does on its address and date fields.
+    const GPtr<GMimeObject> parsed(g_mime_parser_construct_part(parser.get(), options));
     if (!parsed) {
         // Nothing GMime could take for a message: the bytes are its text.
         if (!message.empty()) mail.text.push_back(UndeclaredToCp1250(message));
         return mail;
     }
-    mail.fields = FieldsOf(GMIME_OBJECT(parsed.get()));
+    mail.fields = FieldsOf(parsed.get());
     MailWalk walk(mail);
-    walk.Message(parsed.get(), 0);
+    walk.Body(parsed.get(), 0);
     walk.Finish();
     return mail;
 }
