@@ -217,9 +217,12 @@ class Run {
         pool_ = nullptr;
     }
 
+    // The next message's buffer starts as large as this one's, rather than growing line by line.
     void SubmitMessage() {
+        const size_t size = message_.size();
         pool_->Submit(std::move(message_));
-        message_.clear();
+        message_ = std::string();
+        message_.reserve(size);
         while (pool_->MustTake()) StoreParsed(pool_->TakeNext());
     }
 

@@ -1,5 +1,8 @@
 #include "import/MailParsingPool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,6 +17,9 @@ constexpr size_t kBatchBytes = 256 * 1024;
 // works, and the bytes bound keeps a run of huge messages from piling up.
 constexpr size_t kBatchesPerWorker = 3;
 constexpr size_t kMaxPendingBytes = 32 * 1024 * 1024;
+// Above the caller's priority by this much (the scheduler then gives the caller's thread about
+// twice a worker's share of a busy processor).
+constexpr int kWorkerNiceness = 3;
 
 }  // namespace
 
@@ -107,6 +113,9 @@ ParsedMail MailParsingPool::TakeNext() {
 }
 
 void MailParsingPool::Work() {
+    // The import's own thread, which reads and stores in order, is the one everything waits
+    // for; the workers are usually ahead of it and yield it the processors it shares with them.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
     std::unique_lock lock(mutex_);
     for (;;) {
         workReady_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
