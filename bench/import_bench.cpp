@@ -4,14 +4,15 @@
 //   - a second import of the same file, where every message is a duplicate;
 //   - the peak memory (maximum resident set) of each import process;
 //   - the same messages as an mbox file (import kind 2), plain and compressed with gzip, each
-//     into a new database, beside the mailbox text file's first import.
+//     into a new database, beside the mailbox text file's first import and beside the floor.
 // Throughput is given in MB of input and messages a second, and the import's as a share of the
 // floor's measured in the same run, so runs on different machines compare; the mbox imports as
 // the ratio of their time to the mailbox text file's.
 //
 // Usage: tolvaro_import_bench [COUNT...] (default 20000 200000). Environment:
 // TOLVARO_BENCH_DIR (default: the system's temporary directory), TOLVARO_BENCH_KEEP=1 keeps the
-// files.
+// files; TOLVARO_IMPORT_WORKERS, passed on to the imports, sets the threads that parse the mbox
+// messages (default: one per processor).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,14 +106,16 @@ struct FormatRun {
     double textMegabytes = 0;
     double gzipMegabytes = 0;
     double mailboxSeconds = 0;
+    double floorSeconds = 0;
     ChildRun mbox, gzip;
     bool rowsAgree = false;
 };
 
 // Imports the same messages as an mbox file, plain and gzip'd, each into a new database.
 FormatRun CompareFormats(const fs::path& dir, int64_t count, double mailboxSeconds,
-                         int32_t mailboxRows, const std::string& noSettings, bool keep) {
-    FormatRun run{count, 0, 0, mailboxSeconds, {}, {}, true};
+                         double floorSeconds, int32_t mailboxRows, const std::string& noSettings,
+                         bool keep) {
+    FormatRun run{count, 0, 0, mailboxSeconds, floorSeconds, {}, {}, true};
     const auto importInto = [&](const std::string& input, const std::string& name) {
         const std::string database = (dir / (name + ".db")).string();
         MessageStore::Create(database);
@@ -184,20 +187,25 @@ int main(int argc, char** argv) {
             100.0 * floorSeconds / first.seconds, second.seconds, megabytes / second.seconds,
             first.peakMegabytes, second.peakMegabytes);
         std::fflush(stdout);
-        formats.push_back(CompareFormats(dir, count, first.seconds, rows, noSettings, keep));
+        formats.push_back(
+            CompareFormats(dir, count, first.seconds, floorSeconds, rows, noSettings, keep));
         if (!keep) {
             for (const std::string& path : {mailbox, database, floor}) fs::remove(path);
             fs::remove(fs::path(database).replace_extension(".ini"));
         }
     }
-    std::printf("\n%9s %8s %8s | %8s | %8s %7s %7s | %8s %7s %7s\n", "messages", "text MB", "gz MB",
-                "kind 0 s", "mbox s", "ratio", "RSS MB", "gz s", "ratio", "RSS MB");
+    // "ratio" is the time against kind 0's; "of floor" the mbox import's throughput as a share
+    // of the floor's.
+    std::printf("\n%9s %8s %8s | %8s | %8s %7s %8s %7s | %8s %7s %7s\n", "messages", "text MB",
+                "gz MB", "kind 0 s", "mbox s", "ratio", "of floor", "RSS MB", "gz s", "ratio",
+                "RSS MB");
     for (const FormatRun& run : formats)
-        std::printf("%9lld %8.1f %8.1f | %8.2f | %8.2f %7.2f %7.1f | %8.2f %7.2f %7.1f%s\n",
+        std::printf("%9lld %8.1f %8.1f | %8.2f | %8.2f %7.2f %8.2f %7.1f | %8.2f %7.2f %7.1f%s\n",
                     static_cast<long long>(run.count), run.textMegabytes, run.gzipMegabytes,
                     run.mailboxSeconds, run.mbox.seconds, run.mbox.seconds / run.mailboxSeconds,
-                    run.mbox.peakMegabytes, run.gzip.seconds, run.gzip.seconds / run.mailboxSeconds,
-                    run.gzip.peakMegabytes, run.rowsAgree ? "" : "  (row counts differ)");
+                    run.floorSeconds / run.mbox.seconds, run.mbox.peakMegabytes, run.gzip.seconds,
+                    run.gzip.seconds / run.mailboxSeconds, run.gzip.peakMegabytes,
+                    run.rowsAgree ? "" : "  (row counts differ)");
     if (!keep) fs::remove_all(dir);
     return 0;
 }

@@ -1,17 +1,15 @@
 // A message body that still carries its MIME form, attachments written: an option byte, then
-// the message. Under the rules of mail files its header (up to the first empty line) gives the
-// Content- fields; under those of the mailbox text file the header gives the boundary. The
-// attachments must all stay inside their directory, whatever names they give.
+// the message, read by the rules of the mailbox text file: its header (up to the first empty
+// line) gives the boundary. The attachments must all stay inside their directory, whatever
+// names they give. (Mail files are read by GMime; fuzzImportMbox and fuzzImportMaildir reach
+// it.)
 #include "FuzzSupport.h"
-#include "import/MailHeader.h"
 #include "import/MailboxFormat.h"
 #include "import/Mime.h"
 
 using namespace tolvaro;
 
 namespace {
-
-constexpr uint8_t kOptionMailFile = 8;
 
 std::vector<std::string> Lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -34,17 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     body.erase(body.begin(), headerEnd == body.end() ? headerEnd : headerEnd + 1);
 
     import::MimeRules rules;
-    rules.mailFile = input.Has(kOptionMailFile);
     rules.charsets = input.Has(fuzz::kOptionConvertCharsets) ? import::CharsetHandling::Convert
                                                              : import::CharsetHandling::KeepBytes;
     std::string boundary;
-    if (rules.mailFile) {
-        rules.message = import::ReadMailHeader(header, rules.charsets).content;
-        boundary = rules.message.boundary;
-    } else {
-        for (const std::string& line : header)
-            if (auto declared = import::DeclaredBoundary(line)) boundary = *declared;
-    }
+    for (const std::string& line : header)
+        if (auto declared = import::DeclaredBoundary(line)) boundary = *declared;
 
     fuzz::TempDir dir;
     std::filesystem::create_directory(dir / "attachments");

@@ -3,7 +3,7 @@
 # machine builds and a prepared one goes straight on.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build pkg-config libsqlite3-dev zlib1g-dev libgtest-dev
+packages=(cmake g++ ninja-build pkg-config libsqlite3-dev zlib1g-dev libgmime-3.0-dev libgtest-dev
           libbenchmark-dev qt6-base-dev qt6-translations-l10n clang libclang-rt-14-dev
           poppler-utils)
 

@@ -151,6 +151,25 @@ TEST_F(ImportCliTest, MboxCompressedOrNotAndMaildir) {
               std::string::npos);
 }
 
+// Mail written since UTF-8 became the rule reads as Czech with the built-in settings.
+TEST_F(ImportCliTest, Utf8CzechMboxWithTheBuiltInSettings) {
+    WriteBytes(dir_ / "list.mbox",
+               "From jan@example.cz Mon Mar 10 09:00:00 2025\n"
+               "From: =?UTF-8?Q?Jan_Nov=C3=A1k?= <jan@example.cz>\n"
+               "Subject: =?UTF-8?Q?P=C5=99=C3=ADli=C5=A1_=C5=BElu=C5=A5ou=C4=8Dk=C3=BD?=\n"
+               "Date: Mon, 10 Mar 2025 09:00:00 +0100\n"
+               "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+               "Content-Transfer-Encoding: 8bit\n\n"
+               "Příliš žluťoučký kůň úpěl ďábelské ódy.\n\n");
+    const CliRun imported = Import("--mbox " + Quoted(dir_ / "list.mbox"));
+    ASSERT_EQ(imported.status, 0) << imported.out;
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out,
+              "1\tMon, 10 Mar 2025 09:00:00 +0100\tJan Novák <jan@example.cz>\t"
+              "Příliš žluťoučký\n");
+    EXPECT_EQ(RunCli("show " + Quoted(db_) + " 1").out,
+              "Příliš žluťoučký kůň úpěl ďábelské ódy.\n");
+}
+
 TEST_F(ImportCliTest, WrongArgumentsShowTheUsage) {
     EXPECT_EQ(RunCli("import " + Quoted(db_)).status, 64);
     EXPECT_EQ(RunCli("import " + Quoted(db_) + " x --bogus").status, 64);

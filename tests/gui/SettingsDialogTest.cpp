@@ -124,6 +124,9 @@ class SettingsDialogTest : public QObject {
             QCOMPARE(dialog.edAttach()->text(), QString("/tmp/prilohy"));
             QVERIFY(!dialog.cbColorFindWords()->isChecked());
             QVERIFY(dialog.cbConvertCharsets()->isChecked());
+            // The setting governs only the first two kinds; the hint says so.
+            QVERIFY(dialog.cbConvertCharsets()->toolTip().contains(
+                QString::fromUtf8("mbox a Maildir se převádějí vždy")));
             QVERIFY(dialog.cbIgnoreDiacritics()->isChecked());
             // Each font button draws its caption in its font.
             const QFont href = dialog.FontButton(2)->font();

@@ -117,4 +117,16 @@ SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t firs
     return {index, path};
 }
 
+std::string SaveAttachmentBytes(std::string_view bytes, std::string path, const WarningSink& warn) {
+    AttachmentFile file(CreateNewFile(path));
+    file.Append(bytes);
+    if (!file.Finish() && warn)
+        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") + cp1250::FromUtf8(path));
+    return path;
+}
+
+std::string AttachmentPlaceholder(std::string_view fileName) {
+    return cp1250::FromUtf8("[Příloha v souboru: ") + std::string(fileName) + "]";
+}
+
 }  // namespace tolvaro::import

@@ -29,4 +29,11 @@ SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t firs
                                const PartBoundaries& boundaries, TransferEncoding encoding,
                                const WarningSink& warn);
 
+// Writes the bytes as they are to a new file under the path, renamed as SaveAttachment renames,
+// and returns the path written; a failure goes to warn as there.
+std::string SaveAttachmentBytes(std::string_view bytes, std::string path, const WarningSink& warn);
+
+// The line that stands in the text for an attachment: "[Příloha v souboru: " + name + "]".
+std::string AttachmentPlaceholder(std::string_view fileName);
+
 }  // namespace tolvaro::import

@@ -23,11 +23,23 @@ struct MessageFields {
 std::string StripReplyPrefixes(std::string_view subject,
                                const std::vector<std::string>& replyPrefixes);
 
+// The rule of the mail-file kinds (mbox, Maildir), whose subjects are real words: as
+// StripReplyPrefixes, but an entry that ends in a letter or a digit fits only where a word ends
+// ("Re" takes nothing of "Registry", "4" nothing of "40% OFF"), and a list tag at the start, "["
+// and "]" around at least one character that is neither of them ("[R] ", "[OpenWrt-Devel] "),
+// goes whole, before any entry is tried.
+std::string StripMailReplyPrefixes(std::string_view subject,
+                                   const std::vector<std::string>& replyPrefixes);
+
 // In this order: prefixes off the subject; the subject decoded; double quotes out of the author;
 // the author decoded; prefixes off the subject again, for those the decoding revealed; all
 // three trimmed of bytes 0 to 32 and "None" for an empty one. The handling says whether encoded
 // words are converted from their charsets.
 void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes,
                  CharsetHandling handling = CharsetHandling::KeepBytes);
+
+// The clean-up of fields a mail parser has already decoded: StripMailReplyPrefixes on the
+// subject, then all three trimmed of bytes 0 to 32 and "None" for an empty one.
+void CleanMailFileFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes);
 
 }  // namespace tolvaro::import

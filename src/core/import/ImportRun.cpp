@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "import/Attachments.h"
 #include "import/FieldCleanup.h"
 #include "import/InputKindCheck.h"
-#include "import/MailHeader.h"
+#include "import/MailParser.h"
+#include "import/MailParsingPool.h"
 #include "import/MailboxFormat.h"
 #include "import/MailboxReader.h"
 #include "import/Maildir.h"
@@ -170,12 +173,13 @@ class Run {
         fileSize_ = FileSizeOf(request_.inputName);
         if (!reader_.Open(request_.inputName, LineRules::MailFile))
             Fail(InParentheses("Nepodařilo se otevřít soubor!", request_.inputName));
-        for (bool more = FindFirstMboxMessage(); more;) {
-            BeginMessage();
-            ReadMailFileHeader();
-            more = ReadMboxBody();
-            StoreMailFileMessage();
-        }
+        ReadMailFiles([this] {
+            for (bool more = FindFirstMboxMessage(); more;) {
+                BeginMessage();
+                more = ReadMboxMessage();
+                SubmitMessage();
+            }
+        });
         percent_ = 100;
     }
 
@@ -183,17 +187,50 @@ class Run {
         if (!DirectoryUsable(root)) Fail(InParentheses("Zadaný adresář neexistuje!", root));
         const std::vector<std::string> files = MaildirMessages(root);
         maildirFiles_ = static_cast<int64_t>(files.size());
-        for (const std::string& file : files) {
-            BeginMessage();
-            if (!reader_.Open(file, LineRules::MailFile))
-                Fail(InParentheses("Nepodařilo se otevřít soubor!", file));
-            ReadMailFileHeader();
-            ReadMaildirBody();
-            StoreMailFileMessage();
-            reader_.Close();
-            ++maildirFilesRead_;
-        }
+        ReadMailFiles([&] {
+            for (const std::string& file : files) {
+                BeginMessage();
+                if (!reader_.Open(file, LineRules::MailFile))
+                    Fail(InParentheses("Nepodařilo se otevřít soubor!", file));
+                ReadMaildirMessage();
+                SubmitMessage();
+                reader_.Close();
+                ++maildirFilesRead_;
+            }
+        });
         percent_ = 100;
+    }
+
+    // The messages read here are parsed by the pool's workers and stored here, in their order,
+    // as their turn comes. Whatever ends the reading (its end, a stop, a read failure), the
+    // messages read before are stored first; a failure of the store ends the run at once, and
+    // the pool drops what it still holds.
+    template <typename ReadMessages>
+    void ReadMailFiles(ReadMessages readMessages) {
+        MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount());
+        pool_ = &pool;
+        try {
+            readMessages();
+        } catch (RunEnd&) {
+            if (!storeFailed_) StoreAllParsed();
+            pool_ = nullptr;
+            throw;
+        }
+        StoreAllParsed();
+        pool_ = nullptr;
+    }
+
+    // The next message's buffer starts as large as this one's, rather than growing line by line.
+    void SubmitMessage() {
+        const size_t size = message_.size();
+        pool_->Submit(std::move(message_));
+        message_ = std::string();
+        message_.reserve(size);
+        while (pool_->MustTake()) StoreParsed(pool_->TakeNext());
+    }
+
+    void StoreAllParsed() {
+        while (!pool_->Empty()) StoreParsed(pool_->TakeNext());
     }
 
     // The stop asked for during the message before takes effect here, between two messages.
@@ -268,45 +305,52 @@ class Run {
     }
 
     // A mail header runs to its first empty line, or to the end of a message that has no body.
-    // Every message starts with empty fields: a mail file's header is complete in itself.
+    // The message is kept as its bytes, each line with the line end the file gave it, for
+    // GMime to read.
     void ReadMailFileHeader() {
-        headerLines_.clear();
+        message_.clear();
         while (!reader_.AtEnd()) {
             ReadLine();
+            AppendMessageLine();
             if (line_.empty()) break;
-            headerLines_.push_back(line_);
         }
         FailWhenReadFailed();
-        MailHeader header = import::ReadMailHeader(headerLines_, charsets_);
-        fields_ = std::move(header.fields);
-        content_ = std::move(header.content);
-        CleanFields(fields_, settings_.replyPrefixes, charsets_);
+    }
+
+    void AppendMessageLine() {
+        message_.append(line_);
+        if (reader_.LineEndedWithCr()) message_ += '\r';
+        message_ += '\n';
     }
 
     // True when the line that ended the body starts the next message. The empty line before
     // that line, or at the end of the file, separates messages and belongs to neither.
-    bool ReadMboxBody() {
-        body_.clear();
+    bool ReadMboxMessage() {
+        ReadMailFileHeader();
         bool afterEmptyLine = true;
         bool nextMessage = false;
-        while (!nextMessage && !reader_.AtEnd()) {
+        bool lastLineEmpty = false;
+        size_t lastLineStart = 0;
+        while (!reader_.AtEnd()) {
             ReadBodyLine();
             nextMessage = afterEmptyLine && IsMboxFromLine(line_);
-            afterEmptyLine = line_.empty();
             if (nextMessage) break;
+            afterEmptyLine = line_.empty();
             UnquoteFromLine(line_);
-            body_.push_back(std::move(line_));
+            lastLineStart = message_.size();
+            lastLineEmpty = line_.empty();
+            AppendMessageLine();
         }
         if (!nextMessage) FailWhenReadFailed();
-        if (!body_.empty() && body_.back().empty()) body_.pop_back();
+        if (lastLineEmpty) message_.resize(lastLineStart);
         return nextMessage;
     }
 
-    void ReadMaildirBody() {
-        body_.clear();
+    void ReadMaildirMessage() {
+        ReadMailFileHeader();
         while (!reader_.AtEnd()) {
             ReadBodyLine();
-            body_.push_back(std::move(line_));
+            AppendMessageLine();
         }
         FailWhenReadFailed();
     }
@@ -316,11 +360,35 @@ class Run {
         if (reader_.ReadFailed()) Fail(UnexpectedEndMessage(lineCount_));
     }
 
-    void StoreMailFileMessage() {
-        MimeRules rules = MailboxTextRules();
-        rules.mailFile = true;
-        rules.message = content_;
-        StoreMessage(content_.boundary, rules);
+    // The placeholders go on top, the last attachment's first, as under the other kinds.
+    void StoreParsed(ParsedMail mail) {
+        fields_ = std::move(mail.fields);
+        CleanMailFileFields(fields_, settings_.replyPrefixes);
+        try {
+            if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) return;
+            body_.clear();
+            body_.reserve(mail.attachments.size() + mail.text.size());
+            lastPathOf_.clear();
+            for (const MailAttachment& attachment : mail.attachments)
+                body_.push_back(AttachmentPlaceholder(SavedName(attachment)));
+            std::reverse(body_.begin(), body_.end());
+            for (std::string& piece : mail.text) body_.push_back(std::move(piece));
+            writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
+        } catch (const store::EngineError& failure) {
+            FailStore(failure.what());
+        }
+    }
+
+    // Writes the attachment when attachments are written, and gives the name of the file, after
+    // any renaming. The renaming of a name used before in the message starts where the last one
+    // of that name ended, rather than walking every name taken since the first.
+    std::string SavedName(const MailAttachment& attachment) {
+        std::string fileName = AttachmentFileName(attachment.name);
+        if (attachmentDir_.empty()) return fileName;
+        std::string& path = lastPathOf_[fileName];
+        if (path.empty()) path = attachmentDir_ + cp1250::ToUtf8(fileName);
+        path = SaveAttachmentBytes(attachment.bytes, path, callbacks_.warning);
+        return cp1250::FromUtf8(path.substr(path.rfind('/') + 1));
     }
 
     MimeRules MailboxTextRules() const {
@@ -352,7 +420,7 @@ class Run {
             ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
             writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
         } catch (const store::EngineError& failure) {
-            Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
+            FailStore(failure.what());
         }
     }
 
@@ -379,7 +447,7 @@ class Run {
         try {
             writer_.Commit();
         } catch (const store::EngineError& failure) {
-            Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
+            FailStore(failure.what());
         }
         lastCommit_ = std::chrono::steady_clock::now();
         lastCommitDuration_ = lastCommit_ - now;
@@ -389,6 +457,12 @@ class Run {
         ImportProgress progress{messageCount_, lineCount_, percent_, {}, skippedCount_};
         if (request_.kind == InputKind::WebArchive) progress.position = ArchivePosition(walk_);
         return progress;
+    }
+
+    // The store failed: the run ends without storing what the workers still hold.
+    [[noreturn]] void FailStore(const char* engineMessage) {
+        storeFailed_ = true;
+        Fail(StoreFailureMessage(engineMessage), MessageStyle::PlainBox);
     }
 
     [[noreturn]] void Fail(std::string message,
@@ -408,8 +482,10 @@ class Run {
     std::string line_;
     MessageFields fields_;
     std::string boundary_;
-    std::vector<std::string> headerLines_;  // mail files: the header being read
-    ContentHeader content_;                 // mail files: the message's Content- fields
+    std::string message_;              // mail files: the bytes of the message being read
+    MailParsingPool* pool_ = nullptr;  // mail files: the workers that parse the messages
+    bool storeFailed_ = false;
+    std::unordered_map<std::string, std::string> lastPathOf_;  // file name -> path written
     std::vector<std::string> body_;
     ArchiveWalk walk_;
 

@@ -6,7 +6,9 @@
 // the database, take the baseline for the report (ImportReport.h), create one MessageWriter,
 // call RunImport, show its result and write the report into the journal.
 //
-// Everything runs on the caller's thread. The callback is called every 51 ticks (a tick is a
+// Everything runs on the caller's thread, except that the messages of an mbox file or a Maildir
+// are parsed by worker threads (MailParsingPool.h) while the caller reads and stores. The
+// callback is called every 51 ticks (a tick is a
 // message started or a body line read). The messages stored so far are committed at the first
 // progress update a second after the last commit, and at every exit: a stop or an error keeps
 // every message stored before it, a killed process what was committed, at most a second's
@@ -43,6 +45,9 @@ struct ImportRequest {
     // what is written. A killed import loses at most this much work, which importing the same
     // input again completes.
     std::chrono::milliseconds commitInterval{5000};
+    // mbox and Maildir: the threads that parse messages; 0 for ImportWorkerCount()
+    // (MailParsingPool.h).
+    int workers = 0;
 };
 
 // What the progress dialog shows.
@@ -87,10 +92,12 @@ struct ImportCallbacks {
 };
 
 // Runs one import with the settings in force (reply prefixes, end-of-message markers, section
-// labels, the conversion of charsets). An mbox file and a Maildir are read by the rules of mail
-// (MailHeader.h): their fields are "From", "Subject" and "Date" whatever the section labels
-// say, each message starts with empty fields, and their bodies are read by the MIME rules of
-// mail files (Mime.h). Failures end the run with ImportExit::Failed and one of these messages:
+// labels, the conversion of charsets for the first two kinds). An mbox file and a Maildir are
+// read by the rules of mail (MailParser.h): their fields are "From", "Subject" and "Date"
+// whatever the section labels say, each message starts with empty fields, their subjects lose
+// reply prefixes and list tags by CleanMailFileFields, their text is always converted to code
+// page 1250, and their attachments are written with the bytes they hold. Failures end the run with
+// ImportExit::Failed and one of these messages:
 //   "Nepodařilo se otevřít soubor!\r(" + file + ")"     the input file, a page or a message file
 //                                                        cannot be read
 //   "Zadaný adresář neexistuje!\r(" + directory + ")"    the web archive's or the Maildir's root

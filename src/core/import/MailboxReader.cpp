@@ -151,7 +151,8 @@ void MailboxReader::ReadMailFileLine(std::string& line) {
         ++position_;
         break;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    endedWithCr_ = !line.empty() && line.back() == '\r';
+    if (endedWithCr_) line.pop_back();
 }
 
 void MailboxReader::SkipPastLineFeed() {

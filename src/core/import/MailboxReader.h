@@ -37,6 +37,9 @@ class MailboxReader {
     // The next line without its terminator; an empty line at the end of the file.
     void ReadLine(std::string& line);
 
+    // Under the mail rules: whether the line just read ended with CR LF (its CR dropped).
+    bool LineEndedWithCr() const { return endedWithCr_; }
+
     // Whether the end came from an error: a file that could not be read, or compressed data
     // that is damaged or cut short.
     bool ReadFailed() const { return failed_; }
@@ -61,6 +64,7 @@ class MailboxReader {
     int64_t fileBytesRead_ = 0;
     bool endOfData_ = false;
     bool failed_ = false;
+    bool endedWithCr_ = false;
 };
 
 // Whether the file starts with the two bytes gzip writes first.

@@ -7,7 +7,7 @@
 #include "import/AsciiText.h"
 #include "import/Attachments.h"
 #include "import/Charsets.h"
-#include "import/HtmlText.h"
+#include "import/MailboxFormat.h"
 #include "util/Cp1250.h"
 #include "util/TextHelpers.h"
 
@@ -34,16 +34,11 @@ constexpr std::string_view kFileNameMarker = "FILENAME=";
 constexpr std::string_view kCharsetMarker = "CHARSET=";
 constexpr std::string_view kTextPlain = "TEXT/PLAIN";
 constexpr std::string_view kTextHtml = "TEXT/HTML";
-constexpr std::string_view kMultipart = "MULTIPART/";
 
 bool StartsWithPreamble(std::string_view line) {
     for (const std::string& preamble : Preambles())
         if (StartsWithUpper(line, preamble)) return true;
     return false;
-}
-
-std::string PlaceholderFor(std::string_view fileName) {
-    return cp1250::FromUtf8("[Příloha v souboru: ") + std::string(fileName) + "]";
 }
 
 // The charset a part header line of the mailbox text file declares anywhere in it, as the
@@ -52,10 +47,6 @@ std::optional<Charset> DeclaredCharset(std::string_view line) {
     const auto rest = RestAfterUpper(TrimLeftControls(line), kCharsetMarker);
     if (!rest) return std::nullopt;
     return CharsetNamed(rest->substr(0, rest->find_first_of("; \t")));
-}
-
-bool IsBlankLine(std::string_view line) {
-    return TrimLeftControls(line).empty();
 }
 
 // The walk over the body lines with the state of the part being read.
@@ -67,15 +58,12 @@ class MimeWalk {
           attachmentDir_(attachmentDir),
           boundaries_(boundary),
           warn_(warn),
-          rules_(rules) {
-        if (rules_.mailFile) ApplyContent(rules_.message);
-    }
+          rules_(rules) {}
 
     void Run() {
         size_t index = SkipPreamble();
         while (index < body_.size()) index = Step(index);
         FinishPart();
-        if (rules_.mailFile) UseHtmlWhenNoText();
         // The placeholders go on top, the last attachment's first.
         body_.assign(placeholders_.rbegin(), placeholders_.rend());
         body_.insert(body_.end(), std::make_move_iterator(output_.begin()),
@@ -97,16 +85,10 @@ class MimeWalk {
             return index + 1;
         }
         if (inPartHeader_) {
-            if (rules_.mailFile)
-                CollectPartHeaderLine(line);
-            else
-                ReadPartHeaderLine(line);
+            ReadPartHeaderLine(line);
             return index + 1;
         }
-        if (contentType_ == kTextHtml) {
-            KeepHtmlLine(line);
-            return index + 1;
-        }
+        if (contentType_ == kTextHtml) return index + 1;
         if (contentType_ == kTextPlain) {
             if (encoding_ == TransferEncoding::Base64) return AddBase64Text(index);
             AddText(line);
@@ -122,7 +104,6 @@ class MimeWalk {
         encoding_ = TransferEncoding::None;
         charset_ = Charset::Unknown;
         attachmentName_.clear();
-        partHeader_.clear();
         join_ = false;
         partStart_ = output_.size();
     }
@@ -130,27 +111,19 @@ class MimeWalk {
     // A part's text is converted once it is whole, as quoted-printable may break a line between
     // two bytes of one character.
     void FinishPart() {
-        if (keepingHtml_) {
-            if (encoding_ == TransferEncoding::Base64) html_ = DecodeBase64Text(html_);
-            html_ = Converted(std::move(html_));
-            keepingHtml_ = false;
-            htmlKept_ = true;
-        }
         if (contentType_ != kTextPlain || rules_.charsets != CharsetHandling::Convert) return;
         for (size_t i = partStart_; i < output_.size(); ++i)
             output_[i] = ConvertToCp1250(output_[i], charset_);
     }
 
-    std::string Converted(std::string text) const {
-        return rules_.charsets == CharsetHandling::Convert ? ConvertToCp1250(text, charset_) : text;
-    }
-
     // The first rule that fits the line applies: so a Content-Type line that also names a file
     // gives the name and leaves the type alone. The charset, read only for conversion, is no
-    // rule of its own.
+    // rule of its own, nor is a boundary: a part that is a multipart declares the boundary of
+    // its own parts, which from here on separates parts as the message's does.
     void ReadPartHeaderLine(std::string_view line) {
         if (rules_.charsets == CharsetHandling::Convert)
             if (const auto charset = DeclaredCharset(line)) charset_ = *charset;
+        if (const auto boundary = DeclaredBoundary(line)) boundaries_.Add(*boundary);
         if (line.empty()) {
             inPartHeader_ = false;
         } else if (StartsWithUpper(line, kTransferEncodingField)) {
@@ -161,32 +134,6 @@ class MimeWalk {
             const std::string_view type = line.substr(kContentTypeField.size());
             contentType_ = cp1250::AsciiUpper(type.substr(0, type.find(';')));
         }
-    }
-
-    // Mail files: the part header is read whole at its empty line, so that folded fields and
-    // the sections of a long name come together.
-    void CollectPartHeaderLine(const std::string& line) {
-        if (!line.empty()) {
-            partHeader_.push_back(line);
-            return;
-        }
-        ApplyContent(ContentOf(UnfoldHeader(partHeader_), rules_.charsets));
-        partHeader_.clear();
-        inPartHeader_ = false;
-    }
-
-    // A multipart part's own lines (its preamble) are no text; its parts follow its boundary.
-    // One that declares no boundary is read as text, so that nothing of it is lost.
-    void ApplyContent(const ContentHeader& content) {
-        contentType_ = content.type;
-        encoding_ = content.encoding;
-        charset_ = content.charset;
-        attachmentName_ = content.attachmentName;
-        if (!StartsWithUpper(contentType_, kMultipart)) return;
-        if (content.boundary.empty())
-            contentType_ = kTextPlain;
-        else
-            boundaries_.Add(content.boundary);
     }
 
     // A text line continues the last one when the line before ended with a soft break.
@@ -221,28 +168,6 @@ class MimeWalk {
         return index;
     }
 
-    // Mail files keep the first HTML part, decoded, in case the message has no other text.
-    void KeepHtmlLine(std::string_view line) {
-        if (!rules_.mailFile || htmlKept_) return;
-        keepingHtml_ = true;
-        if (encoding_ == TransferEncoding::QuotedPrintable) {
-            const QuotedLine decoded = DecodeQuotedLine(line, QuotedRules::Body);
-            html_ += decoded.text;
-            if (!decoded.softBreak) html_ += '\n';
-        } else {
-            html_ += line;
-            if (encoding_ != TransferEncoding::Base64) html_ += '\n';
-        }
-    }
-
-    // The placeholders of attachments do not count as text.
-    void UseHtmlWhenNoText() {
-        if (!htmlKept_) return;
-        for (const std::string& line : output_)
-            if (!IsBlankLine(line)) return;
-        output_ = HtmlToText(html_);
-    }
-
     // The name is used up by its first content line: the rest of a part that is not written
     // is dropped, since its type is not text.
     size_t TakeAttachment(size_t index) {
@@ -260,7 +185,7 @@ class MimeWalk {
             fileName = cp1250::FromUtf8(saved.path.substr(saved.path.rfind('/') + 1));
             next = saved.stopIndex;
         }
-        placeholders_.push_back(PlaceholderFor(fileName));
+        placeholders_.push_back(AttachmentPlaceholder(fileName));
         return next;
     }
 
@@ -276,16 +201,12 @@ class MimeWalk {
     std::vector<std::string> placeholders_;
     std::unordered_map<std::string, std::string> lastPathOf_;  // attachment path -> path written
     bool inPartHeader_ = false;
-    std::vector<std::string> partHeader_;
     std::string contentType_{kTextPlain};
     TransferEncoding encoding_ = TransferEncoding::None;
     Charset charset_ = Charset::Unknown;
     std::string attachmentName_;
     bool join_ = false;
     size_t partStart_ = 0;  // the first output line of the part being read
-    std::string html_;
-    bool keepingHtml_ = false;
-    bool htmlKept_ = false;
 };
 
 }  // namespace

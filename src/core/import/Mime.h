@@ -1,14 +1,10 @@
-// Turns a message body that still carries its MIME form into plain text before it is stored:
-// boundary lines and part headers go, quoted-printable and base64 text is decoded, HTML parts
-// are dropped, and attachments are written to the attachment directory with a placeholder
-// line at the top of the text. Nothing is rejected: whatever does not fit the rules passes on
-// as the rules make it.
-//
-// Two sets of rules: those of the mailbox text file and the web archive, where part headers
-// are read line by line as their writers left them; and those of standard mail files (mbox,
-// Maildir), where the message's own Content- fields describe its body, part headers are mail
-// headers, parts may nest, names follow RFC 2231, and the text of an HTML part stands in for a
-// message that has no other text.
+// Turns a message body of the mailbox text file or the web archive that still carries its MIME
+// form into plain text before it is stored: boundary lines and part headers go,
+// quoted-printable and base64 text is decoded, HTML parts are dropped, and attachments are
+// written to the attachment directory with a placeholder line at the top of the text. Part
+// headers are read line by line as their writers left them. Nothing is rejected: whatever does
+// not fit the rules passes on as the rules make it. (Standard mail files are read by GMime:
+// MailParser.h.)
 #pragma once
 
 #include <functional>
@@ -16,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "import/Charsets.h"
 #include "import/Codecs.h"
 #include "import/HeaderWords.h"
-#include "import/MailHeader.h"
 
 namespace tolvaro::import {
 
@@ -35,8 +31,8 @@ TransferEncoding TransferEncodingOf(std::string_view value);
 // that mail writers use without declaring them.
 bool IsPartBoundary(std::string_view line, std::string_view upperBoundary);
 
-// The boundaries of one body: the message's, and under the mail rules those that nested parts
-// declare. A line is a boundary by IsPartBoundary with any of them.
+// The boundaries of one body: the message's, and those that part headers declare for the parts
+// nested in theirs. A line is a boundary by IsPartBoundary with any of them.
 class PartBoundaries {
   public:
     explicit PartBoundaries(std::string_view boundary);
@@ -48,12 +44,8 @@ class PartBoundaries {
 };
 
 struct MimeRules {
-    // The rules of standard mail files; when false, those of the mailbox text file.
-    bool mailFile = false;
-    // Mail files: the message's own Content- fields.
-    ContentHeader message;
     // Whether text in a declared charset is converted to code page 1250 (the "ConvertCharsets"
-    // setting), under either set of rules: text parts by their "charset", names by theirs.
+    // setting): text parts by their "charset", names by theirs.
     CharsetHandling charsets = CharsetHandling::KeepBytes;
 };
 

@@ -188,6 +188,10 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     btAttach_->setFixedWidth(btAttach_->fontMetrics().horizontalAdvance("...") + 16);
     cbConvertCharsets_ = new QCheckBox(Cz("Převádět znakové sady do CP1250"));
     cbConvertCharsets_->setObjectName("cbConvertCharsets");
+    // The mail-file kinds declare their charsets and are always converted.
+    cbConvertCharsets_->setToolTip(
+        Cz("Platí pro textový soubor poštovního programu a webový archiv; "
+           "mbox a Maildir se převádějí vždy."));
     cbIgnoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku při hledání"));
     cbIgnoreDiacritics_->setObjectName("cbIgnoreDiacritics");
     btClearHistory_ = Button("Smazat historii hledání");

@@ -29,6 +29,46 @@ TEST(FieldCleanupTest, StripReplyPrefixes) {
         EXPECT_EQ(StripReplyPrefixes(c.subject, *c.prefixes), c.stripped) << c.subject;
 }
 
+// The mail-file kinds: entries ending in a letter or digit only at a word end, list tags whole.
+TEST(FieldCleanupTest, StripMailReplyPrefixes) {
+    const std::vector<std::string> small = {":", "Re", "[2]", "(Fwd)"};
+    const std::vector<std::string> builtIn = settings::BuiltInReplyPrefixes();
+    struct Case {
+        const std::vector<std::string>* prefixes;
+        const char* subject;
+        const char* stripped;
+    } const cases[] = {
+        {&small, "Re: [R] Re[2]: (Fwd) Dotaz", "Dotaz"},
+        {&small, "Registry", "Registry"},
+        {&small, "Re", ""},
+        {&small, "RE:dotaz", "dotaz"},
+        {&builtIn, "40% OFF", "40% OFF"},
+        {&builtIn, "4 kola", "kola"},
+        {&builtIn, "[R] lm() a NA", "lm() a NA"},
+        {&builtIn, "Re: [OpenWrt-Devel] [PATCH] x", "x"},
+        {&builtIn, "[R] Re: [R] Dotaz", "Dotaz"},
+        {&builtIn, "FWD: FWDx", "FWDx"},
+        {&builtIn, "[] prazdny", "] prazdny"},  // no tag: the entry "[" as before
+        {&builtIn, "[neuzavreny tag", "neuzavreny tag"},
+        {&builtIn,
+         "Re: \xC8"
+         "esk\xFD",
+         "\xC8"
+         "esk\xFD"},
+        {&small,
+         "Re\xE8"
+         "i",
+         "Re\xE8"
+         "i"},  // "Re" before a Czech letter is no prefix
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StripMailReplyPrefixes(c.subject, *c.prefixes), c.stripped) << c.subject;
+
+    MessageFields fields{" Jan ", "Re: [R]  ", ""};
+    CleanMailFileFields(fields, small);
+    EXPECT_EQ(fields, (MessageFields{"Jan", "None", "None"}));
+}
+
 TEST(FieldCleanupTest, CleanFieldsInTheirOrder) {
     const std::vector<std::string> prefixes = {":", "Re"};
     struct Case {

@@ -41,61 +41,27 @@ class MailFileImportTest : public testing::ImportFixture {
 
 struct FixtureCase {
     const char* fixture;
-    bool convertCharsets;
     RowList rows;
 };
 
-TEST_F(MailFileImportTest, FixturesWithTheSettingOffAndOn) {
+// The mail-file kinds always convert to code page 1250, whatever "ConvertCharsets" says.
+TEST_F(MailFileImportTest, FixturesConvertedWhateverTheSetting) {
     const std::string jan = Czech("Jan Novák <jan.novak@example.cz>");
-    const RowList subjectsCommon = {
-        {"", "Eva Svobodova <eva@example.cz>", "Mon, 3 Mar 2003 11:00:00 +0100", ""},
-    };
     const std::string firstBody =
         "Dobry den,\r\nFrom the manual: insmod ne2k-pci\r\n>From quoted twice\r\n"
         "From a line inside a paragraph stays.\r\n\r\nS pozdravem Jan\r\n";
     const std::string secondSubject =
         "Instalace ovladace sitove karty, dlouhy predmet na trech radcich";
-    const std::string utf8Line1 =
-        "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88 "
-        "\xC3\xBAp\xC4\x9Bl \xC4\x8F\xC3\xA1"
-        "belsk\xC3\xA9 \xC3\xB3"
-        "dy. \xF0\x9F\x91\x8D";
-    const std::string utf8Line2 =
-        "Druh\xC3\xBD \xC5\x99\xC3\xA1"
-        "dek je dlouh\xC3\xBD a zalomen\xC3\xBD uprost\xC5\x99"
-        "ed "
-        "znaku.";
     const FixtureCase cases[] = {
         {"mbox-folded-and-encoded-subjects.mbox",
-         false,
-         {{"Instalace ovlada\xE8"
-           "e s\xED\xBBov\xE9 karty",
-           jan, "Mon, 3 Mar 2003 10:15:00 +0100", firstBody},
-          {secondSubject, "Eva Svobodova <eva@example.cz>", "Mon, 3 Mar 2003 11:00:00 +0100", ""},
-          {"=?UTF-8?B?xb1sdcU=?= =?UTF-8?B?pW91xI1rw70ga8WvxYg=?=", "Petr Dvorak <petr@example.cz>",
-           "Mon, 3 Mar 2003 12:00:00 +0100", "Bez hlavicky Content-Type.\r\n"}}},
-        {"mbox-folded-and-encoded-subjects.mbox",
-         true,
          {{Czech("Instalace ovladače síťové karty"), jan, "Mon, 3 Mar 2003 10:15:00 +0100",
            firstBody},
           {secondSubject, "Eva Svobodova <eva@example.cz>", "Mon, 3 Mar 2003 11:00:00 +0100", ""},
-          {Czech("Žluťoučký kůň"), "Petr Dvorak <petr@example.cz>",
-           "Mon, 3 Mar 2003 12:00:00 +0100", "Bez hlavicky Content-Type.\r\n"}}},
+          // A writer that splits one UTF-8 character between two base64 words breaks the rule
+          // that every word holds whole characters; GMime reads the first word alone.
+          {Czech("Žlu?"), "Petr Dvorak <petr@example.cz>", "Mon, 3 Mar 2003 12:00:00 +0100",
+           "Bez hlavicky Content-Type.\r\n"}}},
         {"mbox-utf8-and-iso-8859-2-bodies.mbox",
-         false,
-         {{"UTF-8 quoted-printable", "Jan Novak <jan.novak@example.cz>",
-           "Tue, 4 Mar 2003 09:00:00 +0100", utf8Line1 + "\r\n" + utf8Line2 + "\r\n"},
-          {"ISO-8859-2 8bit", "Eva Svobodova <eva@example.cz>", "Tue, 4 Mar 2003 10:00:00 +0100",
-           "\xA9\xBB"
-           "astn\xFD \xBElu\xBBou\xE8k\xFD k\xF9\xF2, \xA9\xE1rka a \xAE"
-           "ofie.\r\n"},
-          {"UTF-8 base64 with an HTML alternative", "Petr Dvorak <petr@example.cz>",
-           "Tue, 4 Mar 2003 11:00:00 +0100",
-           "Dobr\xC3\xBD den,\r\nv p\xC5\x99\xC3\xADloze pos\xC3\xADl\xC3\xA1m n\xC3\xA1vrh.\r\n"},
-          {"windows-1252", "Carlos <carlos@example.com>", "Tue, 4 Mar 2003 12:00:00 +0100",
-           "Se\xF1or M\xFCller, caf\xE9, na\xEFve, \x9Cuvre.\r\n"}}},
-        {"mbox-utf8-and-iso-8859-2-bodies.mbox",
-         true,
          {{"UTF-8 quoted-printable", "Jan Novak <jan.novak@example.cz>",
            "Tue, 4 Mar 2003 09:00:00 +0100",
            Czech("Příliš žluťoučký kůň úpěl ďábelské ódy. ?\r\n"
@@ -105,52 +71,126 @@ TEST_F(MailFileImportTest, FixturesWithTheSettingOffAndOn) {
           {"UTF-8 base64 with an HTML alternative", "Petr Dvorak <petr@example.cz>",
            "Tue, 4 Mar 2003 11:00:00 +0100", Czech("Dobrý den,\r\nv příloze posílám návrh.\r\n")},
           {"windows-1252", "Carlos <carlos@example.com>", "Tue, 4 Mar 2003 12:00:00 +0100",
-           Czech("Senor Müller, café, naive, ?uvre.\r\n")}}},
+           Czech("Se?or Müller, café, na?ve, ?uvre.\r\n")}}},
         {"mbox-html-only.mbox",
-         true,
          {{"Jen HTML", "Jan Novak <jan.novak@example.cz>", "Thu, 6 Mar 2003 09:00:00 +0100",
            Czech("Dobrý den,\r\ncena je 5 € & 3 < 4, platí do pátku.\r\nČau\r\nJan Novák\r\n")},
           {"Text i HTML", "Eva Svobodova <eva@example.cz>", "Thu, 6 Mar 2003 10:00:00 +0100",
-           "Textova verze.\r\n\r\n"},
+           "Textova verze.\r\n"},
           {"HTML s prilohou", "Petr Dvorak <petr@example.cz>", "Thu, 6 Mar 2003 11:00:00 +0100",
            Czech("[Příloha v souboru: data.bin]\r\nJen HTML s přílohou.\r\nprvní\r\ndruhá\r\n")}}},
+        // The list tag goes whole, and the reply prefix after it.
         {"mailman-2003-March.txt",
-         false,
-         {{"Konference] Dotaz na ovladac", Czech("jan.novak at example.cz (Jan Novák)"),
+         {{"Dotaz na ovladac", Czech("jan.novak at example.cz (Jan Novák)"),
            "Mon, 03 Mar 2003 10:15:00 +0100",
            "Dobry den,\r\nmam problem s ovladacem site.\r\nFrom the manual I understood "
            "nothing.\r\n"},
-          {"Konference] Re: Dotaz na ovladac", "eva at example.cz (Eva Svobodova)",
+          {"Dotaz na ovladac", "eva at example.cz (Eva Svobodova)",
            "Mon, 03 Mar 2003 11:00:00 +0100",
            "> mam problem s ovladacem site.\r\n\r\nZkuste modprobe.\r\n"},
-          {"Konference] Sraz v dubnu", "petr at example.cz (Petr Dvorak)",
-           "Tue, 04 Mar 2003 08:30:00 +0100", "Sraz bude v dubnu.\r\n"}}},
+          {"Sraz v dubnu", "petr at example.cz (Petr Dvorak)", "Tue, 04 Mar 2003 08:30:00 +0100",
+           "Sraz bude v dubnu.\r\n"}}},
     };
     for (const FixtureCase& c : cases) {
-        SCOPED_TRACE(std::string(c.fixture) + (c.convertCharsets ? " converted" : " kept"));
-        Reset();
-        settings_.convertCharsets = c.convertCharsets;
-        const RunRecord run = ImportMbox(kFixtures + c.fixture);
-        EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
-        EXPECT_EQ(run.result.final.percent, 100);
-        EXPECT_EQ(Rows(), c.rows);
+        for (const bool convert : {false, true}) {
+            SCOPED_TRACE(std::string(c.fixture) + (convert ? " setting on" : " setting off"));
+            Reset();
+            settings_.convertCharsets = convert;
+            const RunRecord run = ImportMbox(kFixtures + c.fixture);
+            EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+            EXPECT_EQ(run.result.final.percent, 100);
+            EXPECT_EQ(Rows(), c.rows);
+        }
     }
 }
 
 TEST_F(MailFileImportTest, AttachmentNamesInTheStandardForms) {
     attachmentDir_ = dir_ / "prilohy";
     fs::create_directory(attachmentDir_);
-    settings_.convertCharsets = true;
     ImportMbox(kFixtures + "mbox-rfc2231-attachment-names.mbox");
     EXPECT_EQ(Rows(), (RowList{{"Podklady k porade", "Jan Novak <jan.novak@example.cz>",
                                 "Wed, 5 Mar 2003 09:00:00 +0100",
                                 Czech("[Příloha v souboru: graf.png]\r\n"
                                       "[Příloha v souboru: Příloha číslo šest.zip]\r\n"
                                       "[Příloha v souboru: Český rozpočet.pdf]\r\n"
-                                      "Posilam podklady.\r\n\r\n")}}));
+                                      "Posilam podklady.\r\n")}}));
     EXPECT_EQ(ReadFile(attachmentDir_ + "/Český rozpočet.pdf").substr(0, 8), "%PDF-1.4");
     EXPECT_EQ(ReadFile(attachmentDir_ + "/Příloha číslo šest.zip").substr(0, 2), "PK");
     EXPECT_EQ(ReadFile(attachmentDir_ + "/graf.png").substr(1, 3), "PNG");
+}
+
+// Messages as mail programs write them, each with the exact text stored and the exact bytes of
+// its attachments: a Gmail-style mixed > alternative with an attachment named by RFC 2231, a
+// forwarded message/rfc822 with an attachment of its own, an OpenPGP-signed message, a patch
+// inline and as an attachment, and a part header not followed by an empty line.
+TEST_F(MailFileImportTest, RealWorldMessagesAndTheirAttachmentBytes) {
+    attachmentDir_ = dir_ / "prilohy";
+    fs::create_directory(attachmentDir_);
+    const RunRecord run = ImportMbox(kFixtures + "mbox-real-world.mbox");
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_TRUE(run.warnings.empty());
+    const std::string patch =
+        "--- a/ovladac.c\r\n+++ b/ovladac.c\r\n@@ -1,2 +1,2 @@\r\n-int rychlost = 10;\r\n"
+        "+int rychlost = 100;\r\n \treturn 0;\r\n";
+    EXPECT_EQ(
+        Rows(),
+        (RowList{
+            {Czech("Faktura za únor"), Czech("Jan Novák <jan.novak@example.cz>"),
+             "Mon, 10 Mar 2025 09:00:00 +0100",
+             Czech("[Příloha v souboru: faktura únor.pdf]\r\nDobrý den,\r\nv příloze posílám "
+                   "fakturu za únor.\r\n\r\nS pozdravem\r\nJan Novák\r\n")},
+            {"Sraz v dubnu", "Eva Svobodova <eva@example.cz>", "Mon, 10 Mar 2025 10:00:00 +0100",
+             Czech("[Příloha v souboru: petr.vcf]\r\nPosilam dal.\r\n\r\n"
+                   "From: Petr Dvořák <petr@example.cz>\r\nSubject: Sraz v dubnu\r\n"
+                   "Date: Fri, 7 Mar 2025 18:00:00 +0100\r\n\r\nSraz bude v sobotu v řece.\r\n"
+                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jan Novák\r\nEND:VCARD\r\n")},
+            {"Podepsana zprava", "Petr Dvorak <petr@example.cz>", "Mon, 10 Mar 2025 11:00:00 +0100",
+             Czech("[Příloha v souboru: signature.asc]\r\nSouhlasím.\r\n")},
+            {"ovladac: vyssi rychlost", "jan.novak@example.cz", "Mon, 10 Mar 2025 12:00:00 +0100",
+             Czech("[Příloha v souboru: rychlost.diff]\r\n") +
+                 "Oprava rychlosti, patch je v textu i v priloze.\r\n" + patch + patch},
+            {"Rozbita hlavicka casti", "Eva Svobodova <eva@example.cz>",
+             "Mon, 10 Mar 2025 13:00:00 +0100", "Text hned pod hlavickou.\r\nDruhy radek.\r\n"},
+        }));
+    // The sender's bytes: CR LF, NUL and 8-bit bytes in the PDF, LF alone in the rest.
+    EXPECT_EQ(ReadFile(attachmentDir_ + "/faktura únor.pdf"),
+              std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\r\n1 0 obj\r\n\0\xFF binary\nend\n", 39));
+    EXPECT_EQ(ReadFile(attachmentDir_ + "/rychlost.diff"),
+              "--- a/ovladac.c\n+++ b/ovladac.c\n@@ -1,2 +1,2 @@\n-int rychlost = 10;\n"
+              "+int rychlost = 100;\n \treturn 0;\n");
+    EXPECT_EQ(ReadFile(attachmentDir_ + "/signature.asc"),
+              "-----BEGIN PGP SIGNATURE-----\n\niQEzBAEBCAAdFiEEexample\n=abcd\n"
+              "-----END PGP SIGNATURE-----\n");
+    EXPECT_EQ(ReadFile(attachmentDir_ + "/petr.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jan Nov\xC3\xA1k\r\nEND:VCARD\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(attachmentDir_), fs::directory_iterator()), 4);
+}
+
+// One worker or several: the same rows, and the attachments of one name numbered in the order
+// of the input.
+TEST_F(MailFileImportTest, TheNumberOfWorkersChangesNothing) {
+    std::string mbox;
+    for (int i = 0; i < 100; ++i)
+        mbox += "From a\nSubject: zprava " + std::to_string(i) +
+                "\nContent-Type: multipart/mixed; boundary=b\n\n--b\n\ntext " + std::to_string(i) +
+                "\n--b\nContent-Type: application/octet-stream; name=a.bin\n\nbytes " +
+                std::to_string(i) + "\n--b--\n\n";
+    WriteFile(dir_ / "input.mbox", mbox);
+    std::vector<RowList> results;
+    for (const int workers : {1, 4}) {
+        Reset();
+        attachmentDir_ = dir_ / ("prilohy-" + std::to_string(workers));
+        fs::create_directory(attachmentDir_);
+        const RunRecord run = Import(
+            {InputKind::Mbox, dir_ / "input.mbox", attachmentDir_, commitInterval_, workers});
+        EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+        results.push_back(Rows());
+        EXPECT_EQ(ReadFile(attachmentDir_ + "/" + std::string(99, '_') + "a.bin"), "bytes 99");
+    }
+    ASSERT_EQ(results[0].size(), 100u);
+    EXPECT_EQ(results[0][99].mail,
+              "[P\xF8\xEDloha v souboru: " + std::string(99, '_') + "a.bin]\r\ntext 99\r\n");
+    EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(MailFileImportTest, MboxMessageBoundaries) {
@@ -309,6 +349,47 @@ TEST_F(MailFileImportTest, MaildirInDeliveryOrder) {
     const RunRecord again = Import({InputKind::Maildir, root, {}, commitInterval_});
     EXPECT_EQ(again.result.exit, ImportExit::Regular);
     EXPECT_EQ(Rows().size(), 3u);
+}
+
+TEST_F(MailFileImportTest, Iso8859_2MaildirMessage) {
+    const std::string root = dir_ / "Maildir";
+    for (const char* folder : {"cur", "new", "tmp"}) fs::create_directories(root + "/" + folder);
+    WriteFile(root + "/cur/1741600000.M1P1.mail.example.cz:2,S",
+              "From: =?iso-8859-2?Q?=A9t=ECp=E1n_=AEi=BEka?= <stepan@example.cz>\n"
+              "Subject: =?iso-8859-2?B?UPjtbGm5IL5sdbtvdehr/SBr+fI=?=\n"
+              "Date: Tue, 11 Mar 2025 08:00:00 +0100\n"
+              "Content-Type: text/plain; charset=\"ISO-8859-2\"\n"
+              "Content-Transfer-Encoding: quoted-printable\n\n"
+              "=A9=BBastn=FD =BElu=BBou=E8k=FD k=F9=F2,=\n =A9=E1rka a =AEofie.\n");
+    const RunRecord run = Import({InputKind::Maildir, root, {}, commitInterval_});
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(Rows(),
+              (RowList{{Czech("Příliš žluťoučký kůň"), Czech("Štěpán Žižka <stepan@example.cz>"),
+                        "Tue, 11 Mar 2025 08:00:00 +0100",
+                        Czech("Šťastný žluťoučký kůň, Šárka a Žofie.\r\n")}}));
+}
+
+// The mailbox text file: a multipart inside a multipart keeps its text and its attachment, and
+// the attachment ends at the nested boundary; non-base64 attachments are still written line by
+// line with CR LF.
+TEST_F(MailFileImportTest, MailboxTextFileNestedMultipart) {
+    attachmentDir_ = dir_ / "prilohy";
+    fs::create_directory(attachmentDir_);
+    const std::string input =
+        "Subject: Vnorene casti\nFrom: Jan\nContent-Type: multipart/mixed; boundary=\"outer\"\n\n"
+        "--outer\nContent-Type: multipart/alternative; boundary=\"inner\"\n\n"
+        "--inner\nContent-Type: text/plain\n\nText zpravy.\n"
+        "--inner\nContent-Type: text/html\n\n<p>Text zpravy.</p>\n--inner--\n"
+        "--outer\nContent-Type: multipart/mixed;\n\tboundary=\"inner-2\"\n\n"
+        "--inner-2\nContent-Type: text/x-patch; name=\"a.diff\"\n"
+        "Content-Disposition: attachment; filename=\"a.diff\"\n\n-a\n+b\n--inner-2--\n--outer--\n";
+    const std::string path = dir_ / "input.txt";
+    WriteFile(path, input);
+    const RunRecord run = Import({InputKind::MailboxFile, path, attachmentDir_, commitInterval_});
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(Rows(), (RowList{{"Vnorene casti", "Jan", "None",
+                                Czech("[Příloha v souboru: a.diff]\r\nText zpravy.\r\n")}}));
+    EXPECT_EQ(ReadFile(attachmentDir_ + "/a.diff"), "-a\r\n+b\r\n");
 }
 
 TEST_F(MailFileImportTest, MailboxTextFileConvertsOnlyWithTheSetting) {

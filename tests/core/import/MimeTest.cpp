@@ -267,46 +267,36 @@ TEST_F(AttachmentTest, AHundredThousandPartsOfOneName) {
     EXPECT_EQ(ReadFile(AttachDir() + std::string(written - 1, '_') + "a.bin"), "x\r\n");
 }
 
-// The rules of mail files: the message's own Content- fields, nested parts, and HTML as the
-// text of last resort.
-TEST(MimeTest, MailFileRules) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> messageHeader;
-        Lines body;
-        Lines result;
-    } const cases[] = {
-        {"a single part in base64",
-         {"Content-Transfer-Encoding: base64"},
-         {"SGk=", "IQ=="},
-         {"Hi!"}},
-        {"a multipart type without a boundary is text",
-         {"Content-Type: multipart/mixed"},
-         {"a", "b"},
-         {"a", "b"}},
-        {"nested parts; the multipart preamble goes",
-         {"Content-Type: multipart/mixed; boundary=outer-1"},
-         {"preamble", "--outer-1", "Content-Type: multipart/alternative;", " boundary=inner-2", "",
-          "--inner-2", "Content-Type: text/plain", "", "text", "--inner-2",
-          "Content-Type: text/html", "", "<p>html</p>", "--inner-2--", "--outer-1--"},
-         {"text"}},
-        {"blank text lines give way to the HTML",
-         {"Content-Type: multipart/alternative; boundary=sep-42"},
-         {"--sep-42", "", " ", "--sep-42", "Content-Type: text/html",
-          "Content-Transfer-Encoding: "
-          "quoted-printable",
-          "", "<p>a=", "b</p><p>c</p>", "--sep-42--"},
-         {"ab", "c"}},
-        {"no HTML, no text", {"Content-Type: application/octet-stream"}, {"AAAA"}, {}},
-    };
-    for (const Case& c : cases) {
-        MimeRules rules;
-        rules.mailFile = true;
-        rules.message = ContentOf(UnfoldHeader(c.messageHeader), CharsetHandling::KeepBytes);
-        Lines body = c.body;
-        ProcessMimeBody(body, {}, rules.message.boundary, {}, rules);
-        EXPECT_EQ(body, c.result) << c.name;
-    }
+// A part header that declares a boundary makes it one more part boundary for the rest of the
+// body, so that the parts of a multipart inside a multipart are read as parts.
+TEST(MimeTest, NestedMultipartBoundaries) {
+    const Lines body = {"--outer-1",
+                        "Content-Type: multipart/alternative;",
+                        "\tboundary=\"inner-2\"",
+                        "",
+                        "--inner-2",
+                        "Content-Type: text/plain",
+                        "",
+                        "text",
+                        "--inner-2",
+                        "Content-Type: text/html",
+                        "",
+                        "<p>html</p>",
+                        "--inner-2--",
+                        "--outer-1",
+                        "Content-Type: multipart/mixed; BOUNDARY=inner-3",
+                        "",
+                        "--inner-3",
+                        "Content-Type: application/octet-stream",
+                        "Content-Disposition: attachment; filename=\"a.bin\"",
+                        "",
+                        "binary",
+                        "--inner-3--",
+                        "after the inner parts",
+                        "--outer-1--"};
+    Lines result = body;
+    ProcessMimeBody(result, {}, "outer-1", {});
+    EXPECT_EQ(result, (Lines{Czech("[Příloha v souboru: a.bin]"), "text"}));
 }
 
 }  // namespace

@@ -1,0 +1,454 @@
+#include "import/MailParser.h"
+
+#include <gmime/gmime.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "import/HtmlText.h"
+#include "util/Cp1250.h"
+
+namespace tolvaro::import {
+namespace {
+
+// Deeper nesting than this (messages inside messages inside multiparts) is left unread: real
+// mail never comes near it, and the walk must not exhaust the stack on hostile input.
+constexpr int kMaxDepth = 64;
+
+GMimeParserOptions* g_options = nullptr;
+
+GMimeParserOptions* Options() {
+    InitMailParsing();
+    return g_options;
+}
+
+struct GObjectUnref {
+    void operator()(void* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GFree {
+    void operator()(char* text) const { g_free(text); }
+};
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+}
+
+// UTF-8 as code page 1250; ASCII runs are copied as they stand, only the rest is looked up.
+std::string Utf8ToCp1250(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    size_t at = 0;
+    while (at < utf8.size()) {
+        size_t end = at;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+        out.append(utf8, at, end - at);
+        at = end;
+        while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+        if (end > at) out += cp1250::FromUtf8(utf8.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// The UTF-8 text of an undeclared charset: UTF-8 itself, else code page 1250 already.
+std::string UndeclaredToCp1250(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    if (IsValidUtf8(bytes)) return Utf8ToCp1250(bytes);
+    return std::string(bytes);
+}
+
+// One converter to UTF-8 per charset and thread, opened at first use and closed with the
+// thread. A charset iconv does not know is remembered as such.
+class Converters {
+  public:
+    ~Converters() {
+        for (auto& [name, converter] : converters_)
+            if (converter != Invalid()) iconv_close(converter);
+    }
+    iconv_t For(const std::string& name) {
+        auto [entry, added] = converters_.try_emplace(name, Invalid());
+        if (added) entry->second = iconv_open("UTF-8", name.c_str());
+        return entry->second;
+    }
+    static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+
+  private:
+    std::unordered_map<std::string, iconv_t> converters_;
+};
+
+// The bytes in UTF-8; a byte that is not valid in the charset becomes "?".
+std::string ConvertToUtf8(iconv_t converter, std::string_view bytes) {
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string utf8;
+    utf8.reserve(bytes.size() + bytes.size() / 2);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buffer[4096];
+    for (;;) {
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t result = inLeft > 0 ? iconv(converter, &in, &inLeft, &out, &outLeft)
+                                         : iconv(converter, nullptr, nullptr, &out, &outLeft);
+        utf8.append(buffer, static_cast<size_t>(out - buffer));
+        if (result != static_cast<size_t>(-1)) {
+            if (inLeft == 0) break;
+            continue;
+        }
+        if (errno == E2BIG) continue;
+        // EILSEQ or EINVAL (a sequence cut short at the end): the byte is no text.
+        utf8 += '?';
+        ++in;
+        --inLeft;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    return utf8;
+}
+
+// A text field: unfolded (a line break with the blanks after it becomes one space), then its
+// encoded words decoded, in UTF-8.
+std::string DecodedFieldUtf8(std::string_view raw) {
+    std::string unfolded;
+    unfolded.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        if (c != '\n') {
+            unfolded += c;
+            continue;
+        }
+        while (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) ++i;
+        if (i + 1 < raw.size()) unfolded += ' ';
+    }
+    const std::unique_ptr<char, GFree> decoded(
+        g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
+    return decoded ? std::string(decoded.get()) : std::string();
+}
+
+std::string TrimBlanks(std::string text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The last From, Subject and Date of the header, double quotes taken out of the author before
+// its decoding, as the other kinds do.
+MessageFields FieldsOf(GMimeObject* object) {
+    std::string author, subject, date;
+    bool hasAuthor = false, hasSubject = false, hasDate = false;
+    GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
+        const char* name = g_mime_header_get_name(header);
+        const char* raw = g_mime_header_get_raw_value(header);
+        if (!name || !raw) continue;
+        if (g_ascii_strcasecmp(name, "From") == 0) {
+            author = raw;
+            hasAuthor = true;
+        } else if (g_ascii_strcasecmp(name, "Subject") == 0) {
+            subject = raw;
+            hasSubject = true;
+        } else if (g_ascii_strcasecmp(name, "Date") == 0) {
+            date = raw;
+            hasDate = true;
+        }
+    }
+    std::erase(author, '"');
+    MessageFields fields;
+    if (hasAuthor) fields.author = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(author)));
+    if (hasSubject) fields.subject = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(subject)));
+    if (hasDate) fields.date = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(date)));
+    return fields;
+}
+
+// The boundaries the message declares anywhere ("boundary=" in any case, quoted or not).
+std::vector<std::string_view> DeclaredBoundaries(std::string_view message) {
+    std::vector<std::string_view> boundaries;
+    constexpr std::string_view kName = "boundary";
+    for (size_t at = message.find('='); at != std::string_view::npos;
+         at = message.find('=', at + 1)) {
+        if (at < kName.size() || g_ascii_strncasecmp(message.data() + at - kName.size(),
+                                                     kName.data(), kName.size()) != 0)
+            continue;
+        size_t start = at + 1;
+        size_t end;
+        if (start < message.size() && message[start] == '"')
+            end = message.find_first_of("\"\r\n", ++start);
+        else
+            end = message.find_first_of("; \t\r\n", start);
+        if (end == std::string_view::npos) end = message.size();
+        if (end > start) boundaries.push_back(message.substr(start, end - start));
+    }
+    return boundaries;
+}
+
+bool IsFieldLine(std::string_view line) {
+    size_t at = 0;
+    while (at < line.size() && line[at] > 32 && line[at] < 127 && line[at] != ':') ++at;
+    if (at == 0) return false;
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    return at < line.size() && line[at] == ':';
+}
+
+enum class BoundaryLine { None, Opening, Closing };
+
+// "--" + a declared boundary, "--" after it when it closes, blanks after it allowed.
+BoundaryLine BoundaryLineOf(std::string_view line,
+                            const std::vector<std::string_view>& boundaries) {
+    if (!line.starts_with("--")) return BoundaryLine::None;
+    line.remove_prefix(2);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    for (std::string_view boundary : boundaries) {
+        if (line == boundary) return BoundaryLine::Opening;
+        if (line.starts_with(boundary) && line.substr(boundary.size()) == "--")
+            return BoundaryLine::Closing;
+    }
+    return BoundaryLine::None;
+}
+
+// A header that runs into its content without the empty line between them, as some writers
+// leave part headers: GMime would drop the content's first lines as broken fields. The empty
+// line goes in before the first line, after at least one field, that is neither a field nor
+// its continuation. Gives the message unchanged (empty) when nothing is missing.
+std::string WithHeadersEnded(std::string_view message) {
+    const std::vector<std::string_view> boundaries = DeclaredBoundaries(message);
+    std::string mended;
+    size_t copied = 0;
+    bool inHeader = true;
+    bool fieldSeen = false;
+    for (size_t start = 0; start < message.size();) {
+        size_t end = message.find('\n', start);
+        const size_t next = end == std::string_view::npos ? message.size() : end + 1;
+        if (end == std::string_view::npos) end = message.size();
+        std::string_view line = message.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (inHeader) {
+            if (line.empty()) {
+                inHeader = false;
+            } else if (IsFieldLine(line) || (fieldSeen && (line[0] == ' ' || line[0] == '\t'))) {
+                fieldSeen = true;
+            } else if (fieldSeen) {
+                mended.append(message, copied, start - copied).append("\n");
+                copied = start;
+                inHeader = false;
+            }
+        }
+        if (const BoundaryLine kind = BoundaryLineOf(line, boundaries);
+            kind != BoundaryLine::None) {
+            inHeader = kind == BoundaryLine::Opening;
+            fieldSeen = false;
+        }
+        start = next;
+    }
+    if (copied == 0) return {};
+    mended.append(message, copied);
+    return mended;
+}
+
+// The content of a leaf part, its transfer encoding undone.
+std::string DecodedBytes(GMimePart* part) {
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content) return {};
+    const GPtr<GMimeStream> out(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, out.get());
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    if (!bytes || bytes->len == 0) return {};
+    return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
+}
+
+bool HasSubtype(GMimeObject* object, const char* subtype) {
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    const char* actual = type ? g_mime_content_type_get_media_subtype(type) : nullptr;
+    return actual && g_ascii_strcasecmp(actual, subtype) == 0;
+}
+
+bool IsType(GMimeObject* object, const char* type, const char* subtype) {
+    GMimeContentType* contentType = g_mime_object_get_content_type(object);
+    return contentType && g_mime_content_type_is_type(contentType, type, subtype);
+}
+
+bool IsAttachmentDisposition(GMimeObject* object) {
+    const char* disposition = g_mime_object_get_disposition(object);
+    return disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+}
+
+// The walk over a message's MIME tree, collecting its text and attachments.
+class MailWalk {
+  public:
+    explicit MailWalk(ParsedMail& mail) : mail_(mail) {}
+
+    void Message(GMimeMessage* message, int depth) {
+        if (GMimeObject* body = g_mime_message_get_mime_part(message)) Body(body, depth);
+    }
+
+    // The whole body of a message: an HTML part here is its text.
+    void Body(GMimeObject* body, int depth) { Walk(body, true, depth); }
+
+    // HTML that stood aside is the text of a message that has no other.
+    void Finish() {
+        if (!htmlKept_) return;
+        for (const std::string& piece : mail_.text)
+            if (piece.find_first_not_of(" \t\r\n") != std::string::npos) return;
+        mail_.text = HtmlToText(html_);
+    }
+
+  private:
+    // htmlInPlace: an HTML part here is the text of its message (its whole body, or the chosen
+    // alternative) rather than one part beside others.
+    void Walk(GMimeObject* object, bool htmlInPlace, int depth) {
+        if (depth > kMaxDepth) return;
+        if (GMIME_IS_MESSAGE_PART(object)) {
+            GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+            if (inner) Forwarded(inner, depth + 1);
+        } else if (GMIME_IS_MULTIPART(object)) {
+            Multipart(GMIME_MULTIPART(object), htmlInPlace, depth + 1);
+        } else if (GMIME_IS_PART(object)) {
+            Leaf(GMIME_PART(object), htmlInPlace);
+        }
+    }
+
+    void Multipart(GMimeMultipart* multipart, bool htmlInPlace, int depth) {
+        GMimeObject* object = GMIME_OBJECT(multipart);
+        const int count = g_mime_multipart_get_count(multipart);
+        if (HasSubtype(object, "alternative")) {
+            if (GMimeObject* chosen = ChosenAlternative(multipart)) Walk(chosen, true, depth);
+            return;
+        }
+        const bool mixed = HasSubtype(object, "mixed");
+        for (int i = 0; i < count; ++i)
+            Walk(g_mime_multipart_get_part(multipart, i), htmlInPlace && !mixed, depth);
+    }
+
+    // The text/plain alternative; without one, the last, the writer's preferred form.
+    static GMimeObject* ChosenAlternative(GMimeMultipart* multipart) {
+        const int count = g_mime_multipart_get_count(multipart);
+        for (int i = 0; i < count; ++i) {
+            GMimeObject* part = g_mime_multipart_get_part(multipart, i);
+            if (GMIME_IS_PART(part) && IsType(part, "text", "plain") &&
+                !IsAttachmentDisposition(part))
+                return part;
+        }
+        return count > 0 ? g_mime_multipart_get_part(multipart, count - 1) : nullptr;
+    }
+
+    void Forwarded(GMimeMessage* message, int depth) {
+        const MessageFields fields = FieldsOf(GMIME_OBJECT(message));
+        if (!mail_.text.empty()) mail_.text.emplace_back();
+        if (!fields.author.empty()) mail_.text.push_back("From: " + fields.author);
+        if (!fields.subject.empty()) mail_.text.push_back("Subject: " + fields.subject);
+        if (!fields.date.empty()) mail_.text.push_back("Date: " + fields.date);
+        mail_.text.emplace_back();
+        Message(message, depth);
+    }
+
+    void Leaf(GMimePart* part, bool htmlInPlace) {
+        GMimeObject* object = GMIME_OBJECT(part);
+        const char* fileName = g_mime_part_get_filename(part);
+        std::string name = fileName ? Utf8ToCp1250(fileName) : std::string();
+        if (!IsType(object, "text", "*")) {
+            mail_.attachments.push_back({std::move(name), DecodedBytes(part)});
+            return;
+        }
+        const bool attachment = IsAttachmentDisposition(object) && !name.empty();
+        std::string bytes = DecodedBytes(part);
+        const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
+        if (IsType(object, "text", "html")) {
+            if (attachment) {
+                mail_.attachments.push_back({std::move(name), std::move(bytes)});
+                return;
+            }
+            std::string html = MailTextToCp1250(bytes, charset ? charset : "");
+            if (htmlInPlace) {
+                for (std::string& line : HtmlToText(html)) mail_.text.push_back(std::move(line));
+            } else if (!htmlKept_) {
+                html_ = std::move(html);
+                htmlKept_ = true;
+            }
+            return;
+        }
+        AddText(MailTextToCp1250(bytes, charset ? charset : ""));
+        if (attachment) mail_.attachments.push_back({std::move(name), std::move(bytes)});
+    }
+
+    // The final line break of a part ends its last line; it adds no empty line.
+    void AddText(std::string text) {
+        if (text.empty()) return;
+        if (text.back() == '\n') text.pop_back();
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        mail_.text.push_back(std::move(text));
+    }
+
+    ParsedMail& mail_;
+    std::string html_;
+    bool htmlKept_ = false;
+};
+
+}  // namespace
+
+void InitMailParsing() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_mime_init();
+        g_options = g_mime_parser_options_new();
+        // Header text in 8 bits without a declared charset: UTF-8 when it is valid, else the
+        // code page of the program's Czech lists.
+        const char* fallback[] = {"UTF-8", "windows-1250", nullptr};
+        g_mime_parser_options_set_fallback_charsets(g_options, fallback);
+        g_mime_parser_options_set_rfc2047_compliance_mode(g_options, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_parameter_compliance_mode(g_options, GMIME_RFC_COMPLIANCE_LOOSE);
+        g_mime_parser_options_set_address_compliance_mode(g_options, GMIME_RFC_COMPLIANCE_LOOSE);
+    });
+}
+
+ParsedMail ParseMail(std::string_view message) {
+    GMimeParserOptions* options = Options();
+    const std::string mended = WithHeadersEnded(message);
+    if (!mended.empty()) message = mended;
+    ParsedMail mail;
+    const GPtr<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(message.data(), message.size()));
+    const GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    // The message read as a MIME entity: its header and tree are all the import needs, and
+    // GMime then skips the work a message object does on its address and date fields.
+    const GPtr<GMimeObject> parsed(g_mime_parser_construct_part(parser.get(), options));
+    if (!parsed) {
+        // Nothing GMime could take for a message: the bytes are its text.
+        if (!message.empty()) mail.text.push_back(UndeclaredToCp1250(message));
+        return mail;
+    }
+    mail.fields = FieldsOf(parsed.get());
+    MailWalk walk(mail);
+    walk.Body(parsed.get(), 0);
+    walk.Finish();
+    return mail;
+}
+
+std::string MailTextToCp1250(std::string_view bytes, std::string_view charset) {
+    if (charset.empty() || IsAscii(bytes)) return UndeclaredToCp1250(bytes);
+    const std::string name = g_mime_charset_iconv_name(std::string(charset).c_str());
+    const auto is = [&](const char* other) { return g_ascii_strcasecmp(name.c_str(), other) == 0; };
+    if (is("UTF-8") || is("UTF8")) return Utf8ToCp1250(bytes);
+    if (is("CP1250") || is("windows-1250")) return std::string(bytes);
+    if (is("us-ascii") || is("ascii") || is("ANSI_X3.4-1968")) return UndeclaredToCp1250(bytes);
+    thread_local Converters converters;
+    const iconv_t converter = converters.For(name);
+    if (converter == Converters::Invalid()) return UndeclaredToCp1250(bytes);
+    return Utf8ToCp1250(ConvertToUtf8(converter, bytes));
+}
+
+}  // namespace tolvaro::import
