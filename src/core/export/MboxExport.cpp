@@ -29,7 +29,7 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // The UTF-8 bytes of every code page 1250 byte, computed once: the text is converted by table.
 struct Utf8Of {
-    std::array<std::array<char, 3>, 256> bytes{};
+    std::array<std::array<char, 4>, 256> bytes{};  // the fourth for copying whole words
     std::array<unsigned char, 256> length{};
     Utf8Of() {
         for (int b = 0; b < 256; ++b) {
@@ -221,22 +221,46 @@ void AppendHeader(std::string& out, const char* name, std::string_view cp1250) {
     out += '\n';
 }
 
-// The text with CR LF made LF, every line ended by LF, and the mboxrd quoting.
+// The text with CR LF made LF, every line ended by LF, and the mboxrd quoting. One pass over the
+// text into room made once: eight ASCII bytes are copied at a time, other bytes by the table.
+// The room suffices: a byte gives at most three, a line gains at most one ">" and its LF, and
+// a line that can gain the ">" is at least five bytes long; one more byte is room for the
+// table's four-byte copies.
 void AppendBody(std::string& out, std::string_view mail) {
-    size_t i = 0;
-    while (i < mail.size()) {
-        size_t quotes = i;
-        while (quotes < mail.size() && mail[quotes] == '>') ++quotes;
-        if (mail.substr(quotes, 5) == "From ") out += '>';
-        const void* found = std::memchr(mail.data() + i, '\n', mail.size() - i);
-        const size_t end = found
-                               ? static_cast<size_t>(static_cast<const char*>(found) - mail.data())
-                               : mail.size();
-        const size_t lineEnd = end > i && mail[end - 1] == '\r' ? end - 1 : end;
-        AppendUtf8(out, mail.substr(i, lineEnd - i));
-        out += '\n';
-        i = end + 1;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    const Utf8Of& table = Utf8Table();
+    const size_t start = out.size();
+    out.resize(start + 3 * mail.size() + 3);
+    char* o = out.data() + start;
+    const char* p = mail.data();
+    const char* const end = p + mail.size();
+    while (p < end) {
+        const char* quotes = p;
+        while (quotes < end && *quotes == '>') ++quotes;
+        if (end - quotes >= 5 && std::memcmp(quotes, "From ", 5) == 0) *o++ = '>';
+        const void* found = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        const char* lineEnd = found ? static_cast<const char*>(found) : end;
+        const char* textEnd = lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+        while (p < textEnd) {
+            if (textEnd - p >= 8) {
+                uint64_t word;
+                std::memcpy(&word, p, 8);
+                if ((word & kHighBits) == 0) {
+                    std::memcpy(o, p, 8);
+                    o += 8;
+                    p += 8;
+                    continue;
+                }
+            }
+            // No branch on the kind of byte: mixed Czech text would mispredict it constantly.
+            const auto b = static_cast<unsigned char>(*p++);
+            std::memcpy(o, table.bytes[b].data(), 4);
+            o += table.length[b];
+        }
+        *o++ = '\n';
+        p = found ? lineEnd + 1 : end;
     }
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 std::string InParentheses(const char* czechUtf8, const std::string& path) {
@@ -347,7 +371,10 @@ std::string InternetDate(int64_t utcSeconds) {
 }
 
 std::optional<std::string> DateHeaderValue(std::string_view datum) {
-    const std::optional<int64_t> parsed = threads::ParseMessageDate(datum);
+    return DateHeaderValue(datum, threads::ParseMessageDate(datum));
+}
+
+std::optional<std::string> DateHeaderValue(std::string_view datum, std::optional<int64_t> parsed) {
     if (parsed && IsInternetDate(datum)) {
         const size_t start = SkipBlanks(datum, 0);
         std::string_view trimmed = datum.substr(start);
@@ -393,11 +420,12 @@ void AppendMboxMessage(std::string& out, const StoredMessage& message) {
     out += "From ";
     out += EnvelopeSender(message.autor);
     out += ' ';
-    out += EnvelopeDate(threads::ParseMessageDate(message.datum));
+    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.datum);
+    out += EnvelopeDate(parsed);
     out += '\n';
     AppendHeader(out, "From", message.autor);
     AppendHeader(out, "Subject", message.subject);
-    if (const std::optional<std::string> date = DateHeaderValue(message.datum)) {
+    if (const std::optional<std::string> date = DateHeaderValue(message.datum, parsed)) {
         out += "Date: ";
         out += *date;
         out += '\n';

@@ -84,6 +84,8 @@ std::string InternetDate(int64_t utcSeconds);
 // writer's own zone survives), else the RFC 5322 form of the parsed date in UTC, else the
 // stored text as UTF-8 when there is one, else nothing (the import's placeholder "None").
 std::optional<std::string> DateHeaderValue(std::string_view datum);
+// The same with the date already parsed by threads::ParseMessageDate.
+std::optional<std::string> DateHeaderValue(std::string_view datum, std::optional<int64_t> parsed);
 
 // The address for the envelope line: the text inside the last <...> of the author, or a word
 // with an "@"; "MAILER-DAEMON" when there is none fit for the line.
