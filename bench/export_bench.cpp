@@ -3,6 +3,7 @@
 //   - reading the same rows through the store's field reader, touching every byte (the floor
 //     of any export: what remains is conversion and writing);
 //   - copying the written file (what the disk and page cache give for writing that many bytes).
+// Then the statistics of the same messages (months, authors, threads) as a bonus line.
 // Each is run three times in turns; the best of each is printed, in MB/s of the mbox file, and
 // the export as a multiple of each yardstick's time.
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "export/MboxExport.h"
+#include "stats/ArchiveStats.h"
 #include "store/MessageStore.h"
 #include "util/Cp1250.h"
 
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
     auto store = tolvaro::store::MessageStore::Open(db);
     const std::vector<int32_t> ids = store.ListIds(tolvaro::store::SortOrder::ById);
 
-    Best read, exported, copied;
+    Best read, exported, copied, counted;
     int64_t stored = 0, written = 0;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
@@ -137,6 +139,12 @@ int main(int argc, char** argv) {
         cpu = CpuSeconds();
         written = tolvaro::exporting::ExportToMbox(store, ids, out).bytes;
         exported.Take(start, cpu);
+
+        start = Clock::now();
+        cpu = CpuSeconds();
+        const auto collected = tolvaro::stats::CollectStats(store, ids);
+        if (collected.stats.messages != count) std::printf("stats counted wrongly\n");
+        counted.Take(start, cpu);
 
         fs::remove(copy);
         start = Clock::now();
@@ -157,6 +165,8 @@ int main(int argc, char** argv) {
     line("read rows (floor)", read);
     line("export to mbox", exported);
     line("copy of the file", copied);
+    std::printf("statistics          %7.3f s wall  %7.3f s processor  (%.2f x the read)\n",
+                counted.wall, counted.cpu, counted.cpu / read.cpu);
     std::printf("export / read       %5.2f x wall  %5.2f x processor\n", exported.wall / read.wall,
                 exported.cpu / read.cpu);
     std::printf("export / copy       %5.2f x wall  %5.2f x processor\n",
