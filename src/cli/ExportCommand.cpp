@@ -1,6 +1,6 @@
 // tolvaro-cli export: messages to a standard mbox file, for another mail program. All messages,
 // those of a selection file, those a search finds (within the selection when both are given),
-// or one message.
+// or one message. Ctrl-C stops it between two messages and leaves no file behind.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
 #include "SearchOptions.h"
 #include "export/MboxExport.h"
 #include "util/UserError.h"
@@ -16,11 +17,10 @@
 namespace tolvaro::cli {
 namespace {
 
-bool ShowProgress(const exporting::ExportProgress& progress) {
+void ShowProgress(const exporting::ExportProgress& progress) {
     std::fprintf(stderr, "\r%lld / %lld", static_cast<long long>(progress.done),
                  static_cast<long long>(progress.total));
     std::fflush(stderr);
-    return false;
 }
 
 std::optional<int32_t> MessageNumber(const std::string& text) {
@@ -90,10 +90,20 @@ int RunExport(const std::vector<std::string>& raw) {
 
     exporting::ExportHooks hooks;
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
-    if (terminal) hooks.progress = ShowProgress;
-    const exporting::ExportOutcome outcome =
-        exporting::ExportToMbox(session->Store(), ids, args->positional[1], hooks);
+    hooks.progress = [terminal](const exporting::ExportProgress& progress) {
+        if (terminal) ShowProgress(progress);
+        return InterruptAsStop::Asked();
+    };
+    exporting::ExportOutcome outcome;
+    {
+        InterruptAsStop interruptAsStop;
+        outcome = exporting::ExportToMbox(session->Store(), ids, args->positional[1], hooks);
+    }
     if (terminal) std::fprintf(stderr, "\r\033[K");
+    if (outcome.status == exporting::ExportStatus::Stopped) {
+        PrintError(Czech("Export byl zastaven."));
+        return kInterrupted;
+    }
     if (outcome.missing > 0)
         PrintError(Czech("Zpráv, které v databázi nejsou (vynechány): ") +
                    std::to_string(outcome.missing));
