@@ -77,6 +77,31 @@ printf '[Main Window]\nTop=0x10\nWidth=-647\n[Fonts]\nNormal_Color=0xFF000008\n[
 
 printf '\x01\x00\x00\x00\x05\x00\x00\x00\xff\xff\xff\x7f\x02\x00' | seed fuzzSelectionFile ids
 
+# Dates, Message-ID fields and message sets for threading, as the threads tests write them.
+printf 'Mon,  2 Jan 2006 15:04:05 +0100 (CET)' | seed fuzzMessageDate internet-date
+printf '2. ledna 2006 15:04' | seed fuzzMessageDate czech-month
+printf '24. XII. 2006 15.04' | seed fuzzMessageDate roman-month-dotted-time
+printf '2006-01-02T15:04:05.250-05:00' | seed fuzzMessageDate iso
+printf 'Mon Jan  2 15:04:05 CET 2006' | seed fuzzMessageDate c-library
+
+printf '<a1@example.cz>\r\n\t<b2@example.cz>\r\n <c3@example.cz>' | seed fuzzMessageIdList folded
+printf '<a1@example.cz> (Jan'"'"'s message of <jan@example.cz>) <b2@example.cz>' |
+    seed fuzzMessageIdList comment
+printf '<broken <a1@example.cz> "q <x@y>" <> < >' | seed fuzzMessageIdList broken
+printf 'a1@example.cz, b2@example.cz' | seed fuzzMessageIdList bare
+
+thread='<a1@x>||| Dotaz|Mon, 2 Jan 2006 15:04:05 +0100
+<a2@x>|<a1@x>|<a1@x>|Re: Dotaz|Mon, 2 Jan 2006 16:00:00 +0100
+<a3@x>||<a1@x> <a2@x>|Re: Re: Dotaz|3.1.2006
+<a4@x>|<a9@x>||Odp: Dotaz|
+<a4@x>||<a3@x> <a4@x>|Faktura|2. ledna 2006
+<b1@x>|<b2@x>||Kruh|2006-01-05
+<b2@x>|<b1@x>||Re: Kruh|2006-01-04
+||| Dotaz|1.1.2006'
+for joining in 0 1 2 6; do
+    { option $joining; printf '%s\n' "$thread"; } | seed fuzzThreading "joining-$joining"
+done
+
 [[ -x "$build/tolvaro-cli" ]] || cmake --build "$build" --target tolvaro-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

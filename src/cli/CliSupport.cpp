@@ -97,6 +97,14 @@ void PrintUsage(bool toError) {
            "              [--date T | --not-date T] [--limit N] [--within SOUBOR.sel]\n"
            "              [--save SOUBOR.sel] [--ids] [--] VÝRAZ\n"
            "                                          vyhledá zprávy podle výrazu (AND, OR, NOT)\n"
+           "  tolvaro-cli export DB VÝSTUP.mbox [--sel SOUBOR.sel] [--id ID]\n"
+           "              [--search [volby hledání] [--] VÝRAZ]\n"
+           "                                          uloží zprávy (všechny, výběr, nalezené\n"
+           "                                          nebo jednu) do souboru mbox v UTF-8\n"
+           "  tolvaro-cli stats DB [--by month|year] [--authors N] [--threads N]\n"
+           "              [--sel SOUBOR.sel] [--csv]\n"
+           "                                          zprávy po měsících či letech, nejčastější\n"
+           "                                          autoři a nejživější vlákna\n"
            "  tolvaro-cli help                        tento návod\n";
 }
 

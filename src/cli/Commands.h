@@ -8,10 +8,12 @@
 namespace tolvaro::cli {
 
 int RunCreate(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
 int RunSearch(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
+int RunStats(const std::vector<std::string>& args);
 
 }  // namespace tolvaro::cli

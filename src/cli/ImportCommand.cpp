@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
 #include "import/ImportReport.h"
 #include "import/ImportRun.h"
 #include "settings/AppSettings.h"
@@ -21,34 +21,6 @@ namespace tolvaro::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit status after Ctrl-C stopped the import between two messages, as a shell expects
-// of a program ended by SIGINT.
-constexpr int kInterrupted = 130;
-
-volatile sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) {
-    interrupted = 1;
-}
-
-// Ctrl-C asks the run to stop, as the dialog's Stop button does, so that the report is still
-// written; the previous handling comes back when the import is over.
-class InterruptAsStop {
-  public:
-    InterruptAsStop() {
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
-    }
-    ~InterruptAsStop() { ::sigaction(SIGINT, &previous_, nullptr); }
-    InterruptAsStop(const InterruptAsStop&) = delete;
-    InterruptAsStop& operator=(const InterruptAsStop&) = delete;
-
-  private:
-    struct sigaction previous_ {};
-};
 
 std::string ExecutableDirectory() {
     std::error_code error;
@@ -146,7 +118,7 @@ int RunImport(const std::vector<std::string>& raw) {
     import::ImportCallbacks callbacks;
     callbacks.progress = [&](const import::ImportProgress& progress) {
         progressLine.Show(progress);
-        return interrupted != 0;
+        return InterruptAsStop::Asked();
     };
     callbacks.warning = [&](const std::string& message) {
         progressLine.Break();

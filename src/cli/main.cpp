@@ -13,12 +13,8 @@
 int main(int argc, char** argv) {
     using namespace tolvaro::cli;
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"create", RunCreate},
-        {"import", RunImport},
-        {"info", RunInfo},
-        {"list", RunList},
-        {"search", RunSearch},
-        {"show", RunShow},
+        {"create", RunCreate}, {"export", RunExport}, {"import", RunImport}, {"info", RunInfo},
+        {"list", RunList},     {"search", RunSearch}, {"show", RunShow},     {"stats", RunStats},
     };
     if (argc < 2) {
         PrintUsage(true);

@@ -20,7 +20,7 @@ using testing::StoredRow;
 using testing::WriteFile;
 using RowList = std::vector<StoredRow>;
 
-const std::string kFixtures = (fs::path(__FILE__).parent_path() / "fixtures/").string();
+const std::string kFixtures = std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/import/fixtures/";
 
 struct RunCase {
     const char* name;

@@ -19,7 +19,7 @@ using testing::WriteFile;
 using testing::WriteGzipFile;
 using RowList = std::vector<StoredRow>;
 
-const std::string kFixtures = (fs::path(__FILE__).parent_path() / "fixtures/").string();
+const std::string kFixtures = std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/import/fixtures/";
 
 class MailFileImportTest : public testing::ImportFixture {
   protected:

@@ -1,0 +1,99 @@
+#include "SearchOptions.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "search/SearchRun.h"
+#include "util/Cp1250.h"
+#include "util/UserError.h"
+
+namespace tolvaro::cli {
+namespace {
+
+// One of a pair of options such as --author and --not-author; giving both is a mistake.
+bool ReadCondition(const Arguments& args, const std::string& name, std::string& text,
+                   search::ConditionMode& mode) {
+    const auto with = args.Value(name);
+    const auto without = args.Value("not-" + name);
+    if (with && without) return false;
+    if (with) text = cp1250::FromUtf8(*with);
+    if (without) text = cp1250::FromUtf8(*without);
+    mode = without ? search::ConditionMode::Not : search::ConditionMode::And;
+    return true;
+}
+
+// A progress line on a terminal, rewritten in place and wiped when the run ends.
+bool ShowProgress(const search::SearchProgress& progress) {
+    std::fprintf(stderr, "\r%d / %d (%d %%), %d", progress.processed, progress.total,
+                 progress.Percent(), progress.found);
+    std::fflush(stderr);
+    return false;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SearchFlagOptions() {
+    static const std::vector<std::string> names = {"case-sensitive", "ignore-diacritics",
+                                                   "no-subject", "extended"};
+    return names;
+}
+
+const std::vector<std::string>& SearchValueOptions() {
+    static const std::vector<std::string> names = {"subject", "not-subject", "author", "not-author",
+                                                   "date",    "not-date",    "limit"};
+    return names;
+}
+
+std::optional<search::TSearchRequest> SearchRequestFrom(const Arguments& args,
+                                                        const std::string& expression,
+                                                        bool withinFound) {
+    search::TSearchRequest request;
+    request.Expression = cp1250::FromUtf8(expression);
+    request.CaseSensitive = args.Has("case-sensitive");
+    request.IgnoreDiacritics = args.Has("ignore-diacritics");
+    request.SubjectToo = !args.Has("no-subject");
+    if (!ReadCondition(args, "subject", request.SubjectText, request.SubjectMode) ||
+        !ReadCondition(args, "author", request.AuthorText, request.AuthorMode) ||
+        !ReadCondition(args, "date", request.DateText, request.DateMode)) {
+        return std::nullopt;
+    }
+    // A condition or a limit, even an empty one, asks for the extended mode.
+    request.Extended = args.Has("extended") || args.Has("limit");
+    for (const char* name : {"subject", "not-subject", "author", "not-author", "date", "not-date"})
+        if (args.Has(name)) request.Extended = true;
+    request.Limit = search::LimitFromCountText(args.Value("limit").value_or(""), request.Extended);
+    request.Method = withinFound ? search::SearchMethod::WithinFound : search::SearchMethod::All;
+    return request;
+}
+
+std::vector<int32_t> SelectionIds(const std::string& path) {
+    search::TDarray found;
+    if (!search::LoadSelection(found, path)) throw UserError(Czech("Nepodařilo se načíst výběr"));
+    return search::ValidIds(found);
+}
+
+std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
+                                                   const search::TSearchRequest& request,
+                                                   const std::optional<std::string>& within) {
+    search::SearchState state;
+    if (within) {
+        if (!search::LoadSelection(state.found, *within))
+            throw UserError(Czech("Nepodařilo se načíst výběr"));
+        search::ApplyFoundView(session.Cursor(), state.found, true);
+    }
+    search::SearchHooks hooks;
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    if (terminal) hooks.progress = ShowProgress;
+    const search::SearchOutcome outcome =
+        search::SearchMessages(state, request, session.Store(), session.Cursor(), hooks);
+    if (terminal) std::fprintf(stderr, "\r\033[K");
+    if (outcome.status != search::SearchStatus::Ran) {
+        PrintError(outcome.message);
+        return std::nullopt;
+    }
+    if (outcome.found == 0) PrintError(search::NoResultText());
+    return search::ValidIds(state.found);
+}
+
+}  // namespace tolvaro::cli

@@ -1,0 +1,190 @@
+// tolvaro-cli stats: the archive at a glance, the figures of the overview window: messages per
+// month or year, the most frequent authors with their share, the busiest threads; as aligned
+// text or as CSV (one table, the kind of each row in its first column).
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "SearchOptions.h"
+#include "stats/ArchiveStats.h"
+#include "util/UserError.h"
+
+namespace tolvaro::cli {
+namespace {
+
+constexpr int kDefaultAuthors = 20;
+constexpr int kDefaultThreads = 10;
+constexpr int kMaxListed = 1000000;
+
+struct StatsRequest {
+    bool byYear = false;
+    size_t authors = kDefaultAuthors;
+    size_t threads = kDefaultThreads;
+    bool csv = false;
+};
+
+std::optional<size_t> CountOption(const Arguments& args, const std::string& name, size_t fallback) {
+    const auto text = args.Value(name);
+    if (!text) return fallback;
+    try {
+        size_t used = 0;
+        const long value = std::stol(*text, &used);
+        if (used == text->size() && value >= 0 && value <= kMaxListed)
+            return static_cast<size_t>(value);
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::string TwoDigits(int value) {
+    std::string text = std::to_string(value);
+    return value < 10 ? "0" + text : text;
+}
+
+std::string PeriodOf(const stats::MonthCount& month) {
+    return std::to_string(month.year) + "-" + TwoDigits(month.month);
+}
+
+// Code page 1250 has one byte a character, so widths are counted in bytes.
+std::string PadRight(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string PadLeft(const std::string& text, size_t width) {
+    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::string Percent(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
+    std::string result = text;
+    for (char& c : result)
+        if (c == '.') c = ',';
+    return result;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    return text;
+}
+
+// A table of a text column and right-aligned number columns, with its heading.
+using Row = std::vector<std::string>;
+void PrintTable(const Row& heading, const std::vector<Row>& rows) {
+    std::vector<size_t> widths(heading.size());
+    for (size_t c = 0; c < heading.size(); ++c) widths[c] = heading[c].size();
+    for (const Row& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+    auto print = [&](const Row& row) {
+        std::string line = PadRight(row[0], widths[0]);
+        for (size_t c = 1; c < row.size(); ++c) line += "  " + PadLeft(row[c], widths[c]);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        PrintLine(line);
+    };
+    PrintLine("");
+    print(heading);
+    for (const Row& row : rows) print(row);
+}
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Share(double share) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", share);
+    return text;
+}
+
+void PrintCsv(const stats::ArchiveStats& figures, const std::vector<stats::AuthorCount>& authors,
+              const std::vector<stats::ThreadCount>& threads, bool byYear) {
+    auto row = [](const char* kind, const std::string& value, int64_t count,
+                  const std::string& share) {
+        PrintLine(Czech(kind) + "," + CsvField(value) + "," + std::to_string(count) + "," + share);
+    };
+    PrintLine(Czech("druh,hodnota,zpráv,podíl"));
+    row("celkem", "", figures.messages, "");
+    row("bez data", "", figures.undated, "");
+    if (byYear)
+        for (const stats::YearCount& year : figures.years)
+            row("rok", std::to_string(year.year), year.messages, "");
+    else
+        for (const stats::MonthCount& month : figures.months)
+            row("měsíc", PeriodOf(month), month.messages, "");
+    for (const stats::AuthorCount& author : authors)
+        row("autor", OneLine(author.author), author.messages, Share(author.share));
+    for (const stats::ThreadCount& thread : threads)
+        row("vlákno", OneLine(thread.subject), thread.messages, "");
+}
+
+void PrintText(const stats::ArchiveStats& figures, const std::vector<stats::AuthorCount>& authors,
+               const std::vector<stats::ThreadCount>& threads, bool byYear) {
+    PrintLine(Czech("Zpráv: ") + std::to_string(figures.messages) + Czech(", bez data: ") +
+              std::to_string(figures.undated));
+    std::vector<Row> rows;
+    if (byYear)
+        for (const stats::YearCount& year : figures.years)
+            rows.push_back({std::to_string(year.year), std::to_string(year.messages)});
+    else
+        for (const stats::MonthCount& month : figures.months)
+            rows.push_back({PeriodOf(month), std::to_string(month.messages)});
+    if (!rows.empty()) PrintTable({Czech(byYear ? "Rok" : "Měsíc"), Czech("Zpráv")}, rows);
+    rows.clear();
+    for (const stats::AuthorCount& author : authors)
+        rows.push_back(
+            {OneLine(author.author), std::to_string(author.messages), Percent(author.share)});
+    if (!rows.empty()) PrintTable({Czech("Autor"), Czech("Zpráv"), Czech("Podíl")}, rows);
+    rows.clear();
+    for (const stats::ThreadCount& thread : threads)
+        rows.push_back({OneLine(thread.subject), std::to_string(thread.messages)});
+    if (!rows.empty()) PrintTable({Czech("Vlákno"), Czech("Zpráv")}, rows);
+}
+
+}  // namespace
+
+int RunStats(const std::vector<std::string>& raw) {
+    const auto args = ParseArguments(raw, {"csv"}, {"by", "authors", "threads", "sel"});
+    if (!args || args->positional.size() != 1) {
+        PrintUsage(true);
+        return kUsage;
+    }
+    StatsRequest request;
+    request.csv = args->Has("csv");
+    const std::string by = args->Value("by").value_or("month");
+    const auto authors = CountOption(*args, "authors", kDefaultAuthors);
+    const auto threads = CountOption(*args, "threads", kDefaultThreads);
+    if ((by != "month" && by != "year") || !authors || !threads) {
+        PrintError(Czech("Neplatná hodnota přepínače"));
+        PrintUsage(true);
+        return kUsage;
+    }
+    request.byYear = by == "year";
+    request.authors = *authors;
+    request.threads = *threads;
+
+    auto session = NewSession();
+    session->Open(args->positional[0], store::SortOrder::ById);
+    const std::optional<std::string> selection = args->Value("sel");
+    const std::vector<int32_t> ids =
+        selection ? SelectionIds(*selection) : session->Store().ListIds(store::SortOrder::ById);
+    const stats::CollectedStats collected = stats::CollectStats(session->Store(), ids);
+    const auto topAuthors = stats::TopAuthors(collected.stats, request.authors);
+    const auto busiest = stats::BusiestThreads(collected.threads, request.threads);
+    if (request.csv)
+        PrintCsv(collected.stats, topAuthors, busiest, request.byYear);
+    else
+        PrintText(collected.stats, topAuthors, busiest, request.byYear);
+    return kOk;
+}
+
+}  // namespace tolvaro::cli

@@ -1,0 +1,136 @@
+#include "stats/ArchiveStats.h"
+
+#include <algorithm>
+
+#include "store/MessageStore.h"
+#include "threads/CivilDate.h"
+#include "threads/MessageDate.h"
+#include "threads/SubjectKey.h"
+#include "util/Cp1250.h"
+
+namespace tolvaro::stats {
+namespace {
+
+int64_t MonthIndexOf(int64_t utcSeconds) {
+    int64_t days = utcSeconds / 86400;
+    if (utcSeconds % 86400 < 0) --days;
+    const threads::CivilDate date = threads::CivilFromDays(days);
+    return date.year * 12 + (date.month - 1);
+}
+
+void AppendAuthorKey(std::string& key, std::string_view autor) {
+    key.clear();
+    bool blank = false;
+    for (const char c : autor) {
+        if (c == ' ' || c == '\t') {
+            blank = !key.empty();
+            continue;
+        }
+        if (blank) key += ' ';
+        blank = false;
+        key += static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(c)));
+    }
+}
+
+}  // namespace
+
+std::string AuthorKeyOf(std::string_view autor) {
+    std::string key;
+    AppendAuthorKey(key, autor);
+    return key;
+}
+
+void StatsCollector::Add(std::string_view datum, std::string_view autor) {
+    ++messages_;
+    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(datum))
+        ++perMonth_[MonthIndexOf(*seconds)];
+    else
+        ++undated_;
+    AppendAuthorKey(key_, autor);
+    const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
+    if (added) authors_.push_back({std::string(autor), 0});
+    ++authors_[slot->second].messages;
+}
+
+ArchiveStats StatsCollector::Finish() const {
+    ArchiveStats stats;
+    stats.messages = messages_;
+    stats.undated = undated_;
+    if (!perMonth_.empty()) {
+        const int64_t first = perMonth_.begin()->first;
+        const int64_t last = perMonth_.rbegin()->first;
+        for (int64_t month = first; month <= last; ++month) {
+            const auto found = perMonth_.find(month);
+            const int64_t count = found == perMonth_.end() ? 0 : found->second;
+            const auto year = static_cast<int32_t>(month / 12);
+            stats.months.push_back({year, static_cast<int32_t>(month % 12 + 1), count});
+            if (stats.years.empty() || stats.years.back().year != year)
+                stats.years.push_back({year, 0});
+            stats.years.back().messages += count;
+        }
+    }
+    for (const Author& author : authors_) {
+        const double share =
+            messages_ > 0 ? static_cast<double>(author.messages) / static_cast<double>(messages_)
+                          : 0.0;
+        stats.authors.push_back({author.shown, author.messages, share});
+    }
+    std::stable_sort(stats.authors.begin(), stats.authors.end(),
+                     [](const AuthorCount& a, const AuthorCount& b) {
+                         if (a.messages != b.messages) return a.messages > b.messages;
+                         return cp1250::CompareForSorting(a.author, b.author) < 0;
+                     });
+    return stats;
+}
+
+CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
+                            const StatsHooks& hooks) {
+    CollectedStats collected;
+    StatsCollector collector;
+    std::unordered_map<std::string, size_t> threadIndex;
+    store::MessageFieldReader reader(store);
+    const int64_t total = static_cast<int64_t>(ids.size());
+    const int64_t every = std::max<int64_t>(hooks.every, 1);
+    for (int64_t done = 1; done <= total; ++done) {
+        const int32_t id = ids[static_cast<size_t>(done - 1)];
+        if (reader.Read(id)) {
+            collector.Add(reader.Datum(), reader.Autor());
+            std::string key = threads::SubjectKeyOf(reader.Subject());
+            if (!key.empty()) {
+                const auto [slot, added] =
+                    threadIndex.try_emplace(std::move(key), collected.threads.size());
+                if (added) collected.threads.push_back({std::string(reader.Subject()), {}});
+                collected.threads[slot->second].ids.push_back(id);
+            }
+        }
+        if (hooks.progress && done % every == 0 && done < total && hooks.progress(done, total))
+            break;
+    }
+    collected.stats = collector.Finish();
+    return collected;
+}
+
+std::vector<ThreadCount> BusiestThreads(const std::vector<MessageThread>& threads, size_t n) {
+    std::vector<ThreadCount> counts;
+    counts.reserve(threads.size());
+    for (const MessageThread& thread : threads)
+        if (!thread.ids.empty())
+            counts.push_back(
+                {thread.subject, thread.ids.front(), static_cast<int64_t>(thread.ids.size())});
+    auto busier = [](const ThreadCount& a, const ThreadCount& b) {
+        if (a.messages != b.messages) return a.messages > b.messages;
+        return a.firstId < b.firstId;
+    };
+    const size_t kept = std::min(n, counts.size());
+    std::partial_sort(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(kept),
+                      counts.end(), busier);
+    counts.resize(kept);
+    return counts;
+}
+
+std::vector<AuthorCount> TopAuthors(const ArchiveStats& stats, size_t n) {
+    const size_t kept = std::min(n, stats.authors.size());
+    return {stats.authors.begin(), stats.authors.begin() + static_cast<std::ptrdiff_t>(kept)};
+}
+
+}  // namespace tolvaro::stats

@@ -1,0 +1,106 @@
+// tolvaro-cli stats: the overview's figures as aligned text and as CSV.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CliRunner.h"
+#include "search/SelectionFile.h"
+#include "store/MessageStore.h"
+#include "util/Cp1250.h"
+
+namespace {
+namespace fs = std::filesystem;
+using tolvaro::cp1250::FromUtf8;
+using namespace tolvaro::clitest;
+
+class StatsCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = FreshTestDirectory("tolvaro-stats-cli");
+        db_ = dir_ / "konf.db";
+        tolvaro::store::MessageStore::Create(db_.string());
+        auto store = tolvaro::store::MessageStore::Open(db_.string());
+        tolvaro::store::MessageWriter writer(store);
+        const char* rows[][3] = {
+            {"Dotaz", "Jan Novák <jan@x.cz>", "1 Jan 2003"},
+            {"Re Dotaz", "Eva, \"E\"", "15.1.2003"},
+            {"dotaz", "jan novák <jan@x.cz>", "3 Mar 2003"},
+            {"Pes", "Eva, \"E\"", "None"},
+            {"Pes", "Petr", "2004-12-31"},
+        };
+        for (const auto& row : rows)
+            writer.Insert(FromUtf8(row[0]), FromUtf8(row[1]), FromUtf8(row[2]), "x\r\n");
+        writer.Commit();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    CliRun Stats(const std::string& options) {
+        return RunCli("stats " + Quoted(db_) + " " + options);
+    }
+
+    fs::path dir_, db_;
+};
+
+TEST_F(StatsCliTest, AlignedTextByMonth) {
+    const CliRun run = Stats("--authors 2 --threads 2");
+    EXPECT_EQ(run.status, 0);
+    std::string months;
+    for (int month = 4; month <= 12; ++month)
+        months +=
+            "2003-" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "      0\n";
+    for (int month = 1; month <= 11; ++month)
+        months +=
+            "2004-" + std::string(month < 10 ? "0" : "") + std::to_string(month) + "      0\n";
+    EXPECT_EQ(run.out,
+              "Zpráv: 5, bez data: 1\n"
+              "\n"
+              "Měsíc    Zpráv\n"
+              "2003-01      2\n"
+              "2003-02      0\n"
+              "2003-03      1\n" +
+                  months +
+                  "2004-12      1\n"
+                  "\n"
+                  "Autor                 Zpráv   Podíl\n"
+                  "Eva, \"E\"                  2  40,0 %\n"
+                  "Jan Novák <jan@x.cz>      2  40,0 %\n"
+                  "\n"
+                  "Vlákno  Zpráv\n"
+                  "Dotaz       2\n"
+                  "Pes         2\n");
+}
+
+TEST_F(StatsCliTest, CsvByYearAndOverASelection) {
+    const CliRun run = Stats("--by year --csv --authors 3 --threads 1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "druh,hodnota,zpráv,podíl\n"
+              "celkem,,5,\n"
+              "bez data,,1,\n"
+              "rok,2003,3,\n"
+              "rok,2004,1,\n"
+              "autor,\"Eva, \"\"E\"\"\",2,0.4000\n"
+              "autor,Jan Novák <jan@x.cz>,2,0.4000\n"
+              "autor,Petr,1,0.2000\n"
+              "vlákno,Dotaz,2,\n");
+
+    ASSERT_TRUE(tolvaro::search::WriteSelectionFile((dir_ / "a.sel").string(), {5, 4}));
+    EXPECT_EQ(Stats("--csv --authors 0 --threads 0 --sel " + Quoted(dir_ / "a.sel")).out,
+              "druh,hodnota,zpráv,podíl\n"
+              "celkem,,2,\n"
+              "bez data,,1,\n"
+              "měsíc,2004-12,1,\n");
+}
+
+TEST_F(StatsCliTest, Mistakes) {
+    for (const std::string options :
+         {"--by week", "--authors -1", "--authors x", "--threads", "--sel"}) {
+        const CliRun run = Stats(options);
+        EXPECT_EQ(run.status, 64) << options;
+    }
+    EXPECT_EQ(RunCli("stats " + Quoted(dir_ / "none.db")).status, 1);
+    EXPECT_EQ(Stats("--sel " + Quoted(dir_ / "none.sel")).status, 1);
+}
+
+}  // namespace

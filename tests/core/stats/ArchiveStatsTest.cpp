@@ -1,0 +1,127 @@
+#include "stats/ArchiveStats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/store/StoreTestSupport.h"
+#include "store/MessageStore.h"
+
+namespace tolvaro::stats {
+namespace {
+
+using store::testing::Czech;
+using store::testing::TempDir;
+
+// Eight messages whose figures are known: three months of 2003 and one of 2005 (by UTC: the
+// last of January at 23:30 -0200 is February), two without a date; one author in three
+// spellings, one thread in two spellings.
+class ArchiveStatsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store::MessageStore::Create(db_);
+        store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(db_));
+        store::MessageWriter writer(*store_);
+        const char* rows[][3] = {
+            {"Dotaz", "Jan Novák <jan@x.cz>", "Wed, 1 Jan 2003 10:00:00 +0100"},
+            {"DOTAZ", "jan  NOVÁK <JAN@x.cz>", "15.1.2003"},
+            {"Pes", "Eva <eva@x.cz>", "Fri, 31 Jan 2003 23:30:00 -0200"},
+            {"Dotaz", " Jan Novák   <jan@x.cz>", "3 Mar 2003"},
+            {"Pes", "Eva <eva@x.cz>", "None"},
+            {"None", "Petr", "nevím"},
+            {"Auto", "Jan Novák <jan@jinde.cz>", "2005-01-09"},
+            {"Auto", "Eva <eva@x.cz>", "2005-01-10"},
+        };
+        for (const auto& row : rows)
+            writer.Insert(Czech(row[0]), Czech(row[1]), Czech(row[2]), "text\r\n");
+        writer.Commit();
+    }
+
+    CollectedStats Collect(const std::vector<int32_t>& ids) { return CollectStats(*store_, ids); }
+
+    TempDir dir_;
+    std::string db_ = dir_ / "konf.db";
+    std::unique_ptr<store::MessageStore> store_;
+};
+
+TEST_F(ArchiveStatsTest, MonthsAndYearsOfTheWholeDatabase) {
+    const ArchiveStats stats = Collect(store_->ListIds(store::SortOrder::ById)).stats;
+    EXPECT_EQ(stats.messages, 8);
+    EXPECT_EQ(stats.undated, 2);
+    ASSERT_EQ(stats.months.size(), 25u);  // January 2003 to January 2005, empty months too
+    EXPECT_EQ(stats.months[0], (MonthCount{2003, 1, 2}));
+    EXPECT_EQ(stats.months[1], (MonthCount{2003, 2, 1}));
+    EXPECT_EQ(stats.months[2], (MonthCount{2003, 3, 1}));
+    EXPECT_EQ(stats.months[3], (MonthCount{2003, 4, 0}));
+    EXPECT_EQ(stats.months[24], (MonthCount{2005, 1, 2}));
+    EXPECT_EQ(stats.years, (std::vector<YearCount>{{2003, 4}, {2004, 0}, {2005, 2}}));
+}
+
+TEST_F(ArchiveStatsTest, AuthorsFoldedByCaseAndBlanksWithTheirShare) {
+    const ArchiveStats stats = Collect(store_->ListIds(store::SortOrder::ById)).stats;
+    const std::vector<AuthorCount> top = TopAuthors(stats, 2);
+    ASSERT_EQ(top.size(), 2u);
+    // Equal counts go by the author's text.
+    EXPECT_EQ(top[0].author, "Eva <eva@x.cz>");
+    EXPECT_EQ(top[0].messages, 3);
+    EXPECT_EQ(top[1].author, Czech("Jan Novák <jan@x.cz>"));
+    EXPECT_EQ(top[1].messages, 3);
+    EXPECT_DOUBLE_EQ(top[1].share, 3.0 / 8);
+    // Another address is another author.
+    ASSERT_EQ(stats.authors.size(), 4u);
+    EXPECT_EQ(stats.authors[2].author, Czech("Jan Novák <jan@jinde.cz>"));
+    EXPECT_EQ(stats.authors[3].author, "Petr");
+    EXPECT_EQ(AuthorKeyOf(Czech("  jan\t novák <a@b> ")), Czech("JAN NOVÁK <A@B>"));
+}
+
+TEST_F(ArchiveStatsTest, ThreadsBySubjectKey) {
+    const CollectedStats collected = Collect(store_->ListIds(store::SortOrder::ById));
+    const std::vector<ThreadCount> busiest = BusiestThreads(collected.threads, 10);
+    ASSERT_EQ(busiest.size(), 3u);  // "None" is no subject and no thread
+    EXPECT_EQ(busiest[0].subject, "Dotaz");
+    EXPECT_EQ(busiest[0].messages, 3);
+    EXPECT_EQ(busiest[1].subject, "Pes");  // two messages, first ID 3 before "Auto"'s 7
+    EXPECT_EQ(busiest[1].firstId, 3);
+    EXPECT_EQ(busiest[2].subject, "Auto");
+    EXPECT_EQ(BusiestThreads(collected.threads, 1).size(), 1u);
+}
+
+TEST_F(ArchiveStatsTest, AFoundSetCountsOnlyItsMessages) {
+    const ArchiveStats stats = Collect({2, 5, 6, 99}).stats;
+    EXPECT_EQ(stats.messages, 3);
+    EXPECT_EQ(stats.undated, 2);
+    EXPECT_EQ(stats.months, (std::vector<MonthCount>{{2003, 1, 1}}));
+    EXPECT_DOUBLE_EQ(stats.authors[0].share, 1.0 / 3);
+
+    const ArchiveStats none = Collect({}).stats;
+    EXPECT_EQ(none.messages, 0);
+    EXPECT_TRUE(none.months.empty());
+    EXPECT_TRUE(none.authors.empty());
+}
+
+TEST_F(ArchiveStatsTest, ProgressCanStopTheCount) {
+    StatsHooks hooks;
+    hooks.every = 3;
+    hooks.progress = [](int64_t done, int64_t total) {
+        EXPECT_EQ(done, 3);
+        EXPECT_EQ(total, 8);
+        return true;
+    };
+    const CollectedStats collected =
+        CollectStats(*store_, store_->ListIds(store::SortOrder::ById), hooks);
+    EXPECT_EQ(collected.stats.messages, 3);
+}
+
+TEST(BusiestThreadsTest, TakesAnyGrouping) {
+    const std::vector<MessageThread> threads = {
+        {"a", {5, 6}}, {"b", {1, 2, 3}}, {"c", {}}, {"d", {4, 7}}};
+    const std::vector<ThreadCount> busiest = BusiestThreads(threads, 5);
+    ASSERT_EQ(busiest.size(), 3u);
+    EXPECT_EQ(busiest[0].subject, "b");
+    EXPECT_EQ(busiest[1].subject, "d");  // first ID 4 before 5
+    EXPECT_EQ(busiest[2].subject, "a");
+}
+
+}  // namespace
+}  // namespace tolvaro::stats
