@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
         {"create", RunCreate},
         {"import", RunImport},
+        {"index", RunIndex},
         {"info", RunInfo},
         {"list", RunList},
         {"search", RunSearch},

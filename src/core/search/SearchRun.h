@@ -17,6 +17,7 @@
 
 #include "search/Expression.h"
 #include "search/FoundSet.h"
+#include "search/IndexPrefilter.h"
 #include "search/SearchRequest.h"
 #include "search/WordMatcher.h"
 #include "store/MessageStore.h"
@@ -35,8 +36,12 @@ struct SearchState {
     // The find-in-text word list: every prepared run replaces it by its expression's words,
     // as typed, in token order.
     std::vector<std::string> findWords;
+    // Whether a run narrows the messages it reads through the database's substring index.
+    IndexUse indexUse = IndexUse::WhenSelective;
 };
 
+// With the substring index the run visits only the index's candidates, and processed and total
+// count those.
 struct SearchProgress {
     int32_t processed = 0;
     int32_t found = 0;

@@ -101,6 +101,8 @@ class MessageStore {
 // transaction begun with the first insert after a commit; the import commits at every progress
 // update and at the end of a run, so a stop, an error or a killed process keeps exactly what was
 // committed. The store must stay open while the writer lives; moving the store is harmless.
+class SubstringIndexWriter;
+
 class MessageWriter {
   public:
     explicit MessageWriter(MessageStore& store);
@@ -122,6 +124,8 @@ class MessageWriter {
     Connection& db_;
     Statement duplicate_;
     Statement insert_;
+    // Present when the database has the substring index, which every insert then keeps current.
+    std::unique_ptr<SubstringIndexWriter> index_;
     std::optional<Transaction> transaction_;
 };
 

@@ -1,0 +1,220 @@
+// The substring index at scale, on the import benchmark's corpus (bench/mailbox_generator, seed
+// 2003: Czech discussion-list messages whose words are of very different frequencies, so that
+// searches range from selective to unselective):
+//   - the import of the mailbox into a plain database and into one that has the index (built
+//     while empty), input MB a second, and their ratio;
+//   - building the index over the plain database: MB of SUBJECT + MAIL a second, and its size
+//     against those bytes;
+//   - three searches, each run by the scan (IndexUse::Never) and as the program runs it
+//     (IndexUse::WhenSelective), taken in turns, medians of the wall-clock times; grep -c -i -F
+//     over the same bytes written to one file beside them (it reads every byte once, as the
+//     scan does; it cannot judge messages, so it only shows the cost of one pass).
+//
+// Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
+// temporary directory), TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
+// reuses kept files of the same number of rows (the imports are then not measured again).
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "import/ImportRun.h"
+#include "mailbox_generator.h"
+#include "search/IndexPrefilter.h"
+#include "search/SearchRun.h"
+#include "settings/AppSettings.h"
+#include "store/MessageStore.h"
+#include "store/SubstringIndex.h"
+#include "store/TableCursor.h"
+#include "util/Cp1250.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tolvaro::cp1250::FromUtf8;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Imports the mailbox into a new database; returns the seconds the import took.
+double Import(const std::string& dbPath, const std::string& mailbox, bool withIndex) {
+    fs::remove(dbPath);
+    tolvaro::store::MessageStore::Create(dbPath);
+    auto store = tolvaro::store::MessageStore::Open(dbPath);
+    if (withIndex) tolvaro::store::BuildSubstringIndex(store, {});
+    const auto start = Clock::now();
+    tolvaro::store::MessageWriter writer(store);
+    tolvaro::import::ImportRequest request;
+    request.inputName = mailbox;
+    const tolvaro::import::ImportResult result =
+        tolvaro::import::RunImport(request, tolvaro::settings::TAppSettings{}, writer, {});
+    writer.Commit();
+    if (result.exit != tolvaro::import::ImportExit::Regular) {
+        std::fprintf(stderr, "import failed: %s\n", result.message.c_str());
+        std::exit(1);
+    }
+    return Seconds(start);
+}
+
+// SUBJECT and MAIL of every message, as grep's input; returns their bytes.
+int64_t WriteTexts(tolvaro::store::MessageStore& store, const std::string& textPath) {
+    std::ofstream text(textPath, std::ios::binary);
+    tolvaro::store::Statement rows(store.Db(), "SELECT SUBJECT, MAIL FROM messages");
+    int64_t bytes = 0;
+    while (rows.Step()) {
+        text << rows.ColumnView(0) << "\r\n" << rows.ColumnView(1) << "\r\n";
+        bytes += static_cast<int64_t>(rows.ColumnView(0).size() + rows.ColumnView(1).size());
+    }
+    return bytes;
+}
+
+void Grep(const std::string& textPath, const std::vector<std::string>& words) {
+    std::string command = "LC_ALL=C grep -c -i -F";
+    for (const std::string& w : words) command.append(" -e '").append(w).append("'");
+    command.append(" '").append(textPath).append("' > '").append(textPath).append(".count'");
+    if (std::system(command.c_str()) < 0) std::exit(1);
+}
+
+struct SearchCase {
+    const char* name;
+    const char* expressionUtf8;
+    bool ignoreDiacritics;
+    std::vector<const char*> grepWordsUtf8;
+};
+
+}  // namespace
+
+int main() {
+    const char* rowsText = std::getenv("TOLVARO_BENCH_ROWS");
+    const int64_t rows = rowsText != nullptr ? std::max(1000LL, std::atoll(rowsText)) : 200000;
+    const char* runsText = std::getenv("TOLVARO_BENCH_RUNS");
+    const int runs = runsText != nullptr ? std::max(1, std::atoi(runsText)) : 5;
+    const fs::path dir = std::getenv("TOLVARO_BENCH_DIR") != nullptr
+                             ? fs::path(std::getenv("TOLVARO_BENCH_DIR"))
+                             : fs::temp_directory_path();
+    const bool keep = std::getenv("TOLVARO_BENCH_KEEP") != nullptr;
+    const std::string stem = "tolvaro-index-bench-" + std::to_string(keep ? rows : ::getpid());
+    const std::string mailbox = (dir / (stem + ".mbx")).string();
+    const std::string plainPath = (dir / (stem + ".db")).string();
+    const std::string indexedPath = (dir / (stem + "-indexed.db")).string();
+    const std::string textPath = (dir / (stem + ".txt")).string();
+
+    std::printf("Machine: %u hardware threads; load average at start: ",
+                std::thread::hardware_concurrency());
+    std::fflush(stdout);
+    std::system("cut -d' ' -f1-3 /proc/loadavg");
+
+    const bool reuse = keep && fs::exists(plainPath) && fs::exists(mailbox);
+    if (!reuse) {
+        const tolvaro::bench::CorpusSize size = tolvaro::bench::WriteMailbox(mailbox, rows);
+        const double input = static_cast<double>(size.bytes) / 1e6;
+        const double plain = Import(plainPath, mailbox, false);
+        const double indexed = Import(indexedPath, mailbox, true);
+        std::printf("\n| Import, %lld messages, %.1f MB of input | s | MB/s | x plain |\n",
+                    static_cast<long long>(rows), input);
+        std::printf("|---|---:|---:|---:|\n");
+        std::printf("| plain database | %.2f | %.1f | 1.00 |\n", plain, input / plain);
+        std::printf("| database with the index | %.2f | %.1f | %.2f |\n", indexed, input / indexed,
+                    plain / indexed);
+        fs::remove(indexedPath);
+    }
+
+    auto store = tolvaro::store::MessageStore::Open(plainPath);
+    const int64_t textBytes = WriteTexts(store, textPath);
+    const double textMb = static_cast<double>(textBytes) / 1e6;
+    if (tolvaro::store::HasSubstringIndex(store.Db())) tolvaro::store::DropSubstringIndex(store);
+    const auto buildStart = Clock::now();
+    tolvaro::store::BuildSubstringIndex(store, {});
+    const double build = Seconds(buildStart);
+    const double indexMb =
+        static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
+    std::printf("\n| Index, %lld messages | value |\n|---|---:|\n", static_cast<long long>(rows));
+    std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
+    std::printf("| build | %.2f s, %.1f MB/s |\n", build, textMb / build);
+    std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
+
+    tolvaro::store::TableCursor cursor;
+    cursor.Open(store, tolvaro::store::SortOrder::ById);
+    const std::vector<SearchCase> cases = {
+        {"selective", "tiskárna & nastavení", false, {"tiskárna"}},
+        {"few percent", "počítač", false, {"počítač"}},
+        {"unselective", "počítač | síť | děkuji", true, {"počítač", "síť", "děkuji"}},
+    };
+    std::printf(
+        "\n| Search, %lld messages, medians of %d | found | candidates | scan ms | index ms | "
+        "scan / index | grep ms |\n",
+        static_cast<long long>(rows), runs);
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const SearchCase& c : cases) {
+        tolvaro::search::TSearchRequest request;
+        request.Expression = FromUtf8(c.expressionUtf8);
+        request.IgnoreDiacritics = c.ignoreDiacritics;
+        tolvaro::search::SearchState scanState, indexState;
+        scanState.indexUse = tolvaro::search::IndexUse::Never;
+        std::vector<double> scan, index, grep;
+        int32_t found = 0, foundIndexed = 0;
+        for (int i = 0; i < runs; ++i) {
+            auto start = Clock::now();
+            found = tolvaro::search::SearchMessages(scanState, request, store, cursor, {}).found;
+            scan.push_back(Seconds(start));
+            start = Clock::now();
+            foundIndexed =
+                tolvaro::search::SearchMessages(indexState, request, store, cursor, {}).found;
+            index.push_back(Seconds(start));
+        }
+        std::vector<std::string> grepWords;
+        for (const char* w : c.grepWordsUtf8) grepWords.push_back(FromUtf8(w));
+        for (int i = 0; i < 3; ++i) {
+            const auto start = Clock::now();
+            Grep(textPath, grepWords);
+            grep.push_back(Seconds(start));
+        }
+        if (found != foundIndexed) {
+            std::fprintf(stderr, "different results: %d against %d\n", found, foundIndexed);
+            return 1;
+        }
+        cursor.First();
+        tolvaro::search::TokenList tokens;
+        std::string expression = request.Expression;
+        tolvaro::search::ReplaceKeywords(expression);
+        bool syntaxError = false;
+        tolvaro::search::ParseExpression(expression, tokens, syntaxError);
+        const auto positions = tolvaro::search::CandidatePositions(
+            tokens, request, store, cursor.ListedIds(), tolvaro::search::IndexUse::Always);
+        const std::string candidates = positions ? std::to_string(positions->size()) : "-";
+        std::printf("| %s: %s%s | %d (%.2f %%) | %s | %.1f | %.1f | %.1f | %.1f |\n", c.name,
+                    c.expressionUtf8, c.ignoreDiacritics ? ", diacritics ignored" : "", found,
+                    100.0 * found / static_cast<double>(rows), candidates.c_str(),
+                    Median(scan) * 1e3, Median(index) * 1e3, Median(scan) / Median(index),
+                    Median(grep) * 1e3);
+        std::fflush(stdout);
+    }
+    std::printf("\nLoad average at the end: ");
+    std::fflush(stdout);
+    std::system("cut -d' ' -f1-3 /proc/loadavg");
+
+    cursor.Close();
+    if (!keep) {
+        fs::remove(mailbox);
+        fs::remove(plainPath);
+        fs::remove(textPath);
+    }
+    fs::remove(textPath + ".count");
+    return 0;
+}
