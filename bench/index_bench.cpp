@@ -1,18 +1,26 @@
-// The substring index at scale, on the import benchmark's corpus (bench/mailbox_generator, seed
-// 2003: Czech discussion-list messages whose words are of very different frequencies, so that
-// searches range from selective to unselective):
-//   - the import of the mailbox into a plain database and into one that has the index (built
-//     while empty), input MB a second, and their ratio;
-//   - building the index over the plain database: MB of SUBJECT + MAIL a second, and its size
-//     against those bytes;
-//   - three searches, each run by the scan (IndexUse::Never) and as the program runs it
-//     (IndexUse::WhenSelective), taken in turns, medians of the wall-clock times; grep -c -i -F
-//     over the same bytes written to one file beside them (it reads every byte once, as the
-//     scan does; it cannot judge messages, so it only shows the cost of one pass).
+// The substring index at scale.
+//
+// Searches, the build and the size are measured on a corpus of this benchmark's own: messages
+// made through MessageWriter (subjects of 3 to 6 words, texts of 100 to 350 words in lines,
+// about 1.9 KB), whose filler words are drawn by Zipf's law from 5,000 made-up Czech words, and
+// which hold a few real words at fixed rates, so that searches range from selective to
+// unselective as in a real archive: "tiskárna" in 3.5 % of the messages, "nastavení" and
+// "počítač" in 4 %, "síť" in 3 %, "děkuji" in 40 % (the corpora of the other benchmarks draw
+// every word evenly, so every word is in nearly every message there).
+//   - the build over the corpus: MB of SUBJECT + MAIL a second, and the index's size against
+//     those bytes;
+//   - three searches, case-insensitive, subject too, each run by the scan (IndexUse::Never) and
+//     as the program runs it (IndexUse::WhenSelective), taken in turns, medians of the
+//     wall-clock times; grep -c -i -F over the same bytes written to one file beside them (it
+//     reads every byte once, as the scan does, but cannot judge messages: it shows the cost of
+//     one pass);
+//   - the import of the import benchmark's mailbox (bench/mailbox_generator, seed 2003, the same
+//     number of messages) into a plain database and into one that has the index (built while
+//     empty), input MB a second, and their ratio.
 //
 // Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
 // temporary directory), TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
-// reuses kept files of the same number of rows (the imports are then not measured again).
+// reuses kept files of the same number of rows (the corpus is then not made again).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +100,88 @@ void Grep(const std::string& textPath, const std::vector<std::string>& words) {
     if (std::system(command.c_str()) < 0) std::exit(1);
 }
 
+// Made-up words of two to four Czech syllables, and real words at fixed rates.
+class Corpus {
+  public:
+    Corpus() {
+        static const char* kSyllablesUtf8[] = {
+            "ka", "po", "ně", "tý", "ři", "ch", "stř", "la",  "do", "ma", "vé", "ku", "zá", "bo",
+            "ře", "ší", "ny", "tr", "če", "hu", "pa",  "le",  "mí", "ro", "su", "ve", "ží", "ja",
+            "no", "ti", "dů", "sa", "be", "ko", "ze",  "pří", "ví", "to", "ra", "mů"};
+        std::vector<std::string> syllables;
+        for (const char* s : kSyllablesUtf8) syllables.push_back(FromUtf8(s));
+        std::mt19937_64 random(11);
+        for (int i = 0; i < 5000; ++i) {
+            std::string word;
+            for (size_t n = 2 + random() % 3; n > 0; --n)
+                word += syllables[random() % syllables.size()];
+            words_.push_back(word);
+            weight_ += 1.0 / (i + 1);
+            cumulative_.push_back(weight_);
+        }
+        for (const auto& [word, rate] : kRated) rated_.push_back({FromUtf8(word), rate});
+    }
+
+    void Next(int64_t n, std::string& subject, std::string& mail) {
+        subject.clear();
+        mail.clear();
+        for (size_t i = 0, count = 3 + Pick(4); i < count; ++i) {
+            if (i > 0) subject += ' ';
+            subject += Filler();
+        }
+        std::vector<std::string> body;
+        for (size_t i = 0, count = 100 + Pick(251); i < count; ++i) body.push_back(Filler());
+        for (const auto& [word, rate] : rated_) {
+            if (std::uniform_real_distribution<double>(0, 1)(random_) < rate)
+                body[Pick(body.size())] = word;
+        }
+        for (size_t i = 0; i < body.size(); ++i) {
+            if (i % 10 == 0 && i > 0)
+                mail += Pick(5) == 0 ? "\r\n> " : "\r\n";
+            else if (i > 0)
+                mail += ' ';
+            mail += body[i];
+        }
+        mail += "\r\n-- \r\nautor " + std::to_string(n % 997) + "\r\n";
+    }
+
+  private:
+    static constexpr std::pair<const char*, double> kRated[] = {{"tiskárna", 0.035},
+                                                                {"nastavení", 0.04},
+                                                                {"počítač", 0.04},
+                                                                {"síť", 0.03},
+                                                                {"děkuji", 0.40}};
+
+    const std::string& Filler() {
+        const double at = std::uniform_real_distribution<double>(0, weight_)(random_);
+        const size_t i = static_cast<size_t>(
+            std::lower_bound(cumulative_.begin(), cumulative_.end(), at) - cumulative_.begin());
+        return words_[std::min(i, words_.size() - 1)];
+    }
+    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+
+    std::mt19937_64 random_{7};
+    std::vector<std::string> words_;
+    std::vector<double> cumulative_;
+    double weight_ = 0;
+    std::vector<std::pair<std::string, double>> rated_;
+};
+
+void Fill(const std::string& dbPath, int64_t rows) {
+    fs::remove(dbPath);
+    tolvaro::store::MessageStore::Create(dbPath);
+    auto store = tolvaro::store::MessageStore::Open(dbPath);
+    tolvaro::store::MessageWriter writer(store);
+    Corpus corpus;
+    std::string subject, mail;
+    for (int64_t n = 1; n <= rows; ++n) {
+        corpus.Next(n, subject, mail);
+        writer.Insert(subject, FromUtf8("Jan Novák"), "Mon, 1 Jan 2003 " + std::to_string(n), mail);
+        if (n % 10000 == 0) writer.Commit();
+    }
+    writer.Commit();
+}
+
 struct SearchCase {
     const char* name;
     const char* expressionUtf8;
@@ -120,98 +211,110 @@ int main() {
     std::fflush(stdout);
     std::system("cut -d' ' -f1-3 /proc/loadavg");
 
-    const bool reuse = keep && fs::exists(plainPath) && fs::exists(mailbox);
-    if (!reuse) {
-        const tolvaro::bench::CorpusSize size = tolvaro::bench::WriteMailbox(mailbox, rows);
-        const double input = static_cast<double>(size.bytes) / 1e6;
-        const double plain = Import(plainPath, mailbox, false);
-        const double indexed = Import(indexedPath, mailbox, true);
-        std::printf("\n| Import, %lld messages, %.1f MB of input | s | MB/s | x plain |\n",
-                    static_cast<long long>(rows), input);
-        std::printf("|---|---:|---:|---:|\n");
-        std::printf("| plain database | %.2f | %.1f | 1.00 |\n", plain, input / plain);
-        std::printf("| database with the index | %.2f | %.1f | %.2f |\n", indexed, input / indexed,
-                    plain / indexed);
-        fs::remove(indexedPath);
+    const bool reuse = keep && fs::exists(plainPath);
+    if (!reuse) Fill(plainPath, rows);
+    {
+        auto store = tolvaro::store::MessageStore::Open(plainPath);
+        const int64_t textBytes = WriteTexts(store, textPath);
+        const double textMb = static_cast<double>(textBytes) / 1e6;
+        if (tolvaro::store::HasSubstringIndex(store.Db()))
+            tolvaro::store::DropSubstringIndex(store);
+        const auto buildStart = Clock::now();
+        tolvaro::store::BuildSubstringIndex(store, {});
+        const double build = Seconds(buildStart);
+        const double indexMb =
+            static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
+        std::printf("\n| Index, %lld messages | value |\n|---|---:|\n",
+                    static_cast<long long>(rows));
+        std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
+        std::printf("| build | %.2f s, %.1f MB/s |\n", build, textMb / build);
+        std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
+
+        tolvaro::store::TableCursor cursor;
+        cursor.Open(store, tolvaro::store::SortOrder::ById);
+        const std::vector<SearchCase> cases = {
+            {"selective", "tiskárna & nastavení", false, {"tiskárna"}},
+            {"few percent", "počítač", false, {"počítač"}},
+            {"unselective", "počítač | síť | děkuji", true, {"počítač", "síť", "děkuji"}},
+        };
+        std::printf(
+            "\n| Search, %lld messages, medians of %d | found | candidates | scan ms | index ms | "
+            "scan / index | grep ms | prefilter ms |\n",
+            static_cast<long long>(rows), runs);
+        std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        for (const SearchCase& c : cases) {
+            tolvaro::search::TSearchRequest request;
+            request.Expression = FromUtf8(c.expressionUtf8);
+            request.IgnoreDiacritics = c.ignoreDiacritics;
+            tolvaro::search::SearchState scanState, indexState;
+            scanState.indexUse = tolvaro::search::IndexUse::Never;
+            std::vector<double> scan, index, grep;
+            int32_t found = 0, foundIndexed = 0;
+            for (int i = 0; i < runs; ++i) {
+                auto start = Clock::now();
+                found =
+                    tolvaro::search::SearchMessages(scanState, request, store, cursor, {}).found;
+                scan.push_back(Seconds(start));
+                start = Clock::now();
+                foundIndexed =
+                    tolvaro::search::SearchMessages(indexState, request, store, cursor, {}).found;
+                index.push_back(Seconds(start));
+            }
+            std::vector<std::string> grepWords;
+            for (const char* w : c.grepWordsUtf8) grepWords.push_back(FromUtf8(w));
+            for (int i = 0; i < 3; ++i) {
+                const auto start = Clock::now();
+                Grep(textPath, grepWords);
+                grep.push_back(Seconds(start));
+            }
+            if (found != foundIndexed) {
+                std::fprintf(stderr, "different results: %d against %d\n", found, foundIndexed);
+                return 1;
+            }
+            cursor.First();
+            tolvaro::search::TokenList tokens;
+            std::string expression = request.Expression;
+            tolvaro::search::ReplaceKeywords(expression);
+            bool syntaxError = false;
+            tolvaro::search::ParseExpression(expression, tokens, syntaxError);
+            const auto positions = tolvaro::search::CandidatePositions(
+                tokens, request, store, cursor.ListedIds(), tolvaro::search::IndexUse::Always);
+            const std::string candidates = positions ? std::to_string(positions->size()) : "-";
+            std::vector<double> prefilter;
+            for (int i = 0; i < runs; ++i) {
+                const auto start = Clock::now();
+                tolvaro::search::CandidatePositions(tokens, request, store, cursor.ListedIds(),
+                                                    tolvaro::search::IndexUse::WhenSelective);
+                prefilter.push_back(Seconds(start));
+            }
+            std::printf("| %s: %s%s | %d (%.2f %%) | %s | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                        c.name, c.expressionUtf8, c.ignoreDiacritics ? ", diacritics ignored" : "",
+                        found, 100.0 * found / static_cast<double>(rows), candidates.c_str(),
+                        Median(scan) * 1e3, Median(index) * 1e3, Median(scan) / Median(index),
+                        Median(grep) * 1e3, Median(prefilter) * 1e3);
+            std::fflush(stdout);
+        }
+        cursor.Close();
     }
 
-    auto store = tolvaro::store::MessageStore::Open(plainPath);
-    const int64_t textBytes = WriteTexts(store, textPath);
-    const double textMb = static_cast<double>(textBytes) / 1e6;
-    if (tolvaro::store::HasSubstringIndex(store.Db())) tolvaro::store::DropSubstringIndex(store);
-    const auto buildStart = Clock::now();
-    tolvaro::store::BuildSubstringIndex(store, {});
-    const double build = Seconds(buildStart);
-    const double indexMb =
-        static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
-    std::printf("\n| Index, %lld messages | value |\n|---|---:|\n", static_cast<long long>(rows));
-    std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
-    std::printf("| build | %.2f s, %.1f MB/s |\n", build, textMb / build);
-    std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
+    const tolvaro::bench::CorpusSize size = tolvaro::bench::WriteMailbox(mailbox, rows);
+    const double input = static_cast<double>(size.bytes) / 1e6;
+    const double plain = Import(indexedPath, mailbox, false);
+    const double indexed = Import(indexedPath, mailbox, true);
+    std::printf("\n| Import, %lld messages, %.1f MB of input | s | MB/s | x plain |\n",
+                static_cast<long long>(rows), input);
+    std::printf("|---|---:|---:|---:|\n");
+    std::printf("| plain database | %.2f | %.1f | 1.00 |\n", plain, input / plain);
+    std::printf("| database with the index | %.2f | %.1f | %.2f |\n", indexed, input / indexed,
+                plain / indexed);
+    fs::remove(indexedPath);
+    fs::remove(mailbox);
 
-    tolvaro::store::TableCursor cursor;
-    cursor.Open(store, tolvaro::store::SortOrder::ById);
-    const std::vector<SearchCase> cases = {
-        {"selective", "tiskárna & nastavení", false, {"tiskárna"}},
-        {"few percent", "počítač", false, {"počítač"}},
-        {"unselective", "počítač | síť | děkuji", true, {"počítač", "síť", "děkuji"}},
-    };
-    std::printf(
-        "\n| Search, %lld messages, medians of %d | found | candidates | scan ms | index ms | "
-        "scan / index | grep ms |\n",
-        static_cast<long long>(rows), runs);
-    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
-    for (const SearchCase& c : cases) {
-        tolvaro::search::TSearchRequest request;
-        request.Expression = FromUtf8(c.expressionUtf8);
-        request.IgnoreDiacritics = c.ignoreDiacritics;
-        tolvaro::search::SearchState scanState, indexState;
-        scanState.indexUse = tolvaro::search::IndexUse::Never;
-        std::vector<double> scan, index, grep;
-        int32_t found = 0, foundIndexed = 0;
-        for (int i = 0; i < runs; ++i) {
-            auto start = Clock::now();
-            found = tolvaro::search::SearchMessages(scanState, request, store, cursor, {}).found;
-            scan.push_back(Seconds(start));
-            start = Clock::now();
-            foundIndexed =
-                tolvaro::search::SearchMessages(indexState, request, store, cursor, {}).found;
-            index.push_back(Seconds(start));
-        }
-        std::vector<std::string> grepWords;
-        for (const char* w : c.grepWordsUtf8) grepWords.push_back(FromUtf8(w));
-        for (int i = 0; i < 3; ++i) {
-            const auto start = Clock::now();
-            Grep(textPath, grepWords);
-            grep.push_back(Seconds(start));
-        }
-        if (found != foundIndexed) {
-            std::fprintf(stderr, "different results: %d against %d\n", found, foundIndexed);
-            return 1;
-        }
-        cursor.First();
-        tolvaro::search::TokenList tokens;
-        std::string expression = request.Expression;
-        tolvaro::search::ReplaceKeywords(expression);
-        bool syntaxError = false;
-        tolvaro::search::ParseExpression(expression, tokens, syntaxError);
-        const auto positions = tolvaro::search::CandidatePositions(
-            tokens, request, store, cursor.ListedIds(), tolvaro::search::IndexUse::Always);
-        const std::string candidates = positions ? std::to_string(positions->size()) : "-";
-        std::printf("| %s: %s%s | %d (%.2f %%) | %s | %.1f | %.1f | %.1f | %.1f |\n", c.name,
-                    c.expressionUtf8, c.ignoreDiacritics ? ", diacritics ignored" : "", found,
-                    100.0 * found / static_cast<double>(rows), candidates.c_str(),
-                    Median(scan) * 1e3, Median(index) * 1e3, Median(scan) / Median(index),
-                    Median(grep) * 1e3);
-        std::fflush(stdout);
-    }
     std::printf("\nLoad average at the end: ");
     std::fflush(stdout);
     std::system("cut -d' ' -f1-3 /proc/loadavg");
 
-    cursor.Close();
     if (!keep) {
-        fs::remove(mailbox);
         fs::remove(plainPath);
         fs::remove(textPath);
     }

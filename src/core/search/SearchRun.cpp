@@ -16,6 +16,7 @@ namespace tolvaro::search {
 namespace {
 
 constexpr int32_t kProgressEvery = 50;
+constexpr size_t kCandidatesForThreads = 2 * JudgingPool::kBlockSize;
 
 std::string Czech(std::string_view utf8) {
     return cp1250::FromUtf8(utf8);
@@ -92,8 +93,8 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
 class Verdicts {
   public:
     Verdicts(const SearchState& state, const TSearchRequest& request, store::MessageStore& store,
-             std::span<const int32_t> ids) {
-        if (store.ReadersElsewhereSeeTheSame()) {
+             std::span<const int32_t> ids, bool threadsPay = true) {
+        if (threadsPay && store.ReadersElsewhereSeeTheSame()) {
             try {
                 pool_.emplace(ids, request, state.tokens, store,
                               JudgingPool::WorkerCount(ids.size()));
@@ -129,7 +130,8 @@ int32_t RunOverCandidates(SearchState& state, const TSearchRequest& request,
     std::vector<int32_t> ids;
     ids.reserve(positions.size());
     for (const uint32_t position : positions) ids.push_back(listed[start + position]);
-    Verdicts verdicts(state, request, store, ids);
+    // A few candidates are judged sooner than threads and their connections are started.
+    Verdicts verdicts(state, request, store, ids, ids.size() > kCandidatesForThreads);
     ClearIDs(state.added);
     const auto total = static_cast<int32_t>(ids.size());
     int32_t processed = 0;

@@ -20,6 +20,12 @@ constexpr const char* kTokenizerName = "tolvaro_trigram";
 constexpr const char* kCreateIndex =
     "CREATE VIRTUAL TABLE substring_index USING fts5(subject, text, content='', columnsize=0,"
     " detail=none, tokenize='tolvaro_trigram')";
+// The engine gathers what a transaction adds to the index in memory and writes it out as a new
+// segment whenever this much is pending, segments that it merges later: with its default of 1 MB
+// the build spends a third of its time merging. The setting stays with the index, so an import
+// holds up to this much more memory between its commits.
+constexpr const char* kPendingSize =
+    "INSERT INTO substring_index (substring_index, rank) VALUES ('hashsize', 33554432)";
 constexpr const char* kFindIndex =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index'";
 constexpr const char* kIndexSize =
@@ -162,6 +168,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     Transaction transaction(db);
     db.Execute("DROP TABLE IF EXISTS substring_index");
     db.Execute(kCreateIndex);
+    db.Execute(kPendingSize);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
     SubstringIndexWriter writer(db);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
