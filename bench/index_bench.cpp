@@ -22,6 +22,7 @@
 // temporary directory), TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
 // reuses kept files of the same number of rows (the corpus is then not made again).
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,17 +57,42 @@ double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Processor time (user and system) of this process: the machine is shared, and a figure of the
+// wall clock alone says as much about the other programs as about this one.
+double ProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    double seconds = 0;
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+        seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    return seconds;
+}
+
+struct Timed {
+    double wall = 0;
+    double processor = 0;
+};
+
+template <typename F>
+Timed Time(F&& work) {
+    const double processor = ProcessorSeconds();
+    const auto start = Clock::now();
+    work();
+    return {Seconds(start), ProcessorSeconds() - processor};
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// Imports the mailbox into a new database; returns the seconds the import took.
-double Import(const std::string& dbPath, const std::string& mailbox, bool withIndex) {
+// Imports the mailbox into a new database; returns the time the import took.
+Timed Import(const std::string& dbPath, const std::string& mailbox, bool withIndex) {
     fs::remove(dbPath);
     tolvaro::store::MessageStore::Create(dbPath);
     auto store = tolvaro::store::MessageStore::Open(dbPath);
     if (withIndex) tolvaro::store::BuildSubstringIndex(store, {});
+    const double processor = ProcessorSeconds();
     const auto start = Clock::now();
     tolvaro::store::MessageWriter writer(store);
     tolvaro::import::ImportRequest request;
@@ -78,7 +104,7 @@ double Import(const std::string& dbPath, const std::string& mailbox, bool withIn
         std::fprintf(stderr, "import failed: %s\n", result.message.c_str());
         std::exit(1);
     }
-    return Seconds(start);
+    return {Seconds(start), ProcessorSeconds() - processor};
 }
 
 // SUBJECT and MAIL of every message, as grep's input; returns their bytes.
@@ -219,15 +245,15 @@ int main() {
         const double textMb = static_cast<double>(textBytes) / 1e6;
         if (tolvaro::store::HasSubstringIndex(store.Db()))
             tolvaro::store::DropSubstringIndex(store);
-        const auto buildStart = Clock::now();
-        tolvaro::store::BuildSubstringIndex(store, {});
-        const double build = Seconds(buildStart);
+        const Timed build = Time([&] { tolvaro::store::BuildSubstringIndex(store, {}); });
         const double indexMb =
             static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
         std::printf("\n| Index, %lld messages | value |\n|---|---:|\n",
                     static_cast<long long>(rows));
         std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
-        std::printf("| build | %.2f s, %.1f MB/s |\n", build, textMb / build);
+        std::printf("| build, wall clock | %.2f s, %.1f MB/s |\n", build.wall, textMb / build.wall);
+        std::printf("| build, processor | %.2f s, %.1f MB/s |\n", build.processor,
+                    textMb / build.processor);
         std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
 
         tolvaro::store::TableCursor cursor;
@@ -297,16 +323,23 @@ int main() {
         cursor.Close();
     }
 
-    const tolvaro::bench::CorpusSize size = tolvaro::bench::WriteMailbox(mailbox, rows);
+    const char* importText = std::getenv("TOLVARO_BENCH_IMPORT_ROWS");
+    const int64_t importRows =
+        importText != nullptr ? std::max(1000LL, std::atoll(importText)) : rows;
+    const tolvaro::bench::CorpusSize size = tolvaro::bench::WriteMailbox(mailbox, importRows);
     const double input = static_cast<double>(size.bytes) / 1e6;
-    const double plain = Import(indexedPath, mailbox, false);
-    const double indexed = Import(indexedPath, mailbox, true);
-    std::printf("\n| Import, %lld messages, %.1f MB of input | s | MB/s | x plain |\n",
-                static_cast<long long>(rows), input);
-    std::printf("|---|---:|---:|---:|\n");
-    std::printf("| plain database | %.2f | %.1f | 1.00 |\n", plain, input / plain);
-    std::printf("| database with the index | %.2f | %.1f | %.2f |\n", indexed, input / indexed,
-                plain / indexed);
+    const Timed plain = Import(indexedPath, mailbox, false);
+    const Timed indexed = Import(indexedPath, mailbox, true);
+    std::printf(
+        "\n| Import, %lld messages, %.1f MB of input | s | MB/s | x plain | processor s | "
+        "MB/s | x plain |\n",
+        static_cast<long long>(importRows), input);
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| plain database | %.2f | %.1f | 1.00 | %.2f | %.1f | 1.00 |\n", plain.wall,
+                input / plain.wall, plain.processor, input / plain.processor);
+    std::printf("| database with the index | %.2f | %.1f | %.2f | %.2f | %.1f | %.2f |\n",
+                indexed.wall, input / indexed.wall, plain.wall / indexed.wall, indexed.processor,
+                input / indexed.processor, plain.processor / indexed.processor);
     fs::remove(indexedPath);
     fs::remove(mailbox);
 

@@ -29,5 +29,5 @@ if [[ ! -f build-tsan/CMakeCache.txt ]]; then
 fi
 cmake --build build-tsan --parallel "$(nproc)" --target tolvaro_core_tests
 TSAN_OPTIONS=halt_on_error=1 build-tsan/tolvaro_core_tests \
-  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*'
+  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*:SubstringIndex*:IndexPrefilter*:IndexedSearch*'
 echo "ThreadSanitizer: no reports"

@@ -26,6 +26,14 @@ constexpr const char* kCreateIndex =
 // holds up to this much more memory between its commits.
 constexpr const char* kPendingSize =
     "INSERT INTO substring_index (substring_index, rank) VALUES ('hashsize', 33554432)";
+constexpr const char* kMergeNever =
+    "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 0)";
+constexpr const char* kMergeCrisisNever =
+    "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 100000)";
+constexpr const char* kMergeDefault =
+    "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 4)";
+constexpr const char* kMergeCrisisDefault =
+    "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 16)";
 constexpr const char* kFindIndex =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index'";
 constexpr const char* kIndexSize =
@@ -169,6 +177,9 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     db.Execute("DROP TABLE IF EXISTS substring_index");
     db.Execute(kCreateIndex);
     db.Execute(kPendingSize);
+    // No merging while the messages go in: the segments are merged once, at the end.
+    db.Execute(kMergeNever);
+    db.Execute(kMergeCrisisNever);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
     SubstringIndexWriter writer(db);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
@@ -182,6 +193,9 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     rows.Reset();
     // One segment instead of the many the build leaves: a query then reads one list a trigram.
     db.Execute("INSERT INTO substring_index (substring_index) VALUES ('optimize')");
+    // The engine's own merging again for what imports add later.
+    db.Execute(kMergeDefault);
+    db.Execute(kMergeCrisisDefault);
     transaction.Commit();
     return IndexBuildResult::Built;
 }
