@@ -110,13 +110,14 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
         if (!store::HasSubstringIndex(db)) return std::nullopt;
         if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
+        int64_t highestId = 0;
         if (use == IndexUse::WhenSelective) {
-            const auto highestId = static_cast<size_t>(
-                std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages")));
-            maxCandidates = std::max(highestId, ids.size()) / kSelectiveShareDivisor;
+            highestId = std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
+            maxCandidates =
+                std::max(static_cast<size_t>(highestId), ids.size()) / kSelectiveShareDivisor;
         }
         const std::optional<std::vector<int32_t>> candidates =
-            store::IndexCandidates(db, *narrowing.query, maxCandidates);
+            store::IndexCandidates(db, *narrowing.query, maxCandidates, highestId);
         if (!candidates) return std::nullopt;
         std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
         if (use == IndexUse::WhenSelective &&

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>
@@ -251,13 +252,21 @@ IndexQuery IndexQuery::Or(const IndexQuery& a, const IndexQuery& b) {
 }
 
 std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQuery& query,
-                                                    size_t maxCount) {
+                                                    size_t maxCount, int64_t highestId) {
     Statement match(db, kMatch);
     match.BindText(1, query.Text());
     std::vector<int32_t> ids;
+    const size_t checkAt = highestId > 0 ? std::max<size_t>(maxCount / 4, 1) : 0;
     while (match.Step()) {
         if (ids.size() >= maxCount) return std::nullopt;
         ids.push_back(match.ColumnInt(0));
+        // IDs come in ascending order: a quarter of the allowance spent on a small part of the
+        // IDs foretells far more candidates than allowed.
+        if (ids.size() == checkAt && static_cast<double>(checkAt) * static_cast<double>(highestId) /
+                                             static_cast<double>(std::max(ids.back(), 1)) >
+                                         2.0 * static_cast<double>(maxCount)) {
+            return std::nullopt;
+        }
     }
     return ids;
 }

@@ -89,9 +89,11 @@ class IndexQuery {
 };
 
 // The IDs of the messages that may answer the query, ascending; nothing when more than
-// maxCount would come back (the caller reads every message then). Throws EngineError, also for
-// a query too deeply nested for the engine.
+// maxCount would come back (the caller reads every message then). With the highest ID of the
+// messages, also nothing as soon as the first quarter of maxCount, read over the first IDs,
+// foretells more than twice maxCount up to the highest. Throws EngineError, also for a query
+// too deeply nested for the engine.
 std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQuery& query,
-                                                    size_t maxCount);
+                                                    size_t maxCount, int64_t highestId = 0);
 
 }  // namespace tolvaro::store

@@ -84,6 +84,10 @@ TEST_F(SubstringIndexTest, QueriesCombineWordsAndStopAtTheCount) {
               (Ids{19}));
     EXPECT_EQ(IndexCandidates(store.Db(), one, 11)->size(), 11u);
     EXPECT_EQ(IndexCandidates(store.Db(), one, 10), std::nullopt);
+    // With the highest ID: after 3 of 12 allowed, 1, 10 and 11 foretell 3 * 30 / 11 = 8 in 30
+    // messages, but 27 in 100, more than twice 12.
+    EXPECT_EQ(IndexCandidates(store.Db(), one, 12, 30)->size(), 11u);
+    EXPECT_EQ(IndexCandidates(store.Db(), one, 12, 100), std::nullopt);
 }
 
 TEST_F(SubstringIndexTest, ReportsItsSizeAndGoesAway) {
