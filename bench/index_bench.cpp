@@ -20,7 +20,9 @@
 //
 // Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
 // temporary directory), TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
-// reuses kept files of the same number of rows (the corpus is then not made again).
+// reuses kept files of the same number of rows (the corpus is then not made again);
+// TOLVARO_BENCH_SEARCH_ONLY=1 with kept files also keeps their index and measures the searches
+// alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -243,18 +245,21 @@ int main() {
         auto store = tolvaro::store::MessageStore::Open(plainPath);
         const int64_t textBytes = WriteTexts(store, textPath);
         const double textMb = static_cast<double>(textBytes) / 1e6;
-        if (tolvaro::store::HasSubstringIndex(store.Db()))
-            tolvaro::store::DropSubstringIndex(store);
-        const Timed build = Time([&] { tolvaro::store::BuildSubstringIndex(store, {}); });
-        const double indexMb =
-            static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
-        std::printf("\n| Index, %lld messages | value |\n|---|---:|\n",
-                    static_cast<long long>(rows));
-        std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
-        std::printf("| build, wall clock | %.2f s, %.1f MB/s |\n", build.wall, textMb / build.wall);
-        std::printf("| build, processor | %.2f s, %.1f MB/s |\n", build.processor,
-                    textMb / build.processor);
-        std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
+        const bool keepIndex = keep && std::getenv("TOLVARO_BENCH_SEARCH_ONLY") != nullptr &&
+                               tolvaro::store::HasSubstringIndex(store.Db());
+        if (!keepIndex) {
+            const Timed build = Time([&] { tolvaro::store::BuildSubstringIndex(store, {}); });
+            const double indexMb =
+                static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
+            std::printf("\n| Index, %lld messages | value |\n|---|---:|\n",
+                        static_cast<long long>(rows));
+            std::printf("| SUBJECT + MAIL | %.1f MB |\n", textMb);
+            std::printf("| build, wall clock | %.2f s, %.1f MB/s |\n", build.wall,
+                        textMb / build.wall);
+            std::printf("| build, processor | %.2f s, %.1f MB/s |\n", build.processor,
+                        textMb / build.processor);
+            std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
+        }
 
         tolvaro::store::TableCursor cursor;
         cursor.Open(store, tolvaro::store::SortOrder::ById);

@@ -226,7 +226,10 @@ std::optional<IndexQuery> IndexQuery::Word(std::string_view word) {
     const auto& fold = FoldTable();
     std::vector<uint32_t> keys;
     std::string text = "(";
+    // Trigrams that cover the word without overlapping, and the last one: a text holding them
+    // all rarely lacks the word, and each trigram left out is a list the query need not read.
     for (size_t i = 2; i < word.size(); ++i) {
+        if ((i - 2) % 3 != 0 && i + 1 != word.size()) continue;
         uint32_t key = 0;
         for (size_t k = i - 2; k <= i; ++k)
             key = (key << 8) | fold[static_cast<unsigned char>(word[k])];

@@ -71,7 +71,8 @@ class SubstringIndexWriter {
     Statement insert_;
 };
 
-// A query of the index: AND and OR of words, each word standing for all its trigrams. Written
+// A query of the index: AND and OR of words, each word standing for the trigrams that cover it
+// (those at 0, 3, 6... and the last), which every text holding the word holds too. Written
 // in the FTS5 query language, with every trigram as a quoted hexadecimal term that only the
 // tokenizer reads back into its bytes, so no byte of the words can reach the query's syntax.
 class IndexQuery {
