@@ -47,7 +47,10 @@ class BuildProgressLine {
 
 std::string SubstringIndexLine(store::Connection& db) {
     if (!store::HasSubstringIndex(db)) return Czech("Rejstřík:       není");
-    return Czech("Rejstřík:       ") + Megabytes(store::SubstringIndexSize(db));
+    std::string line = Czech("Rejstřík:       ") + Megabytes(store::SubstringIndexSize(db));
+    if (!store::SubstringIndexComplete(db))
+        line += Czech(", neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)");
+    return line;
 }
 
 int RunIndex(const std::vector<std::string>& raw) {

@@ -107,7 +107,7 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
     // index) leaves the run to read every message, which decides alone anyway.
     try {
         store::Connection& db = store.Db();
-        if (!store::HasSubstringIndex(db)) return std::nullopt;
+        if (!store::SubstringIndexComplete(db)) return std::nullopt;
         if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
         int64_t highestId = 0;

@@ -40,7 +40,8 @@ struct IndexNarrowing {
 IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& request);
 
 // Of the IDs the run would visit, in their order, the positions of those the index leaves;
-// nothing when the run is to visit them all: no index, a request it cannot narrow, too many
+// nothing when the run is to visit them all: no index or an incomplete one, a request it cannot
+// narrow, too many
 // candidates under WhenSelective, or an index the engine cannot read or query (the run then
 // reads the messages and fails there if they cannot be read either).
 std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,

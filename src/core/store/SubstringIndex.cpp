@@ -39,7 +39,19 @@ constexpr const char* kFindIndex =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index'";
 constexpr const char* kIndexSize =
     "SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN"
-    " ('substring_index_data', 'substring_index_idx', 'substring_index_config')";
+    " ('substring_index_data', 'substring_index_idx', 'substring_index_config',"
+    " 'substring_index_state')";
+// The ID of the last message indexed: a message written by a program that does not keep the
+// index (an older build) makes the index incomplete, which this tells.
+constexpr const char* kCreateState =
+    "CREATE TABLE substring_index_state (last_id INTEGER NOT NULL);"
+    "INSERT INTO substring_index_state (last_id) VALUES (0)";
+constexpr const char* kHasState =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index_state'";
+constexpr const char* kIndexCurrent =
+    "SELECT (SELECT last_id FROM substring_index_state) ="
+    " (SELECT coalesce(max(ID), 0) FROM messages)";
+constexpr const char* kSetLastId = "UPDATE substring_index_state SET last_id = ?";
 constexpr const char* kInsert =
     "INSERT INTO substring_index (rowid, subject, text) VALUES (?, ?, ?)";
 constexpr const char* kMatch = "SELECT rowid FROM substring_index WHERE substring_index MATCH ?";
@@ -164,7 +176,11 @@ void RegisterSubstringTokenizer(Connection& db) {
 
 bool HasSubstringIndex(Connection& db) {
     Statement find(db, kFindIndex);
-    return find.Step() && find.ColumnView(0) == kCreateIndex;
+    return find.Step() && find.ColumnView(0) == kCreateIndex && db.QueryInt(kHasState) == 1;
+}
+
+bool SubstringIndexComplete(Connection& db) {
+    return HasSubstringIndex(db) && db.QueryInt(kIndexCurrent) == 1;
 }
 
 int64_t SubstringIndexSize(Connection& db) {
@@ -176,7 +192,9 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     Connection& db = store.Db();
     Transaction transaction(db);
     db.Execute("DROP TABLE IF EXISTS substring_index");
+    db.Execute("DROP TABLE IF EXISTS substring_index_state");
     db.Execute(kCreateIndex);
+    db.Execute(kCreateState);
     db.Execute(kPendingSize);
     // No merging while the messages go in: the segments are merged once, at the end.
     db.Execute(kMergeNever);
@@ -207,11 +225,13 @@ bool DropSubstringIndex(MessageStore& store) {
     if (db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'substring_index'") == 0)
         return false;
     db.Execute("DROP TABLE substring_index");
+    db.Execute("DROP TABLE IF EXISTS substring_index_state");
     transaction.Commit();
     return true;
 }
 
-SubstringIndexWriter::SubstringIndexWriter(Connection& db) : insert_(db, kInsert) {}
+SubstringIndexWriter::SubstringIndexWriter(Connection& db)
+    : insert_(db, kInsert), lastId_(db, kSetLastId) {}
 
 void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string_view mail) {
     ResetOnExit reset(insert_);
@@ -219,6 +239,9 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     insert_.BindText(2, subject);
     insert_.BindText(3, mail);
     insert_.Step();
+    ResetOnExit resetLast(lastId_);
+    lastId_.BindInt(1, id);
+    lastId_.Step();
 }
 
 std::optional<IndexQuery> IndexQuery::Word(std::string_view word) {

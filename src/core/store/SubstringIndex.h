@@ -35,6 +35,9 @@ void RegisterSubstringTokenizer(Connection& db);
 
 // Whether the database holds the index, in the form this program builds.
 bool HasSubstringIndex(Connection& db);
+// Whether it also holds every message: false when messages were added by a program that does
+// not keep the index. The search then reads every message, until the index is built again.
+bool SubstringIndexComplete(Connection& db);
 
 // The bytes of the file the index takes (its pages), 0 without the index. Reads every page of
 // the index once. Throws EngineError.
@@ -69,6 +72,7 @@ class SubstringIndexWriter {
 
   private:
     Statement insert_;
+    Statement lastId_;
 };
 
 // A query of the index: AND and OR of words, each word standing for the trigrams that cover it

@@ -147,6 +147,18 @@ TEST_F(IndexPrefilterStoreTest, ADatabaseWithoutTheIndexReadsEveryMessage) {
     EXPECT_EQ(Positions("rare15", IndexUse::Always), std::nullopt);
 }
 
+TEST_F(IndexPrefilterStoreTest, AnIncompleteIndexIsNotUsed) {
+    Open(true);
+    store_->Db().Execute(
+        "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a', 'd', 'rare15')");
+    cursor_.Open(*store_, SortOrder::ById);
+    EXPECT_EQ(Positions("rare15", IndexUse::Always), std::nullopt);
+    SearchState state;
+    TSearchRequest request;
+    request.Expression = "rare150 | rare15";
+    EXPECT_EQ(SearchMessages(state, request, *store_, cursor_, {}).found, 12);
+}
+
 TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     Open(true);
     SearchState state;

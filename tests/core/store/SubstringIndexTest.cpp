@@ -152,6 +152,28 @@ TEST_F(SubstringIndexTest, AnImportKeepsTheIndexCurrentInItsTransactions) {
     EXPECT_EQ(Candidates(store, "slovo"), (Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
+    MessageStore store = Make(NumberedRows(5));
+    BuildSubstringIndex(store, {});
+    EXPECT_TRUE(SubstringIndexComplete(store.Db()));
+    {
+        MessageWriter writer(store);
+        writer.Insert("s", "a", "d", "slovo6");
+    }
+    EXPECT_TRUE(SubstringIndexComplete(store.Db()));
+    // As a program that does not know the index writes.
+    store.Db().Execute(
+        "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a', 'd', 'x')");
+    EXPECT_TRUE(HasSubstringIndex(store.Db()));
+    EXPECT_FALSE(SubstringIndexComplete(store.Db()));
+    BuildSubstringIndex(store, {});
+    EXPECT_TRUE(SubstringIndexComplete(store.Db()));
+    EXPECT_TRUE(DropSubstringIndex(store));
+    EXPECT_FALSE(SubstringIndexComplete(store.Db()));
+    EXPECT_EQ(
+        store.Db().QueryInt("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'substring%'"), 0);
+}
+
 TEST_F(SubstringIndexTest, ReadOnlyConnectionsReadTheIndex) {
     MessageStore store = Make(NumberedRows(5));
     BuildSubstringIndex(store, {});
