@@ -18,8 +18,9 @@
 //     number of messages) into a plain database and into one that has the index (built while
 //     empty), input MB a second, and their ratio.
 //
-// Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_DIR (default: the system's
-// temporary directory), TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
+// Environment: TOLVARO_BENCH_ROWS (default 200000), TOLVARO_BENCH_IMPORT_ROWS (the imports'
+// messages, default the same), TOLVARO_BENCH_DIR (default: the system's temporary directory),
+// TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
 // reuses kept files of the same number of rows (the corpus is then not made again);
 // TOLVARO_BENCH_SEARCH_ONLY=1 with kept files also keeps their index and measures the searches
 // alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short).

@@ -7,6 +7,7 @@
 
 #include "CliRunner.h"
 #include "store/MessageStore.h"
+#include "store/Sqlite.h"
 #include "util/Cp1250.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_F(IndexCliTest, AReadOnlyDatabaseIsToldClearly) {
     EXPECT_NE(run.out.find("Rejstřík pro rychlé hledání se nepodařilo změnit."), std::string::npos)
         << run.out;
     EXPECT_EQ(IndexLine(), "Rejstřík:       není");
+}
+
+TEST_F(IndexCliTest, InfoTellsAnIncompleteIndex) {
+    ASSERT_EQ(RunCli("index " + Quoted(db_)).status, 0);
+    {
+        auto store = tolvaro::store::MessageStore::Open(db_.string());
+        store.Db().Execute(
+            "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a', 'd', 'hledat')");
+    }
+    EXPECT_NE(
+        IndexLine().find(", neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)"),
+        std::string::npos)
+        << IndexLine();
+    EXPECT_EQ(RunCliStdout("search " + Quoted(db_) + " --ids hled").out, "1\n3\n");
 }
 
 TEST_F(IndexCliTest, UsageMistakesAreTold) {
