@@ -44,14 +44,16 @@ constexpr const char* kIndexSize =
 // The ID of the last message indexed: a message written by a program that does not keep the
 // index (an older build) makes the index incomplete, which this tells.
 constexpr const char* kCreateState =
-    "CREATE TABLE substring_index_state (last_id INTEGER NOT NULL);"
-    "INSERT INTO substring_index_state (last_id) VALUES (0)";
+    "CREATE TABLE substring_index_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
+    "INSERT INTO substring_index_state (id, last_id) VALUES (1, 0)";
 constexpr const char* kHasState =
     "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index_state'";
 constexpr const char* kIndexCurrent =
     "SELECT (SELECT last_id FROM substring_index_state) ="
     " (SELECT coalesce(max(ID), 0) FROM messages)";
-constexpr const char* kSetLastId = "UPDATE substring_index_state SET last_id = ?";
+// One row by its key: a statement that may change several rows opens a savepoint, at which the
+// full-text engine writes out what it holds in memory, a new segment for every message.
+constexpr const char* kSetLastId = "UPDATE substring_index_state SET last_id = ? WHERE id = 1";
 constexpr const char* kInsert =
     "INSERT INTO substring_index (rowid, subject, text) VALUES (?, ?, ?)";
 constexpr const char* kMatch = "SELECT rowid FROM substring_index WHERE substring_index MATCH ?";

@@ -174,6 +174,24 @@ TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
         store.Db().QueryInt("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'substring%'"), 0);
 }
 
+// The engine writes what it holds in memory at every savepoint; a statement between the index's
+// inserts that opened one would make a segment of every message, more than the engine allows.
+TEST_F(SubstringIndexTest, TheWriterAddsOneSegmentATransaction) {
+    MessageStore store = Make(NumberedRows(300));
+    BuildSubstringIndex(store, {});
+    store.Db().Execute(
+        "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 0);"
+        "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 100000)");
+    {
+        MessageWriter writer(store);
+        for (int n = 301; n <= 600; ++n) writer.Insert("s", "a", "d", Numbered("slovo", n));
+    }
+    // One segment from the build, one from the writer's transaction, each of a few pages: far
+    // fewer rows than one segment a message would make.
+    EXPECT_LT(store.Db().QueryInt("SELECT count(*) FROM substring_index_data"), 40);
+    EXPECT_EQ(Candidates(store, "slovo600"), (Ids{600}));
+}
+
 TEST_F(SubstringIndexTest, ReadOnlyConnectionsReadTheIndex) {
     MessageStore store = Make(NumberedRows(5));
     BuildSubstringIndex(store, {});
