@@ -54,6 +54,9 @@ constexpr const char* kIndexCurrent =
 // One row by its key: a statement that may change several rows opens a savepoint, at which the
 // full-text engine writes out what it holds in memory, a new segment for every message.
 constexpr const char* kSetLastId = "UPDATE substring_index_state SET last_id = ? WHERE id = 1";
+constexpr const char* kSetLastIdToLast =
+    "UPDATE substring_index_state SET last_id = (SELECT coalesce(max(ID), 0) FROM messages)"
+    " WHERE id = 1";
 constexpr const char* kInsert =
     "INSERT INTO substring_index (rowid, subject, text) VALUES (?, ?, ?)";
 constexpr const char* kMatch = "SELECT rowid FROM substring_index WHERE substring_index MATCH ?";
@@ -202,7 +205,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     db.Execute(kMergeNever);
     db.Execute(kMergeCrisisNever);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
-    SubstringIndexWriter writer(db);
+    SubstringIndexWriter writer(db, false);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
     for (;;) {
         if (progress.messages % kIndexProgressEvery == 0 && hook && hook(progress))
@@ -212,6 +215,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
         ++progress.messages;
     }
     rows.Reset();
+    db.Execute(kSetLastIdToLast);
     // One segment instead of the many the build leaves: a query then reads one list a trigram.
     db.Execute("INSERT INTO substring_index (substring_index) VALUES ('optimize')");
     // The engine's own merging again for what imports add later.
@@ -232,8 +236,9 @@ bool DropSubstringIndex(MessageStore& store) {
     return true;
 }
 
-SubstringIndexWriter::SubstringIndexWriter(Connection& db)
-    : insert_(db, kInsert), lastId_(db, kSetLastId) {}
+SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool keepLastId) : insert_(db, kInsert) {
+    if (keepLastId) lastId_ = Statement(db, kSetLastId);
+}
 
 void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string_view mail) {
     ResetOnExit reset(insert_);
@@ -241,6 +246,7 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     insert_.BindText(2, subject);
     insert_.BindText(3, mail);
     insert_.Step();
+    if (!lastId_.IsPrepared()) return;
     ResetOnExit resetLast(lastId_);
     lastId_.BindInt(1, id);
     lastId_.Step();

@@ -65,8 +65,9 @@ bool DropSubstringIndex(MessageStore& store);
 // Adds a message to the index, for the import, inside the transaction that inserts it.
 class SubstringIndexWriter {
   public:
-    // Throws EngineError.
-    explicit SubstringIndexWriter(Connection& db);
+    // keepLastId off leaves the index's record of its last message to the caller (the build
+    // sets it once). Throws EngineError.
+    explicit SubstringIndexWriter(Connection& db, bool keepLastId = true);
     // Throws EngineError.
     void Add(int64_t id, std::string_view subject, std::string_view mail);
 
