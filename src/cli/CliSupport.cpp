@@ -91,6 +91,8 @@ void PrintUsage(bool toError) {
            "                                          z webu s --web, poštovní schránky mbox,\n"
            "                                          také .gz, s --mbox, adresáře Maildir\n"
            "                                          s --maildir) do databáze\n"
+           "  tolvaro-cli index DB [--drop]           vytvoří (s --drop odstraní) rejstřík pro\n"
+           "                                          rychlé hledání\n"
            "  tolvaro-cli search DB [--case-sensitive] [--ignore-diacritics] [--no-subject]\n"
            "              [--extended]\n"
            "              [--subject T | --not-subject T] [--author T | --not-author T]\n"

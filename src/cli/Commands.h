@@ -5,15 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "store/Sqlite.h"
+
 namespace tolvaro::cli {
 
 int RunCreate(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
+int RunIndex(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);
 int RunList(const std::vector<std::string>& args);
 int RunSearch(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
 int RunStats(const std::vector<std::string>& args);
+
+// The info line about the substring index: "není" or its size. Throws EngineError.
+std::string SubstringIndexLine(store::Connection& db);
 
 }  // namespace tolvaro::cli

@@ -16,6 +16,7 @@ int RunInfo(const std::vector<std::string>& raw) {
     PrintLine(Czech("Název:          ") + session->TableName());
     PrintLine(Czech("Cesta:          ") + session->DataDir());
     PrintLine(Czech("Počet záznamů:  ") + std::to_string(session->Store().CountRecords()));
+    PrintLine(SubstringIndexLine(session->Store().Db()));
     PrintLine(Czech("Záznamy o plnění databáze:"));
     for (const std::string& line : session->Side().journal) PrintLine(line);
     return kOk;

@@ -16,6 +16,7 @@ namespace tolvaro::search {
 namespace {
 
 constexpr int32_t kProgressEvery = 50;
+constexpr size_t kCandidatesForThreads = 2 * JudgingPool::kBlockSize;
 
 std::string Czech(std::string_view utf8) {
     return cp1250::FromUtf8(utf8);
@@ -92,8 +93,8 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
 class Verdicts {
   public:
     Verdicts(const SearchState& state, const TSearchRequest& request, store::MessageStore& store,
-             std::span<const int32_t> ids) {
-        if (store.ReadersElsewhereSeeTheSame()) {
+             std::span<const int32_t> ids, bool threadsPay = true) {
+        if (threadsPay && store.ReadersElsewhereSeeTheSame()) {
             try {
                 pool_.emplace(ids, request, state.tokens, store,
                               JudgingPool::WorkerCount(ids.size()));
@@ -118,12 +119,57 @@ class Verdicts {
     std::optional<MessageJudge> judge_;
 };
 
+// Step 3 with the substring index: the same walk over the candidates among the records from
+// the cursor's place, at their positions; the cursor is left where the walk over every record
+// would leave it, on the record where the run stopped or at the end.
+int32_t RunOverCandidates(SearchState& state, const TSearchRequest& request,
+                          store::MessageStore& store, store::TableCursor& cursor,
+                          const std::vector<uint32_t>& positions, const SearchHooks& hooks) {
+    const int32_t start = cursor.RecNo();
+    const std::span<const int32_t> listed = cursor.ListedIds();
+    std::vector<int32_t> ids;
+    ids.reserve(positions.size());
+    for (const uint32_t position : positions) ids.push_back(listed[start + position]);
+    // A few candidates are judged sooner than threads and their connections are started.
+    Verdicts verdicts(state, request, store, ids, ids.size() > kCandidatesForThreads);
+    ClearIDs(state.added);
+    const auto total = static_cast<int32_t>(ids.size());
+    int32_t processed = 0;
+    int32_t found = 0;
+    std::optional<int32_t> stoppedAt;
+    for (; processed < total; ++processed) {
+        if (processed % kProgressEvery == 0 && hooks.progress &&
+            hooks.progress({processed, found, total})) {
+            stoppedAt = processed;
+            break;
+        }
+        const int32_t id = ids[static_cast<size_t>(processed)];
+        if (!verdicts.Of(static_cast<size_t>(processed), id)) continue;
+        AddNewID(state.added, id);
+        ++found;
+        if (request.Extended && request.Limit > 0 && found >= request.Limit) {
+            stoppedAt = processed;
+            break;
+        }
+    }
+    if (stoppedAt) {
+        cursor.MoveTo(start + static_cast<int32_t>(positions[static_cast<size_t>(*stoppedAt)]));
+    } else {
+        cursor.MoveTo(cursor.RecordCount() - 1);
+        cursor.Next();
+    }
+    return found;
+}
+
 // Step 3 of the run: every record from the cursor's place to the end of its view, with progress
 // and Stop, up to the limit. Returns the number found.
 int32_t RunOver(SearchState& state, const TSearchRequest& request, store::MessageStore& store,
                 store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {
     const std::span<const int32_t> ids =
         cursor.Eof() ? std::span<const int32_t>() : cursor.ListedIds().subspan(cursor.RecNo());
+    const std::optional<std::vector<uint32_t>> positions =
+        CandidatePositions(state.tokens, request, store, ids, state.indexUse);
+    if (positions) return RunOverCandidates(state, request, store, cursor, *positions, hooks);
     Verdicts verdicts(state, request, store, ids);
     ClearIDs(state.added);
     int32_t processed = 0;

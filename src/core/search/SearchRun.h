@@ -17,6 +17,7 @@
 
 #include "search/Expression.h"
 #include "search/FoundSet.h"
+#include "search/IndexPrefilter.h"
 #include "search/SearchRequest.h"
 #include "search/WordMatcher.h"
 #include "store/MessageStore.h"
@@ -35,8 +36,12 @@ struct SearchState {
     // The find-in-text word list: every prepared run replaces it by its expression's words,
     // as typed, in token order.
     std::vector<std::string> findWords;
+    // Whether a run narrows the messages it reads through the database's substring index.
+    IndexUse indexUse = IndexUse::WhenSelective;
 };
 
+// With the substring index the run visits only the index's candidates, and processed and total
+// count those.
 struct SearchProgress {
     int32_t processed = 0;
     int32_t found = 0;
@@ -76,7 +81,10 @@ struct SearchOutcome {
 // replaced (methods All and WithinFound) or added to (Continue), and sorted when the run found
 // something. Moves the cursor. The messages are read and judged on other threads, each on a
 // read-only connection of its own to the store's file, while the calling thread walks the
-// cursor and calls the hooks. Throws EngineError when the store cannot be read.
+// cursor and calls the hooks. When the database has the substring index and the request is
+// selective, only the index's candidates are read (IndexPrefilter.h), a few of them on the
+// calling thread; the found set, the limit and where the cursor ends are the same. Throws
+// EngineError when the store cannot be read.
 SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
                              store::MessageStore& store, store::TableCursor& cursor,
                              const SearchHooks& hooks);

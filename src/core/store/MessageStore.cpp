@@ -12,6 +12,7 @@
 #include <fstream>
 #include <utility>
 
+#include "store/SubstringIndex.h"
 #include "util/Cp1250.h"
 #include "util/UserError.h"
 
@@ -80,6 +81,7 @@ void Configure(Connection& db) {
                                  &CompareSubjects) != SQLITE_OK) {
         throw EngineError(db.LastError());
     }
+    RegisterSubstringTokenizer(db);
     // The schema is only trusted to do what our own schema does: a crafted file cannot call
     // functions with side effects from triggers or views, nor corrupt itself on purpose.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -390,7 +392,9 @@ std::string MessageStore::CheckIntegrity() {
 }
 
 MessageWriter::MessageWriter(MessageStore& store)
-    : db_(store.Db()), duplicate_(db_, kDuplicateSql), insert_(db_, kInsertSql) {}
+    : db_(store.Db()), duplicate_(db_, kDuplicateSql), insert_(db_, kInsertSql) {
+    if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
+}
 
 MessageWriter::~MessageWriter() {
     try {
@@ -422,6 +426,7 @@ void MessageWriter::Insert(std::string_view subject, std::string_view autor, std
     insert_.BindText(":Datum", datum);
     insert_.BindText(":Mail", mail);
     insert_.Step();
+    if (index_) index_->Add(sqlite3_last_insert_rowid(db_.Handle()), subject, mail);
 }
 
 void MessageWriter::Commit() {

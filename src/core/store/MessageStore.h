@@ -32,6 +32,8 @@ struct LastMessage {
 
 enum class SortOrder { ById, BySubject };
 
+class SubstringIndexWriter;
+
 class MessageStore {
   public:
     // Makes a new, empty database file. Refuses any existing file under the name and leaves it
@@ -101,6 +103,8 @@ class MessageStore {
 // transaction begun with the first insert after a commit; the import commits at every progress
 // update and at the end of a run, so a stop, an error or a killed process keeps exactly what was
 // committed. The store must stay open while the writer lives; moving the store is harmless.
+// In a database with the substring index, every insert adds the message to the index in the same
+// transaction.
 class MessageWriter {
   public:
     explicit MessageWriter(MessageStore& store);
@@ -122,6 +126,8 @@ class MessageWriter {
     Connection& db_;
     Statement duplicate_;
     Statement insert_;
+    // Present when the database has the substring index, which every insert then keeps current.
+    std::unique_ptr<SubstringIndexWriter> index_;
     std::optional<Transaction> transaction_;
 };
 

@@ -1,0 +1,132 @@
+#include "search/IndexPrefilter.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tolvaro::search {
+
+namespace {
+
+using Kind = IndexNarrowing::Kind;
+
+// Under WhenSelective the index is used while its candidates are at most this share (1/n) of
+// the messages: judging a candidate means a seek in the table, reading the next message in
+// order does not.
+constexpr size_t kSelectiveShareDivisor = 5;
+
+IndexNarrowing Everything() {
+    return {Kind::Everything, std::nullopt};
+}
+IndexNarrowing Nothing() {
+    return {Kind::Nothing, std::nullopt};
+}
+IndexNarrowing Query(store::IndexQuery query) {
+    return {Kind::Query, std::move(query)};
+}
+
+IndexNarrowing OfWord(std::string_view word) {
+    std::optional<store::IndexQuery> query = store::IndexQuery::Word(word);
+    return query ? Query(std::move(*query)) : Everything();
+}
+
+IndexNarrowing And(const IndexNarrowing& a, const IndexNarrowing& b) {
+    if (a.kind == Kind::Nothing || b.kind == Kind::Nothing) return Nothing();
+    if (a.kind == Kind::Everything) return b;
+    if (b.kind == Kind::Everything) return a;
+    return Query(store::IndexQuery::And(*a.query, *b.query));
+}
+
+IndexNarrowing Or(const IndexNarrowing& a, const IndexNarrowing& b) {
+    if (a.kind == Kind::Nothing) return b;
+    if (b.kind == Kind::Nothing) return a;
+    if (a.kind == Kind::Everything || b.kind == Kind::Everything) return Everything();
+    return Query(store::IndexQuery::Or(*a.query, *b.query));
+}
+
+// The evaluation's walk (EvaluateTokens) over sets of messages instead of truth values: a
+// message outside a word's set cannot hold the word, so it is outside the expression's set
+// unless a negation is involved, which therefore stands for every message.
+IndexNarrowing OfTokens(const TokenList& tokens) {
+    std::vector<IndexNarrowing> values;
+    auto pop = [&values] {
+        if (values.empty()) return Nothing();
+        IndexNarrowing value = std::move(values.back());
+        values.pop_back();
+        return value;
+    };
+    for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+        if (*token == "!") {
+            pop();
+            values.push_back(Everything());
+        } else if (*token == "&" || *token == "|") {
+            const IndexNarrowing a = pop();
+            const IndexNarrowing b = pop();
+            values.push_back(*token == "&" ? And(a, b) : Or(a, b));
+        } else {
+            values.push_back(OfWord(*token));
+        }
+    }
+    return values.empty() ? Nothing() : values.back();
+}
+
+std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
+                                  const std::vector<int32_t>& candidates) {
+    const int32_t highest = candidates.empty() ? 0 : candidates.back();
+    std::vector<bool> isCandidate(static_cast<size_t>(std::max(highest, 0)) + 1);
+    for (const int32_t id : candidates) {
+        if (id >= 0) isCandidate[static_cast<size_t>(id)] = true;
+    }
+    std::vector<uint32_t> positions;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const int32_t id = ids[i];
+        if (id >= 0 && id <= highest && isCandidate[static_cast<size_t>(id)])
+            positions.push_back(static_cast<uint32_t>(i));
+    }
+    return positions;
+}
+
+}  // namespace
+
+IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& request) {
+    IndexNarrowing narrowing =
+        request.Extended && request.Expression.empty() ? Everything() : OfTokens(tokens);
+    if (request.Extended && request.SubjectMode == ConditionMode::And)
+        narrowing = And(narrowing, OfWord(request.SubjectText));
+    return narrowing;
+}
+
+std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
+                                                        const TSearchRequest& request,
+                                                        store::MessageStore& store,
+                                                        std::span<const int32_t> ids,
+                                                        IndexUse use) {
+    if (use == IndexUse::Never || ids.empty()) return std::nullopt;
+    const IndexNarrowing narrowing = NarrowingOf(tokens, request);
+    if (narrowing.kind == Kind::Everything) return std::nullopt;
+    // Whatever goes wrong with the index (a query nested deeper than the engine takes, a damaged
+    // index) leaves the run to read every message, which decides alone anyway.
+    try {
+        store::Connection& db = store.Db();
+        if (!store::SubstringIndexComplete(db)) return std::nullopt;
+        if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
+        size_t maxCandidates = std::numeric_limits<size_t>::max();
+        int64_t highestId = 0;
+        if (use == IndexUse::WhenSelective) {
+            highestId = std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
+            maxCandidates =
+                std::max(static_cast<size_t>(highestId), ids.size()) / kSelectiveShareDivisor;
+        }
+        const std::optional<std::vector<int32_t>> candidates =
+            store::IndexCandidates(db, *narrowing.query, maxCandidates, highestId);
+        if (!candidates) return std::nullopt;
+        std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
+        if (use == IndexUse::WhenSelective &&
+            positions.size() > ids.size() / kSelectiveShareDivisor)
+            return std::nullopt;
+        return positions;
+    } catch (const store::EngineError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace tolvaro::search

@@ -1,0 +1,52 @@
+// The substring index as a search's prefilter: from a request's token list, the messages that
+// may answer it, so that the run reads and judges only those. The verdicts stay the judge's:
+// the candidates are a superset of what the run finds, never a decision.
+//
+// The token list is read as the evaluation reads it (prefix order, a missing operand false,
+// tokens after the first complete expression ignored). A word stands for the messages holding
+// all its folded trigrams; "&" intersects, "|" unites; a word shorter than three bytes and
+// anything under "!" stand for every message. In the extended mode an AND condition on the
+// subject narrows like a word, and an empty expression, which lets the conditions alone decide,
+// stands for every message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "search/Expression.h"
+#include "search/SearchRequest.h"
+#include "store/MessageStore.h"
+#include "store/SubstringIndex.h"
+
+namespace tolvaro::search {
+
+enum class IndexUse {
+    Never,
+    // When the database has the index and its candidates are a small share of the messages to
+    // visit: beyond that, reading the candidates one by one costs about what reading them all in
+    // order costs, and the run reads them all.
+    WhenSelective,
+    // Whenever the database has the index, however many candidates it gives (for tests).
+    Always,
+};
+
+// What the index can tell about a request, without reading it.
+struct IndexNarrowing {
+    enum class Kind { Everything, Nothing, Query } kind = Kind::Everything;
+    std::optional<store::IndexQuery> query;
+};
+IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& request);
+
+// Of the IDs the run would visit, in their order, the positions of those the index leaves;
+// nothing when the run is to visit them all: no index or an incomplete one, a request it cannot
+// narrow, too many
+// candidates under WhenSelective, or an index the engine cannot read or query (the run then
+// reads the messages and fails there if they cannot be read either).
+std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
+                                                        const TSearchRequest& request,
+                                                        store::MessageStore& store,
+                                                        std::span<const int32_t> ids, IndexUse use);
+
+}  // namespace tolvaro::search
