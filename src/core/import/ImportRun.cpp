@@ -121,7 +121,7 @@ class Run {
         }
         reader_.Close();
         try {
-            writer_.Commit();
+            Commit();
         } catch (const store::EngineError& failure) {
             if (result.exit != ImportExit::Failed) {
                 result.exit = ImportExit::Failed;
@@ -345,9 +345,19 @@ class Run {
             if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) return;
             ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
             writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
+            ++pending_;
+            if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages)
+                Commit();
         } catch (const store::EngineError& failure) {
             Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
         }
+        if (callbacks_.stored) callbacks_.stored(committed_, pending_);
+    }
+
+    void Commit() {
+        writer_.Commit();
+        committed_ += pending_;
+        pending_ = 0;
     }
 
     void UpdateProgress() {
@@ -365,13 +375,14 @@ class Run {
     // A slow disk makes commits slow: the pause between two commits grows with the last one's
     // duration, so that waiting for the disk takes at most a fifth of the run.
     void CommitWhenDue() {
+        if (request_.commitEveryMessages > 0) return;
         constexpr int kWorkPerCommitWait = 4;
         const auto now = std::chrono::steady_clock::now();
         const auto pause = std::max<std::chrono::steady_clock::duration>(
             request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
         if (now - lastCommit_ < pause) return;
         try {
-            writer_.Commit();
+            Commit();
         } catch (const store::EngineError& failure) {
             Fail(StoreFailureMessage(failure.what()), MessageStyle::PlainBox);
         }
@@ -414,6 +425,8 @@ class Run {
     int64_t maildirFiles_ = 0;
     int64_t maildirFilesRead_ = 0;
     int32_t percent_ = 0;
+    int64_t committed_ = 0;  // messages of this run committed
+    int64_t pending_ = 0;    // messages stored since the last commit
     int tick_ = 0;
     bool stop_ = false;
     std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();

@@ -43,6 +43,9 @@ struct ImportRequest {
     // what is written. A killed import loses at most this much work, which importing the same
     // input again completes.
     std::chrono::milliseconds commitInterval{5000};
+    // When above 0, the run commits after every this many messages stored instead, and only
+    // then: a test places an interruption between two known commits with it.
+    int64_t commitEveryMessages = 0;
 };
 
 // What the progress dialog shows.
@@ -83,6 +86,9 @@ struct ImportCallbacks {
     std::function<bool(const ImportProgress&)> progress;
     // A failure that does not end the run (an attachment not saved), to be shown at once.
     WarningSink warning;
+    // Called after every message stored, with the messages of this run committed so far and
+    // those stored since (not committed yet).
+    std::function<void(int64_t committed, int64_t pending)> stored;
 };
 
 // Runs one import with the settings in force (reply prefixes, end-of-message markers, section
