@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "import/Attachments.h"
 #include "import/FieldCleanup.h"
 #include "import/MailHeader.h"
 #include "import/MailboxFormat.h"
@@ -320,9 +321,10 @@ class Run {
         StoreMessage(content_.boundary, rules);
     }
 
-    MimeRules MailboxTextRules() const {
+    MimeRules MailboxTextRules() {
         MimeRules rules;
         rules.charsets = charsets_;
+        rules.attachmentNames = &attachmentNames_;
         return rules;
     }
 
@@ -417,6 +419,7 @@ class Run {
     ContentHeader content_;                 // mail files: the message's Content- fields
     std::vector<std::string> body_;
     ArchiveWalk walk_;
+    AttachmentNames attachmentNames_;
 
     int64_t lineCount_ = 0;
     int64_t messageCount_ = 0;
