@@ -70,7 +70,7 @@ for ((kill = 1; kill <= kills; kill++)); do
   wait_for_pause "$work/stderr"
   ((committed >= 2 * batch && pending > 0 && committed + pending == pause_at)) ||
     fail "kill $kill: paused after message $pause_at with $committed committed, $pending not"
-  kill -KILL "$paused_pid"
+  kill -KILL "$paused_pid" || fail "kill $kill: no process $paused_pid to kill"
   wait_for_end
   ((status == 137)) || fail "kill $kill: the import ended with status $status, not by the kill"
 

@@ -35,11 +35,21 @@ start_paused_import() {
   paused_runner=$!
 }
 
+# Sets $fifo_line to the next line written into the FIFO. A writer that is gone before its
+# reader has opened the FIFO (the killed import's end of its status line, closed only as the
+# process goes) leaves that reader an end of file and no line: the FIFO is then opened again,
+# which waits for the next writer.
+read_fifo_line() {
+  fifo_line=
+  until IFS= read -r fifo_line <"$pause_fifo" || [[ -n $fifo_line ]]; do :; done
+}
+
 # wait_for_pause STDERR: waits for the pause and sets $paused_pid, $committed (the run's
 # messages committed) and $pending (those stored since). Fails when the import ended first.
 wait_for_pause() {
   local word rest
-  read -r word paused_pid _ committed _ pending rest <"$pause_fifo"
+  read_fifo_line
+  read -r word paused_pid _ committed _ pending rest <<<"$fifo_line"
   if [[ $word != pid ]]; then
     local ended=$paused_pid
     paused_pid=
@@ -55,8 +65,9 @@ release_pause() {
 # Waits for the import's end and sets $status.
 wait_for_end() {
   local word
-  read -r word status <"$pause_fifo"
-  [[ $word == exit ]] || fail "unexpected line in the pause FIFO: $word $status"
+  read_fifo_line
+  read -r word status <<<"$fifo_line"
+  [[ $word == exit ]] || fail "unexpected line in the pause FIFO: $fifo_line"
   wait "$paused_runner" || true
   paused_runner=
   paused_pid=
