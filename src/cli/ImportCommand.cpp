@@ -140,12 +140,12 @@ int RunImport(const std::vector<std::string>& raw) {
     import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, values)};
     request.commitEveryMessages = testHooks.commitEveryMessages;
 
-    // The side file holds the journal: when it cannot be saved the import has not fully
-    // succeeded, whatever became of the messages.
-    bool sideFileFailed = false;
+    // The side file holds the journal: when the import's entry cannot be made or saved the
+    // import has not fully succeeded, whatever became of the messages.
+    bool journalNotSaved = false;
     viewer::DatabaseSession session([&](const std::string& message) {
         PrintError(message);
-        sideFileFailed = true;
+        journalNotSaved = true;
     });
     session.Open(args->positional[0], store::SortOrder::ById);
     const import::ImportBaseline baseline = import::TakeBaseline(session.Store());
@@ -178,6 +178,7 @@ int RunImport(const std::vector<std::string>& raw) {
             session.AppendJournalLine(entry.label, entry.text);
     } catch (const store::EngineError& failure) {
         PrintError(failure.what());
+        journalNotSaved = true;
     }
     session.Close();
 
@@ -191,7 +192,7 @@ int RunImport(const std::vector<std::string>& raw) {
             PrintError(result.message);
             return kFailure;
     }
-    if (sideFileFailed) {
+    if (journalNotSaved) {
         PrintError(
             Czech("Zprávy jsou uloženy v databázi, záznam o importu se však nepodařilo uložit."));
         return kFailure;
