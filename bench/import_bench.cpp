@@ -28,6 +28,7 @@
 #include "mailbox_generator.h"
 #include "store/MessageStore.h"
 #include "store/Sqlite.h"
+#include "util/Cp1250.h"
 
 namespace {
 
@@ -67,13 +68,15 @@ ChildRun RunCli(const std::vector<std::string>& arguments) {
 }
 
 // Copies every row of the imported database into a new one through one prepared insert in one
-// transaction. Rows are read in batches outside the measured time.
+// transaction, with the subject's sort key as the store keeps it. Rows are read in batches
+// outside the measured time.
 double FloorSeconds(const std::string& imported, const std::string& floorPath) {
     MessageStore::Create(floorPath);
     MessageStore source = MessageStore::Open(imported);
     MessageStore target = MessageStore::Open(floorPath);
-    tolvaro::store::Statement insert(
-        target.Db(), "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (?, ?, ?, ?)");
+    tolvaro::store::Statement insert(target.Db(),
+                                     "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL, "
+                                     "SUBJECT_KEY) VALUES (?, ?, ?, ?, ?)");
     const std::vector<int32_t> ids = source.ListIds(tolvaro::store::SortOrder::ById);
 
     Clock::duration spent{};
@@ -91,6 +94,8 @@ double FloorSeconds(const std::string& imported, const std::string& floorPath) {
             insert.BindText(2, row.autor);
             insert.BindText(3, row.datum);
             insert.BindText(4, row.mail);
+            const std::string key = tolvaro::cp1250::SortKey(row.subject);
+            insert.BindBlob(5, key);
             insert.Step();
         }
         spent += Clock::now() - start;

@@ -8,6 +8,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "ImportTestHooks.h"
 #include "InterruptAsStop.h"
 #include "import/ImportReport.h"
 #include "import/ImportRun.h"
@@ -107,12 +108,19 @@ int RunImport(const std::vector<std::string>& raw) {
         return kUsage;
     }
     const settings::TAppSettings values = LoadSettings(args->Value("settings"));
-    const import::ImportRequest request{*kind, args->positional[1],
-                                        AttachmentDirectory(*args, values)};
+    const ImportTestHooks testHooks = ImportTestHooksFromEnvironment();
+    import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, values)};
+    request.commitEveryMessages = testHooks.commitEveryMessages;
 
-    auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
-    const import::ImportBaseline baseline = import::TakeBaseline(session->Store());
+    // The side file holds the journal: when the import's entry cannot be made or saved the
+    // import has not fully succeeded, whatever became of the messages.
+    bool journalNotSaved = false;
+    viewer::DatabaseSession session([&](const std::string& message) {
+        PrintError(message);
+        journalNotSaved = true;
+    });
+    session.Open(args->positional[0], store::SortOrder::ById);
+    const import::ImportBaseline baseline = import::TakeBaseline(session.Store());
 
     ProgressLine progressLine;
     import::ImportCallbacks callbacks;
@@ -120,6 +128,7 @@ int RunImport(const std::vector<std::string>& raw) {
         progressLine.Show(progress);
         return InterruptAsStop::Asked();
     };
+    callbacks.stored = testHooks.stored;
     callbacks.warning = [&](const std::string& message) {
         progressLine.Break();
         PrintError(message);
@@ -127,7 +136,7 @@ int RunImport(const std::vector<std::string>& raw) {
     import::ImportResult result;
     {
         InterruptAsStop interruptAsStop;
-        store::MessageWriter writer(session->Store());
+        store::MessageWriter writer(session.Store());
         result = import::RunImport(request, values, writer, callbacks);
     }
     progressLine.Break();
@@ -137,32 +146,38 @@ int RunImport(const std::vector<std::string>& raw) {
     // keeps its journal); the run's own message must still be told, as the window tells it.
     try {
         for (const import::JournalEntry& entry : import::ImportReport(
-                 session->Store(), baseline, result, comment, settings::JournalTimestampNow()))
-            session->AppendJournalLine(entry.label, entry.text);
+                 session.Store(), baseline, result, comment, settings::JournalTimestampNow()))
+            session.AppendJournalLine(entry.label, entry.text);
     } catch (const store::EngineError& failure) {
         PrintError(failure.what());
+        journalNotSaved = true;
     }
     if (result.exit != import::ImportExit::Failed) {
         try {
-            const int64_t added = session->Store().CountRecords() - baseline.rowsBefore;
+            const int64_t added = session.Store().CountRecords() - baseline.rowsBefore;
             std::cout << cp1250::ToUtf8(import::ImportSummary(result, added)) << '\n';
         } catch (const store::EngineError& failure) {
             PrintError(failure.what());
         }
     }
-    session->Close();
+    session.Close();
 
     switch (result.exit) {
         case import::ImportExit::Regular:
-            return kOk;
+            break;
         case import::ImportExit::Stopped:
             PrintError(Czech("Import byl zastaven."));
-            return kInterrupted;
-        case import::ImportExit::Failed:
             break;
+        case import::ImportExit::Failed:
+            PrintError(result.message);
+            return kFailure;
     }
-    PrintError(result.message);
-    return kFailure;
+    if (journalNotSaved) {
+        PrintError(
+            Czech("Zprávy jsou uloženy v databázi, záznam o importu se však nepodařilo uložit."));
+        return kFailure;
+    }
+    return result.exit == import::ImportExit::Stopped ? kInterrupted : kOk;
 }
 
 }  // namespace tolvaro::cli

@@ -84,6 +84,25 @@ TEST_F(ImportCliTest, AnErrorExitKeepsWhatWasStoredAndStillReports) {
                                (dir_ / "chybi.txt").string() + ")\n");
 }
 
+// The messages are in, the journal entry is not: a side file that cannot be written (here a
+// directory stands in its place) makes the import fail, and the message tells which part
+// failed.
+TEST_F(ImportCliTest, AJournalThatCannotBeSavedFailsTheImportAfterTheMessagesAreStored) {
+    const fs::path input = dir_ / "konference.txt";
+    WriteBytes(input, "Subject: prvni\n\ntext\n-- End --\nSubject: druha\n\ntext\n");
+    fs::remove(dir_ / "konf.ini");
+    fs::create_directory(dir_ / "konf.ini");
+    const CliRun imported = Import(Quoted(input));
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.out,
+              "Zpracováno zpráv: 2, uloženo nových: 2, přeskočeno již uložených: 0\n"
+              "tolvaro-cli: Nepodařilo uložit soubor s konfigurací \n" +
+                  (dir_ / "konf.ini").string() +
+                  "\ntolvaro-cli: Zprávy jsou uloženy v databázi, záznam o importu "
+                  "se však nepodařilo uložit.\n");
+    EXPECT_EQ(RunCli("list " + Quoted(db_)).out, "1\tNone\tNone\tprvni\n2\tNone\tNone\tdruha\n");
+}
+
 TEST_F(ImportCliTest, WebArchiveAndAttachments) {
     WriteBytes(dir_ / "archiv/MAR/07/dlfaaaaa.htm",
                "<title>Stranka</title>\n<meta name=\"AUTHOR\" content=\"Redakce\">\n<body>\n"

@@ -8,8 +8,11 @@
 #
 # The full disk is a small tmpfs of the test's own, mounted in a private mount namespace (as
 # root, or as a user where user namespaces are allowed); without one the store is size-limited
-# by `ulimit -f` instead. The read-only directory needs a user whom permissions bind: as root the
-# imports run as "nobody".
+# by `ulimit -f` instead. The import commits every $batch messages there, so that the disk fills
+# after it has committed messages of its own. The read-only switch happens while the import
+# waits at a pause (paused-import.sh) after three committed batches and half a batch more, which
+# the script checks in the database before it switches. The read-only directory needs a user
+# whom permissions bind: as root the imports run as "nobody".
 set -euo pipefail
 cli=$1
 helper=$2
@@ -24,29 +27,34 @@ fi
 
 messages=${TOLVARO_FULL_DISK_MESSAGES:-30000}
 earlier=500
+batch=100
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvaro-full-XXXXXX")
 chmod 0777 "$work"
-trap 'chmod -R u+w "$work"; umount "$work/small" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'stop_paused_import; chmod -R u+w "$work"; umount "$work/small" 2>/dev/null || true
+      rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
+source "$(dirname "$0")/paused-import.sh"
+
 rows_of() {
   "$helper" rows "$1" >"$2" || fail "the database cannot be opened"
   [[ $(head -n 1 "$2") == "integrity: ok" ]] || fail "integrity check: $(head -n 3 "$2")"
 }
 
-# The database holds the first messages of the reference, at least as many as were committed
-# before the failure, each complete.
-expect_earlier_rows_kept() {
+# expect_rows_kept DB AT_LEAST WHAT: the database holds the first messages of the reference, at
+# least as many as were committed before the failure, each complete, and not all of them.
+expect_rows_kept() {
   rows_of "$1" "$work/kept.rows"
-  local kept=$(($(wc -l <"$work/kept.rows") - 1))
-  ((kept >= earlier)) || fail "$2: only $kept of the $earlier earlier messages are left"
+  kept=$(($(wc -l <"$work/kept.rows") - 1))
+  ((kept >= $2)) || fail "$3: only $kept of the $2 messages committed before are left"
+  ((kept < messages)) || fail "$3: all $kept messages were stored"
   head -n "$((kept + 1))" "$work/reference.rows" | cmp -s - "$work/kept.rows" ||
-    fail "$2: the $kept messages kept are not the first ones, whole"
-  echo "$2: $kept messages kept, the first ones, whole; integrity ok"
+    fail "$3: the $kept messages kept are not the first ones, whole"
+  echo "$3: $kept messages kept, the first ones, whole; integrity ok"
 }
 
 expect_completed() {
@@ -82,11 +90,14 @@ db=$work/small/konf.db
 "$cli" create "$db" >/dev/null
 "$cli" import "$db" "$work/earlier.txt"
 status=0
-"${limit[@]}" "$cli" import "$db" "$work/mailbox.txt" 2>"$work/stderr" || status=$?
+TOLVARO_TEST_COMMIT_EVERY=$batch "${limit[@]}" "$cli" import "$db" "$work/mailbox.txt" \
+  2>"$work/stderr" || status=$?
 ((status == 1)) || fail "the import on a full disk ended with status $status"
 expect_message "Chyba pči vkládání záznamu do databáze:"
 expect_message "$engine"
-expect_earlier_rows_kept "$db" "full disk"
+# The earlier messages and at least one batch of this run's were committed before the disk
+# filled.
+expect_rows_kept "$db" $((earlier + batch)) "full disk"
 make_room
 expect_completed "$cli" import "$db"
 echo "full disk: the import completed once there was room"
@@ -100,21 +111,27 @@ db=$work/ro/konf.db
 "${user[@]}" "$cli" create "$db" >/dev/null
 "${user[@]}" "$cli" import "$db" "$work/earlier.txt"
 cp "$work/ro/konf.ini" "$work/side-before.ini"
-committed_size=$(stat -c %s "$db")
-"${user[@]}" "$cli" import "$db" "$work/mailbox.txt" 2>"$work/stderr" &
-pid=$!
-# The switch comes once the run has committed messages of its own.
-while (($(stat -c %s "$db") == committed_size)) && kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+start_paused_import $((3 * batch + batch / 2)) "$batch" "$work/stderr" \
+  "${user[@]}" "$cli" import "$db" "$work/mailbox.txt"
+wait_for_pause "$work/stderr"
+# The precondition: the run has committed messages of its own, which the database shows, and
+# has stored more after them that are not committed yet.
+((committed == 3 * batch && pending == batch / 2)) ||
+  fail "read-only mid-run: paused with $committed messages committed and $pending not"
+rows_of "$db" "$work/paused.rows"
+((($(wc -l <"$work/paused.rows") - 1) == earlier + committed)) ||
+  fail "read-only mid-run: the database does not hold the $committed messages committed"
+echo "read-only mid-run: switched with $committed messages of the run committed, $pending not"
 chmod 0555 "$work/ro"
 chmod 0444 "$work/ro/konf.ini"
-status=0
-wait "$pid" || status=$?
+release_pause
+wait_for_end
 ((status == 1)) || fail "the import in a directory turned read-only ended with status $status"
 expect_message "Chyba pči vkládání záznamu do databáze:"
 expect_message "Nepodařilo uložit soubor s konfigurací"
 cmp -s "$work/side-before.ini" "$work/ro/konf.ini" || fail "the read-only side file was changed"
 chmod 0777 "$work/ro"
 chmod 0644 "$work/ro/konf.ini"
-expect_earlier_rows_kept "$db" "read-only mid-run"
+expect_rows_kept "$db" $((earlier + committed)) "read-only mid-run"
 expect_completed "${user[@]}" "$cli" import "$db"
 echo "read-only mid-run: the import completed once the directory was writable again"

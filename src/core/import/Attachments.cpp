@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "import/Codecs.h"
 #include "util/Cp1250.h"
@@ -14,25 +15,36 @@ namespace {
 
 constexpr size_t kFlushSize = 64 * 1024;
 
+// The usual NAME_MAX, for a directory whose own limit cannot be asked.
+constexpr size_t kUsualNameLimit = 255;
+
 bool EntryExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-void PrefixFileName(std::string& path) {
-    const size_t slash = path.rfind('/');
-    path.insert(slash == std::string::npos ? 0 : slash + 1, 1, '_');
+// The first bytes of a UTF-8 text, at most size of them, without cutting a character.
+std::string CutUtf8(std::string_view text, size_t size) {
+    if (text.size() <= size) return std::string(text);
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+    return std::string(text.substr(0, size));
 }
 
-// Creates the file under a name that nothing holds yet. O_EXCL with O_NOFOLLOW refuses
-// whatever appeared under the name meanwhile, a link included; the renaming then goes on.
-int CreateNewFile(std::string& path) {
-    for (;;) {
-        while (EntryExists(path)) PrefixFileName(path);
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
+// The name with insert put before its extension (from its last ".", unless that is its first
+// byte), the part before shortened so that the whole stays within limit. An extension that
+// would leave too little room for the rest counts as part of the name.
+std::string InsertedBeforeExtension(const std::string& name, std::string_view insert,
+                                    size_t limit) {
+    size_t dot = name.rfind('.');
+    if (dot == 0 || (dot != std::string::npos && name.size() - dot + insert.size() >= limit / 2))
+        dot = std::string::npos;
+    const std::string_view whole(name);
+    const std::string_view stem = whole.substr(0, dot);
+    const std::string_view extension = dot == std::string::npos ? "" : whole.substr(dot);
+    const size_t used = insert.size() + extension.size();
+    std::string result = CutUtf8(stem, limit > used ? limit - used : 0);
+    result.append(insert).append(extension);
+    return result;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -91,11 +103,57 @@ std::string AttachmentFileName(std::string_view name) {
     return last;
 }
 
-SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first, std::string path,
-                               const PartBoundaries& boundaries, TransferEncoding encoding,
-                               const WarningSink& warn) {
-    const int fd = CreateNewFile(path);
-    AttachmentFile file(fd);
+AttachmentNames::NewFile AttachmentNames::Create(const std::string& directory,
+                                                 const std::string& name) {
+    const size_t limit = NameLimit(directory);
+    const std::string base = name.size() <= limit ? name : InsertedBeforeExtension(name, {}, limit);
+    const std::string key = directory + name;
+    const auto known = lastWritten_.find(key);
+    Renaming step = known == lastWritten_.end() ? Renaming{} : Next(base, known->second, limit);
+    for (;; step = Next(base, step, limit)) {
+        std::string path = directory + Candidate(base, step, limit);
+        if (EntryExists(path)) continue;
+        // O_EXCL with O_NOFOLLOW refuses whatever appeared under the name meanwhile, a link
+        // included; the renaming then goes on.
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            lastWritten_[key] = step;
+            return {fd, std::move(path)};
+        }
+        if (errno != EEXIST) return {-1, std::move(path)};
+    }
+}
+
+size_t AttachmentNames::NameLimit(const std::string& directory) {
+    const auto known = nameLimits_.find(directory);
+    if (known != nameLimits_.end()) return known->second;
+    const long limit = ::pathconf(directory.c_str(), _PC_NAME_MAX);
+    return nameLimits_[directory] = limit > 0 ? static_cast<size_t>(limit) : kUsualNameLimit;
+}
+
+std::string AttachmentNames::Candidate(const std::string& name, const Renaming& step,
+                                       size_t limit) {
+    if (step.number == 0) return std::string(step.underscores, '_') + name;
+    return InsertedBeforeExtension(name, " (" + std::to_string(step.number) + ")", limit);
+}
+
+AttachmentNames::Renaming AttachmentNames::Next(const std::string& name, Renaming step,
+                                                size_t limit) {
+    if (step.number == 0 && step.underscores + 1 + name.size() <= limit) {
+        ++step.underscores;
+    } else {
+        step.number = step.number == 0 ? 2 : step.number + 1;
+    }
+    return step;
+}
+
+SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first,
+                               const std::string& directory, const std::string& name,
+                               AttachmentNames& names, const PartBoundaries& boundaries,
+                               TransferEncoding encoding, const WarningSink& warn) {
+    AttachmentNames::NewFile created = names.Create(directory, name);
+    AttachmentFile file(created.fd);
     size_t index = first;
     for (; index < body.size(); ++index) {
         const std::string& line = body[index];
@@ -112,17 +170,24 @@ SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t firs
             file.Append("\r\n");
         }
     }
-    if (!file.Finish() && warn)
-        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") + cp1250::FromUtf8(path));
-    return {index, path};
+    if (!file.Finish() && warn) {
+        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") +
+             cp1250::FromUtf8(created.path));
+    }
+    return {index, std::move(created.path)};
 }
 
-std::string SaveAttachmentBytes(std::string_view bytes, std::string path, const WarningSink& warn) {
-    AttachmentFile file(CreateNewFile(path));
+std::string SaveAttachmentBytes(std::string_view bytes, const std::string& directory,
+                                const std::string& name, AttachmentNames& names,
+                                const WarningSink& warn) {
+    AttachmentNames::NewFile created = names.Create(directory, name);
+    AttachmentFile file(created.fd);
     file.Append(bytes);
-    if (!file.Finish() && warn)
-        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") + cp1250::FromUtf8(path));
-    return path;
+    if (!file.Finish() && warn) {
+        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") +
+             cp1250::FromUtf8(created.path));
+    }
+    return std::move(created.path);
 }
 
 std::string AttachmentPlaceholder(std::string_view fileName) {

@@ -1,8 +1,10 @@
 // Attachment files: the name an attachment is written under and the writing itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "import/Mime.h"
@@ -19,19 +21,59 @@ struct SavedAttachment {
     std::string path;      // the path written, after any renaming
 };
 
-// Writes the content of one part, from body[first] up to a boundary line (for base64 also up
-// to an empty line), decoded by its transfer encoding. While an entry exists under the path, a
-// "_" goes before its file name ("a.pdf", "_a.pdf", "__a.pdf"). The file is always created
-// new: nothing that exists (a file, a link) is ever written through or over. When it cannot be
-// created or written, "Nepodařilo se uložit přílohu do souboru " + path goes to warn and the
-// part's lines are consumed all the same.
-SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first, std::string path,
-                               const PartBoundaries& boundaries, TransferEncoding encoding,
-                               const WarningSink& warn);
+// The names under which attachments are written, and for every name asked for how far its
+// renaming has gone: the next attachment of that name starts there rather than walking every
+// name taken before it, so that any number of attachments of one name costs linear time. One
+// is kept for a whole import run.
+//
+// A name is taken as it is while no entry of the directory holds it. Then a "_" goes before it
+// ("a.pdf", "_a.pdf", "__a.pdf") as long as the name stays within the file system's limit on
+// the length of a name (pathconf's NAME_MAX of the directory, 255 bytes usually); beyond that
+// the name gets a number before its extension ("a (2).pdf", "a (3).pdf", ...), so that no
+// attachment is lost to its name. A name that is itself too long is shortened first, keeping
+// its extension and whole UTF-8 characters.
+class AttachmentNames {
+  public:
+    struct NewFile {
+        int fd = -1;       // open for writing; -1 when the file could not be created
+        std::string path;  // the path created, or the one that failed
+    };
 
-// Writes the bytes as they are to a new file under the path, renamed as SaveAttachment renames,
-// and returns the path written; a failure goes to warn as there.
-std::string SaveAttachmentBytes(std::string_view bytes, std::string path, const WarningSink& warn);
+    // Creates a new file in directory (which ends with "/") for the UTF-8 name. The file is
+    // always created new: nothing that exists (a file, a link) is ever written through or over.
+    NewFile Create(const std::string& directory, const std::string& name);
+
+  private:
+    // The renaming of one name: "_" put before it, and once they no longer fit, the number.
+    struct Renaming {
+        size_t underscores = 0;
+        int64_t number = 0;  // 0 before the numbers begin, then 2, 3, ...
+    };
+
+    size_t NameLimit(const std::string& directory);
+    static std::string Candidate(const std::string& name, const Renaming& step, size_t limit);
+    static Renaming Next(const std::string& name, Renaming step, size_t limit);
+
+    std::unordered_map<std::string, Renaming> lastWritten_;  // directory + name -> its renaming
+    std::unordered_map<std::string, size_t> nameLimits_;     // directory -> NAME_MAX
+};
+
+// Writes the content of one part, from body[first] up to a boundary line (for base64 also up
+// to an empty line), decoded by its transfer encoding, into a new file for the name (UTF-8) in
+// directory (ending with "/"), named as AttachmentNames names it. When it cannot be created or
+// written, "Nepodařilo se uložit přílohu do souboru " + path goes to warn and the part's lines
+// are consumed all the same.
+SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first,
+                               const std::string& directory, const std::string& name,
+                               AttachmentNames& names, const PartBoundaries& boundaries,
+                               TransferEncoding encoding, const WarningSink& warn);
+
+// Writes the bytes as they are into a new file for the name (UTF-8) in directory (ending with
+// "/"), named as AttachmentNames names it, and returns the path written; a failure goes to warn
+// as in SaveAttachment.
+std::string SaveAttachmentBytes(std::string_view bytes, const std::string& directory,
+                                const std::string& name, AttachmentNames& names,
+                                const WarningSink& warn);
 
 // The line that stands in the text for an attachment: "[Příloha v souboru: " + name + "]".
 std::string AttachmentPlaceholder(std::string_view fileName);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -127,7 +128,7 @@ class Run {
         }
         reader_.Close();
         try {
-            writer_.Commit();
+            Commit();
         } catch (const store::EngineError& failure) {
             if (result.exit != ImportExit::Failed) {
                 result.exit = ImportExit::Failed;
@@ -364,36 +365,31 @@ class Run {
     void StoreParsed(ParsedMail mail) {
         fields_ = std::move(mail.fields);
         CleanMailFileFields(fields_, settings_.replyPrefixes);
-        try {
-            if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) return;
+        StoreUnlessDuplicate([&] {
             body_.clear();
             body_.reserve(mail.attachments.size() + mail.text.size());
-            lastPathOf_.clear();
             for (const MailAttachment& attachment : mail.attachments)
                 body_.push_back(AttachmentPlaceholder(SavedName(attachment)));
             std::reverse(body_.begin(), body_.end());
             for (std::string& piece : mail.text) body_.push_back(std::move(piece));
-            writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
-        } catch (const store::EngineError& failure) {
-            FailStore(failure.what());
-        }
+        });
     }
 
     // Writes the attachment when attachments are written, and gives the name of the file, after
-    // any renaming. The renaming of a name used before in the message starts where the last one
-    // of that name ended, rather than walking every name taken since the first.
+    // any renaming (the run's AttachmentNames keeps where each name's renaming has got to).
     std::string SavedName(const MailAttachment& attachment) {
         std::string fileName = AttachmentFileName(attachment.name);
         if (attachmentDir_.empty()) return fileName;
-        std::string& path = lastPathOf_[fileName];
-        if (path.empty()) path = attachmentDir_ + cp1250::ToUtf8(fileName);
-        path = SaveAttachmentBytes(attachment.bytes, path, callbacks_.warning);
+        const std::string path =
+            SaveAttachmentBytes(attachment.bytes, attachmentDir_, cp1250::ToUtf8(fileName),
+                                attachmentNames_, callbacks_.warning);
         return cp1250::FromUtf8(path.substr(path.rfind('/') + 1));
     }
 
-    MimeRules MailboxTextRules() const {
+    MimeRules MailboxTextRules() {
         MimeRules rules;
         rules.charsets = charsets_;
+        rules.attachmentNames = &attachmentNames_;
         return rules;
     }
 
@@ -408,20 +404,36 @@ class Run {
         if (++tick_ > kTicksPerUpdate) UpdateProgress();
     }
 
+    void StoreMessage(std::string_view boundary, const MimeRules& rules) {
+        StoreUnlessDuplicate(
+            [&] { ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules); });
+    }
+
     // The fields are compared after clean-up; the body plays no part. A message that occurs
     // twice in one input is stored once, since the first copy is stored before the second is
-    // tested. Neither a duplicate's body nor its attachments are processed.
-    void StoreMessage(std::string_view boundary, const MimeRules& rules) {
+    // tested. Neither a duplicate's body nor its attachments are processed: makeBody, which
+    // fills body_ (and writes the attachments), runs only for a new message.
+    void StoreUnlessDuplicate(const std::function<void()>& makeBody) {
         try {
             if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) {
                 ++skippedCount_;
                 return;
             }
-            ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
+            makeBody();
             writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
+            ++pending_;
+            if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages)
+                Commit();
         } catch (const store::EngineError& failure) {
             FailStore(failure.what());
         }
+        if (callbacks_.stored) callbacks_.stored(committed_, pending_);
+    }
+
+    void Commit() {
+        writer_.Commit();
+        committed_ += pending_;
+        pending_ = 0;
     }
 
     void UpdateProgress() {
@@ -439,13 +451,14 @@ class Run {
     // A slow disk makes commits slow: the pause between two commits grows with the last one's
     // duration, so that waiting for the disk takes at most a fifth of the run.
     void CommitWhenDue() {
+        if (request_.commitEveryMessages > 0) return;
         constexpr int kWorkPerCommitWait = 4;
         const auto now = std::chrono::steady_clock::now();
         const auto pause = std::max<std::chrono::steady_clock::duration>(
             request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
         if (now - lastCommit_ < pause) return;
         try {
-            writer_.Commit();
+            Commit();
         } catch (const store::EngineError& failure) {
             FailStore(failure.what());
         }
@@ -485,9 +498,9 @@ class Run {
     std::string message_;              // mail files: the bytes of the message being read
     MailParsingPool* pool_ = nullptr;  // mail files: the workers that parse the messages
     bool storeFailed_ = false;
-    std::unordered_map<std::string, std::string> lastPathOf_;  // file name -> path written
     std::vector<std::string> body_;
     ArchiveWalk walk_;
+    AttachmentNames attachmentNames_;
 
     int64_t lineCount_ = 0;
     int64_t messageCount_ = 0;
@@ -497,6 +510,8 @@ class Run {
     int64_t maildirFiles_ = 0;
     int64_t maildirFilesRead_ = 0;
     int32_t percent_ = 0;
+    int64_t committed_ = 0;  // messages of this run committed
+    int64_t pending_ = 0;    // messages stored since the last commit
     int tick_ = 0;
     bool stop_ = false;
     std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();

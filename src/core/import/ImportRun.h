@@ -48,6 +48,9 @@ struct ImportRequest {
     // mbox and Maildir: the threads that parse messages; 0 for ImportWorkerCount()
     // (MailParsingPool.h).
     int workers = 0;
+    // When above 0, the run commits after every this many messages stored instead, and only
+    // then: a test places an interruption between two known commits with it.
+    int64_t commitEveryMessages = 0;
 };
 
 // What the progress dialog shows.
@@ -89,6 +92,9 @@ struct ImportCallbacks {
     std::function<bool(const ImportProgress&)> progress;
     // A failure that does not end the run (an attachment not saved), to be shown at once.
     WarningSink warning;
+    // Called after every message stored, with the messages of this run committed so far and
+    // those stored since (not committed yet).
+    std::function<void(int64_t committed, int64_t pending)> stored;
 };
 
 // Runs one import with the settings in force (reply prefixes, end-of-message markers, section

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <iterator>
-#include <unordered_map>
 
 #include "import/AsciiText.h"
 #include "import/Attachments.h"
@@ -175,13 +174,10 @@ class MimeWalk {
         attachmentName_.clear();
         size_t next = index + 1;
         if (!attachmentDir_.empty()) {
-            // The renaming of a name used before starts where the last one of that name ended,
-            // rather than walking every name taken since the first.
-            std::string& path = lastPathOf_[attachmentDir_ + cp1250::ToUtf8(fileName)];
-            if (path.empty()) path = attachmentDir_ + cp1250::ToUtf8(fileName);
+            AttachmentNames& names = rules_.attachmentNames ? *rules_.attachmentNames : names_;
             const SavedAttachment saved =
-                SaveAttachment(body_, index, path, boundaries_, encoding_, warn_);
-            path = saved.path;
+                SaveAttachment(body_, index, attachmentDir_, cp1250::ToUtf8(fileName), names,
+                               boundaries_, encoding_, warn_);
             fileName = cp1250::FromUtf8(saved.path.substr(saved.path.rfind('/') + 1));
             next = saved.stopIndex;
         }
@@ -199,7 +195,7 @@ class MimeWalk {
     // Kept apart until the end, as inserting each on top of the text would move the whole
     // text for every attachment of a message with thousands of them.
     std::vector<std::string> placeholders_;
-    std::unordered_map<std::string, std::string> lastPathOf_;  // attachment path -> path written
+    AttachmentNames names_;  // when the run keeps none
     bool inPartHeader_ = false;
     std::string contentType_{kTextPlain};
     TransferEncoding encoding_ = TransferEncoding::None;

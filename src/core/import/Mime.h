@@ -18,6 +18,8 @@
 
 namespace tolvaro::import {
 
+class AttachmentNames;
+
 // Receives a failure that does not stop the import (an attachment that could not be saved):
 // the Czech message in code page 1250.
 using WarningSink = std::function<void(const std::string& message)>;
@@ -47,6 +49,9 @@ struct MimeRules {
     // Whether text in a declared charset is converted to code page 1250 (the "ConvertCharsets"
     // setting): text parts by their "charset", names by theirs.
     CharsetHandling charsets = CharsetHandling::KeepBytes;
+    // The names attachments were written under in this import run (Attachments.h), so that
+    // many attachments of one name in many messages stay cheap; without it, those of this body.
+    AttachmentNames* attachmentNames = nullptr;
 };
 
 // Rewrites the body lines in place. attachmentDir is empty (attachments are not written) or

@@ -25,26 +25,35 @@ namespace {
 // Marks a file as ours: "Tolv" in the header's application id. The format version goes into
 // user_version and grows when the schema changes incompatibly.
 constexpr int32_t kApplicationId = 0x546F6C76;
-constexpr int32_t kFormatVersion = 1;
+constexpr int32_t kFormatVersion = 2;
 
-// The subject order of people, cp1250::CompareForSorting, under the name the SQL below uses.
+// Files of format 1 keep the subject order in an index through the program's own collation,
+// which no other SQLite tool has: there even a count of the rows fails. From format 2 on every
+// row carries its subject's cp1250::SortKey in SUBJECT_KEY, a BLOB, which orders by its bytes
+// in any tool, so the file needs nothing of the program to be read. A file of format 1 is
+// never changed to format 2: it is read and written as it was made, through the collation.
+constexpr int32_t kFirstFormatWithSubjectKeys = 2;
+
+// The subject order of people, cp1250::CompareForSorting, under the name format 1 uses.
 constexpr const char* kSubjectCollation = "TOLVARO_SUBJECT";
 
 // The table is called "messages" inside every file, whatever the file's name, so a renamed or
 // copied database still opens; no name from outside ever reaches SQL text.
 //
-// ISubject orders subjects for people through the collation; rows with equal subjects follow
-// the rowid every index entry ends with, that is their ID. IDuplicate compares exact bytes, so
-// the duplicate check of the import is a single index lookup however large the table grows.
+// ISubject orders subjects for people by their sort keys; rows with equal subjects (equal
+// keys) follow the rowid every index entry ends with, that is their ID. IDuplicate compares
+// exact bytes, so the duplicate check of the import is a single index lookup however large the
+// table grows. Neither needs a collation or function of the program's own.
 constexpr const char* kCreateTable =
     "CREATE TABLE messages ("
     " ID INTEGER PRIMARY KEY AUTOINCREMENT,"
     " DATUM TEXT,"
     " AUTOR TEXT,"
     " SUBJECT TEXT,"
-    " MAIL TEXT)";
+    " MAIL TEXT,"
+    " SUBJECT_KEY BLOB)";
 constexpr const char* kCreateIndexes =
-    "CREATE INDEX ISubject ON messages (SUBJECT COLLATE TOLVARO_SUBJECT);"
+    "CREATE INDEX ISubject ON messages (SUBJECT_KEY);"
     "CREATE INDEX IDuplicate ON messages (SUBJECT, AUTOR, DATUM);";
 
 // The fetch of grid rows binds this many IDs at once; shorter batches bind NULL, which matches
@@ -142,10 +151,15 @@ constexpr const char* kSubjectSql = "SELECT SUBJECT FROM messages WHERE ID = ?";
 // it reads nearly the whole file; sorting the IDs of the small index costs far less.
 constexpr const char* kIdsByIdSql = "SELECT ID FROM messages INDEXED BY ISubject";
 constexpr const char* kIdsBySubjectSql =
+    "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT_KEY, ID";
+constexpr const char* kIdsBySubjectFormat1Sql =
     "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT COLLATE TOLVARO_SUBJECT, ID";
 constexpr const char* kDuplicateSql =
     "SELECT 1 FROM messages WHERE SUBJECT = :Subject AND AUTOR = :Autor AND DATUM = :Datum LIMIT 1";
 constexpr const char* kInsertSql =
+    "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL, SUBJECT_KEY)"
+    " VALUES (:Subject, :Autor, :Datum, :Mail, :SubjectKey)";
+constexpr const char* kInsertFormat1Sql =
     "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (:Subject, :Autor, :Datum, :Mail)";
 
 // From an ID on, in ID order: a read of the next IDs steps along the table.
@@ -171,6 +185,8 @@ struct MessageStore::Impl {
     // The file the connection opened, so that another connection to the path can be checked to
     // reach the same file.
     FileIdentity file;
+    // Whether the file keeps sort keys (format 2 on) rather than the collated index of format 1.
+    bool subjectKeys = false;
     Connection db;
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
@@ -270,6 +286,7 @@ MessageStore MessageStore::Open(const std::string& path) {
             "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'messages'"
             " AND name IN ('ISubject', 'IDuplicate')");
         if (indexes != 2) FailOpen(path, Czech("Databáze je poškozená."));
+        impl->subjectKeys = impl->db.QueryInt("PRAGMA user_version") >= kFirstFormatWithSubjectKeys;
     } catch (const EngineError& e) {
         FailOpen(path, e.what());
     }
@@ -294,6 +311,7 @@ MessageStore MessageStore::ReopenForReading() const {
     impl->path = impl_->path;
     impl->db = Connection::Open(impl_->path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     impl->file = IdentityOf(impl_->path);
+    impl->subjectKeys = impl_->subjectKeys;
     // A file moved away, or another file put in its place, since the store was opened.
     if (!(impl->file == impl_->file))
         throw EngineError("the database file is no longer at its path");
@@ -310,6 +328,10 @@ bool MessageStore::ReadersElsewhereSeeTheSame() {
 
 Connection& MessageStore::Db() {
     return impl_->db;
+}
+
+bool MessageStore::HasSubjectKeys() const {
+    return impl_->subjectKeys;
 }
 
 int32_t MessageStore::CountRecords() {
@@ -372,8 +394,9 @@ std::optional<std::string> MessageStore::FetchSubject(int32_t id) {
 
 std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
     const bool byId = order == SortOrder::ById;
+    const char* bySubjectSql = impl_->subjectKeys ? kIdsBySubjectSql : kIdsBySubjectFormat1Sql;
     Statement& s = byId ? impl_->Prepared(impl_->idsById, kIdsByIdSql)
-                        : impl_->Prepared(impl_->idsBySubject, kIdsBySubjectSql);
+                        : impl_->Prepared(impl_->idsBySubject, bySubjectSql);
     ResetOnExit reset(s);
     std::vector<int32_t> ids;
     while (s.Step()) ids.push_back(s.ColumnInt(0));
@@ -392,7 +415,10 @@ std::string MessageStore::CheckIntegrity() {
 }
 
 MessageWriter::MessageWriter(MessageStore& store)
-    : db_(store.Db()), duplicate_(db_, kDuplicateSql), insert_(db_, kInsertSql) {
+    : db_(store.Db()),
+      subjectKeys_(store.HasSubjectKeys()),
+      duplicate_(db_, kDuplicateSql),
+      insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql) {
     if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
 }
 
@@ -425,6 +451,11 @@ void MessageWriter::Insert(std::string_view subject, std::string_view autor, std
     insert_.BindText(":Autor", autor);
     insert_.BindText(":Datum", datum);
     insert_.BindText(":Mail", mail);
+    std::string subjectKey;
+    if (subjectKeys_) {
+        subjectKey = cp1250::SortKey(subject);
+        insert_.BindBlob(":SubjectKey", subjectKey);
+    }
     insert_.Step();
     if (index_) index_->Add(sqlite3_last_insert_rowid(db_.Handle()), subject, mail);
 }

@@ -3,7 +3,9 @@
 //
 // All text columns hold code page 1250 bytes exactly as they were stored. The file carries a
 // fixed table name inside it, so a renamed file still opens, and is marked as ours by its
-// application id; a file that is not ours is never written to.
+// application id; a file that is not ours is never written to. A file made by this version
+// needs nothing of the program to be read (no collation, no function): any SQLite tool reads
+// it. Files made before keep the form they were made in (MessageStore.cpp).
 #pragma once
 
 #include <cstdint>
@@ -92,6 +94,10 @@ class MessageStore {
 
     // For MessageWriter, which prepares its own statements on the same connection.
     Connection& Db();
+    // Whether the rows carry the sort keys of their subjects (files made by this version), or
+    // the subject order lives in an index through the program's own collation (files made
+    // before, which keep that form).
+    bool HasSubjectKeys() const;
 
   private:
     struct Impl;
@@ -124,6 +130,7 @@ class MessageWriter {
 
   private:
     Connection& db_;
+    bool subjectKeys_;
     Statement duplicate_;
     Statement insert_;
     // Present when the database has the substring index, which every insert then keeps current.

@@ -107,6 +107,11 @@ void Statement::BindText(int index, std::string_view bytes) {
     }
 }
 
+void Statement::BindBlob(int index, std::string_view bytes) {
+    const char* data = bytes.data() != nullptr ? bytes.data() : "";
+    if (sqlite3_bind_blob64(stmt_, index, data, bytes.size(), SQLITE_STATIC) != SQLITE_OK) Fail();
+}
+
 void Statement::BindInt(int index, int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail();
 }

@@ -68,12 +68,17 @@ class Statement {
     // so an empty text is '' and never NULL. The bytes are not copied (a message may be hundreds
     // of megabytes): they must stay as they are until the statement has been stepped.
     void BindText(int index, std::string_view bytes);
+    // The same for bytes bound as a BLOB, which compares byte by byte in every SQLite tool.
+    void BindBlob(int index, std::string_view bytes);
     void BindInt(int index, int64_t value);
     void BindNull(int index);
     // The index of a named parameter such as ":Subject"; throws EngineError when there is none.
     int ParameterIndex(const char* name) const;
     void BindText(const char* name, std::string_view bytes) {
         BindText(ParameterIndex(name), bytes);
+    }
+    void BindBlob(const char* name, std::string_view bytes) {
+        BindBlob(ParameterIndex(name), bytes);
     }
     void BindInt(const char* name, int64_t value) { BindInt(ParameterIndex(name), value); }
 

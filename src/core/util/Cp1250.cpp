@@ -231,4 +231,23 @@ int CompareForSorting(std::string_view a, std::string_view b) {
     return CompareMapped(a, b, t.identity);
 }
 
+std::string SortKey(std::string_view text) {
+    const Tables& t = TheTables();
+    std::string key;
+    key.reserve(3 * text.size() + 2);
+    for (const ByteMap* level : {&t.sortPrimary, &t.upper, &t.identity}) {
+        if (level != &t.sortPrimary) key += '\0';
+        for (const char c : text) {
+            const unsigned char mapped = (*level)[static_cast<unsigned char>(c)];
+            if (mapped <= 1) {
+                key += '\1';
+                key += static_cast<char>(mapped + 1);
+            } else {
+                key += static_cast<char>(mapped);
+            }
+        }
+    }
+    return key;
+}
+
 }  // namespace tolvaro::cp1250

@@ -48,4 +48,10 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 // by their bytes, so the order is total.
 int CompareForSorting(std::string_view a, std::string_view b);
 
+// The same order as bytes: for any texts a and b, comparing SortKey(a) with SortKey(b) byte by
+// byte (a key that is the start of another first) gives the sign of CompareForSorting(a, b).
+// The three levels of the comparison follow one another, each ended by a 0 byte; the bytes 0
+// and 1 inside a level are written as two bytes, 1 1 and 1 2, so that no level holds a 0.
+std::string SortKey(std::string_view text);
+
 }  // namespace tolvaro::cp1250

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/import/ImportTestSupport.h"
 #include "import/ImportReport.h"
@@ -284,6 +286,52 @@ TEST_F(ImportRunTest, AttachmentsOfNewMessagesOnly) {
     // The second time every message is a duplicate: no attachment is written again.
     Import({InputKind::MailboxFile, input, attachments});
     EXPECT_EQ(std::distance(fs::directory_iterator(attachments), fs::directory_iterator()), 1);
+}
+
+// Hundreds of messages that carry an attachment of one name (a signature's image001.png): each
+// is written, and the message names the file it went to. The "_" before the name run out at
+// the file system's limit on a name; numbers follow.
+TEST_F(ImportRunTest, ThreeHundredAttachmentsOfOneNameAreAllWritten) {
+    constexpr int kMessages = 300;
+    std::string text;
+    for (int i = 0; i < kMessages; ++i) {
+        text += "From: Jan\nSubject: obrazek " + std::to_string(i) +
+                "\nContent-Type: multipart/mixed; boundary=\"SEP\"\n\n--SEP\n"
+                "Content-Type: image/png\nContent-Disposition: attachment; filename=image001.png"
+                "\n\nobsah " +
+                std::to_string(i) + "\n--SEP--\n-- End --\n";
+    }
+    const std::string input = dir_ / "input.txt";
+    WriteFile(input, text);
+    const std::string attachments = dir_ / "prilohy";
+    fs::create_directory(attachments);
+
+    const RunRecord run = Import({InputKind::MailboxFile, input, attachments});
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_TRUE(run.warnings.empty());
+    const std::vector<StoredRow> rows = Rows();
+    ASSERT_EQ(rows.size(), size_t{kMessages});
+    const std::string placeholder = Czech("[Příloha v souboru: ");
+    std::set<std::string> named;
+    for (int i = 0; i < kMessages; ++i) {
+        const std::string& mail = rows[i].mail;
+        ASSERT_EQ(mail.rfind(placeholder, 0), 0u) << mail;
+        const std::string name =
+            mail.substr(placeholder.size(), mail.find("]\r\n") - placeholder.size());
+        EXPECT_EQ(ReadFile(attachments + "/" + name), "obsah " + std::to_string(i) + "\r\n");
+        named.insert(name);
+    }
+    EXPECT_EQ(named.size(), size_t{kMessages});
+    EXPECT_EQ(std::distance(fs::directory_iterator(attachments), fs::directory_iterator()),
+              kMessages);
+    const size_t limit = static_cast<size_t>(::pathconf(attachments.c_str(), _PC_NAME_MAX));
+    const size_t prefixed = limit - std::string("image001.png").size() + 1;
+    EXPECT_NE(rows[prefixed - 1].mail.find(std::string(prefixed - 1, '_') + "image001.png]"),
+              std::string::npos);
+    EXPECT_NE(rows[prefixed].mail.find(": image001 (2).png]"), std::string::npos);
+    EXPECT_NE(rows[kMessages - 1].mail.find("image001 (" +
+                                            std::to_string(kMessages - prefixed + 1) + ").png]"),
+              std::string::npos);
 }
 
 TEST_F(ImportRunTest, ReportLines) {

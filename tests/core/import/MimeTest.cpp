@@ -1,6 +1,7 @@
 #include "import/Mime.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,7 +27,7 @@ Lines Processed(Lines body, const std::string& boundary, const std::string& atta
     return body;
 }
 
-std::string Placeholder(const char* name) {
+std::string Placeholder(const std::string& name) {
     return Czech("[Příloha v souboru: ") + name + "]";
 }
 
@@ -145,6 +146,9 @@ TEST(MimeTest, AttachmentFileNames) {
 class AttachmentTest : public ::testing::Test {
   protected:
     std::string AttachDir() const { return dir_ / "att/"; }
+    size_t NameLimit() const {
+        return static_cast<size_t>(::pathconf(AttachDir().c_str(), _PC_NAME_MAX));
+    }
     void SetUp() override { fs::create_directory(dir_ / "att"); }
     TempDir dir_;
 };
@@ -231,16 +235,25 @@ TEST_F(AttachmentTest, HostileNamesStayInsideTheDirectory) {
     Lines warnings;
     const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
     EXPECT_EQ(result.size(), names.size());
-    EXPECT_EQ(warnings,
-              Lines{Czech("Nepodařilo se uložit přílohu do souboru ") + AttachDir() + longName});
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(dir_ / "att")) {
         EXPECT_TRUE(entry.is_regular_file()) << entry.path();
         written.push_back(entry.path().filename().string());
     }
     std::sort(written.begin(), written.end());
-    Lines expected = {" ",          "_attachment", "CON",     "_escaped", "__escaped",
-                      "attachment", "b",           "escaped", "n_ul",     "nul.txt"};
+    // A name beyond the file system's limit is shortened to it.
+    Lines expected = {" ",
+                      "_attachment",
+                      "CON",
+                      "_escaped",
+                      "__escaped",
+                      "attachment",
+                      "b",
+                      "escaped",
+                      "n_ul",
+                      "nul.txt",
+                      longName.substr(0, NameLimit())};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(written, expected);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.operator/("")), fs::directory_iterator()),
@@ -248,23 +261,62 @@ TEST_F(AttachmentTest, HostileNamesStayInsideTheDirectory) {
 }
 
 // Each attachment of a name used before walks the names taken before it: a message of a
-// hundred thousand parts must not take minutes nor move its text for every placeholder.
+// hundred thousand parts must not take minutes nor move its text for every placeholder. Every
+// one is written: "_" go before the name while it fits the file system's limit, then numbers.
 TEST_F(AttachmentTest, AHundredThousandPartsOfOneName) {
+    constexpr size_t kParts = 100000;
     Lines body;
-    for (int i = 0; i < 100000; ++i)
+    for (size_t i = 0; i < kParts; ++i)
         body.insert(body.end(), {"--SEP_1", "Content-Type: application/octet-stream",
                                  "Content-Disposition: attachment; filename=a.bin", "", "x"});
     body.insert(body.end(), {"--SEP_1", "", "text", "--SEP_1--"});
     Lines warnings;
     const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
-    ASSERT_EQ(result.size(), 100001u);
-    EXPECT_EQ(result[99998], Placeholder("_a.bin"));
-    EXPECT_EQ(result[99999], Placeholder("a.bin"));
-    EXPECT_EQ(result[100000], "text");
-    const size_t written =
-        std::distance(fs::directory_iterator(dir_ / "att"), fs::directory_iterator());
-    EXPECT_EQ(written + warnings.size(), 100000u);
-    EXPECT_EQ(ReadFile(AttachDir() + std::string(written - 1, '_') + "a.bin"), "x\r\n");
+    ASSERT_EQ(result.size(), kParts + 1);
+    EXPECT_TRUE(warnings.empty());
+    const size_t prefixed = NameLimit() - 5 + 1;  // "a.bin" with 0 to NameLimit() - 5 "_"
+    EXPECT_EQ(result[kParts - 1], Placeholder("a.bin"));
+    EXPECT_EQ(result[kParts - 2], Placeholder("_a.bin"));
+    EXPECT_EQ(result[kParts - prefixed], Placeholder(std::string(NameLimit() - 5, '_') + "a.bin"));
+    EXPECT_EQ(result[kParts - prefixed - 1], Placeholder("a (2).bin"));
+    EXPECT_EQ(result[0], Placeholder("a (" + std::to_string(kParts - prefixed + 1) + ").bin"));
+    EXPECT_EQ(result[kParts], "text");
+    EXPECT_EQ(size_t(std::distance(fs::directory_iterator(dir_ / "att"), fs::directory_iterator())),
+              kParts);
+    EXPECT_EQ(ReadFile(AttachDir() + "a (2).bin"), "x\r\n");
+}
+
+// Numbers go before the extension; a name too long for a number is shortened, by whole
+// characters, so that the number fits.
+TEST_F(AttachmentTest, NumberedNamesKeepTheExtensionAndTheLimit) {
+    const size_t limit = NameLimit();
+    const std::string longStem = Czech(std::string(limit / 2, 'x') + "ž") + std::string(limit, 'y');
+    struct Case {
+        std::string name;      // code page 1250, as the message gives it
+        std::string numbered;  // UTF-8, the name of the file after the "_" ran out
+    } const cases[] = {
+        {std::string(limit - 4, 'n') + ".pdf", std::string(limit - 8, 'n') + " (2).pdf"},
+        {".profile" + std::string(limit - 8, 'p'),
+         ".profile" + std::string(limit - 12, 'p') + " (2)"},
+        {longStem + ".txt",
+         std::string(limit / 2, 'x') + "ž" + std::string(limit - limit / 2 - 10, 'y') + " (2).txt"},
+        // The number's room would cut "ž" in two.
+        {Czech(std::string(limit - 5, 'x') + "žžy"), std::string(limit - 5, 'x') + " (2)"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "att");
+        fs::create_directories(dir_ / "att");
+        Lines body;
+        for (int i = 0; i < 2; ++i)
+            body.insert(body.end(),
+                        {"--SEP_1", "Content-Type: application/octet-stream",
+                         "Content-Disposition: attachment; filename=\"" + c.name + "\"", "", "x"});
+        body.push_back("--SEP_1--");
+        const Lines result = Processed(body, "SEP_1", AttachDir());
+        ASSERT_EQ(result.size(), 2u);
+        EXPECT_EQ(result[0], Placeholder(Czech(c.numbered.c_str()))) << c.numbered;
+        EXPECT_EQ(ReadFile(AttachDir() + c.numbered), "x\r\n") << c.numbered;
+    }
 }
 
 // A part header that declares a boundary makes it one more part boundary for the rest of the

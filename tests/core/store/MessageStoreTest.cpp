@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,11 +23,13 @@ namespace {
 
 using testing::Czech;
 using testing::FileSnapshot;
+using testing::MakeFormatOneStore;
 using testing::MakeStore;
 using testing::Numbered;
 using testing::Row;
 using testing::Subjects;
 using testing::TempDir;
+using testing::TrickySubjects;
 
 // The UserError text an operation throws, or "" when it throws nothing.
 std::string ErrorOf(const std::function<void()>& operation) {
@@ -209,6 +212,112 @@ TEST(MessageStoreTest, SubjectOrderIsForPeopleWithTiesById) {
               (std::vector<int32_t>{13, 14, 8, 9, 2, 4, 6, 5, 1, 3, 15, 7, 10, 12, 11}));
     EXPECT_EQ(store.ListIds(SortOrder::ById),
               (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+// The IDs 1, 2, ... of the subjects in the order people expect: CompareForSorting, and equal
+// subjects by ID.
+std::vector<int32_t> ExpectedSubjectOrder(const std::vector<std::string>& subjects) {
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < subjects.size(); ++i) ids.push_back(static_cast<int32_t>(i + 1));
+    std::stable_sort(ids.begin(), ids.end(), [&](int32_t a, int32_t b) {
+        return cp1250::CompareForSorting(subjects[a - 1], subjects[b - 1]) < 0;
+    });
+    return ids;
+}
+
+// Every row of a query on a plain connection, each column as text.
+std::vector<std::vector<std::string>> PlainQuery(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(db);
+    if (statement == nullptr) return rows;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+            row.emplace_back(bytes ? bytes : "",
+                             static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        }
+    }
+    EXPECT_EQ(step, SQLITE_DONE) << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// A database this version makes needs nothing of the program: a plain connection, without the
+// program's collation or functions, counts and sorts the messages, reads every row of every
+// table as a dump does and checks the indexes; the subject order is there as plain bytes.
+TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
+    TempDir dir;
+    const std::string path = dir / "plain.db";
+    const std::vector<std::string> subjects = TrickySubjects();
+    MakeStore(path, Subjects(subjects));
+    EXPECT_TRUE(MessageStore::Open(path).HasSubjectKeys());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(PlainQuery(db, "SELECT count(*) FROM messages"),
+              (std::vector<std::vector<std::string>>{{std::to_string(subjects.size())}}));
+    EXPECT_EQ(PlainQuery(db, "SELECT SUBJECT FROM messages ORDER BY SUBJECT LIMIT 3").size(), 3u);
+    std::vector<int32_t> bySubjectKey;
+    for (const auto& row : PlainQuery(db, "SELECT ID FROM messages ORDER BY SUBJECT_KEY, ID"))
+        bySubjectKey.push_back(std::stoi(row[0]));
+    EXPECT_EQ(bySubjectKey, ExpectedSubjectOrder(subjects));
+    size_t tables = 0;
+    for (const auto& object : PlainQuery(db, "SELECT type, name, sql FROM sqlite_schema")) {
+        EXPECT_EQ(object[2].find("COLLATE"), std::string::npos) << object[2];
+        if (object[0] != "table") continue;
+        ++tables;
+        PlainQuery(db, "SELECT * FROM \"" + object[1] + "\"");
+    }
+    EXPECT_EQ(tables, 2u);  // messages, and sqlite_sequence of AUTOINCREMENT
+    EXPECT_EQ(PlainQuery(db, "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+    sqlite3_close(db);
+}
+
+// Databases made before the sort keys keep their form: they open, list and take new messages
+// through the collation as before, and are never turned into the new form. The subject order of
+// such a database and that of a new one holding the same rows are one and the same, the order
+// people expect.
+TEST(MessageStoreTest, DatabasesMadeBeforeKeepTheirFormAndTheSameOrder) {
+    TempDir dir;
+    const std::string before = dir / "before.db";
+    const std::string now = dir / "now.db";
+    std::vector<std::string> subjects = TrickySubjects();
+    MakeFormatOneStore(before, Subjects(subjects));
+    MakeStore(now, Subjects(subjects));
+    const auto schemaOf = [](MessageStore& store) {
+        std::string schema;
+        Statement s(store.Db(), "SELECT sql FROM sqlite_schema ORDER BY name");
+        while (s.Step()) schema += s.ColumnBytes(0) + ";";
+        return schema + std::to_string(store.Db().QueryInt("PRAGMA user_version"));
+    };
+    std::string oldSchema;
+    {
+        MessageStore old = MessageStore::Open(before);
+        oldSchema = schemaOf(old);
+        EXPECT_FALSE(old.HasSubjectKeys());
+        EXPECT_NE(oldSchema.find("COLLATE TOLVARO_SUBJECT"), std::string::npos);
+    }
+
+    // New messages go into both, among the old ones in the order.
+    const std::vector<std::string> later = TrickySubjects();
+    for (const std::string& path : {before, now}) {
+        MessageStore store = MessageStore::Open(path);
+        MessageWriter writer(store);
+        for (const std::string& subject : later) writer.Insert(subject, "pozdeji", "datum", "x");
+    }
+    subjects.insert(subjects.end(), later.begin(), later.end());
+    for (const std::string& path : {before, now}) {
+        MessageStore store = MessageStore::Open(path);
+        EXPECT_EQ(store.ListIds(SortOrder::BySubject), ExpectedSubjectOrder(subjects)) << path;
+        EXPECT_EQ(store.CheckIntegrity(), "ok") << path;
+    }
+    MessageStore old = MessageStore::Open(before);
+    EXPECT_EQ(schemaOf(old), oldSchema);
 }
 
 TEST(MessageStoreWriterTest, DuplicateMeansTheSameBytesOfSubjectAuthorAndDate) {

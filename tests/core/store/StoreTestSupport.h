@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -82,6 +83,66 @@ inline void MakeStore(const std::string& path, const std::vector<Row>& rows) {
     MessageStore store = MessageStore::Open(path);
     MessageWriter writer(store);
     for (const Row& row : rows) writer.Insert(row.subject, row.autor, row.datum, row.mail);
+}
+
+// Subjects whose order is easy to get wrong, in code page 1250: case, diacritics, prefixes,
+// spaces, subjects equal to each other (ordered by ID), the empty one and control bytes.
+inline std::vector<std::string> TrickySubjects() {
+    std::vector<std::string> subjects;
+    for (const char* utf8 :
+         {"čaj",  "Caj",   "cajovna", "caj",     "Čaj",    "caj",  "dům",  "Ahoj", "ahoj",
+          "Žába", "zebra", "Zebra",   "",        "abc",    "Dum",  "CAJ",  "ČAJ",  "čaj",
+          "caj ", " caj",  "Řeka",    "reka",    "Reka",   "Ěe",   "ee",   "Łódź", "Lodz",
+          "ß",    "ss",    "",        "Re: caj", "RE caj", "\x01", "\x7f", "ÿ",    "~"})
+        subjects.push_back(cp1250::FromUtf8(utf8));
+    subjects.push_back(std::string("caj\0x", 5));
+    subjects.push_back(std::string("\0", 1));
+    subjects.push_back("\xFF\xFE");
+    return subjects;
+}
+
+// A database as versions before the sort keys made it (format 1): the subject index through
+// the program's own collation, rows inserted through a connection that has it.
+inline void MakeFormatOneStore(const std::string& path, const std::vector<Row>& rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_create_collation(
+        db, "TOLVARO_SUBJECT", SQLITE_UTF8, nullptr,
+        [](void*, int sizeA, const void* a, int sizeB, const void* b) {
+            return cp1250::CompareForSorting(
+                std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)),
+                std::string_view(static_cast<const char*>(b), static_cast<size_t>(sizeB)));
+        });
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA page_size = 16384;"
+                           "BEGIN;"
+                           "PRAGMA application_id = 1416588406;"
+                           "PRAGMA user_version = 1;"
+                           "CREATE TABLE messages ( ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " DATUM TEXT, AUTOR TEXT, SUBJECT TEXT, MAIL TEXT);"
+                           "CREATE INDEX ISubject ON messages (SUBJECT COLLATE TOLVARO_SUBJECT);"
+                           "CREATE INDEX IDuplicate ON messages (SUBJECT, AUTOR, DATUM);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL)"
+                                 " VALUES (?, ?, ?, ?)",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    for (const Row& row : rows) {
+        int column = 1;
+        for (const std::string* field : {&row.subject, &row.autor, &row.datum, &row.mail}) {
+            sqlite3_bind_text64(insert, column++, field->data(), field->size(), SQLITE_STATIC,
+                                SQLITE_UTF8);
+        }
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 inline std::vector<Row> Subjects(const std::vector<std::string>& subjects) {

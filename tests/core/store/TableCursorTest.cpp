@@ -14,10 +14,12 @@ namespace tolvaro::store {
 namespace {
 
 using testing::Czech;
+using testing::MakeFormatOneStore;
 using testing::MakeStore;
 using testing::Numbered;
 using testing::Subjects;
 using testing::TempDir;
+using testing::TrickySubjects;
 
 // A database and a cursor over it.
 class TableCursorTest : public ::testing::Test {
@@ -244,6 +246,39 @@ TEST_F(TableCursorTest, FindNearestBySubjectOverManyRows) {
         EXPECT_EQ(cursor_.RowAt(cursor_.RecNo()).subject, key);
         EXPECT_TRUE(cursor_.RecNo() == 0 || cursor_.RowAt(cursor_.RecNo() - 1).subject < key)
             << key;
+    }
+}
+
+// Quick search and find-nearest behave alike in a database made before the sort keys and in a
+// new one holding the same rows: the same rows listed, and the same row found for every key.
+TEST_F(TableCursorTest, FindNearestAlikeInDatabasesMadeBeforeAndNow) {
+    const std::vector<std::string> subjects = TrickySubjects();
+    MakeFormatOneStore(dir_ / "before.db", Subjects(subjects));
+    MakeStore(dir_ / "now.db", Subjects(subjects));
+    MessageStore before = MessageStore::Open(dir_ / "before.db");
+    MessageStore now = MessageStore::Open(dir_ / "now.db");
+    std::vector<std::string> keys = {"", "zz", "\xFF\xFF", "\x01"};
+    for (const std::string& subject : subjects) {
+        for (size_t size = 0; size <= subject.size(); ++size) {
+            keys.push_back(subject.substr(0, size));
+            keys.push_back(cp1250::Upper(keys.back()));
+            keys.push_back(cp1250::Lower(keys.back()));
+        }
+    }
+    TableCursor other;
+    for (const SortOrder order : {SortOrder::BySubject, SortOrder::ById}) {
+        cursor_.Open(before, order);
+        other.Open(now, order);
+        ASSERT_EQ(std::vector<int32_t>(cursor_.ListedIds().begin(), cursor_.ListedIds().end()),
+                  std::vector<int32_t>(other.ListedIds().begin(), other.ListedIds().end()));
+        for (const std::string& key : keys) {
+            EXPECT_EQ(cursor_.FindNearest(key), other.FindNearest(key)) << key;
+            EXPECT_EQ(cursor_.CurrentId(), other.CurrentId()) << key;
+        }
+        for (int32_t id = 0; id <= static_cast<int32_t>(subjects.size()) + 1; ++id) {
+            EXPECT_EQ(cursor_.FindNearest(id), other.FindNearest(id)) << id;
+            EXPECT_EQ(cursor_.CurrentId(), other.CurrentId()) << id;
+        }
     }
 }
 

@@ -130,5 +130,32 @@ TEST(Cp1250Test, SortingPutsAccentedLettersBesideTheirBaseLetters) {
     EXPECT_EQ(CompareForSorting(C("čaj"), C("čaj")), 0);
 }
 
+// The sort key compared as bytes orders every pair of texts as CompareForSorting does: every
+// single byte, texts that differ only in case or diacritics, prefixes, and the bytes 0 and 1
+// that the key writes as two bytes.
+TEST(Cp1250Test, SortKeysCompareAsTheSubjectOrder) {
+    std::vector<std::string> texts = {"",         C("čaj"), "Caj",     "caj",     C("Čaj"),
+                                      "CAJ",      C("ČAJ"), "cajovna", "caj ",    " caj",
+                                      C("Ďábel"), "D",      "d",       C("Žába"), "zebra",
+                                      "Zebra",    C("ß"),   C("Łódź"), "L",       "l"};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        texts.push_back(std::string(1, byte));
+        texts.push_back(std::string("a") + byte);
+        texts.push_back(std::string(1, byte) + "a");
+        texts.push_back(std::string(1, byte) + '\0');
+    }
+    std::vector<std::string> keys;
+    for (const std::string& text : texts) keys.push_back(SortKey(text));
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = 0; j < texts.size(); ++j) {
+            ASSERT_EQ(sign(keys[i].compare(keys[j])), sign(CompareForSorting(texts[i], texts[j])))
+                << ::testing::PrintToString(texts[i]) << " against "
+                << ::testing::PrintToString(texts[j]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::cp1250
