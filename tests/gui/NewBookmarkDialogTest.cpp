@@ -37,8 +37,10 @@ class NewBookmarkDialogTest : public QObject {
         dialog.NameField()->setText("Indexy");
         bool focusedAndSelected = false;
         WhenShown<TfNewBookmark>([&](TfNewBookmark* shown) {
-            focusedAndSelected =
-                shown->NameField()->hasFocus() && shown->NameField()->selectedText() == "Indexy";
+            // The field the dialog gave the focus to; hasFocus() would also need the window
+            // system to have activated the dialog, which it may not have done yet.
+            focusedAndSelected = shown->focusWidget() == shown->NameField() &&
+                                 shown->NameField()->selectedText() == "Indexy";
             if (closing == "ok") shown->OkButton()->click();
             if (closing == "enter") QTest::keyClick(shown->NameField(), Qt::Key_Return);
             if (closing == "cancel") shown->CancelButton()->click();
