@@ -39,6 +39,9 @@ struct ParsedMail {
     // The text in pieces, each a line or several joined by line breaks, without a final break.
     std::vector<std::string> text;
     std::vector<MailAttachment> attachments;  // in the order of their parts
+    // Not filled by ParseMail: room for the caller to keep the text in the form it stores, made
+    // on the worker that read the message (MailParsingPool's finishing step).
+    std::string storedText;
 };
 
 // Prepares GMime for use on any thread; safe to call from many threads, only the first call
