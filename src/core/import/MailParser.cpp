@@ -269,7 +269,13 @@ std::string DecodedFieldUtf8(std::string_view raw) {
         while (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) ++i;
         if (i + 1 < raw.size()) unfolded += ' ';
     }
-    if (unfolded.find("=?") != std::string::npos) unfolded = JoinedEncodedWords(unfolded);
+    if (unfolded.find("=?") == std::string::npos) {
+        // No encoded word and valid UTF-8 (ASCII too): GMime would give the value back as it
+        // stands, at the cost of opening a converter for it.
+        if (IsAscii(unfolded) || IsValidUtf8(unfolded)) return unfolded;
+    } else {
+        unfolded = JoinedEncodedWords(unfolded);
+    }
     const std::unique_ptr<char, GFree> decoded(
         g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
     return decoded ? std::string(decoded.get()) : std::string();
