@@ -254,9 +254,52 @@ std::string JoinedEncodedWords(std::string_view text) {
     return out;
 }
 
-// A text field: unfolded (a line break with the blanks after it becomes one space), then its
-// encoded words decoded (adjacent ones of one charset joined first), in UTF-8.
-std::string DecodedFieldUtf8(std::string_view raw) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Bytes code page 1250 leaves undefined.
+bool IsUndefinedInCp1250(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+// A field value without encoded words, read as GMime reads it (each word between blanks UTF-8
+// when it is valid UTF-8, else code page 1250) but straight into code page 1250, without GMime
+// opening a converter per word. Nothing when a word holds a byte code page 1250 leaves
+// undefined: GMime then weighs the two readings itself.
+std::optional<std::string> PlainFieldCp1250(std::string_view value) {
+    if (value.find("=?") != std::string_view::npos) return std::nullopt;
+    if (IsAscii(value)) return std::string(value);
+    if (std::any_of(value.begin(), value.end(), IsUndefinedInCp1250)) return std::nullopt;
+    std::string out;
+    out.reserve(value.size());
+    size_t at = 0;
+    while (at < value.size()) {
+        size_t end = at;
+        while (end < value.size() && IsBlank(value[end])) ++end;
+        out.append(value, at, end - at);
+        at = end;
+        while (end < value.size() && !IsBlank(value[end])) ++end;
+        const std::string_view word = value.substr(at, end - at);
+        if (IsValidUtf8(word))
+            out += Utf8ToCp1250(word);
+        else
+            out.append(word);
+        at = end;
+    }
+    return out;
+}
+
+std::string TrimBlanks(std::string text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A line break with the blanks after it becomes one space.
+std::string Unfolded(std::string_view raw) {
     std::string unfolded;
     unfolded.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -269,23 +312,19 @@ std::string DecodedFieldUtf8(std::string_view raw) {
         while (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) ++i;
         if (i + 1 < raw.size()) unfolded += ' ';
     }
-    if (unfolded.find("=?") == std::string::npos) {
-        // No encoded word and valid UTF-8 (ASCII too): GMime would give the value back as it
-        // stands, at the cost of opening a converter for it.
-        if (IsAscii(unfolded) || IsValidUtf8(unfolded)) return unfolded;
-    } else {
-        unfolded = JoinedEncodedWords(unfolded);
-    }
-    const std::unique_ptr<char, GFree> decoded(
-        g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
-    return decoded ? std::string(decoded.get()) : std::string();
+    return unfolded;
 }
 
-std::string TrimBlanks(std::string text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+// A text field, unfolded, its encoded words decoded (adjacent ones of one charset joined
+// first), in code page 1250, blanks at its ends taken off.
+std::string DecodedFieldCp1250(std::string_view raw) {
+    std::string unfolded = Unfolded(raw);
+    if (std::optional<std::string> plain = PlainFieldCp1250(unfolded))
+        return TrimBlanks(std::move(*plain));
+    if (unfolded.find("=?") != std::string::npos) unfolded = JoinedEncodedWords(unfolded);
+    const std::unique_ptr<char, GFree> decoded(
+        g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
+    return decoded ? Utf8ToCp1250(TrimBlanks(decoded.get())) : std::string();
 }
 
 // The last From, Subject and Date of the header, double quotes taken out of the author before
@@ -313,9 +352,9 @@ MessageFields FieldsOf(GMimeObject* object) {
     }
     std::erase(author, '"');
     MessageFields fields;
-    if (hasAuthor) fields.author = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(author)));
-    if (hasSubject) fields.subject = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(subject)));
-    if (hasDate) fields.date = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(date)));
+    if (hasAuthor) fields.author = DecodedFieldCp1250(author);
+    if (hasSubject) fields.subject = DecodedFieldCp1250(subject);
+    if (hasDate) fields.date = DecodedFieldCp1250(date);
     return fields;
 }
 

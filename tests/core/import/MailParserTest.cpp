@@ -51,5 +51,27 @@ TEST(MailParserTest, AdjacentEncodedWordsOfOneCharsetJoinedBeforeConversion) {
     }
 }
 
+// Undeclared 8-bit header text: each word separated by blanks is UTF-8 when it is valid UTF-8,
+// else code page 1250; a byte that code page leaves undefined becomes "?".
+TEST(MailParserTest, UndeclaredEightBitWordsReadOneByOne) {
+    std::string every;
+    for (int byte = 0x80; byte <= 0xff; ++byte) {
+        const bool undefined =
+            byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+        if (!undefined) every += static_cast<char>(byte);
+    }
+    const EncodedWordsCase cases[] = {
+        {"every defined byte of code page 1250", every.c_str(), every},
+        {"UTF-8 word beside a code page 1250 word", "\xc5\x99 \xed\tx", "\xf8 \xed\tx"},
+        {"a UTF-8 word and one that is not", "\xc5\x99\xed \xc5\x99", "\xc5\x99\xed \xf8"},
+        {"undefined byte", "a\x81\xed  b", "a?\xed  b"},
+        {"undefined byte after UTF-8", "\xc5\x99\x81 b", "\xf8? b"},
+    };
+    for (const EncodedWordsCase& c : cases) {
+        const ParsedMail mail = ParseMail(std::string("Subject: ") + c.subject + "\n\ntext\n");
+        EXPECT_EQ(mail.fields.subject, c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::import
