@@ -17,6 +17,8 @@
 //     signed content);
 //   - text converted from its declared charset; undeclared 8-bit text is UTF-8 when it is valid
 //     UTF-8, else code page 1250. A character that code page lacks becomes "?".
+//   - in From, Subject and Date, adjacent encoded words of one charset are read as one, so a
+//     character a writer split between two words is read whole.
 #pragma once
 
 #include <string>
