@@ -208,7 +208,15 @@ class Run {
     // the pool drops what it still holds.
     template <typename ReadMessages>
     void ReadMailFiles(ReadMessages readMessages) {
-        MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount());
+        // The field clean-up and the text's stored form need nothing of the run's state but the
+        // settings, which stay as they are: they are done on the workers.
+        const std::vector<std::string>& replyPrefixes = settings_.replyPrefixes;
+        MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount(),
+                             [&replyPrefixes](ParsedMail& mail) {
+                                 CleanMailFileFields(mail.fields, replyPrefixes);
+                                 mail.storedText = MailText(mail.text);
+                                 mail.text.clear();
+                             });
         pool_ = &pool;
         try {
             readMessages();
@@ -362,16 +370,17 @@ class Run {
     }
 
     // The placeholders go on top, the last attachment's first, as under the other kinds.
+    // The fields come cleaned and the text in its stored form (ReadMailFiles' finishing step).
     void StoreParsed(ParsedMail mail) {
         fields_ = std::move(mail.fields);
-        CleanMailFileFields(fields_, settings_.replyPrefixes);
         StoreUnlessDuplicate([&] {
+            if (mail.attachments.empty()) return std::move(mail.storedText);
             body_.clear();
-            body_.reserve(mail.attachments.size() + mail.text.size());
+            body_.reserve(mail.attachments.size());
             for (const MailAttachment& attachment : mail.attachments)
                 body_.push_back(AttachmentPlaceholder(SavedName(attachment)));
             std::reverse(body_.begin(), body_.end());
-            for (std::string& piece : mail.text) body_.push_back(std::move(piece));
+            return MailText(body_) + mail.storedText;
         });
     }
 
@@ -405,22 +414,24 @@ class Run {
     }
 
     void StoreMessage(std::string_view boundary, const MimeRules& rules) {
-        StoreUnlessDuplicate(
-            [&] { ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules); });
+        StoreUnlessDuplicate([&] {
+            ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
+            return MailText(body_);
+        });
     }
 
     // The fields are compared after clean-up; the body plays no part. A message that occurs
     // twice in one input is stored once, since the first copy is stored before the second is
-    // tested. Neither a duplicate's body nor its attachments are processed: makeBody, which
-    // fills body_ (and writes the attachments), runs only for a new message.
-    void StoreUnlessDuplicate(const std::function<void()>& makeBody) {
+    // tested. Neither a duplicate's body nor its attachments are processed: makeText, which
+    // gives the text to store (and writes the attachments), runs only for a new message.
+    void StoreUnlessDuplicate(const std::function<std::string()>& makeText) {
         try {
             if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) {
                 ++skippedCount_;
                 return;
             }
-            makeBody();
-            writer_.Insert(fields_.subject, fields_.author, fields_.date, MailText(body_));
+            const std::string text = makeText();
+            writer_.Insert(fields_.subject, fields_.author, fields_.date, text);
             ++pending_;
             if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages)
                 Commit();

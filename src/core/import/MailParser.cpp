@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "import/HtmlText.h"
@@ -118,9 +119,187 @@ std::string ConvertToUtf8(iconv_t converter, std::string_view bytes) {
     return utf8;
 }
 
-// A text field: unfolded (a line break with the blanks after it becomes one space), then its
-// encoded words decoded, in UTF-8.
-std::string DecodedFieldUtf8(std::string_view raw) {
+// One RFC 2047 encoded word, "=?charset?B?payload?=" or with Q.
+struct EncodedWord {
+    std::string_view charset;
+    bool base64 = false;
+    std::string_view payload;
+    size_t end = 0;  // just after its "?="
+};
+
+std::optional<EncodedWord> EncodedWordAt(std::string_view text, size_t at) {
+    if (text.compare(at, 2, "=?") != 0) return std::nullopt;
+    const size_t charsetEnd = text.find('?', at + 2);
+    if (charsetEnd == std::string_view::npos || charsetEnd == at + 2 ||
+        charsetEnd + 2 >= text.size() || text[charsetEnd + 2] != '?')
+        return std::nullopt;
+    const char encoding = g_ascii_toupper(text[charsetEnd + 1]);
+    if (encoding != 'B' && encoding != 'Q') return std::nullopt;
+    const size_t payloadStart = charsetEnd + 3;
+    const size_t payloadEnd = text.find("?=", payloadStart);
+    if (payloadEnd == std::string_view::npos) return std::nullopt;
+    EncodedWord word;
+    word.charset = text.substr(at + 2, charsetEnd - at - 2);
+    word.base64 = encoding == 'B';
+    word.payload = text.substr(payloadStart, payloadEnd - payloadStart);
+    word.end = payloadEnd + 2;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (std::any_of(word.charset.begin(), word.charset.end(), blank) ||
+        std::any_of(word.payload.begin(), word.payload.end(), blank))
+        return std::nullopt;
+    return word;
+}
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// The word's bytes; a character outside the encoding's alphabet is passed over, bits left over
+// at the word's end are its padding.
+void AppendWordBytes(const EncodedWord& word, std::string& bytes) {
+    if (word.base64) {
+        unsigned bits = 0;
+        int count = 0;
+        for (char c : word.payload) {
+            const int value = Base64Value(c);
+            if (value < 0) continue;
+            bits = (bits << 6) | static_cast<unsigned>(value);
+            count += 6;
+            if (count >= 8) {
+                count -= 8;
+                bytes += static_cast<char>((bits >> count) & 0xff);
+            }
+        }
+        return;
+    }
+    const std::string_view text = word.payload;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_') {
+            bytes += ' ';
+        } else if (text[i] == '=' && i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) &&
+                   g_ascii_isxdigit(text[i + 2])) {
+            bytes += static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 +
+                                       g_ascii_xdigit_value(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+}
+
+void AppendBase64(std::string_view bytes, std::string& out) {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
+    }
+    if (i == bytes.size()) return;
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+}
+
+// Adjacent encoded words of one charset, only white space between them, made one base64 word
+// of their joined bytes. Some writers split a multi-byte character between two words; decoded
+// word by word, both halves would be lost. The white space between such words is no text (RFC
+// 2047), so joining them changes nothing else; the rest of the value is left to GMime.
+std::string JoinedEncodedWords(std::string_view text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = text.find("=?"); at != std::string_view::npos; at = text.find("=?", at)) {
+        std::optional<EncodedWord> first = EncodedWordAt(text, at);
+        if (!first) {
+            at += 2;
+            continue;
+        }
+        std::string bytes;
+        AppendWordBytes(*first, bytes);
+        size_t end = first->end;
+        int words = 1;
+        for (;;) {
+            size_t next = end;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+            const std::optional<EncodedWord> word = EncodedWordAt(text, next);
+            if (!word || word->charset.size() != first->charset.size() ||
+                g_ascii_strncasecmp(word->charset.data(), first->charset.data(),
+                                    first->charset.size()) != 0)
+                break;
+            AppendWordBytes(*word, bytes);
+            end = word->end;
+            ++words;
+        }
+        if (words > 1) {
+            out.append(text, copied, at - copied);
+            out.append("=?").append(first->charset).append("?B?");
+            AppendBase64(bytes, out);
+            out.append("?=");
+            copied = end;
+        }
+        at = end;
+    }
+    if (copied == 0) return std::string(text);
+    out.append(text, copied);
+    return out;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Bytes code page 1250 leaves undefined.
+bool IsUndefinedInCp1250(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+// A field value without encoded words, read as GMime reads it (each word between blanks UTF-8
+// when it is valid UTF-8, else code page 1250) but straight into code page 1250, without GMime
+// opening a converter per word. Nothing when a word holds a byte code page 1250 leaves
+// undefined: GMime then weighs the two readings itself.
+std::optional<std::string> PlainFieldCp1250(std::string_view value) {
+    if (value.find("=?") != std::string_view::npos) return std::nullopt;
+    if (IsAscii(value)) return std::string(value);
+    if (std::any_of(value.begin(), value.end(), IsUndefinedInCp1250)) return std::nullopt;
+    std::string out;
+    out.reserve(value.size());
+    size_t at = 0;
+    while (at < value.size()) {
+        size_t end = at;
+        while (end < value.size() && IsBlank(value[end])) ++end;
+        out.append(value, at, end - at);
+        at = end;
+        while (end < value.size() && !IsBlank(value[end])) ++end;
+        const std::string_view word = value.substr(at, end - at);
+        if (IsValidUtf8(word))
+            out += Utf8ToCp1250(word);
+        else
+            out.append(word);
+        at = end;
+    }
+    return out;
+}
+
+std::string TrimBlanks(std::string text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A line break with the blanks after it becomes one space.
+std::string Unfolded(std::string_view raw) {
     std::string unfolded;
     unfolded.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i) {
@@ -133,16 +312,19 @@ std::string DecodedFieldUtf8(std::string_view raw) {
         while (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) ++i;
         if (i + 1 < raw.size()) unfolded += ' ';
     }
-    const std::unique_ptr<char, GFree> decoded(
-        g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
-    return decoded ? std::string(decoded.get()) : std::string();
+    return unfolded;
 }
 
-std::string TrimBlanks(std::string text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+// A text field, unfolded, its encoded words decoded (adjacent ones of one charset joined
+// first), in code page 1250, blanks at its ends taken off.
+std::string DecodedFieldCp1250(std::string_view raw) {
+    std::string unfolded = Unfolded(raw);
+    if (std::optional<std::string> plain = PlainFieldCp1250(unfolded))
+        return TrimBlanks(std::move(*plain));
+    if (unfolded.find("=?") != std::string::npos) unfolded = JoinedEncodedWords(unfolded);
+    const std::unique_ptr<char, GFree> decoded(
+        g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
+    return decoded ? Utf8ToCp1250(TrimBlanks(decoded.get())) : std::string();
 }
 
 // The last From, Subject and Date of the header, double quotes taken out of the author before
@@ -170,9 +352,9 @@ MessageFields FieldsOf(GMimeObject* object) {
     }
     std::erase(author, '"');
     MessageFields fields;
-    if (hasAuthor) fields.author = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(author)));
-    if (hasSubject) fields.subject = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(subject)));
-    if (hasDate) fields.date = Utf8ToCp1250(TrimBlanks(DecodedFieldUtf8(date)));
+    if (hasAuthor) fields.author = DecodedFieldCp1250(author);
+    if (hasSubject) fields.subject = DecodedFieldCp1250(subject);
+    if (hasDate) fields.date = DecodedFieldCp1250(date);
     return fields;
 }
 

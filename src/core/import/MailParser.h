@@ -17,6 +17,8 @@
 //     signed content);
 //   - text converted from its declared charset; undeclared 8-bit text is UTF-8 when it is valid
 //     UTF-8, else code page 1250. A character that code page lacks becomes "?".
+//   - in From, Subject and Date, adjacent encoded words of one charset are read as one, so a
+//     character a writer split between two words is read whole.
 #pragma once
 
 #include <string>
@@ -39,6 +41,9 @@ struct ParsedMail {
     // The text in pieces, each a line or several joined by line breaks, without a final break.
     std::vector<std::string> text;
     std::vector<MailAttachment> attachments;  // in the order of their parts
+    // Not filled by ParseMail: room for the caller to keep the text in the form it stores, made
+    // on the worker that read the message (MailParsingPool's finishing step).
+    std::string storedText;
 };
 
 // Prepares GMime for use on any thread; safe to call from many threads, only the first call

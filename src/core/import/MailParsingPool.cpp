@@ -34,7 +34,7 @@ int ImportWorkerCount() {
     return processors == 0 ? 1 : static_cast<int>(std::min<unsigned>(processors, kMaxWorkers));
 }
 
-MailParsingPool::MailParsingPool(int workers) {
+MailParsingPool::MailParsingPool(int workers, Finish finish) : finish_(std::move(finish)) {
     InitMailParsing();
     const int count = std::max(1, std::min(workers, kMaxWorkers));
     maxBatches_ = kBatchesPerWorker * static_cast<size_t>(count);
@@ -127,6 +127,7 @@ void MailParsingPool::Work() {
             batch->results.reserve(batch->messages.size());
             for (std::string& message : batch->messages) {
                 batch->results.push_back(ParseMail(message));
+                if (finish_) finish_(batch->results.back());
                 std::string().swap(message);
             }
         } catch (...) {

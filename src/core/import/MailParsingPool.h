@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,8 +32,12 @@ int ImportWorkerCount();
 
 class MailParsingPool {
   public:
+    // Work the caller does on each result on the worker that read it, after ParseMail: it must
+    // touch no state the caller's thread changes meanwhile.
+    using Finish = std::function<void(ParsedMail&)>;
+
     // Starts the workers (at least one).
-    explicit MailParsingPool(int workers);
+    explicit MailParsingPool(int workers, Finish finish = {});
     // Stops the workers: messages not yet read are dropped, one being read is finished first.
     ~MailParsingPool();
     MailParsingPool(const MailParsingPool&) = delete;
@@ -70,6 +75,7 @@ class MailParsingPool {
     size_t pendingBytes_ = 0;
     size_t maxBatches_ = 0;
     bool stopping_ = false;
+    Finish finish_;
     std::vector<std::thread> workers_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 #include <utility>
 
 namespace tolvaro::cp1250 {
@@ -72,7 +71,9 @@ struct Tables {
     ByteMap asciiUpper = Identity();
     ByteMap fold = Identity();
     ByteMap sortPrimary{};
-    std::unordered_map<char32_t, unsigned char> fromUnicode;
+    // The byte of each character below U+10000 (all the code page has), 0 where it has none
+    // (U+0000 itself is answered before the table): one lookup per character of converted text.
+    std::array<unsigned char, 0x10000> fromUnicode{};
 
     Tables() {
         for (int b = 'a'; b <= 'z'; ++b) {
@@ -87,8 +88,9 @@ struct Tables {
             fold[accented] = static_cast<unsigned char>(base);
         for (int b = 0; b < 256; ++b) {
             sortPrimary[b] = upper[fold[b]];
-            fromUnicode.emplace(ToUnicode(static_cast<unsigned char>(b)),
-                                static_cast<unsigned char>(b));
+            const char32_t ch = ToUnicode(static_cast<unsigned char>(b));
+            if (ch < fromUnicode.size() && fromUnicode[ch] == 0)
+                fromUnicode[ch] = static_cast<unsigned char>(b);
         }
     }
 };
@@ -160,9 +162,10 @@ char32_t ToUnicode(unsigned char byte) {
 }
 
 std::optional<unsigned char> FromUnicode(char32_t ch) {
-    const auto& map = TheTables().fromUnicode;
-    if (auto it = map.find(ch); it != map.end()) return it->second;
-    return std::nullopt;
+    if (ch == 0) return 0;
+    const auto& table = TheTables().fromUnicode;
+    if (ch >= table.size() || table[ch] == 0) return std::nullopt;
+    return table[ch];
 }
 
 std::string ToUtf8(std::string_view text) {

@@ -57,10 +57,10 @@ TEST_F(MailFileImportTest, FixturesConvertedWhateverTheSetting) {
          {{Czech("Instalace ovladače síťové karty"), jan, "Mon, 3 Mar 2003 10:15:00 +0100",
            firstBody},
           {secondSubject, "Eva Svobodova <eva@example.cz>", "Mon, 3 Mar 2003 11:00:00 +0100", ""},
-          // A writer that splits one UTF-8 character between two base64 words breaks the rule
-          // that every word holds whole characters; GMime reads the first word alone.
-          {Czech("Žlu?"), "Petr Dvorak <petr@example.cz>", "Mon, 3 Mar 2003 12:00:00 +0100",
-           "Bez hlavicky Content-Type.\r\n"}}},
+          // A writer that splits one UTF-8 character between two base64 words: the words'
+          // bytes are joined before they are read as UTF-8.
+          {Czech("Žluťoučký kůň"), "Petr Dvorak <petr@example.cz>",
+           "Mon, 3 Mar 2003 12:00:00 +0100", "Bez hlavicky Content-Type.\r\n"}}},
         {"mbox-utf8-and-iso-8859-2-bodies.mbox",
          {{"UTF-8 quoted-printable", "Jan Novak <jan.novak@example.cz>",
            "Tue, 4 Mar 2003 09:00:00 +0100",
