@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "export/MboxExport.h"
-#include "stats/ArchiveStats.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
+#include "core/export/MboxExport.h"
+#include "core/stats/ArchiveStats.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 

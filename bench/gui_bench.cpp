@@ -17,10 +17,10 @@
 #include <random>
 #include <string>
 
-#include "store/MessageStore.h"
-#include "store/TableCursor.h"
-#include "util/Cp1250.h"
-#include "viewer/MainWindow.h"
+#include "core/store/MessageStore.h"
+#include "core/store/TableCursor.h"
+#include "core/util/Cp1250.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace {
 
@@ -39,17 +39,24 @@ void BuildDatabase(const std::string& path, int64_t rows) {
     auto db = store::MessageStore::Open(path);
     store::MessageWriter writer(db);
     std::mt19937 random(42);
-    const std::string words[] = {"dotaz", cp1250::FromUtf8("čeština"), "server", "tisk",
-                                 cp1250::FromUtf8("zálohování"), "linux", "databáze", "sít"};
+    const std::string words[] = {"dotaz",
+                                 cp1250::FromUtf8("čeština"),
+                                 "server",
+                                 "tisk",
+                                 cp1250::FromUtf8("zálohování"),
+                                 "linux",
+                                 "databáze",
+                                 "sít"};
     std::string body;
     for (int line = 0; line < 20; ++line) body += "Radek textu zpravy s nejakym obsahem.\r\n";
     for (int64_t i = 0; i < rows; ++i) {
-        const std::string subject = words[random() % 8] + " " + words[random() % 8] + " " +
-                                    std::to_string(random() % 5000);
+        const std::string subject =
+            words[random() % 8] + " " + words[random() % 8] + " " + std::to_string(random() % 5000);
         const std::string mail = i + 1 == rows ? std::string() : body;
         std::string big;
         if (i + 1 == rows)
-            while (big.size() < 1'048'576) big += "> Dlouhy citovany radek s odkazem http://example.org/x\r\n";
+            while (big.size() < 1'048'576)
+                big += "> Dlouhy citovany radek s odkazem http://example.org/x\r\n";
         writer.Insert(subject, "Autor " + std::to_string(random() % 2000),
                       std::to_string(1 + i % 28) + " Jan 2003", i + 1 == rows ? big : mail);
         if (i % 1000 == 999) writer.Commit();
@@ -59,7 +66,7 @@ void BuildDatabase(const std::string& path, int64_t rows) {
 
 // Runs the event loop until the widget has painted once after the call.
 class PaintWatcher : public QObject {
-public:
+  public:
     explicit PaintWatcher(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
     void WaitForPaint() {
         painted_ = false;
@@ -67,13 +74,13 @@ public:
         while (!painted_) QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) painted_ = true;
         return false;
     }
 
-private:
+  private:
     QWidget* widget_;
     bool painted_ = false;
 };

@@ -25,10 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "core/store/MessageStore.h"
+#include "core/store/Sqlite.h"
+#include "core/util/Cp1250.h"
 #include "mailbox_generator.h"
-#include "store/MessageStore.h"
-#include "store/Sqlite.h"
-#include "util/Cp1250.h"
 
 namespace {
 

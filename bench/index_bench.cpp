@@ -40,15 +40,15 @@
 #include <thread>
 #include <vector>
 
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
+#include "core/search/IndexPrefilter.h"
+#include "core/search/SearchRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/store/MessageStore.h"
+#include "core/store/SubstringIndex.h"
+#include "core/store/TableCursor.h"
+#include "core/util/Cp1250.h"
 #include "mailbox_generator.h"
-#include "search/IndexPrefilter.h"
-#include "search/SearchRun.h"
-#include "settings/AppSettings.h"
-#include "store/MessageStore.h"
-#include "store/SubstringIndex.h"
-#include "store/TableCursor.h"
-#include "util/Cp1250.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
     tolvaro::import::ImportRequest request;
     request.inputName = mailbox;
     const tolvaro::import::ImportResult result =
-        tolvaro::import::RunImport(request, tolvaro::settings::TAppSettings{}, writer, {});
+        tolvaro::import::RunImport(request, tolvaro::settings::AppSettings{}, writer, {});
     writer.Commit();
     if (result.exit != tolvaro::import::ImportExit::Regular) {
         std::fprintf(stderr, "import failed: %s\n", result.message.c_str());
@@ -275,7 +275,7 @@ int main() {
             static_cast<long long>(rows), runs);
         std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
         for (const SearchCase& c : cases) {
-            tolvaro::search::TSearchRequest request;
+            tolvaro::search::SearchRequest request;
             request.Expression = FromUtf8(c.expressionUtf8);
             request.IgnoreDiacritics = c.ignoreDiacritics;
             tolvaro::search::SearchState scanState, indexState;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::bench {
 namespace {

@@ -36,11 +36,11 @@
 #include <utility>
 #include <vector>
 
-#include "search/SearchRun.h"
-#include "store/MessageStore.h"
-#include "store/Sqlite.h"
-#include "store/TableCursor.h"
-#include "util/Cp1250.h"
+#include "core/search/SearchRun.h"
+#include "core/store/MessageStore.h"
+#include "core/store/Sqlite.h"
+#include "core/store/TableCursor.h"
+#include "core/util/Cp1250.h"
 
 // Every allocation of the program is counted, to show that a run allocates nothing per
 // message (SQLite's own allocations do not pass through here).
@@ -234,7 +234,7 @@ std::vector<WordCase> WordCases() {
 int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore& store,
                tolvaro::store::TableCursor& cursor, const std::vector<std::string>& words,
                bool ignoreDiacritics = false) {
-    tolvaro::search::TSearchRequest request;
+    tolvaro::search::SearchRequest request;
     request.IgnoreDiacritics = ignoreDiacritics;
     for (const std::string& w : words) {
         if (!request.Expression.empty()) request.Expression += " OR ";

@@ -35,9 +35,9 @@
 #include <thread>
 #include <vector>
 
-#include "store/MessageStore.h"
-#include "store/TableCursor.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/store/TableCursor.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 

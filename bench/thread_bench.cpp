@@ -27,10 +27,10 @@
 #include <utility>
 #include <vector>
 
-#include "threads/CivilDate.h"
-#include "threads/MessageDate.h"
-#include "threads/MessageIdList.h"
-#include "threads/Threading.h"
+#include "core/threads/CivilDate.h"
+#include "core/threads/MessageDate.h"
+#include "core/threads/MessageIdList.h"
+#include "core/threads/Threading.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "import/Charsets.h"
+#include "core/import/Charsets.h"
 
 using namespace tolvaro;
 

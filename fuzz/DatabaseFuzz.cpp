@@ -1,8 +1,8 @@
 // A damaged database file: it is refused with the program's message, or it opens and every
 // read either works or fails with the engine's error. An import into it must not crash either.
 #include "FuzzSupport.h"
-#include "store/MessageStore.h"
-#include "util/UserError.h"
+#include "core/store/MessageStore.h"
+#include "core/util/UserError.h"
 
 using namespace tolvaro;
 

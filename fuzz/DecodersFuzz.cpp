@@ -1,7 +1,7 @@
 // Header words and the two transfer encodings, each under every set of its rules.
 #include "FuzzSupport.h"
-#include "import/Codecs.h"
-#include "import/HeaderWords.h"
+#include "core/import/Codecs.h"
+#include "core/import/HeaderWords.h"
 
 using namespace tolvaro;
 

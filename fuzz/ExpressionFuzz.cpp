@@ -1,7 +1,7 @@
 // The search expression: keywords replaced, parsed, and the tokens evaluated with every word
 // found or not found by its first letter, as the search run evaluates them per message.
 #include "FuzzSupport.h"
-#include "search/Expression.h"
+#include "core/search/Expression.h"
 
 using namespace tolvaro;
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ImportRun.h"
-#include "settings/AppSettings.h"
-#include "store/MessageStore.h"
+#include "core/import/ImportRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::fuzz {
 
@@ -127,7 +127,7 @@ inline void ImportInto(const TempDir& dir, import::InputKind kind, const OptionI
     std::filesystem::create_directory(attachmentDir);
     std::filesystem::copy_file(EmptyDatabase(), database);
     {
-        settings::TAppSettings settings;
+        settings::AppSettings settings;
         settings.convertCharsets = options.Has(kOptionConvertCharsets);
         import::ImportRequest request;
         request.kind = kind;

@@ -1,9 +1,9 @@
 // The INI reader, and the settings file read through it. A value written back must read as
 // written, and the file written must read as the text in memory did.
 #include "FuzzSupport.h"
-#include "settings/AppSettings.h"
-#include "settings/IniFile.h"
-#include "settings/RecentFiles.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/RecentFiles.h"
 
 using namespace tolvaro;
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = dir / "tolvaro.ini";
     fuzz::WriteFile(path, fuzz::AsText(data, size));
 
-    settings::TAppSettings values;
+    settings::AppSettings values;
     settings::WindowState window;
     settings::RecentFiles recent;
     settings::LoadAppSettings(path, values, window, recent);

@@ -1,7 +1,7 @@
 // The date reader on any text: a date it gives lies within the years it accepts, whatever zone
 // shifted it, and only the first 512 bytes decide it.
 #include "FuzzSupport.h"
-#include "threads/MessageDate.h"
+#include "core/threads/MessageDate.h"
 
 using namespace tolvaro;
 

@@ -1,7 +1,7 @@
 // The Message-ID list reader on any field: every ID is a usable key (not empty, no blanks, no
 // bracket, within the line limit), and the own and parent IDs are the list's first and last.
 #include "FuzzSupport.h"
-#include "threads/MessageIdList.h"
+#include "core/threads/MessageIdList.h"
 
 using namespace tolvaro;
 

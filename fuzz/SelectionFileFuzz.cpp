@@ -1,6 +1,6 @@
 // A selection file loaded and used as the filter of a table.
 #include "FuzzSupport.h"
-#include "search/SelectionFile.h"
+#include "core/search/SelectionFile.h"
 
 using namespace tolvaro;
 

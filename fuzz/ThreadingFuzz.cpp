@@ -6,10 +6,10 @@
 // threads are runs of rows starting at depth 0, a row is at most one level deeper than the row
 // above it, and the next/previous answers and the found view agree with the rows.
 #include "FuzzSupport.h"
-#include "threads/MessageDate.h"
-#include "threads/MessageIdList.h"
-#include "threads/SubjectKey.h"
-#include "threads/Threading.h"
+#include "core/threads/MessageDate.h"
+#include "core/threads/MessageIdList.h"
+#include "core/threads/SubjectKey.h"
+#include "core/threads/Threading.h"
 
 using namespace tolvaro;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/DatabaseSession.h"
+#include "core/viewer/DatabaseSession.h"
 
 namespace tolvaro::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/Sqlite.h"
+#include "core/store/Sqlite.h"
 
 namespace tolvaro::cli {
 

@@ -11,8 +11,8 @@
 #include "Commands.h"
 #include "InterruptAsStop.h"
 #include "SearchOptions.h"
-#include "export/MboxExport.h"
-#include "util/UserError.h"
+#include "core/export/MboxExport.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -64,7 +64,7 @@ int RunExport(const std::vector<std::string>& raw) {
             return kUsage;
         }
     }
-    std::optional<search::TSearchRequest> request;
+    std::optional<search::SearchRequest> request;
     if (searching) {
         request = SearchRequestFrom(*args, args->positional[2], args->Has("sel"));
         if (!request) {

@@ -10,13 +10,13 @@
 #include "Commands.h"
 #include "ImportTestHooks.h"
 #include "InterruptAsStop.h"
-#include "import/ImportReport.h"
-#include "import/ImportRun.h"
-#include "settings/AppSettings.h"
-#include "settings/RecentFiles.h"
-#include "settings/SideFile.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
+#include "core/import/ImportReport.h"
+#include "core/import/ImportRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/RecentFiles.h"
+#include "core/settings/SideFile.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -29,8 +29,8 @@ std::string ExecutableDirectory() {
     return error ? std::string(".") : executable.parent_path().string();
 }
 
-settings::TAppSettings LoadSettings(const std::optional<std::string>& path) {
-    settings::TAppSettings values;
+settings::AppSettings LoadSettings(const std::optional<std::string>& path) {
+    settings::AppSettings values;
     settings::WindowState window;
     settings::RecentFiles recentFiles;
     settings::LoadAppSettings(path ? *path : settings::DefaultSettingsPath(ExecutableDirectory()),
@@ -41,7 +41,7 @@ settings::TAppSettings LoadSettings(const std::optional<std::string>& path) {
 // --attach-dir names the directory for this import; without it the settings decide. A
 // directory that cannot be used means no attachments, as when the window's user answers Yes
 // to its question; here the question's text becomes a warning.
-std::string AttachmentDirectory(const Arguments& args, const settings::TAppSettings& values) {
+std::string AttachmentDirectory(const Arguments& args, const settings::AppSettings& values) {
     std::string directory =
         args.Value("attach-dir").value_or(values.saveAttach ? values.attachDir : std::string());
     if (directory.empty() || DirectoryUsable(directory)) return directory;
@@ -107,7 +107,7 @@ int RunImport(const std::vector<std::string>& raw) {
         PrintUsage(true);
         return kUsage;
     }
-    const settings::TAppSettings values = LoadSettings(args->Value("settings"));
+    const settings::AppSettings values = LoadSettings(args->Value("settings"));
     const ImportTestHooks testHooks = ImportTestHooksFromEnvironment();
     import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, values)};
     request.commitEveryMessages = testHooks.commitEveryMessages;

@@ -6,8 +6,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "store/SubstringIndex.h"
-#include "util/UserError.h"
+#include "core/store/SubstringIndex.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

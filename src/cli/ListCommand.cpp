@@ -3,8 +3,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "search/SelectionFile.h"
-#include "util/UserError.h"
+#include "core/search/SelectionFile.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

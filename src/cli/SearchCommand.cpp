@@ -9,10 +9,10 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "SearchOptions.h"
-#include "search/SearchRun.h"
-#include "search/SelectionFile.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/search/SearchRun.h"
+#include "core/search/SelectionFile.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

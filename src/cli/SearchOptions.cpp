@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "search/SearchRun.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/search/SearchRun.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -45,10 +45,10 @@ const std::vector<std::string>& SearchValueOptions() {
     return names;
 }
 
-std::optional<search::TSearchRequest> SearchRequestFrom(const Arguments& args,
-                                                        const std::string& expression,
-                                                        bool withinFound) {
-    search::TSearchRequest request;
+std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
+                                                       const std::string& expression,
+                                                       bool withinFound) {
+    search::SearchRequest request;
     request.Expression = cp1250::FromUtf8(expression);
     request.CaseSensitive = args.Has("case-sensitive");
     request.IgnoreDiacritics = args.Has("ignore-diacritics");
@@ -74,7 +74,7 @@ std::vector<int32_t> SelectionIds(const std::string& path) {
 }
 
 std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
-                                                   const search::TSearchRequest& request,
+                                                   const search::SearchRequest& request,
                                                    const std::optional<std::string>& within) {
     search::SearchState state;
     if (within) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CliSupport.h"
-#include "search/SearchRequest.h"
+#include "core/search/SearchRequest.h"
 
 namespace tolvaro::cli {
 
@@ -18,9 +18,9 @@ const std::vector<std::string>& SearchValueOptions();
 
 // The request of the options and the expression (UTF-8); nothing when the options contradict
 // each other (--author with --not-author). withinFound searches only the found set.
-std::optional<search::TSearchRequest> SearchRequestFrom(const Arguments& args,
-                                                        const std::string& expression,
-                                                        bool withinFound);
+std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
+                                                       const std::string& expression,
+                                                       bool withinFound);
 
 // The IDs of a selection file, ascending, as the window loads them. Throws UserError.
 std::vector<int32_t> SelectionIds(const std::string& path);
@@ -33,7 +33,7 @@ constexpr int kExpressionRefused = 2;
 // when the expression was refused (the reason printed on standard error). A run that finds
 // nothing prints the window's no-result text on standard error.
 std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
-                                                   const search::TSearchRequest& request,
+                                                   const search::SearchRequest& request,
                                                    const std::optional<std::string>& within);
 
 }  // namespace tolvaro::cli

@@ -4,8 +4,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 

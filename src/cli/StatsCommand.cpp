@@ -8,8 +8,8 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "SearchOptions.h"
-#include "stats/ArchiveStats.h"
-#include "util/UserError.h"
+#include "core/stats/ArchiveStats.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

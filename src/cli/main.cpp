@@ -7,15 +7,15 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 int main(int argc, char** argv) {
     using namespace tolvaro::cli;
     const std::map<std::string, std::function<int(const std::vector<std::string>&)>> commands = {
-        {"create", RunCreate}, {"export", RunExport}, {"import", RunImport}, {"index", RunIndex},
-        {"info", RunInfo},     {"list", RunList},     {"search", RunSearch}, {"show", RunShow},
-        {"stats", RunStats},
+        {"create", RunCreate}, {"export", RunExport}, {"import", RunImport},
+        {"index", RunIndex},   {"info", RunInfo},     {"list", RunList},
+        {"search", RunSearch}, {"show", RunShow},     {"stats", RunStats},
     };
     if (argc < 2) {
         PrintUsage(true);

@@ -4,10 +4,10 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "util/ExceptionDialog.h"
-#include "util/Icons.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "gui/util/ExceptionDialog.h"
+#include "gui/util/Icons.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace {
 

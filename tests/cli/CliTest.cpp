@@ -10,9 +10,9 @@
 #include <string>
 
 #include "CliRunner.h"
-#include "search/SelectionFile.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
+#include "core/search/SelectionFile.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "CliRunner.h"
-#include "search/SelectionFile.h"
-#include "store/MessageStore.h"
-#include "threads/MessageDate.h"
-#include "util/Cp1250.h"
+#include "core/search/SelectionFile.h"
+#include "core/store/MessageStore.h"
+#include "core/threads/MessageDate.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;

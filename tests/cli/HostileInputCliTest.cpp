@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "CliRunner.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;

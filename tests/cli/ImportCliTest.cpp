@@ -11,7 +11,7 @@
 #include <string>
 
 #include "CliRunner.h"
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;

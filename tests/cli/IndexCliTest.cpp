@@ -6,9 +6,9 @@
 #include <string>
 
 #include "CliRunner.h"
-#include "store/MessageStore.h"
-#include "store/Sqlite.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/store/Sqlite.h"
+#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "util/UrlOpener.h"
-#include "viewer/AboutDialog.h"
+#include "gui/util/UrlOpener.h"
+#include "gui/viewer/AboutDialog.h"
 
 using namespace tolvaro::gui;
 
@@ -36,7 +36,7 @@ class AboutDialogTest : public QObject {
     }
 
     void showsTheCompiledVersion() {
-        TfAbout about;
+        AboutDialog about;
         QCOMPARE(about.windowTitle(), QStringLiteral("Informace o aplikaci"));
         QCOMPARE(
             about.VersionLabel()->text(),
@@ -45,7 +45,7 @@ class AboutDialogTest : public QObject {
     }
 
     void mailClickSendsTheVersionAsSubject() {
-        TfAbout about;
+        AboutDialog about;
         about.show();
         QLabel* mail = about.Link("lMail1");
         QVERIFY(mail);
@@ -75,7 +75,7 @@ class AboutDialogTest : public QObject {
         QFETCH(QString, name);
         QFETCH(bool, doubleClick);
         QFETCH(int, opened);
-        TfAbout about;
+        AboutDialog about;
         about.show();
         QLabel* link = about.Link(name);
         QVERIFY(link);
@@ -99,9 +99,9 @@ class AboutDialogTest : public QObject {
     void rightButtonOffersCopyExceptOnTheArchive() {
         QFETCH(QString, name);
         QFETCH(bool, offered);
-        TfAbout about;
+        AboutDialog about;
         about.show();
-        QSignalSpy copy(&about, &TfAbout::copyRequested);
+        QSignalSpy copy(&about, &AboutDialog::copyRequested);
         QLabel* link = about.Link(name);
         QTest::mouseClick(link, Qt::RightButton);
         QCOMPARE(copy.size(), offered ? 1 : 0);

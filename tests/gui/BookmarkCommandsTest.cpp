@@ -9,15 +9,15 @@
 #include <filesystem>
 
 #include "BookmarkTestSupport.h"
-#include "settings/EditBookmarksDialog.h"
-#include "settings/NewBookmarkDialog.h"
-#include "settings/SideFile.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
-#include "util/Icons.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "core/settings/SideFile.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
+#include "gui/settings/EditBookmarksDialog.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/Icons.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -158,7 +158,7 @@ class BookmarkCommandsTest : public QObject {
         window->Session().Cursor().FindNearest(2);
 
         QString offered, title, prompt;
-        WhenShown<TfNewBookmark>([&](TfNewBookmark* dialog) {
+        WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
             offered = dialog->NameField()->text();
             title = dialog->windowTitle();
             prompt = dialog->PromptLabel()->text();
@@ -179,7 +179,7 @@ class BookmarkCommandsTest : public QObject {
         window->OpenDatabase(path);
         for (const int id : {1, 2}) {
             window->Session().Cursor().FindNearest(id);
-            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+            WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Indexy");
                 dialog->OkButton()->click();
             });
@@ -232,14 +232,14 @@ class BookmarkCommandsTest : public QObject {
         auto window = NewWindow();
         window->OpenDatabase(path);
         QString title;
-        WhenShown<TfEditMenuBook>([&](TfEditMenuBook* editor) {
+        WhenShown<EditBookmarksDialog>([&](EditBookmarksDialog* editor) {
             title = editor->windowTitle();
             editor->SelectPath({0, 1});
             editor->btDel->click();
             editor->SelectPath({1});
             editor->btUP->click();
             // A folder left empty does not reach the menu.
-            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+            WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Prázdná");
                 dialog->OkButton()->click();
             });
@@ -258,7 +258,7 @@ class BookmarkCommandsTest : public QObject {
         {
             auto window = NewWindow();
             window->OpenDatabase(first);
-            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+            WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText(Cz("Články|Nová"));
                 dialog->OkButton()->click();
             });
@@ -279,7 +279,7 @@ class BookmarkCommandsTest : public QObject {
             QVERIFY(!window->Commands().acBookmarks->isEnabled());
 
             window->OpenDatabase(second);
-            WhenShown<TfNewBookmark>([](TfNewBookmark* dialog) {
+            WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Jen v druhe");
                 dialog->OkButton()->click();
             });

@@ -3,16 +3,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "util/Cp1250.h"
-#include "viewer/DatabaseInfoDialog.h"
+#include "core/util/Cp1250.h"
+#include "gui/viewer/DatabaseInfoDialog.h"
 
-using tolvaro::gui::TfDBInfo;
+using tolvaro::gui::DatabaseInfoDialog;
 
 class DatabaseInfoDialogTest : public QObject {
     Q_OBJECT
   private slots:
     void looksAsDescribed() {
-        TfDBInfo dialog;
+        DatabaseInfoDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Informace o databázi"));
         QCOMPARE(dialog.size(), QSize(507, 338));
         QCOMPARE(dialog.minimumSize(), QSize(300, 300));
@@ -50,7 +50,7 @@ class DatabaseInfoDialogTest : public QObject {
         for (const QString& line : journalUtf8) {
             journal.push_back(tolvaro::cp1250::FromUtf8(line.toStdString()));
         }
-        TfDBInfo dialog;
+        DatabaseInfoDialog dialog;
         dialog.Fill("konference", "/home/u/data", count, journal);
         QCOMPARE(dialog.NameLabel()->text(), QStringLiteral("konference"));
         QCOMPARE(dialog.PathLabel()->text(), QStringLiteral("/home/u/data"));
@@ -59,7 +59,7 @@ class DatabaseInfoDialogTest : public QObject {
     }
 
     void refillingReplacesTheOldJournal() {
-        TfDBInfo dialog;
+        DatabaseInfoDialog dialog;
         dialog.Fill("a", "/a", 1, {"first"});
         dialog.Fill("b", "/b", 2, {"second"});
         QCOMPARE(dialog.JournalBox()->toPlainText(), QStringLiteral("second"));

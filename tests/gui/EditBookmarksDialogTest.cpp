@@ -6,12 +6,12 @@
 #include <QTest>
 
 #include "BookmarkTestSupport.h"
-#include "settings/Bookmarks.h"
-#include "settings/EditBookmarksDialog.h"
-#include "settings/NewBookmarkDialog.h"
-#include "util/Cp1250.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
+#include "core/settings/Bookmarks.h"
+#include "core/util/Cp1250.h"
+#include "gui/settings/EditBookmarksDialog.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -57,8 +57,8 @@ class EditBookmarksDialogTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<TfNewBookmark> names_;
-    std::unique_ptr<TfEditMenuBook> editor_;
+    std::unique_ptr<NewBookmarkDialog> names_;
+    std::unique_ptr<EditBookmarksDialog> editor_;
     QStringList questions_;
     bool answerYes_ = true;
 
@@ -77,8 +77,8 @@ class EditBookmarksDialogTest : public QObject {
 
   private slots:
     void init() {
-        names_ = std::make_unique<TfNewBookmark>();
-        editor_ = std::make_unique<TfEditMenuBook>(nullptr, *names_);
+        names_ = std::make_unique<NewBookmarkDialog>();
+        editor_ = std::make_unique<EditBookmarksDialog>(nullptr, *names_);
         questions_.clear();
         answerYes_ = true;
         messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
@@ -238,7 +238,7 @@ class EditBookmarksDialogTest : public QObject {
         Open(kSample);
         editor_->SelectPath(PathFrom(selected));
         QString title, prompt;
-        WhenShown<TfNewBookmark>([&](TfNewBookmark* dialog) {
+        WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
             title = dialog->windowTitle();
             prompt = dialog->PromptLabel()->text();
             dialog->NameField()->setText(answer);
@@ -269,7 +269,7 @@ class EditBookmarksDialogTest : public QObject {
         Open({"Re: [konf] Dotaz|5", "F|y|6"});
         editor_->SelectPath({0});
         QString offered, title, prompt;
-        WhenShown<TfNewBookmark>([&](TfNewBookmark* dialog) {
+        WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
             offered = dialog->NameField()->text();
             title = dialog->windowTitle();
             prompt = dialog->PromptLabel()->text();

@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "store/Sqlite.h"
-#include "util/Cp1250.h"
-#include "util/ExceptionDialog.h"
-#include "util/UserError.h"
+#include "core/store/Sqlite.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
+#include "gui/util/ExceptionDialog.h"
 
 using namespace tolvaro::gui;
 

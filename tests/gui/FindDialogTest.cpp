@@ -8,17 +8,17 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "search/FindDialog.h"
-#include "search/NumEdit.h"
-#include "util/Cp1250.h"
-#include "util/QtText.h"
+#include "core/util/Cp1250.h"
+#include "gui/search/FindDialog.h"
+#include "gui/search/NumEdit.h"
+#include "gui/util/QtText.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
 
 namespace {
 
-bool ConditionsEnabled(const TfFind& dialog, bool enabled) {
+bool ConditionsEnabled(const FindDialog& dialog, bool enabled) {
     for (const QWidget* control : dialog.ConditionControls())
         if (control->isEnabled() != enabled) return false;
     return true;
@@ -30,7 +30,7 @@ class FindDialogTest : public QObject {
     Q_OBJECT
   private slots:
     void startsEmptyWithTheExtendedControlsDisabled() {
-        TfFind dialog;
+        FindDialog dialog;
         QCOMPARE(dialog.windowTitle(), Cz("Vyhledávání"));
         QCOMPARE(dialog.Pages()->count(), 3);
         QCOMPARE(dialog.Pages()->tabText(0), Cz("Obecné"));
@@ -66,7 +66,7 @@ class FindDialogTest : public QObject {
     void extendedBoxesMirrorEachOther() {
         QFETCH(bool, clickMirror);
         QFETCH(int, tabAfterChecking);
-        TfFind dialog;
+        FindDialog dialog;
         dialog.Pages()->setCurrentIndex(2);
         QCheckBox* clicked = clickMirror ? dialog.ExtendedMirror() : dialog.Special();
         QCheckBox* mirror = clickMirror ? dialog.Special() : dialog.ExtendedMirror();
@@ -90,7 +90,7 @@ class FindDialogTest : public QObject {
     }
     void methodItemsFollowTheFoundSet() {
         QFETCH(bool, foundSet);
-        TfFind dialog;
+        FindDialog dialog;
         dialog.SetFoundSetAvailable(foundSet);
         dialog.Pages()->setCurrentIndex(2);
         dialog.MethodItem(2)->setChecked(true);
@@ -122,7 +122,7 @@ class FindDialogTest : public QObject {
         QFETCH(QString, count);
         QFETCH(int, limit);
         QFETCH(int, method);
-        TfFind dialog;
+        FindDialog dialog;
         dialog.FindWord()->setEditText(Cz("kočka & !pes"));
         dialog.CaseSensitive()->setChecked(true);
         dialog.IgnoreDiacritics()->setChecked(true);
@@ -140,7 +140,7 @@ class FindDialogTest : public QObject {
         if (!extended) dialog.Special()->click();
         dialog.MethodItem(method)->setChecked(true);
 
-        const search::TSearchRequest request = dialog.Request();
+        const search::SearchRequest request = dialog.Request();
         QCOMPARE(request.Expression, cp1250::FromUtf8("kočka & !pes"));
         QVERIFY(request.CaseSensitive);
         QVERIFY(request.IgnoreDiacritics);
@@ -156,7 +156,7 @@ class FindDialogTest : public QObject {
     }
 
     void countSwallowsWhatIsNoHexadecimalDigit() {
-        TfFind dialog;
+        FindDialog dialog;
         dialog.Special()->click();
         dialog.Count()->clear();
         QTest::keyClicks(dialog.Count(), "1x-f");
@@ -164,7 +164,7 @@ class FindDialogTest : public QObject {
     }
 
     void historyFillsTheListAndKeepsTheTypedText() {
-        TfFind dialog;
+        FindDialog dialog;
         dialog.FindWord()->setEditText("pes");
         dialog.SetHistory({cp1250::FromUtf8("kočka"), "pes | kocour"});
         QCOMPARE(dialog.FindWord()->count(), 2);
@@ -176,7 +176,7 @@ class FindDialogTest : public QObject {
     }
 
     void enterRunsTheTextAsTypedNotACompletionFromTheHistory() {
-        TfFind dialog;
+        FindDialog dialog;
         dialog.SetHistory({"Hofmann and Novak", "Hofmannova"});
         dialog.show();
         dialog.FindWord()->setEditText(QString());

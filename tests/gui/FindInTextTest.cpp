@@ -7,8 +7,8 @@
 #include <QTextEdit>
 
 #include "SearchFixture.h"
-#include "search/FindInTextDialog.h"
-#include "viewer/DisplayFonts.h"
+#include "gui/search/FindInTextDialog.h"
+#include "gui/viewer/DisplayFonts.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -19,7 +19,7 @@ namespace {
 const QString kNoMore = Cz("Další hledaná slova nebyla v nalezena");
 
 void AnswerFindInText(const QString& memo, bool ok) {
-    WhenShown<TfFindInText>([memo, ok](TfFindInText& dialog) {
+    WhenShown<FindInTextDialog>([memo, ok](FindInTextDialog& dialog) {
         dialog.Memo()->setPlainText(memo);
         (ok ? dialog.OkButton() : dialog.CancelButton())->click();
     });
@@ -89,7 +89,7 @@ class FindInTextTest : public QObject {
         auto window = f.NewWindow(
             f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
         WaitForMessage(*window);
-        window->AppSettings().findInNext = true;
+        window->Settings().findInNext = true;
         window->Search().findWords = {"nic"};
         store::TableCursor& cursor = window->Session().Cursor();
 
@@ -159,8 +159,8 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "Život a zivot\r\n"}}));
         WaitForMessage(*window);
-        window->AppSettings().ignoreDiacritics = ignoreDiacritics;
-        window->AppSettings().findFont.color = 0x0000FF;
+        window->Settings().ignoreDiacritics = ignoreDiacritics;
+        window->Settings().findFont.color = 0x0000FF;
         window->Search().findWords = {"zivot"};
         window->ShowMail();
 
@@ -169,7 +169,7 @@ class FindInTextTest : public QObject {
         QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
 
         const QPalette palette = window->Pane()->palette();
-        const QTextCharFormat find = CharFormatOf(window->AppSettings().findFont, palette);
+        const QTextCharFormat find = CharFormatOf(window->Settings().findFont, palette);
         QTextCursor at(window->Pane()->document());
         at.setPosition(int(window->Pane()->toPlainText().indexOf(Cz("Život"))) + 1);
         QCOMPARE(at.charFormat().foreground() == find.foreground(), ignoreDiacritics);
@@ -182,9 +182,9 @@ class FindInTextTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
         window->Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
-        window->AppSettings().findFont.color = 0x0000FF;
+        window->Settings().findFont.color = 0x0000FF;
         QString shown;
-        WhenShown<TfFindInText>([&shown](TfFindInText& dialog) {
+        WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {
             shown = dialog.Memo()->toPlainText();
             dialog.CancelButton()->click();
         });
@@ -192,8 +192,8 @@ class FindInTextTest : public QObject {
         QCOMPARE(shown, Cz("kočka\nkoza"));
 
         const QPalette palette = window->Pane()->palette();
-        const QTextCharFormat find = CharFormatOf(window->AppSettings().findFont, palette);
-        const QTextCharFormat normal = CharFormatOf(window->AppSettings().normalFont, palette);
+        const QTextCharFormat find = CharFormatOf(window->Settings().findFont, palette);
+        const QTextCharFormat normal = CharFormatOf(window->Settings().normalFont, palette);
         QVERIFY(find.foreground() != normal.foreground());
         QTextCursor at(window->Pane()->document());
         at.setPosition(int(window->Pane()->toPlainText().indexOf("koza")) + 1);

@@ -1,9 +1,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "search/NumEdit.h"
-#include "util/MessageBoxes.h"
-#include "viewer/GoToNumberDialog.h"
+#include "gui/search/NumEdit.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/viewer/GoToNumberDialog.h"
 
 using namespace tolvaro::gui;
 
@@ -13,7 +13,7 @@ class GoToNumberDialogTest : public QObject {
     void cleanup() { messageBoxHook = nullptr; }
 
     void looksAsDescribed() {
-        TfGetNum dialog;
+        GoToNumberDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Skok na zprávu"));
         QCOMPARE(dialog.NumberEdit()->text(), QStringLiteral("1"));
         QVERIFY(!dialog.NumberEdit()->EnableHexa());
@@ -47,7 +47,7 @@ class GoToNumberDialogTest : public QObject {
             shown << (kind == MessageKind::Error ? title + ": " : QString()) + message;
             return false;
         };
-        TfGetNum dialog;
+        GoToNumberDialog dialog;
         dialog.SetUpperBound(bound);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -68,7 +68,7 @@ class GoToNumberDialogTest : public QObject {
         messageBoxHook = [&](MessageKind, const QString&, const QString&) {
             return ++shown, false;
         };
-        TfGetNum dialog;
+        GoToNumberDialog dialog;
         dialog.SetUpperBound(5);
         dialog.show();
         dialog.NumberEdit()->setText("77");
@@ -79,7 +79,7 @@ class GoToNumberDialogTest : public QObject {
     }
 
     void showingSelectsTheWholeNumber() {
-        TfGetNum dialog;
+        GoToNumberDialog dialog;
         dialog.NumberEdit()->setText("42");
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -88,7 +88,7 @@ class GoToNumberDialogTest : public QObject {
     }
 
     void typedLettersNeverReachTheNumber() {
-        TfGetNum dialog;
+        GoToNumberDialog dialog;
         dialog.NumberEdit()->clear();
         QTest::keyClicks(dialog.NumberEdit(), "1a5");
         QCOMPARE(dialog.NumberEdit()->text(), QStringLiteral("15"));

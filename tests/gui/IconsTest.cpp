@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "util/Icons.h"
+#include "gui/util/Icons.h"
 
 using namespace tolvaro::gui;
 

@@ -18,11 +18,11 @@
 #include <fstream>
 
 #include "SearchFixture.h"
-#include "import/AddFileDialog.h"
-#include "import/CopyAnimation.h"
-#include "import/KindDialog.h"
-#include "settings/RecentFiles.h"
-#include "store/Sqlite.h"
+#include "core/settings/RecentFiles.h"
+#include "core/store/Sqlite.h"
+#include "gui/import/AddFileDialog.h"
+#include "gui/import/CopyAnimation.h"
+#include "gui/import/KindDialog.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -93,11 +93,11 @@ QString JournalValue(const std::vector<std::string>& journal, const QString& lab
 // dialog that was never shown leaves nothing behind.
 class AddFileAnswer {
   public:
-    AddFileAnswer(std::function<void(TfAddFile&)> atEnd,
-                  std::function<void(TfAddFile&)> whileRunning = {}) {
+    AddFileAnswer(std::function<void(AddFileDialog&)> atEnd,
+                  std::function<void(AddFileDialog&)> whileRunning = {}) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this, atEnd, whileRunning] {
-            auto* dialog = qobject_cast<TfAddFile*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<AddFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             shown = true;
             if (!dialog->Result()) {
@@ -116,7 +116,7 @@ class AddFileAnswer {
     QTimer timer_;
 };
 
-void PressOk(TfAddFile& dialog) {
+void PressOk(AddFileDialog& dialog) {
     QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
     QVERIFY(dialog.StopButton()->isEnabled());
     QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
@@ -145,7 +145,7 @@ class ImportCommandTest : public QObject {
     // The answers of the kind dialog and the choosers for the next command; an empty answer
     // cancels.
     void Answer(std::optional<import::InputKind> kind, const QString& chosen) {
-        ActiveKindChooser() = [kind](TfGetKindOfFile&) { return kind; };
+        ActiveKindChooser() = [kind](KindDialog&) { return kind; };
         ActiveFileChooser() = [this, chosen](QWidget*, const FileRequest& request) {
             fileRequests_.push_back(request);
             return chosen;
@@ -203,7 +203,7 @@ class ImportCommandTest : public QObject {
         Answer(kind < 0 ? std::nullopt : std::optional(import::InputKind(kind)),
                chosen.isEmpty() ? chosen : PathIn(chosen));
 
-        AddFileAnswer answer([](TfAddFile& dialog) { dialog.reject(); });
+        AddFileAnswer answer([](AddFileDialog& dialog) { dialog.reject(); });
         window->Commands().acAddFile->trigger();
 
         QVERIFY(!answer.shown);
@@ -225,7 +225,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("posta/mbox.txt"));
         const size_t journalBefore = window->Session().Side().journal.size();
 
-        AddFileAnswer answer([this](TfAddFile& dialog) {
+        AddFileAnswer answer([this](AddFileDialog& dialog) {
             QCOMPARE(dialog.FileLabel()->toolTip(), PathIn("posta/mbox.txt"));
             QVERIFY(dialog.FileLabel()->text().endsWith("mbox.txt"));
             QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
@@ -268,7 +268,7 @@ class ImportCommandTest : public QObject {
         QCOMPARE(journal.back(), std::string());
 
         // The next choice starts where the file was found.
-        AddFileAnswer again([](TfAddFile& dialog) { dialog.reject(); });
+        AddFileAnswer again([](AddFileDialog& dialog) { dialog.reject(); });
         window->Commands().acAddFile->trigger();
         QCOMPARE(fileRequests_.back().directory, PathIn("posta"));
         QCOMPARE(Subjects(*window).size(), 3);
@@ -280,7 +280,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         const auto journal = window->Session().Side().journal;
 
-        AddFileAnswer answer([](TfAddFile& dialog) { dialog.close(); });
+        AddFileAnswer answer([](AddFileDialog& dialog) { dialog.close(); });
         window->Commands().acAddFile->trigger();
 
         QVERIFY(answer.shown);
@@ -307,12 +307,12 @@ class ImportCommandTest : public QObject {
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
-            [&](TfAddFile& dialog) {
+            [&](AddFileDialog& dialog) {
                 ended = true;
                 QCOMPARE(dialog.Result()->exit, import::ImportExit::Stopped);
                 if (!byCloseBox) PressOk(dialog);
             },
-            [&](TfAddFile& dialog) {
+            [&](AddFileDialog& dialog) {
                 if (!shownAtStop.isEmpty() || dialog.MailValue()->text() == "0") return;
                 shownAtStop = dialog.MailValue()->text();
                 if (byCloseBox) {
@@ -376,7 +376,7 @@ class ImportCommandTest : public QObject {
                PathIn(input));
         const size_t journalBefore = window->Session().Side().journal.size();
 
-        AddFileAnswer answer([&](TfAddFile& dialog) {
+        AddFileAnswer answer([&](AddFileDialog& dialog) {
             QCOMPARE(fixture_->messages, QStringList{message});
             QCOMPARE(int(fixture_->kinds.at(0)), kind);
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
@@ -430,7 +430,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({"Stary"});
         Answer(import::InputKind(kind), PathIn(input));
 
-        AddFileAnswer answer([&](TfAddFile& dialog) {
+        AddFileAnswer answer([&](AddFileDialog& dialog) {
             QCOMPARE(fixture_->messages.size(), 1);
             QVERIFY2(fixture_->messages.first().startsWith(message),
                      qPrintable(fixture_->messages.first()));
@@ -464,8 +464,8 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), fixture.readAll().toStdString());
         fs::create_directories(PathFromQt(PathIn("prilohy")));
         auto window = WindowWith({});
-        window->AppSettings().saveAttach = true;
-        window->AppSettings().attachDir = PathFromQt(PathIn(attachDir));
+        window->Settings().saveAttach = true;
+        window->Settings().attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
         messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
@@ -473,7 +473,7 @@ class ImportCommandTest : public QObject {
             return yes;
         };
 
-        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
         window->Commands().acAddFile->trigger();
 
         const bool asked = attachDir == "chybi";
@@ -494,7 +494,7 @@ class ImportCommandTest : public QObject {
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
-        QCOMPARE(PathToQt(window->AppSettings().attachDir), PathIn(attachDir));
+        QCOMPARE(PathToQt(window->Settings().attachDir), PathIn(attachDir));
     }
 
     void importsAWebArchiveThroughTheKindDialog() {
@@ -506,14 +506,14 @@ class ImportCommandTest : public QObject {
         ActiveDirectoryChooser() = [this](QWidget*, const QString&, const QString& start) {
             return start.isEmpty() ? PathIn("archiv") : QString();
         };
-        WhenShown<TfGetKindOfFile>([](TfGetKindOfFile& dialog) {
+        WhenShown<KindDialog>([](KindDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), Cz("Výběr druhu vstupních dat"));
             QVERIFY(dialog.KindItem(0)->isChecked());
             QTest::mouseClick(dialog.KindItem(1), Qt::LeftButton);
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
 
-        AddFileAnswer answer([](TfAddFile& dialog) {
+        AddFileAnswer answer([](AddFileDialog& dialog) {
             QCOMPARE(dialog.LineCaption()->text(), Cz("Datum:"));
             QVERIFY(dialog.Bar()->isHidden());
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
@@ -527,7 +527,7 @@ class ImportCommandTest : public QObject {
 
         // The kind dialog offers the kind chosen last time; cancelling ends the command.
         bool offeredArchive = false;
-        WhenShown<TfGetKindOfFile>([&](TfGetKindOfFile& dialog) {
+        WhenShown<KindDialog>([&](KindDialog& dialog) {
             offeredArchive = dialog.KindItem(1)->isChecked();
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         });
@@ -550,7 +550,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({});
         Answer(std::nullopt, PathIn(input));
         ActiveKindChooser() = savedKindChooser_;
-        WhenShown<TfGetKindOfFile>([item](TfGetKindOfFile& dialog) {
+        WhenShown<KindDialog>([item](KindDialog& dialog) {
             QCOMPARE(dialog.KindItem(2)->text(),
                      Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
             QCOMPARE(dialog.KindItem(3)->text(), Cz("Adresář Maildir"));
@@ -560,7 +560,7 @@ class ImportCommandTest : public QObject {
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
 
-        AddFileAnswer answer([](TfAddFile& dialog) {
+        AddFileAnswer answer([](AddFileDialog& dialog) {
             QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
             QVERIFY(dialog.Bar()->isVisible());
             QCOMPARE(dialog.Bar()->value(), 100);
@@ -604,7 +604,7 @@ class ImportCommandTest : public QObject {
         Write(PathIn("export.txt"), Mail("Treti"));
         auto window = WindowWith({"Stary"});
         std::optional<import::InputKind> offered;
-        ActiveKindChooser() = [&offered, chosen](TfGetKindOfFile& dialog) {
+        ActiveKindChooser() = [&offered, chosen](KindDialog& dialog) {
             offered = dialog.Kind();
             return std::optional(import::InputKind(chosen));
         };
@@ -614,7 +614,7 @@ class ImportCommandTest : public QObject {
             return true;
         };
 
-        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
         QVERIFY(DropOnto(*window, PathIn(input)));
         QTRY_VERIFY(offered.has_value());
         QCOMPARE(*offered, import::InputKind(recognised));
@@ -628,7 +628,7 @@ class ImportCommandTest : public QObject {
         const std::string other = fixture_->DatabaseWith({{"Jiny", "Text\r\n"}}, "jina.db");
         auto window = WindowWith({"Stary"});
         bool kindAsked = false;
-        ActiveKindChooser() = [&kindAsked](TfGetKindOfFile&) {
+        ActiveKindChooser() = [&kindAsked](KindDialog&) {
             kindAsked = true;
             return std::optional<import::InputKind>();
         };
@@ -649,7 +649,7 @@ class ImportCommandTest : public QObject {
         const std::string database = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
         Answer(import::InputKind::Mbox, PathToQt(database));
 
-        AddFileAnswer answer([](TfAddFile& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
         auto window = fixture_->NewWindow(PathFromQt(PathIn("list.mbox")));
 
         QVERIFY(answer.shown);
@@ -661,8 +661,8 @@ class ImportCommandTest : public QObject {
 
     void progressDialogStartsWithItsCaptions() {
         viewer::DatabaseSession session(nullptr);
-        settings::TAppSettings values;
-        TfAddFile dialog(session, values, {});
+        settings::AppSettings values;
+        AddFileDialog dialog(session, values, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));
         QCOMPARE(dialog.FileLabel()->text(), QString("lFile"));
         QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));

@@ -7,8 +7,8 @@
 #include <QTextBlock>
 
 #include "SearchFixture.h"
-#include "util/UrlOpener.h"
-#include "viewer/LinkCommands.h"
+#include "gui/util/UrlOpener.h"
+#include "gui/viewer/LinkCommands.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;

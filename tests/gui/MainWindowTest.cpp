@@ -17,21 +17,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "search/NumEdit.h"
-#include "settings/AppSettings.h"
-#include "settings/IniFile.h"
-#include "settings/RecentFiles.h"
-#include "settings/SideFile.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/DisplayFonts.h"
-#include "viewer/GoToNumberDialog.h"
-#include "viewer/HelpDialog.h"
-#include "viewer/MainWindow.h"
-#include "viewer/MessageGridModel.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/RecentFiles.h"
+#include "core/settings/SideFile.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
+#include "gui/search/NumEdit.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/DisplayFonts.h"
+#include "gui/viewer/GoToNumberDialog.h"
+#include "gui/viewer/HelpDialog.h"
+#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/MessageGridModel.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -242,7 +242,7 @@ class MainWindowTest : public QObject {
         const auto goTo = [&window](const QString& typed) {
             int bound = -1;
             QTimer::singleShot(0, [&bound, typed] {
-                auto* dialog = qobject_cast<TfGetNum*>(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<GoToNumberDialog*>(QApplication::activeModalWidget());
                 QVERIFY(dialog);
                 bound = dialog->UpperBound();
                 dialog->NumberEdit()->setText(typed);
@@ -349,12 +349,12 @@ class MainWindowTest : public QObject {
     // A first start shows structure: fixed-width text, muted quotes, underlined links, bold
     // searched words, each readable on the palette's background; the next start reads them back.
     void builtInDisplayFontsSurviveTheSettingsRoundTrip() {
-        settings::TAppSettings first;
+        settings::AppSettings first;
         {
             auto window = NewWindow();
-            first = window->AppSettings();
+            first = window->Settings();
             const QPalette palette = window->Pane()->palette();
-            const settings::TFontSetting& normal = first.normalFont;
+            const settings::FontSetting& normal = first.normalFont;
             QCOMPARE(normal.name,
                      ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
             QVERIFY(normal.size >= 10);
@@ -368,14 +368,14 @@ class MainWindowTest : public QObject {
                                       palette.color(QPalette::Base)) >= 4.5);
             window->close();
         }
-        settings::TAppSettings stored;
+        settings::AppSettings stored;
         settings::WindowState state;
         settings::RecentFiles recent;
         settings::LoadAppSettings(SettingsFile(), stored, state, recent);
         QCOMPARE(stored.hrefFont, first.hrefFont);
         QCOMPARE(stored.findFont, first.findFont);
         auto again = NewWindow();
-        const settings::TAppSettings& read = again->AppSettings();
+        const settings::AppSettings& read = again->Settings();
         QCOMPARE(read.normalFont, first.normalFont);
         QCOMPARE(read.quoteFont, first.quoteFont);
         QCOMPARE(read.hrefFont, first.hrefFont);
@@ -388,7 +388,7 @@ class MainWindowTest : public QObject {
         dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
         dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
         dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-        settings::TAppSettings values;
+        settings::AppSettings values;
         ApplyBuiltInDisplayFonts(values, dark);
         for (const auto* font :
              {&values.normalFont, &values.quoteFont, &values.hrefFont, &values.findFont})
@@ -402,10 +402,9 @@ class MainWindowTest : public QObject {
                "Normal_Charset=238\nNormal_Style=0\nHref_Name=MS Sans Serif\nHref_Size=8\n"
                "Href_Color=-16777208\nHref_Charset=1\nHref_Style=0\n";
         auto window = NewWindow();
-        const settings::TAppSettings& values = window->AppSettings();
-        QCOMPARE(values.normalFont,
-                 (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
-        QCOMPARE(values.hrefFont, (settings::TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
+        const settings::AppSettings& values = window->Settings();
+        QCOMPARE(values.normalFont, (settings::FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+        QCOMPARE(values.hrefFont, (settings::FontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
         // What the file lacks takes the built-in value.
         QCOMPARE(values.findFont.style, int32_t(settings::kFontBold));
     }
@@ -448,7 +447,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->Commands().acHelp->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(window->Commands().acHelp->isEnabled());
         window->Commands().acHelp->trigger();
-        TfHelp* help = window->Help();
+        HelpDialog* help = window->Help();
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());

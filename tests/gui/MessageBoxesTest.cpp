@@ -1,8 +1,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
-#include "util/Cp1250.h"
-#include "util/MessageBoxes.h"
+#include "core/util/Cp1250.h"
+#include "gui/util/MessageBoxes.h"
 
 using namespace tolvaro::gui;
 

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "BookmarkTestSupport.h"
-#include "settings/NewBookmarkDialog.h"
-#include "util/QtText.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/QtText.h"
 
 using namespace tolvaro::gui;
 using tolvaro::gui::testing::WhenShown;
@@ -33,10 +33,10 @@ class NewBookmarkDialogTest : public QObject {
     void askNameAnswers() {
         QFETCH(QString, closing);
         QFETCH(QString, answer);
-        TfNewBookmark dialog;
+        NewBookmarkDialog dialog;
         dialog.NameField()->setText("Indexy");
         bool focusedAndSelected = false;
-        WhenShown<TfNewBookmark>([&](TfNewBookmark* shown) {
+        WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* shown) {
             // The field the dialog gave the focus to; hasFocus() would also need the window
             // system to have activated the dialog, which it may not have done yet.
             focusedAndSelected = shown->focusWidget() == shown->NameField() &&

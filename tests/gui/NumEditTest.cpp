@@ -4,15 +4,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "search/NumEdit.h"
+#include "gui/search/NumEdit.h"
 
-using tolvaro::gui::TNumEdit;
+using tolvaro::gui::NumEdit;
 
 namespace {
 
 // Types each character as a key carrying that text, the way a keyboard layout delivers
 // characters QTest has no key for.
-void Type(TNumEdit& edit, const QString& text) {
+void Type(NumEdit& edit, const QString& text) {
     for (const QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(&edit, &press);
@@ -25,7 +25,7 @@ class NumEditTest : public QObject {
     Q_OBJECT
   private slots:
     void startsWithOneAndHexaOn() {
-        TNumEdit edit;
+        NumEdit edit;
         QCOMPARE(edit.text(), QStringLiteral("1"));
         QVERIFY(edit.EnableHexa());
     }
@@ -50,7 +50,7 @@ class NumEditTest : public QObject {
         QFETCH(bool, hexa);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
-        TNumEdit edit;
+        NumEdit edit;
         edit.SetEnableHexa(hexa);
         edit.clear();
         Type(edit, typed);
@@ -58,7 +58,7 @@ class NumEditTest : public QObject {
     }
 
     void backspaceStillEdits() {
-        TNumEdit edit;
+        NumEdit edit;
         edit.SetEnableHexa(false);
         edit.setText("123");
         edit.setCursorPosition(3);
@@ -84,15 +84,15 @@ class NumEditTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, expected);
 
-        TNumEdit set;
+        NumEdit set;
         set.SetEnableHexa(hexa);
-        QSignalSpy changes(&set, &TNumEdit::numberChanged);
+        QSignalSpy changes(&set, &NumEdit::numberChanged);
         set.setText(text);
         QCOMPARE(set.text(), expected);
         QVERIFY(!changes.isEmpty());
         for (const auto& change : changes) QCOMPARE(change.at(0).toString(), expected);
 
-        TNumEdit pasted;
+        NumEdit pasted;
         pasted.SetEnableHexa(hexa);
         pasted.clear();
         QGuiApplication::clipboard()->setText(text);
@@ -101,7 +101,7 @@ class NumEditTest : public QObject {
     }
 
     void switchingHexaOffFiltersAtOnceAndOnChangesNothing() {
-        TNumEdit edit;
+        NumEdit edit;
         edit.setText("1a2B");
         QCOMPARE(edit.text(), QStringLiteral("1a2B"));
         edit.SetEnableHexa(false);
@@ -128,7 +128,7 @@ class NumEditTest : public QObject {
         QFETCH(int, code);
         QFETCH(bool, hexa);
         QFETCH(bool, passes);
-        QCOMPARE(TNumEdit::IsAllowedKeyChar(QChar(code), hexa), passes);
+        QCOMPARE(NumEdit::IsAllowedKeyChar(QChar(code), hexa), passes);
     }
 };
 

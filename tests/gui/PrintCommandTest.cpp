@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "SearchFixture.h"
-#include "viewer/TextPrinter.h"
+#include "gui/viewer/TextPrinter.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;

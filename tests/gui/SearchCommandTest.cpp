@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "search/FindDialog.h"
-#include "search/FoundSet.h"
-#include "search/NumEdit.h"
-#include "search/WaitDialog.h"
-#include "settings/IniFile.h"
-#include "settings/SideFile.h"
+#include "core/search/FoundSet.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/SideFile.h"
+#include "gui/search/FindDialog.h"
+#include "gui/search/NumEdit.h"
+#include "gui/search/WaitDialog.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -42,7 +42,7 @@ struct Query {
 
 // Answers the next search dialog with the query and OK.
 void AnswerFind(const Query& query) {
-    WhenShown<TfFind>([query](TfFind& dialog) {
+    WhenShown<FindDialog>([query](FindDialog& dialog) {
         dialog.FindWord()->setEditText(query.expression);
         if (dialog.Special()->isChecked() != query.extended) dialog.Special()->click();
         dialog.FromEdit()->setText(query.author);
@@ -89,7 +89,7 @@ class SearchCommandTest : public QObject {
         bool mainWindowShownDuringRun = true;
         QString progressLine;
         Watch([&] {
-            const TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+            const WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
             if (!wait || !wait->isVisible()) return false;
             mainWindowShownDuringRun = window->isVisible();
             progressLine = wait->What()->text();
@@ -110,7 +110,7 @@ class SearchCommandTest : public QObject {
         QVERIFY(!mainWindowShownDuringRun);
         QCOMPARE(progressLine, expression);
         QVERIFY(window->isVisible());
-        QVERIFY(!SearchFixture::CommandsOf(*window)->WaitDialog()->isVisible());
+        QVERIFY(!SearchFixture::CommandsOf(*window)->WaitWindow()->isVisible());
     }
 
     void ignoringDiacriticsFindsEveryFormAndStaysSet() {
@@ -119,20 +119,20 @@ class SearchCommandTest : public QObject {
             {{"A", "Život\r\n"}, {"B", "ŽIVOT\r\n"}, {"C", "život\r\n"}, {"D", "zivot\r\n"}}));
         Search(*window, {"zivot"});
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{4}));
-        QVERIFY(!window->AppSettings().ignoreDiacritics);
+        QVERIFY(!window->Settings().ignoreDiacritics);
 
-        WhenShown<TfFind>([](TfFind& dialog) {
+        WhenShown<FindDialog>([](FindDialog& dialog) {
             dialog.FindWord()->setEditText("zivot");
             dialog.IgnoreDiacritics()->click();
             dialog.OkButton()->click();
         });
         window->Commands().acFind->trigger();
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
-        QVERIFY(window->AppSettings().ignoreDiacritics);
+        QVERIFY(window->Settings().ignoreDiacritics);
 
         // The box stays ticked for the next search, and the program's exit stores the setting.
         bool keptTicked = false;
-        WhenShown<TfFind>([&keptTicked](TfFind& dialog) {
+        WhenShown<FindDialog>([&keptTicked](FindDialog& dialog) {
             keptTicked = dialog.IgnoreDiacritics()->isChecked();
             dialog.FindWord()->setEditText(Cz("ŽIVOT"));
             dialog.OkButton()->click();
@@ -159,7 +159,7 @@ class SearchCommandTest : public QObject {
         Search(*window, {Cz("kočka & !pes")});
         QCOMPARE(window->Search().findWords,
                  (std::vector<std::string>{cp1250::FromUtf8("kočka"), "pes"}));
-        TfFind* dialog = SearchFixture::CommandsOf(*window)->FindDialog();
+        FindDialog* dialog = SearchFixture::CommandsOf(*window)->FindWindow();
         QCOMPARE(dialog->FindWord()->count(), 3);
         QCOMPARE(dialog->FindWord()->itemText(0), Cz("kočka & !pes"));
 
@@ -269,7 +269,7 @@ class SearchCommandTest : public QObject {
     void cancelChangesNothing() {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
-        WhenShown<TfFind>([](TfFind& dialog) {
+        WhenShown<FindDialog>([](FindDialog& dialog) {
             dialog.FindWord()->setEditText("nic");
             dialog.CancelButton()->click();
         });
@@ -277,7 +277,7 @@ class SearchCommandTest : public QObject {
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Session().Side().findHistory.empty());
         QCOMPARE(window->Search().found.count, 0);
-        QVERIFY(SearchFixture::CommandsOf(*window)->WaitDialog() == nullptr);
+        QVERIFY(SearchFixture::CommandsOf(*window)->WaitWindow() == nullptr);
     }
 
     void progressWindowStopsMinimisesAndHides_data() {
@@ -298,7 +298,7 @@ class SearchCommandTest : public QObject {
         QString totalShown;
         int barShown = -1;
         Watch([&] {
-            TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+            WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
             if (!wait) return false;
             const QString processed = wait->Processed()->text();
             if (processed == "50" && !wait->isMinimized()) wait->showMinimized();
@@ -316,12 +316,12 @@ class SearchCommandTest : public QObject {
         QCOMPARE(totalShown, QString("200"));
         QCOMPARE(barShown, 50);
         QCOMPARE(titleWhileMinimised,
-                 TfWait::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
+                 WaitDialog::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
         QCOMPARE(titleWhileMinimised.left(6), QString(" 25 % "));
         QCOMPARE(window->Search().found.count, found);
         QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
                                                      Cz(" příspěvků vyhovujících dotazu."));
-        TfWait* wait = SearchFixture::CommandsOf(*window)->WaitDialog();
+        WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
         QVERIFY(!wait->isVisible());
         QCOMPARE(wait->windowTitle(), Cz("Vyhledávám..."));
         if (action != "close") QCOMPARE(wait->Processed()->text(), QString("100"));

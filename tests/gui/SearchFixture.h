@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "search/SearchCommands.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
+#include "gui/search/SearchCommands.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui::testing {
 

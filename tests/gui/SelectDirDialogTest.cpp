@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "import/SelectDirDialog.h"
-#include "util/FileChooser.h"
+#include "gui/import/SelectDirDialog.h"
+#include "gui/util/FileChooser.h"
 
 using namespace tolvaro::gui;
 using namespace tolvaro::gui::testing;
@@ -28,7 +28,7 @@ class SelectDirDialogTest : public QObject {
     }
 
     void showsTheSelectedDirectory() {
-        TfSelectDir dialog;
+        SelectDirDialog dialog;
         QCOMPARE(dialog.windowTitle(), Cz("Výběr adresáře"));
         QCOMPARE(dialog.Directory(), QDir::currentPath());
 
@@ -46,7 +46,7 @@ class SelectDirDialogTest : public QObject {
     }
 
     void placesLeadToTheirDirectories() {
-        const QStringList places = TfSelectDir::Places();
+        const QStringList places = SelectDirDialog::Places();
         QVERIFY(places.size() >= 2);
         QCOMPARE(places[0], QString("/"));
         QCOMPARE(places[1], QDir::homePath());
@@ -57,7 +57,7 @@ class SelectDirDialogTest : public QObject {
             QCOMPARE(places.count(place), 1);
         }
 
-        TfSelectDir dialog;
+        SelectDirDialog dialog;
         QCOMPARE(dialog.PlaceBox()->count(), places.size());
         emit dialog.PlaceBox()->activated(1);
         QCOMPARE(dialog.Directory(), QDir::homePath());
@@ -83,7 +83,7 @@ class SelectDirDialogTest : public QObject {
         QFETCH(QString, initial);
         QFETCH(bool, ok);
         QFETCH(QString, expected);
-        WhenShown<TfSelectDir>([ok](TfSelectDir& dialog) {
+        WhenShown<SelectDirDialog>([ok](SelectDirDialog& dialog) {
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
         });
         QCOMPARE(ActiveDirectoryChooser()(nullptr, Cz("Výběr adresáře"), initial), expected);

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "SearchFixture.h"
-#include "search/FoundSet.h"
-#include "settings/RecentFiles.h"
+#include "core/search/FoundSet.h"
+#include "core/settings/RecentFiles.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;

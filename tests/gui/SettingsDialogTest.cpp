@@ -11,11 +11,11 @@
 #include <fstream>
 
 #include "SearchFixture.h"
-#include "settings/AppSettings.h"
-#include "settings/FontDialog.h"
-#include "settings/RecentFiles.h"
-#include "settings/SettingsDialog.h"
-#include "settings/SideFile.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/RecentFiles.h"
+#include "core/settings/SideFile.h"
+#include "gui/settings/FontDialog.h"
+#include "gui/settings/SettingsDialog.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -40,15 +40,15 @@ void Select(QListWidget& list, int row) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-settings::TAppSettings StoredSettings(const std::string& path) {
-    settings::TAppSettings stored;
+settings::AppSettings StoredSettings(const std::string& path) {
+    settings::AppSettings stored;
     settings::WindowState window;
     settings::RecentFiles recent;
     settings::LoadAppSettings(path, stored, window, recent);
     return stored;
 }
 
-bool SameEditedValues(const settings::TAppSettings& a, const settings::TAppSettings& b) {
+bool SameEditedValues(const settings::AppSettings& a, const settings::AppSettings& b) {
     return a.secFrom == b.secFrom && a.secSubj == b.secSubj && a.findInNext == b.findInNext &&
            a.colorFindWords == b.colorFindWords && a.convertCharsets == b.convertCharsets &&
            a.ignoreDiacritics == b.ignoreDiacritics;
@@ -76,13 +76,13 @@ class SettingsDialogTest : public QObject {
         return window;
     }
 
-    static TfSettings& DialogOf(MainWindow& window) {
-        return *window.findChild<TfSettings*>("fSettings");
+    static SettingsDialog& DialogOf(MainWindow& window) {
+        return *window.findChild<SettingsDialog*>("fSettings");
     }
 
     // Runs "&Nastavení programu" with what the user does in the dialog, ending with its button.
-    static void Settings(MainWindow& window, std::function<void(TfSettings&)> use) {
-        WhenShown<TfSettings>(use);
+    static void Settings(MainWindow& window, std::function<void(SettingsDialog&)> use) {
+        WhenShown<SettingsDialog>(use);
         window.Commands().acSettings->trigger();
     }
 
@@ -110,7 +110,7 @@ class SettingsDialogTest : public QObject {
                "ColorFindWords=0\nConvertCharsets=1\nIgnoreDiacritics=1\n"
                "[Fonts]\nHref_Style=5\nHref_Name=Courier\nHref_Size=12\n";
         auto window = NewWindow();
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), Cz("Nastavení"));
             QCOMPARE(Entries(*dialog.lbRe()), (QStringList{"Re ", "Odp:"}));
             QCOMPARE(Entries(*dialog.lbEOM()), QStringList{"-- konec --"});
@@ -147,10 +147,10 @@ class SettingsDialogTest : public QObject {
     void addsDeletesAndRestoresTheLists() {
         QFETCH(bool, replies);
         auto window = NewWindow();
-        settings::TAppSettings& values = window->AppSettings();
+        settings::AppSettings& values = window->Settings();
         std::vector<std::string>& entries = replies ? values.replyPrefixes : values.endMarkers;
         const std::vector<std::string> builtIn = entries;
-        Settings(*window, [&](TfSettings& dialog) {
+        Settings(*window, [&](SettingsDialog& dialog) {
             QListWidget* list = replies ? dialog.lbRe() : dialog.lbEOM();
             QLineEdit* edit = replies ? dialog.edRe() : dialog.edEOM();
             QPushButton* add = replies ? dialog.btAdd() : dialog.btAddEOM();
@@ -194,7 +194,7 @@ class SettingsDialogTest : public QObject {
 
     void theExampleShowsTheClickedPrefixBetweenQuotes() {
         auto window = NewWindow();
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             Select(*dialog.lbRe(), 1);
             QCOMPARE(dialog.lExample()->text(), QString("\"Re \""));
             // Adding and deleting leave the example as it was.
@@ -214,7 +214,7 @@ class SettingsDialogTest : public QObject {
             chooserStart = start;
             return caption == Cz("Výběr adresáře") ? chosen : QString("wrong caption");
         };
-        Settings(*window, [&](TfSettings& dialog) {
+        Settings(*window, [&](SettingsDialog& dialog) {
             QVERIFY(!dialog.cbSaveAttach()->isChecked());
             QVERIFY(!dialog.edAttach()->isEnabled());
             QVERIFY(!dialog.btAttach()->isEnabled());
@@ -234,7 +234,7 @@ class SettingsDialogTest : public QObject {
             QCOMPARE(dialog.edAttach()->text(), QString("/tmp/vybrany"));
             dialog.btOK()->click();
         });
-        const settings::TAppSettings stored = StoredSettings(fixture_->SettingsFile());
+        const settings::AppSettings stored = StoredSettings(fixture_->SettingsFile());
         QVERIFY(!stored.saveAttach);
         QCOMPARE(stored.attachDir, std::string("/tmp/vybrany"));
     }
@@ -248,7 +248,7 @@ class SettingsDialogTest : public QObject {
     void okWritesTheFileAtOnceAndStornoKeepsTheChangesInMemory() {
         QFETCH(bool, ok);
         auto window = NewWindow();
-        Settings(*window, [ok](TfSettings& dialog) {
+        Settings(*window, [ok](SettingsDialog& dialog) {
             dialog.edFrom()->clear();
             dialog.edFrom()->insert(Cz("Odesílatel:"));
             QTest::keyClicks(dialog.edSubj(), "X");
@@ -258,7 +258,7 @@ class SettingsDialogTest : public QObject {
             dialog.cbIgnoreDiacritics()->click();
             (ok ? dialog.btOK() : dialog.btCancel())->click();
         });
-        const settings::TAppSettings& inMemory = window->AppSettings();
+        const settings::AppSettings& inMemory = window->Settings();
         QCOMPARE(inMemory.secFrom, cp1250::FromUtf8("Odesílatel:"));
         QCOMPARE(inMemory.secSubj, std::string("Subject:X"));
         QVERIFY(inMemory.findInNext);
@@ -269,19 +269,19 @@ class SettingsDialogTest : public QObject {
         if (ok) QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), inMemory));
 
         // The dialog shows the changes again next time, and the program's exit stores them.
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             QCOMPARE(dialog.edFrom()->text(), Cz("Odesílatel:"));
             QVERIFY(!dialog.cbColorFindWords()->isChecked());
             dialog.btCancel()->click();
         });
         window->close();
-        QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), window->AppSettings()));
+        QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), window->Settings()));
     }
 
     void aFontChangedAndCancelledShowsAtOnceAndIsSavedAtExit() {
         const std::string db = fixture_->DatabaseWith({{"Dotaz", "Normalni text\r\n"}});
         auto window = NewWindow(db);
-        settings::TFontSetting before;
+        settings::FontSetting before;
         ActiveFontChooser() = [&](QWidget*, const FontChoice& initial) {
             before.name = ToCp1250(initial.font.family());
             QFont font = initial.font;
@@ -290,14 +290,14 @@ class SettingsDialogTest : public QObject {
             font.setPointSize(14);
             return std::optional<FontChoice>(FontChoice{font, QColor(255, 0, 0)});
         };
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             dialog.FontButton(0)->click();
             QVERIFY(dialog.FontButton(0)->font().bold());
             dialog.btCancel()->click();
         });
         QCOMPARE(before.name,
                  ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
-        const settings::TFontSetting& normal = window->AppSettings().normalFont;
+        const settings::FontSetting& normal = window->Settings().normalFont;
         QCOMPARE(normal.style, settings::kFontBold | settings::kFontItalic);
         QCOMPARE(normal.size, 14);
         QCOMPARE(normal.color, 255);
@@ -315,15 +315,15 @@ class SettingsDialogTest : public QObject {
 
     void aCancelledFontDialogChangesNothing() {
         auto window = NewWindow();
-        const settings::TAppSettings before = window->AppSettings();
+        const settings::AppSettings before = window->Settings();
         ActiveFontChooser() = [](QWidget*, const FontChoice&) {
             return std::optional<FontChoice>();
         };
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             for (int index = 0; index < 4; ++index) dialog.FontButton(index)->click();
             dialog.btOK()->click();
         });
-        QCOMPARE(window->AppSettings(), before);
+        QCOMPARE(window->Settings(), before);
     }
 
     void clearedSearchHistoryStaysClearedAfterStorno() {
@@ -333,7 +333,7 @@ class SettingsDialogTest : public QObject {
         settings::SaveSideFile(settings::SideFilePath(db), side);
         auto window = NewWindow(db);
         QCOMPARE(window->Session().Side().findHistory.size(), size_t(2));
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             dialog.btClearHistory()->click();
             dialog.btCancel()->click();
         });
@@ -345,12 +345,12 @@ class SettingsDialogTest : public QObject {
 
     void escapeClosesLikeStorno() {
         auto window = NewWindow();
-        Settings(*window, [](TfSettings& dialog) {
+        Settings(*window, [](SettingsDialog& dialog) {
             QTest::keyClicks(dialog.edDate(), "!");
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         QVERIFY(!DialogOf(*window).isVisible());
-        QCOMPARE(window->AppSettings().secDate, std::string("Date:!"));
+        QCOMPARE(window->Settings().secDate, std::string("Date:!"));
         QVERIFY(!QFile::exists(PathToQt(fixture_->SettingsFile())));
     }
 };

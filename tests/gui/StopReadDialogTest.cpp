@@ -2,15 +2,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "viewer/StopReadDialog.h"
+#include "gui/viewer/StopReadDialog.h"
 
-using tolvaro::gui::TfStopRead;
+using tolvaro::gui::StopReadDialog;
 
 class StopReadDialogTest : public QObject {
     Q_OBJECT
   private slots:
     void looksAsDescribed() {
-        TfStopRead dialog;
+        StopReadDialog dialog;
         QCOMPARE(dialog.size(), QSize(138, 98));
         QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(dialog.StopButton()->text(), QStringLiteral("&Stop"));
@@ -31,7 +31,7 @@ class StopReadDialogTest : public QObject {
         QWidget pane;
         pane.resize(400, 300);
         pane.show();
-        TfStopRead dialog(&pane);
+        StopReadDialog dialog(&pane);
         dialog.ShowOver(&pane);
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.StopFlag());
@@ -58,7 +58,7 @@ class StopReadDialogTest : public QObject {
     void centresItselfOverThePane() {
         QFETCH(QRect, pane);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(TfStopRead::CentredOver(pane, QSize(138, 98)), topLeft);
+        QCOMPARE(StopReadDialog::CentredOver(pane, QSize(138, 98)), topLeft);
     }
 };
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 #include "mailbox_generator.h"
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
 
 namespace {
 

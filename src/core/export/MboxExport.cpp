@@ -1,4 +1,4 @@
-#include "export/MboxExport.h"
+#include "core/export/MboxExport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/MessageStore.h"
-#include "threads/CivilDate.h"
-#include "threads/MessageDate.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/store/MessageStore.h"
+#include "core/threads/CivilDate.h"
+#include "core/threads/MessageDate.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::exporting {
 namespace {

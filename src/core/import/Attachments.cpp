@@ -1,4 +1,4 @@
-#include "import/Attachments.h"
+#include "core/import/Attachments.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "import/Codecs.h"
-#include "util/Cp1250.h"
+#include "core/import/Codecs.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "import/Mime.h"
+#include "core/import/Mime.h"
 
 namespace tolvaro::import {
 

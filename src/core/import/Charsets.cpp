@@ -1,4 +1,4 @@
-#include "import/Charsets.h"
+#include "core/import/Charsets.h"
 
 #include <iconv.h>
 
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "import/AsciiText.h"
-#include "util/Cp1250.h"
+#include "core/import/AsciiText.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

@@ -1,4 +1,4 @@
-#include "import/Codecs.h"
+#include "core/import/Codecs.h"
 
 #include <array>
 #include <cstdint>

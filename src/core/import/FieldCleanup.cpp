@@ -1,11 +1,11 @@
-#include "import/FieldCleanup.h"
+#include "core/import/FieldCleanup.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
-#include "util/TextHelpers.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {

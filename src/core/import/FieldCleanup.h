@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/HeaderWords.h"
+#include "core/import/HeaderWords.h"
 
 namespace tolvaro::import {
 

@@ -1,10 +1,10 @@
-#include "import/HeaderWords.h"
+#include "core/import/HeaderWords.h"
 
 #include <optional>
 
-#include "import/AsciiText.h"
-#include "import/Charsets.h"
-#include "import/Codecs.h"
+#include "core/import/AsciiText.h"
+#include "core/import/Charsets.h"
+#include "core/import/Codecs.h"
 
 namespace tolvaro::import {
 namespace {

@@ -1,4 +1,4 @@
-#include "import/HtmlEntities.h"
+#include "core/import/HtmlEntities.h"
 
 #include <algorithm>
 #include <array>

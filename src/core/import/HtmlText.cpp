@@ -1,11 +1,11 @@
-#include "import/HtmlText.h"
+#include "core/import/HtmlText.h"
 
 #include <array>
 #include <optional>
 
-#include "import/AsciiText.h"
-#include "import/Charsets.h"
-#include "import/HtmlEntities.h"
+#include "core/import/AsciiText.h"
+#include "core/import/Charsets.h"
+#include "core/import/HtmlEntities.h"
 
 namespace tolvaro::import {
 namespace {

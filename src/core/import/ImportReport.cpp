@@ -1,6 +1,6 @@
-#include "import/ImportReport.h"
+#include "core/import/ImportReport.h"
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

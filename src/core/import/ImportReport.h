@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "import/ImportRun.h"
-#include "store/MessageStore.h"
+#include "core/import/ImportRun.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::import {
 

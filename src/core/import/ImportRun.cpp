@@ -1,4 +1,4 @@
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,18 +7,18 @@
 #include <utility>
 #include <vector>
 
-#include "import/Attachments.h"
-#include "import/FieldCleanup.h"
-#include "import/InputKindCheck.h"
-#include "import/MailParser.h"
-#include "import/MailParsingPool.h"
-#include "import/MailboxFormat.h"
-#include "import/MailboxReader.h"
-#include "import/Maildir.h"
-#include "import/Mbox.h"
-#include "import/WebArchive.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
+#include "core/import/Attachments.h"
+#include "core/import/FieldCleanup.h"
+#include "core/import/InputKindCheck.h"
+#include "core/import/MailParser.h"
+#include "core/import/MailParsingPool.h"
+#include "core/import/MailboxFormat.h"
+#include "core/import/MailboxReader.h"
+#include "core/import/Maildir.h"
+#include "core/import/Mbox.h"
+#include "core/import/WebArchive.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {
@@ -88,7 +88,7 @@ struct RunEnd {
 
 class Run {
   public:
-    Run(const ImportRequest& request, const settings::TAppSettings& settings,
+    Run(const ImportRequest& request, const settings::AppSettings& settings,
         store::MessageWriter& writer, const ImportCallbacks& callbacks)
         : request_(request),
           settings_(settings),
@@ -495,7 +495,7 @@ class Run {
     }
 
     const ImportRequest& request_;
-    const settings::TAppSettings& settings_;
+    const settings::AppSettings& settings_;
     store::MessageWriter& writer_;
     const ImportCallbacks& callbacks_;
     const EndOfMessageTest isEndOfMessage_;
@@ -531,7 +531,7 @@ class Run {
 
 }  // namespace
 
-ImportResult RunImport(const ImportRequest& request, const settings::TAppSettings& settings,
+ImportResult RunImport(const ImportRequest& request, const settings::AppSettings& settings,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks) {
     return Run(request, settings, writer, callbacks).Execute();
 }

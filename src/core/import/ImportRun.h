@@ -20,9 +20,9 @@
 #include <functional>
 #include <string>
 
-#include "import/Mime.h"
-#include "settings/AppSettings.h"
-#include "store/MessageStore.h"
+#include "core/import/Mime.h"
+#include "core/settings/AppSettings.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::import {
 
@@ -120,7 +120,7 @@ struct ImportCallbacks {
 //                                                        the duplicate test, the insert or a
 //                                                        commit failed (PlainBox)
 // Paths in messages are converted to code page 1250.
-ImportResult RunImport(const ImportRequest& request, const settings::TAppSettings& settings,
+ImportResult RunImport(const ImportRequest& request, const settings::AppSettings& settings,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks);
 
 // The bar's position after reading bytesRead of a file of fileSize bytes: in whole percent,

@@ -1,14 +1,14 @@
-#include "import/InputKindCheck.h"
+#include "core/import/InputKindCheck.h"
 
 #include <zlib.h>
 
 #include <filesystem>
 #include <string_view>
 
-#include "import/Mbox.h"
-#include "import/WebArchive.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
+#include "core/import/Mbox.h"
+#include "core/import/WebArchive.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {

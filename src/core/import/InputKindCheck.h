@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 namespace tolvaro::import {
 

@@ -1,4 +1,4 @@
-#include "import/InputRecognition.h"
+#include "core/import/InputRecognition.h"
 
 #include <zlib.h>
 
@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "import/Maildir.h"
-#include "import/Mbox.h"
+#include "core/import/Maildir.h"
+#include "core/import/Mbox.h"
 
 namespace tolvaro::import {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 namespace tolvaro::import {
 

@@ -1,4 +1,4 @@
-#include "import/MailParser.h"
+#include "core/import/MailParser.h"
 
 #include <gmime/gmime.h>
 #include <iconv.h>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "import/HtmlText.h"
-#include "util/Cp1250.h"
+#include "core/import/HtmlText.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/FieldCleanup.h"
+#include "core/import/FieldCleanup.h"
 
 namespace tolvaro::import {
 

@@ -1,4 +1,4 @@
-#include "import/MailParsingPool.h"
+#include "core/import/MailParsingPool.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

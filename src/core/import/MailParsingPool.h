@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "import/MailParser.h"
+#include "core/import/MailParser.h"
 
 namespace tolvaro::import {
 

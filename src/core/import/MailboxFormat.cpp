@@ -1,8 +1,8 @@
-#include "import/MailboxFormat.h"
+#include "core/import/MailboxFormat.h"
 
-#include "import/AsciiText.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
+#include "core/import/AsciiText.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 

@@ -1,4 +1,4 @@
-#include "import/MailboxReader.h"
+#include "core/import/MailboxReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

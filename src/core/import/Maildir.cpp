@@ -1,4 +1,4 @@
-#include "import/Maildir.h"
+#include "core/import/Maildir.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "import/Mbox.h"
+#include "core/import/Mbox.h"
 
 namespace tolvaro::import {
 namespace {

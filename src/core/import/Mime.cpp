@@ -1,14 +1,14 @@
-#include "import/Mime.h"
+#include "core/import/Mime.h"
 
 #include <array>
 #include <iterator>
 
-#include "import/AsciiText.h"
-#include "import/Attachments.h"
-#include "import/Charsets.h"
-#include "import/MailboxFormat.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
+#include "core/import/AsciiText.h"
+#include "core/import/Attachments.h"
+#include "core/import/Charsets.h"
+#include "core/import/MailboxFormat.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "import/Charsets.h"
-#include "import/Codecs.h"
-#include "import/HeaderWords.h"
+#include "core/import/Charsets.h"
+#include "core/import/Codecs.h"
+#include "core/import/HeaderWords.h"
 
 namespace tolvaro::import {
 

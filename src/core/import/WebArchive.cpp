@@ -1,10 +1,10 @@
-#include "import/WebArchive.h"
+#include "core/import/WebArchive.h"
 
 #include <array>
 #include <cstdio>
 
-#include "import/AsciiText.h"
-#include "util/TextHelpers.h"
+#include "core/import/AsciiText.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {

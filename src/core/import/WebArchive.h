@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "import/FieldCleanup.h"
-#include "import/MailboxReader.h"
+#include "core/import/FieldCleanup.h"
+#include "core/import/MailboxReader.h"
 
 namespace tolvaro::import {
 

@@ -1,4 +1,4 @@
-#include "search/Expression.h"
+#include "core/search/Expression.h"
 
 #include <cstdint>
 

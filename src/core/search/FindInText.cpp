@@ -1,6 +1,6 @@
-#include "search/FindInText.h"
+#include "core/search/FindInText.h"
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 

@@ -1,8 +1,8 @@
-#include "search/FoundSet.h"
+#include "core/search/FoundSet.h"
 
 #include <algorithm>
 
-#include "search/SelectionFile.h"
+#include "core/search/SelectionFile.h"
 
 namespace tolvaro::search {
 

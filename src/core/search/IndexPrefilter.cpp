@@ -1,4 +1,4 @@
-#include "search/IndexPrefilter.h"
+#include "core/search/IndexPrefilter.h"
 
 #include <algorithm>
 #include <limits>
@@ -87,7 +87,7 @@ std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
 
 }  // namespace
 
-IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& request) {
+IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request) {
     IndexNarrowing narrowing =
         request.Extended && request.Expression.empty() ? Everything() : OfTokens(tokens);
     if (request.Extended && request.SubjectMode == ConditionMode::And)
@@ -96,7 +96,7 @@ IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& reques
 }
 
 std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
-                                                        const TSearchRequest& request,
+                                                        const SearchRequest& request,
                                                         store::MessageStore& store,
                                                         std::span<const int32_t> ids,
                                                         IndexUse use) {

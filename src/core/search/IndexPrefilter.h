@@ -15,10 +15,10 @@
 #include <span>
 #include <vector>
 
-#include "search/Expression.h"
-#include "search/SearchRequest.h"
-#include "store/MessageStore.h"
-#include "store/SubstringIndex.h"
+#include "core/search/Expression.h"
+#include "core/search/SearchRequest.h"
+#include "core/store/MessageStore.h"
+#include "core/store/SubstringIndex.h"
 
 namespace tolvaro::search {
 
@@ -37,7 +37,7 @@ struct IndexNarrowing {
     enum class Kind { Everything, Nothing, Query } kind = Kind::Everything;
     std::optional<store::IndexQuery> query;
 };
-IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& request);
+IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request);
 
 // Of the IDs the run would visit, in their order, the positions of those the index leaves;
 // nothing when the run is to visit them all: no index or an incomplete one, a request it cannot
@@ -45,7 +45,7 @@ IndexNarrowing NarrowingOf(const TokenList& tokens, const TSearchRequest& reques
 // candidates under WhenSelective, or an index the engine cannot read or query (the run then
 // reads the messages and fails there if they cannot be read either).
 std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
-                                                        const TSearchRequest& request,
+                                                        const SearchRequest& request,
                                                         store::MessageStore& store,
                                                         std::span<const int32_t> ids, IndexUse use);
 

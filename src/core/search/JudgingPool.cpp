@@ -1,9 +1,9 @@
-#include "search/JudgingPool.h"
+#include "core/search/JudgingPool.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "search/MessageJudge.h"
+#include "core/search/MessageJudge.h"
 
 namespace tolvaro::search {
 
@@ -20,7 +20,7 @@ int JudgingPool::WorkerCount(size_t messages) {
     return static_cast<int>(std::max<size_t>(1, std::min(processors, BlockCount(messages))));
 }
 
-JudgingPool::JudgingPool(std::span<const int32_t> ids, const TSearchRequest& request,
+JudgingPool::JudgingPool(std::span<const int32_t> ids, const SearchRequest& request,
                          const TokenList& tokens, const store::MessageStore& store, int workers)
     : ids_(ids),
       verdicts_(ids.size()),
@@ -59,7 +59,7 @@ bool JudgingPool::Verdict(size_t index) {
     return verdicts_[index] != 0;
 }
 
-void JudgingPool::Work(const TSearchRequest& request, const TokenList& tokens,
+void JudgingPool::Work(const SearchRequest& request, const TokenList& tokens,
                        store::MessageStore& own) {
     const size_t blocks = BlockCount(ids_.size());
     std::optional<size_t> current;

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "search/Expression.h"
-#include "search/SearchRequest.h"
-#include "store/MessageStore.h"
+#include "core/search/Expression.h"
+#include "core/search/SearchRequest.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::search {
 
@@ -33,8 +33,8 @@ class JudgingPool {
     // tokens must outlive the pool; the store is only opened once more for each worker, never
     // read by them. Throws EngineError when the store's file cannot be opened again (moved,
     // replaced by another file, no longer readable): nothing is started then.
-    JudgingPool(std::span<const int32_t> ids, const TSearchRequest& request,
-                const TokenList& tokens, const store::MessageStore& store, int workers);
+    JudgingPool(std::span<const int32_t> ids, const SearchRequest& request, const TokenList& tokens,
+                const store::MessageStore& store, int workers);
     // Stops the workers after the message each one is on, and waits for them. Never throws.
     ~JudgingPool();
     JudgingPool(const JudgingPool&) = delete;
@@ -45,7 +45,7 @@ class JudgingPool {
     bool Verdict(size_t index);
 
   private:
-    void Work(const TSearchRequest& request, const TokenList& tokens, store::MessageStore& own);
+    void Work(const SearchRequest& request, const TokenList& tokens, store::MessageStore& own);
     void FinishBlock(size_t block, std::exception_ptr error);
 
     std::span<const int32_t> ids_;

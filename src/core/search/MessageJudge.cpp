@@ -1,12 +1,12 @@
-#include "search/MessageJudge.h"
+#include "core/search/MessageJudge.h"
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 
 namespace {
 
-std::string Mapped(std::string_view text, const TWordMatcher::ByteMap& table) {
+std::string Mapped(std::string_view text, const WordMatcher::ByteMap& table) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
     return out;
@@ -14,8 +14,8 @@ std::string Mapped(std::string_view text, const TWordMatcher::ByteMap& table) {
 
 }  // namespace
 
-TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) {
-    TWordMatcher::ByteMap table{};
+WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) {
+    WordMatcher::ByteMap table{};
     for (int b = 0; b < 256; ++b) {
         auto byte = static_cast<unsigned char>(b);
         if (!caseSensitive) byte = cp1250::UpperByte(byte);
@@ -25,8 +25,8 @@ TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics)
     return table;
 }
 
-std::vector<WordSlot> LoadMatcher(TWordMatcher& matcher, const TokenList& tokens,
-                                  const TWordMatcher::ByteMap& table) {
+std::vector<WordSlot> LoadMatcher(WordMatcher& matcher, const TokenList& tokens,
+                                  const WordMatcher::ByteMap& table) {
     matcher.Reset();
     std::vector<WordSlot> slots;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -37,7 +37,7 @@ std::vector<WordSlot> LoadMatcher(TWordMatcher& matcher, const TokenList& tokens
     return slots;
 }
 
-MessageJudge::MessageJudge(const TSearchRequest& request, const TokenList& tokens,
+MessageJudge::MessageJudge(const SearchRequest& request, const TokenList& tokens,
                            store::MessageStore& store)
     : request_(request),
       caseTable_(ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics)),

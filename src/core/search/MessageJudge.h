@@ -10,35 +10,34 @@
 #include <string_view>
 #include <vector>
 
-#include "search/Expression.h"
-#include "search/SearchRequest.h"
-#include "search/WordMatcher.h"
-#include "store/MessageStore.h"
+#include "core/search/Expression.h"
+#include "core/search/SearchRequest.h"
+#include "core/search/WordMatcher.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::search {
 
 // The form in which words and texts meet: upper-cased unless the case counts, then folded to
 // base letters when diacritics do not count. One table does both, so the scan still reads every
 // byte through a single lookup.
-TWordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
+WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
 
 // A word of the token list and the matcher state its bytes end in.
 struct WordSlot {
     size_t token;
-    TWordMatcher::State end;
+    WordMatcher::State end;
 };
 
 // Resets the matcher and loads the tokens' words into it in the table's form: every word, then
 // every word's failure links. Throws MatcherLimitError.
-std::vector<WordSlot> LoadMatcher(TWordMatcher& matcher, const TokenList& tokens,
-                                  const TWordMatcher::ByteMap& table);
+std::vector<WordSlot> LoadMatcher(WordMatcher& matcher, const TokenList& tokens,
+                                  const WordMatcher::ByteMap& table);
 
 class MessageJudge {
   public:
     // The request and the tokens (parsed, keywords replaced) must outlive the judge, and so must
     // the store, which the judge reads. Throws MatcherLimitError and EngineError.
-    MessageJudge(const TSearchRequest& request, const TokenList& tokens,
-                 store::MessageStore& store);
+    MessageJudge(const SearchRequest& request, const TokenList& tokens, store::MessageStore& store);
 
     // Reads the message and judges it; a message that is not there is judged on empty fields.
     // Allocates nothing once the fields of the first messages fit. Throws EngineError.
@@ -51,11 +50,11 @@ class MessageJudge {
     };
     bool Passes(const Condition& condition, std::string_view field);
 
-    const TSearchRequest& request_;
-    TWordMatcher matcher_;
+    const SearchRequest& request_;
+    WordMatcher matcher_;
     // Upper-cases (and folds) the texts as the matcher reads them, so that no text is copied.
-    const TWordMatcher::ByteMap caseTable_;
-    const TWordMatcher::ByteMap conditionTable_;
+    const WordMatcher::ByteMap caseTable_;
+    const WordMatcher::ByteMap conditionTable_;
     const std::vector<WordSlot> slots_;
     store::MessageFieldReader texts_;
     // The token list once more, its words overwritten with "1" or "0" for every message.

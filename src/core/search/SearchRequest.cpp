@@ -1,4 +1,4 @@
-#include "search/SearchRequest.h"
+#include "core/search/SearchRequest.h"
 
 #include <charconv>
 

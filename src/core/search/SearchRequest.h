@@ -17,7 +17,7 @@ enum class SearchMethod {
     Continue,     // the messages after the last found one; the new finds are added to the set
 };
 
-struct TSearchRequest {
+struct SearchRequest {
     std::string Expression;
     // Off: words and texts are compared upper-cased (the locale's case, diacritics kept).
     bool CaseSensitive = false;

@@ -1,4 +1,4 @@
-#include "search/SearchRun.h"
+#include "core/search/SearchRun.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,10 +6,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "search/JudgingPool.h"
-#include "search/MessageJudge.h"
-#include "search/SelectionFile.h"
-#include "util/Cp1250.h"
+#include "core/search/JudgingPool.h"
+#include "core/search/MessageJudge.h"
+#include "core/search/SelectionFile.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 
@@ -32,7 +32,7 @@ std::string LimitMessage(const MatcherLimitError& error) {
 }
 
 // Preparation steps 4 to 6: the find-in-text words, then the matcher. Throws MatcherLimitError.
-void LoadWords(SearchState& state, const TSearchRequest& request) {
+void LoadWords(SearchState& state, const SearchRequest& request) {
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
         if (!IsOperatorToken(token)) state.findWords.push_back(token);
@@ -92,7 +92,7 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
 // holds a transaction that other connections would not see, from a judge on that connection.
 class Verdicts {
   public:
-    Verdicts(const SearchState& state, const TSearchRequest& request, store::MessageStore& store,
+    Verdicts(const SearchState& state, const SearchRequest& request, store::MessageStore& store,
              std::span<const int32_t> ids, bool threadsPay = true) {
         if (threadsPay && store.ReadersElsewhereSeeTheSame()) {
             try {
@@ -122,7 +122,7 @@ class Verdicts {
 // Step 3 with the substring index: the same walk over the candidates among the records from
 // the cursor's place, at their positions; the cursor is left where the walk over every record
 // would leave it, on the record where the run stopped or at the end.
-int32_t RunOverCandidates(SearchState& state, const TSearchRequest& request,
+int32_t RunOverCandidates(SearchState& state, const SearchRequest& request,
                           store::MessageStore& store, store::TableCursor& cursor,
                           const std::vector<uint32_t>& positions, const SearchHooks& hooks) {
     const int32_t start = cursor.RecNo();
@@ -163,7 +163,7 @@ int32_t RunOverCandidates(SearchState& state, const TSearchRequest& request,
 
 // Step 3 of the run: every record from the cursor's place to the end of its view, with progress
 // and Stop, up to the limit. Returns the number found.
-int32_t RunOver(SearchState& state, const TSearchRequest& request, store::MessageStore& store,
+int32_t RunOver(SearchState& state, const SearchRequest& request, store::MessageStore& store,
                 store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {
     const std::span<const int32_t> ids =
         cursor.Eof() ? std::span<const int32_t>() : cursor.ListedIds().subspan(cursor.RecNo());
@@ -196,7 +196,7 @@ int32_t SearchProgress::Percent() const {
     return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
+SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
                              store::MessageStore& store, store::TableCursor& cursor,
                              const SearchHooks& hooks) {
     std::string expression = request.Expression;

@@ -3,7 +3,7 @@
 // (subject and text), judged by the expression and, in the extended mode, by the conditions on
 // subject, author and date. The IDs of the matching messages become the found set.
 //
-// The window drives it like this: read a TSearchRequest from the dialog, detach the grid, call
+// The window drives it like this: read a SearchRequest from the dialog, detach the grid, call
 // SearchMessages with hooks that update the progress window (and report Stop) and switch the
 // found view, attach the grid, then show the outcome: BadExpression and WordsDoNotFit carry the
 // message to show; Ran with found 0 calls for NoResultText(), with found > 0 for
@@ -15,19 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "search/Expression.h"
-#include "search/FoundSet.h"
-#include "search/IndexPrefilter.h"
-#include "search/SearchRequest.h"
-#include "search/WordMatcher.h"
-#include "store/MessageStore.h"
-#include "store/TableCursor.h"
+#include "core/search/Expression.h"
+#include "core/search/FoundSet.h"
+#include "core/search/IndexPrefilter.h"
+#include "core/search/SearchRequest.h"
+#include "core/search/WordMatcher.h"
+#include "core/store/MessageStore.h"
+#include "core/store/TableCursor.h"
 
 namespace tolvaro::search {
 
 // What the main window keeps from one search to the next.
 struct SearchState {
-    TWordMatcher matcher;
+    WordMatcher matcher;
     // The last expression's tokens, rebuilt by every run.
     TokenList tokens;
     TDarray found;
@@ -85,7 +85,7 @@ struct SearchOutcome {
 // selective, only the index's candidates are read (IndexPrefilter.h), a few of them on the
 // calling thread; the found set, the limit and where the cursor ends are the same. Throws
 // EngineError when the store cannot be read.
-SearchOutcome SearchMessages(SearchState& state, const TSearchRequest& request,
+SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
                              store::MessageStore& store, store::TableCursor& cursor,
                              const SearchHooks& hooks);
 

@@ -1,4 +1,4 @@
-#include "search/WordMatcher.h"
+#include "core/search/WordMatcher.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@ namespace tolvaro::search {
 namespace {
 
 void RefuseLongWord(std::string_view word) {
-    if (word.size() > TWordMatcher::kMaxWordLength) {
+    if (word.size() > WordMatcher::kMaxWordLength) {
         throw MatcherLimitError(MatcherLimitError::Reason::WordTooLong,
                                 "a search word is longer than 255 bytes");
     }
@@ -15,12 +15,12 @@ void RefuseLongWord(std::string_view word) {
 
 }  // namespace
 
-TWordMatcher::TWordMatcher()
+WordMatcher::WordMatcher()
     : transitions_(std::make_unique<decltype(transitions_)::element_type>()) {
     Reset();
 }
 
-void TWordMatcher::Reset() {
+void WordMatcher::Reset() {
     for (auto& row : *transitions_) row.fill(kNone);
     failure_.fill(kNone);
     marks_.fill(kNoWord);
@@ -38,19 +38,19 @@ void TWordMatcher::Reset() {
     longest_ = 0;
 }
 
-TWordMatcher::State TWordMatcher::Child(State state, unsigned char byte) const {
+WordMatcher::State WordMatcher::Child(State state, unsigned char byte) const {
     const State next = (*transitions_)[state][byte];
     // The root's self-loops (entries 0) are no edges either.
     return next > 0 && parent_[next] == state && edgeByte_[next] == byte ? next : kNone;
 }
 
-void TWordMatcher::SetMark(State state, Mark mark) {
+void WordMatcher::SetMark(State state, Mark mark) {
     if (marks_[state] == kWordEnd) --unseen_;
     if (mark == kWordEnd) ++unseen_;
     marks_[state] = mark;
 }
 
-TWordMatcher::State TWordMatcher::AddWord(std::string_view word) {
+WordMatcher::State WordMatcher::AddWord(std::string_view word) {
     RefuseLongWord(word);
     if (complete_) Uncomplete();
     auto& table = *transitions_;
@@ -78,7 +78,7 @@ TWordMatcher::State TWordMatcher::AddWord(std::string_view word) {
     return state;
 }
 
-TWordMatcher::State TWordMatcher::LongestSuffixState(std::string_view word, size_t length) const {
+WordMatcher::State WordMatcher::LongestSuffixState(std::string_view word, size_t length) const {
     for (size_t start = 1; start < length; ++start) {
         State state = 0;
         size_t i = start;
@@ -92,7 +92,7 @@ TWordMatcher::State TWordMatcher::LongestSuffixState(std::string_view word, size
     return 0;
 }
 
-void TWordMatcher::AddFailureLinks(std::string_view word) {
+void WordMatcher::AddFailureLinks(std::string_view word) {
     RefuseLongWord(word);
     if (complete_) Uncomplete();
     State state = 0;
@@ -104,7 +104,7 @@ void TWordMatcher::AddFailureLinks(std::string_view word) {
     }
 }
 
-void TWordMatcher::Complete() {
+void WordMatcher::Complete() {
     // Breadth first from the root: a failure state is shallower than its state, so its row is
     // complete and its word ends are indexed by the time the state is reached.
     auto& table = *transitions_;
@@ -132,7 +132,7 @@ void TWordMatcher::Complete() {
     mappedCurrent_ = false;
 }
 
-void TWordMatcher::Uncomplete() {
+void WordMatcher::Uncomplete() {
     auto& table = *transitions_;
     for (State s = 0; s <= last_; ++s) {
         for (int b = 0; b < 256; ++b) {
@@ -142,13 +142,13 @@ void TWordMatcher::Uncomplete() {
     complete_ = false;
 }
 
-TWordMatcher::State TWordMatcher::Step(State state, unsigned char byte) const {
+WordMatcher::State WordMatcher::Step(State state, unsigned char byte) const {
     const auto& table = *transitions_;
     while (table[state][byte] == kNone) state = FailureOf(state);
     return table[state][byte];
 }
 
-void TWordMatcher::MarkEndsFrom(State state) {
+void WordMatcher::MarkEndsFrom(State state) {
     for (State end = nearestEnd_[state]; end != 0; end = nextEnd_[end]) {
         if (marks_[end] == kWordEnd) {
             marks_[end] = kSeen;
@@ -158,12 +158,12 @@ void TWordMatcher::MarkEndsFrom(State state) {
     watch_[state] = 0;
 }
 
-void TWordMatcher::MarkFound(State state) {
+void WordMatcher::MarkFound(State state) {
     if (!complete_) Complete();
     MarkEndsFrom(state);
 }
 
-void TWordMatcher::Scan(std::string_view text, const Table& table) {
+void WordMatcher::Scan(std::string_view text, const Table& table) {
     if (unseen_ == 0) return;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
@@ -218,17 +218,17 @@ void TWordMatcher::Scan(std::string_view text, const Table& table) {
         walk(sd, d, bytes + 4 * part) && walk(se, e, bytes + 5 * part) && walk(sf, f, bytes + size);
 }
 
-void TWordMatcher::ScanText(std::string_view text) {
+void WordMatcher::ScanText(std::string_view text) {
     if (!complete_) Complete();
     Scan(text, *transitions_);
 }
 
-void TWordMatcher::ScanText(std::string_view text, const ByteMap& map) {
+void WordMatcher::ScanText(std::string_view text, const ByteMap& map) {
     if (!complete_) Complete();
     Scan(text, TableThrough(map));
 }
 
-const TWordMatcher::Table& TWordMatcher::TableThrough(const ByteMap& map) {
+const WordMatcher::Table& WordMatcher::TableThrough(const ByteMap& map) {
     if (mappedCurrent_ && mappedBy_ == map) return *mapped_;
     if (!mapped_) mapped_ = std::make_unique<Table>();
     const Table& table = *transitions_;
@@ -240,7 +240,7 @@ const TWordMatcher::Table& TWordMatcher::TableThrough(const ByteMap& map) {
     return *mapped_;
 }
 
-void TWordMatcher::ClearFound() {
+void WordMatcher::ClearFound() {
     unseen_ = 0;
     for (State s = 1; s <= last_; ++s) {
         if (marks_[s] == kSeen) marks_[s] = kWordEnd;

@@ -30,7 +30,7 @@ class MatcherLimitError : public std::runtime_error {
     Reason reason;
 };
 
-class TWordMatcher {
+class WordMatcher {
   public:
     // State 0 is the root; states 1 to kMaxState are made for the words' bytes.
     static constexpr int kMaxState = 200;
@@ -40,9 +40,9 @@ class TWordMatcher {
     using State = int16_t;
     using ByteMap = std::array<unsigned char, 256>;
 
-    TWordMatcher();
-    TWordMatcher(const TWordMatcher&) = delete;
-    TWordMatcher& operator=(const TWordMatcher&) = delete;
+    WordMatcher();
+    WordMatcher(const WordMatcher&) = delete;
+    WordMatcher& operator=(const WordMatcher&) = delete;
 
     void Reset();
     // Enters a word of 1 to 255 bytes and returns its end state. A word added before, or a prefix

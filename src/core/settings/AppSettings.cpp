@@ -1,4 +1,4 @@
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "settings/IniFile.h"
-#include "settings/RecentFiles.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
-#include "util/UserError.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/RecentFiles.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::settings {
 namespace {
@@ -58,7 +58,7 @@ void WriteList(IniFile& ini, const std::string& countKey, const std::string& pre
         ini.WriteString(kSettings, prefix + std::to_string(i), QuoteEntry(list[i]));
 }
 
-void ReadFontSetting(const IniFile& ini, const std::string& prefix, TFontSetting& font) {
+void ReadFontSetting(const IniFile& ini, const std::string& prefix, FontSetting& font) {
     font.name = ini.ReadString(kFonts, prefix + "_Name", font.name);
     font.size = ini.ReadInteger(kFonts, prefix + "_Size", font.size);
     font.color = ini.ReadInteger(kFonts, prefix + "_Color", font.color);
@@ -74,7 +74,7 @@ void ReadFontSetting(const IniFile& ini, const std::string& prefix, TFontSetting
     font.style = ini.ReadInteger(kFonts, styleKey, font.style) & bits;
 }
 
-void WriteFontSetting(IniFile& ini, const std::string& prefix, const TFontSetting& font) {
+void WriteFontSetting(IniFile& ini, const std::string& prefix, const FontSetting& font) {
     ini.WriteString(kFonts, prefix + "_Name", font.name);
     ini.WriteInteger(kFonts, prefix + "_Size", font.size);
     ini.WriteInteger(kFonts, prefix + "_Color", font.color);
@@ -117,7 +117,7 @@ std::string QuoteEntry(std::string_view text) {
     return quoted;
 }
 
-void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowState& window,
+void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState& window,
                      RecentFiles& recentFiles) {
     const IniFile ini(path);
 
@@ -168,7 +168,7 @@ void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowStat
     }
 }
 
-void SaveAppSettings(const std::string& path, const TAppSettings& settings,
+void SaveAppSettings(const std::string& path, const AppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles) {
     IniFile ini(path);
 

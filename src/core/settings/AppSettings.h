@@ -1,5 +1,5 @@
 // The application settings file: the values import, search and viewer read at the moment of
-// use (TAppSettings), and the main window's state that the window applies after loading and
+// use (AppSettings), and the main window's state that the window applies after loading and
 // hands over for saving (WindowState). Texts are code page 1250 bytes; paths are the file
 // system's bytes.
 #pragma once
@@ -14,7 +14,7 @@ namespace tolvaro::settings {
 
 class RecentFiles;
 
-// Style bits of TFontSetting::style.
+// Style bits of FontSetting::style.
 enum FontStyle : int32_t {
     kFontBold = 1,
     kFontItalic = 2,
@@ -26,20 +26,20 @@ enum FontStyle : int32_t {
 // the system colour.
 inline constexpr int32_t kWindowTextColor = -16777208;
 
-struct TFontSetting {
+struct FontSetting {
     std::string name = "MS Sans Serif";
     int32_t size = 8;                  // points
     int32_t color = kWindowTextColor;  // 0x00BBGGRR, or a system colour as described above
     uint8_t charset = 1;               // 238 Central European, 1 the platform default
     int32_t style = 0;                 // FontStyle bits
 
-    bool operator==(const TFontSetting&) const = default;
+    bool operator==(const FontSetting&) const = default;
 };
 
 std::vector<std::string> BuiltInReplyPrefixes();
 std::vector<std::string> BuiltInEndMarkers();
 
-struct TAppSettings {
+struct AppSettings {
     std::vector<std::string> replyPrefixes = BuiltInReplyPrefixes();
     std::vector<std::string> endMarkers = BuiltInEndMarkers();
     std::string secFrom = "From:";
@@ -55,12 +55,12 @@ struct TAppSettings {
     // The search, the highlighting of searched words and F3 read a letter with diacritics as its
     // base letter ("cesky" finds "český"); the search dialog's check box sets it.
     bool ignoreDiacritics = false;
-    TFontSetting normalFont{.charset = 238};
-    TFontSetting quoteFont;
-    TFontSetting hrefFont;
-    TFontSetting findFont;
+    FontSetting normalFont{.charset = 238};
+    FontSetting quoteFont;
+    FontSetting hrefFont;
+    FontSetting findFont;
 
-    bool operator==(const TAppSettings&) const = default;
+    bool operator==(const AppSettings&) const = default;
 };
 
 inline constexpr std::array<int32_t, 4> kBuiltInColumnWidths = {43, 200, 200, 150};
@@ -107,14 +107,14 @@ std::string QuoteEntry(std::string_view text);
 // keep what the objects hold where the file's rules say "the current value" (placement, column
 // widths, fonts); everything else falls back to its built-in value. The stored recent files are
 // added to the list, key "1" ending on top.
-void LoadAppSettings(const std::string& path, TAppSettings& settings, WindowState& window,
+void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState& window,
                      RecentFiles& recentFiles);
 
 // Writes everything LoadAppSettings reads (not [Path]) and flushes the file. Throws UserError
 // "Nepodařilo uložit soubor s konfigurací \r" and the path when the file cannot be written; the
 // file then stays as it was. The open database's side file is not written here: the caller
 // saves it after this call, as the one that knows which database is open.
-void SaveAppSettings(const std::string& path, const TAppSettings& settings,
+void SaveAppSettings(const std::string& path, const AppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles);
 
 // Where the settings file lives when no "/i=" argument names another:

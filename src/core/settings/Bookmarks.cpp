@@ -1,10 +1,10 @@
-#include "settings/Bookmarks.h"
+#include "core/settings/Bookmarks.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::settings {
 namespace {

@@ -1,14 +1,14 @@
-#include "settings/SideFile.h"
+#include "core/settings/SideFile.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <system_error>
 
-#include "settings/AppSettings.h"
-#include "settings/IniFile.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/IniFile.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::settings {
 namespace {

@@ -1,12 +1,12 @@
-#include "stats/ArchiveStats.h"
+#include "core/stats/ArchiveStats.h"
 
 #include <algorithm>
 
-#include "store/MessageStore.h"
-#include "threads/CivilDate.h"
-#include "threads/MessageDate.h"
-#include "threads/SubjectKey.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/threads/CivilDate.h"
+#include "core/threads/MessageDate.h"
+#include "core/threads/SubjectKey.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::stats {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/MessageStore.h"
+#include "core/store/MessageStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -12,9 +12,9 @@
 #include <fstream>
 #include <utility>
 
-#include "store/SubstringIndex.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/store/SubstringIndex.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::store {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/Sqlite.h"
+#include "core/store/Sqlite.h"
 
 namespace tolvaro::store {
 

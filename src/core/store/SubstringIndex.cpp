@@ -1,4 +1,4 @@
-#include "store/SubstringIndex.h"
+#include "core/store/SubstringIndex.h"
 
 #include <sqlite3.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <new>
 
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::store {
 

@@ -1,11 +1,11 @@
-#include "store/TableCursor.h"
+#include "core/store/TableCursor.h"
 
 #include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::store {
 

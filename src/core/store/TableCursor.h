@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/MessageStore.h"
+#include "core/store/MessageStore.h"
 
 namespace tolvaro::store {
 

@@ -1,11 +1,11 @@
-#include "threads/MessageDate.h"
+#include "core/threads/MessageDate.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "threads/CivilDate.h"
-#include "util/Cp1250.h"
+#include "core/threads/CivilDate.h"
+#include "core/util/Cp1250.h"
 
 // The text is cut into tokens (runs of digits, runs of letters; parentheses open and close
 // comments, everything else separates). The parts are then found in a fixed order, each

@@ -1,4 +1,4 @@
-#include "threads/MessageIdList.h"
+#include "core/threads/MessageIdList.h"
 
 namespace tolvaro::threads {
 namespace {

@@ -1,4 +1,4 @@
-#include "threads/StringIndex.h"
+#include "core/threads/StringIndex.h"
 
 #include <functional>
 

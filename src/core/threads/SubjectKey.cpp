@@ -1,6 +1,6 @@
-#include "threads/SubjectKey.h"
+#include "core/threads/SubjectKey.h"
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::threads {
 

@@ -1,4 +1,4 @@
-#include "threads/ThreadOrder.h"
+#include "core/threads/ThreadOrder.h"
 
 #include <algorithm>
 #include <numeric>

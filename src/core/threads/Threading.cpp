@@ -1,11 +1,11 @@
-#include "threads/Threading.h"
+#include "core/threads/Threading.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
-#include "threads/StringIndex.h"
+#include "core/threads/StringIndex.h"
 
 // Containers are numbered: 0 to n-1 are the messages in input order, n and above the empty
 // containers made for IDs that name no message. Links are parent numbers; child lists are built

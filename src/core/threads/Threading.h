@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "threads/ThreadOrder.h"
+#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::threads {
 

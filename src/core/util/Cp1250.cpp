@@ -1,4 +1,4 @@
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 #include <algorithm>
 #include <array>

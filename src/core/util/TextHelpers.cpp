@@ -1,11 +1,11 @@
-#include "util/TextHelpers.h"
+#include "core/util/TextHelpers.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro {
 

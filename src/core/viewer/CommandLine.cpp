@@ -1,7 +1,7 @@
-#include "viewer/CommandLine.h"
+#include "core/viewer/CommandLine.h"
 
-#include "settings/AppSettings.h"
-#include "util/TextHelpers.h"
+#include "core/settings/AppSettings.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::viewer {
 

@@ -1,10 +1,10 @@
-#include "viewer/DatabaseSession.h"
+#include "core/viewer/DatabaseSession.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::viewer {
 namespace fs = std::filesystem;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/SideFile.h"
-#include "store/MessageStore.h"
-#include "store/TableCursor.h"
+#include "core/settings/SideFile.h"
+#include "core/store/MessageStore.h"
+#include "core/store/TableCursor.h"
 
 namespace tolvaro::viewer {
 

@@ -1,10 +1,10 @@
-#include "viewer/LineSegments.h"
+#include "core/viewer/LineSegments.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "search/FindInText.h"
-#include "util/TextHelpers.h"
+#include "core/search/FindInText.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::viewer {
 

@@ -1,6 +1,6 @@
-#include "viewer/LinkUnderPointer.h"
+#include "core/viewer/LinkUnderPointer.h"
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::viewer {
 namespace {

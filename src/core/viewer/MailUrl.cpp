@@ -1,8 +1,8 @@
-#include "viewer/MailUrl.h"
+#include "core/viewer/MailUrl.h"
 
 #include <algorithm>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/WindowPlacement.h"
+#include "core/viewer/WindowPlacement.h"
 
 #include <algorithm>
 

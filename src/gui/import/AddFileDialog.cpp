@@ -1,4 +1,4 @@
-#include "import/AddFileDialog.h"
+#include "gui/import/AddFileDialog.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "import/CopyAnimation.h"
-#include "settings/SideFile.h"
-#include "store/Sqlite.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
+#include "core/settings/SideFile.h"
+#include "core/store/Sqlite.h"
+#include "gui/import/CopyAnimation.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -38,8 +38,9 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-TfAddFile::TfAddFile(viewer::DatabaseSession& session, const settings::TAppSettings& settings,
-                     import::ImportRequest request, QWidget* parent)
+AddFileDialog::AddFileDialog(viewer::DatabaseSession& session,
+                             const settings::AppSettings& settings, import::ImportRequest request,
+                             QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
@@ -52,7 +53,7 @@ TfAddFile::TfAddFile(viewer::DatabaseSession& session, const settings::TAppSetti
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TfAddFile::BuildControls() {
+void AddFileDialog::BuildControls() {
     lFile_ = PlainLabel("lFile", "lFile");
     lFile_->setAlignment(Qt::AlignCenter);
     lFile_->setTextFormat(Qt::PlainText);
@@ -80,7 +81,7 @@ void TfAddFile::BuildControls() {
     btStop_->setObjectName("btStop");
     btStop_->setAutoDefault(false);
     btStop_->setMinimumWidth(90);
-    connect(btStop_, &QPushButton::clicked, this, &TfAddFile::btStopClick);
+    connect(btStop_, &QPushButton::clicked, this, &AddFileDialog::btStopClick);
 
     auto* counters = new QGridLayout;
     counters->setHorizontalSpacing(8);
@@ -111,15 +112,15 @@ void TfAddFile::BuildControls() {
     layout->addLayout(button);
 }
 
-void TfAddFile::showEvent(QShowEvent* event) {
+void AddFileDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
     // The run starts once the dialog is on screen, from the modal loop that shows it.
-    QTimer::singleShot(0, this, &TfAddFile::FormActivate);
+    QTimer::singleShot(0, this, &AddFileDialog::FormActivate);
 }
 
-void TfAddFile::FormActivate() {
+void AddFileDialog::FormActivate() {
     stopFlag_ = false;
     // A long path keeps its beginning and its file name; the whole of it is in the tooltip.
     const QString input = PathToQt(request_.inputName);
@@ -135,7 +136,7 @@ void TfAddFile::FormActivate() {
     RunImport();
 }
 
-void TfAddFile::RunImport() {
+void AddFileDialog::RunImport() {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
     const bool shareKnown = request_.kind != import::InputKind::WebArchive;
@@ -173,7 +174,7 @@ void TfAddFile::RunImport() {
 // the dialog is painted and the Stop button heard a few dozen times a second, and the last
 // update is shown when the run ends. The counters change only through updates: a run shorter
 // than 51 ticks leaves them at "0".
-bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
+bool AddFileDialog::ShowProgress(const import::ImportProgress& progress) {
     constexpr qint64 kRepaintMs = 40;
     lastProgress_ = progress;
     if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
@@ -183,7 +184,7 @@ bool TfAddFile::ShowProgress(const import::ImportProgress& progress) {
     return stopFlag_;
 }
 
-void TfAddFile::ShowCounters(const import::ImportProgress& progress) {
+void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
     lMail_->setText(QString::number(progress.messageCount));
     if (request_.kind != import::InputKind::WebArchive) {
         lLine_->setText(QString::number(progress.lineCount));
@@ -194,7 +195,7 @@ void TfAddFile::ShowCounters(const import::ImportProgress& progress) {
 }
 
 // What became of the messages read: stored, or skipped as the table already held them.
-void TfAddFile::ShowSummary(const import::ImportResult& result) {
+void AddFileDialog::ShowSummary(const import::ImportResult& result) {
     if (!baseline_) return;
     try {
         const int64_t added = session_.Store().CountRecords() - baseline_->rowsBefore;
@@ -205,14 +206,14 @@ void TfAddFile::ShowSummary(const import::ImportResult& result) {
     }
 }
 
-void TfAddFile::ShowFailure(const import::ImportResult& result) {
+void AddFileDialog::ShowFailure(const import::ImportResult& result) {
     if (result.style == import::MessageStyle::PlainBox)
         ShowPlainMessage(this, result.message);
     else
         ShowError(this, result.message);
 }
 
-void TfAddFile::SwitchToOk() {
+void AddFileDialog::SwitchToOk() {
     okMode_ = true;
     btStop_->setText(Cz("&OK"));
     // While a stopped run finishes its message the button waits: a report written then would
@@ -224,7 +225,7 @@ void TfAddFile::SwitchToOk() {
     }
 }
 
-void TfAddFile::btStopClick() {
+void AddFileDialog::btStopClick() {
     if (!okMode_) {
         SwitchToOk();
         stopFlag_ = true;
@@ -235,7 +236,7 @@ void TfAddFile::btStopClick() {
     accept();
 }
 
-void TfAddFile::WriteReport() {
+void AddFileDialog::WriteReport() {
     if (!baseline_ || !result_) return;
     try {
         for (const import::JournalEntry& entry :
@@ -247,7 +248,7 @@ void TfAddFile::WriteReport() {
     }
 }
 
-void TfAddFile::reject() {
+void AddFileDialog::reject() {
     if (!running_) {
         QDialog::reject();
         return;
@@ -258,7 +259,7 @@ void TfAddFile::reject() {
 
 // Esc does not close the dialog: it has no cancel button, and an Esc meant for the comment
 // field must not lose the report.
-void TfAddFile::keyPressEvent(QKeyEvent* event) {
+void AddFileDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

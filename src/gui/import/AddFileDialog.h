@@ -1,4 +1,4 @@
-// TfAddFile, "Načítám data...": the progress dialog of one import. Shown modally, it starts the
+// AddFileDialog, "Načítám data...": the progress dialog of one import. Shown modally, it starts the
 // run as soon as it is on screen, shows the counters every 51 ticks and offers Stop; when the
 // run has ended its button says OK, and OK writes the import's report into the database
 // journal and closes the dialog. The title-bar close box closes it without a report.
@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <optional>
 
-#include "import/ImportReport.h"
-#include "import/ImportRun.h"
-#include "settings/AppSettings.h"
-#include "viewer/DatabaseSession.h"
+#include "core/import/ImportReport.h"
+#include "core/import/ImportRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/viewer/DatabaseSession.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,13 +22,13 @@ namespace tolvaro::gui {
 
 class CopyAnimation;
 
-class TfAddFile : public QDialog {
+class AddFileDialog : public QDialog {
     Q_OBJECT
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    TfAddFile(viewer::DatabaseSession& session, const settings::TAppSettings& settings,
-              import::ImportRequest request, QWidget* parent = nullptr);
+    AddFileDialog(viewer::DatabaseSession& session, const settings::AppSettings& settings,
+                  import::ImportRequest request, QWidget* parent = nullptr);
 
     bool Running() const { return running_; }
     // How the run ended; empty until it has.
@@ -66,7 +66,7 @@ class TfAddFile : public QDialog {
     void WriteReport();
 
     viewer::DatabaseSession& session_;
-    const settings::TAppSettings& settings_;
+    const settings::AppSettings& settings_;
     import::ImportRequest request_;
 
     bool activated_ = false;

@@ -1,4 +1,4 @@
-#include "import/CopyAnimation.h"
+#include "gui/import/CopyAnimation.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "import/ImportCommand.h"
+#include "gui/import/ImportCommand.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -7,16 +7,16 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "import/AddFileDialog.h"
-#include "import/InputRecognition.h"
-#include "import/KindDialog.h"
-#include "settings/RecentFiles.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "util/TextHelpers.h"
-#include "util/UserError.h"
-#include "viewer/MainWindow.h"
+#include "core/import/InputRecognition.h"
+#include "core/settings/RecentFiles.h"
+#include "core/util/TextHelpers.h"
+#include "core/util/UserError.h"
+#include "gui/import/AddFileDialog.h"
+#include "gui/import/KindDialog.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -63,7 +63,7 @@ QString DraggedPath(const QMimeData* data) {
 }  // namespace
 
 ImportCommand::ImportCommand(MainWindow& window)
-    : QObject(&window), window_(window), fGetKindOfFile_(new TfGetKindOfFile(&window)) {
+    : QObject(&window), window_(window), fGetKindOfFile_(new KindDialog(&window)) {
     connect(window.Commands().acAddFile, &QAction::triggered, this, [this] {
         acAddFileExecute();
         window_.UpdateCommands();
@@ -160,7 +160,7 @@ bool ImportCommand::OpenTargetDatabase() {
 // The settings' directory when attachments are to be saved; an unusable one means an import
 // without attachments, if the user agrees. Nothing when the user declines.
 std::optional<std::string> ImportCommand::AttachmentDirectory() {
-    const settings::TAppSettings& values = window_.AppSettings();
+    const settings::AppSettings& values = window_.Settings();
     const std::string directory = values.saveAttach ? values.attachDir : std::string();
     if (directory.empty() || DirectoryUsable(directory)) return directory;
     if (!AskYesNo(&window_, UnusableAttachmentDirectoryQuestion(directory))) return std::nullopt;
@@ -169,7 +169,7 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        TfAddFile fAddFile(window_.Session(), window_.AppSettings(), request, &window_);
+        AddFileDialog fAddFile(window_.Session(), window_.Settings(), request, &window_);
         window_.DetachView();
         fAddFile.exec();
         window_.AttachView();

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 namespace tolvaro::gui {
 
 class MainWindow;
-class TfGetKindOfFile;
+class KindDialog;
 
 class ImportCommand : public QObject {
     Q_OBJECT
@@ -22,7 +22,7 @@ class ImportCommand : public QObject {
   public:
     explicit ImportCommand(MainWindow& window);
 
-    TfGetKindOfFile* KindDialog() const { return fGetKindOfFile_; }
+    KindDialog* KindWindow() const { return fGetKindOfFile_; }
 
     // Imports a file or directory the user did not choose through the command: into the open
     // database, or into one the user names first when none is open.
@@ -41,7 +41,7 @@ class ImportCommand : public QObject {
     void RunImport(const import::ImportRequest& request);
 
     MainWindow& window_;
-    TfGetKindOfFile* fGetKindOfFile_;
+    KindDialog* fGetKindOfFile_;
 };
 
 }  // namespace tolvaro::gui

@@ -1,4 +1,4 @@
-#include "import/KindDialog.h"
+#include "gui/import/KindDialog.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -7,19 +7,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
 
-std::optional<import::InputKind> AskWithDialog(TfGetKindOfFile& dialog) {
+std::optional<import::InputKind> AskWithDialog(KindDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Kind();
 }
 
 }  // namespace
 
-TfGetKindOfFile::TfGetKindOfFile(QWidget* parent)
+KindDialog::KindDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("fGetKindOfFile");
@@ -62,14 +62,14 @@ TfGetKindOfFile::TfGetKindOfFile(QWidget* parent)
 }
 
 // The items stand in the order of the kinds' numbers.
-import::InputKind TfGetKindOfFile::Kind() const {
+import::InputKind KindDialog::Kind() const {
     for (int index = 0;
 index < 4; ++index)
         if (items_[index]->isChecked()) return static_cast<import::InputKind>(index);
 return import::InputKind::MailboxFile;
 }  // namespace tolvaro::gui
 
-void TfGetKindOfFile::SetKind(import::InputKind kind) {
+void KindDialog::SetKind(import::InputKind kind) {
     items_[static_cast<int>(kind)]->setChecked(true);
 }
 

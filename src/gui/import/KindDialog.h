@@ -1,4 +1,4 @@
-// TfGetKindOfFile, "Výběr druhu vstupních dat": which kind of input an import reads. The import
+// KindDialog, "Výběr druhu vstupních dat": which kind of input an import reads. The import
 // command keeps one for the program's life, so it offers the kind chosen last time.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 class QGroupBox;
 class QPushButton;
@@ -14,11 +14,11 @@ class QRadioButton;
 
 namespace tolvaro::gui {
 
-class TfGetKindOfFile : public QDialog {
+class KindDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfGetKindOfFile(QWidget* parent = nullptr);
+    explicit KindDialog(QWidget* parent = nullptr);
 
     import::InputKind Kind() const;
     void SetKind(import::InputKind kind);
@@ -36,7 +36,7 @@ class TfGetKindOfFile : public QDialog {
 };
 
 // Shows the dialog modally: the kind selected when the user pressed OK, nothing otherwise.
-using KindChooser = std::function<std::optional<import::InputKind>(TfGetKindOfFile& dialog)>;
+using KindChooser = std::function<std::optional<import::InputKind>(KindDialog& dialog)>;
 
 // The chooser in use: the modal dialog unless a test has put another in its place.
 KindChooser& ActiveKindChooser();

@@ -1,4 +1,4 @@
-#include "import/SelectDirDialog.h"
+#include "gui/import/SelectDirDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -56,7 +56,7 @@ int PlaceIndexOf(const QStringList& places, const QString& directory) {
 
 }  // namespace
 
-QStringList TfSelectDir::Places() {
+QStringList SelectDirDialog::Places() {
     QStringList places = {QDir::rootPath(), QDir::homePath()};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady()) continue;
@@ -67,7 +67,7 @@ QStringList TfSelectDir::Places() {
     return places;
 }
 
-TfSelectDir::TfSelectDir(QWidget* parent)
+SelectDirDialog::SelectDirDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName("fSelectDir");
@@ -104,7 +104,7 @@ TfSelectDir::TfSelectDir(QWidget* parent)
         cbDrive_->addItem(caption, place);
     }
     cbDrive_->setFixedWidth(300);
-    connect(cbDrive_, &QComboBox::activated, this, &TfSelectDir::PlaceChosen);
+    connect(cbDrive_, &QComboBox::activated, this, &SelectDirDialog::PlaceChosen);
 
     btOK_ = new QPushButton("OK");
     btOK_->setObjectName("btOK");
@@ -130,14 +130,14 @@ TfSelectDir::TfSelectDir(QWidget* parent)
     SetDirectory(QDir::currentPath());
 }
 
-QString TfSelectDir::SelectDirectory(QWidget* parent, const QString& initial) {
-    TfSelectDir dialog(parent);
+QString SelectDirDialog::SelectDirectory(QWidget* parent, const QString& initial) {
+    SelectDirDialog dialog(parent);
     if (!initial.isEmpty()) dialog.SetDirectory(initial);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.Directory();
 }
 
-void TfSelectDir::SetDirectory(const QString& directory) {
+void SelectDirDialog::SetDirectory(const QString& directory) {
     const QFileInfo info(directory);
     if (!info.isDir()) return;
     const QModelIndex index = model_->index(QDir::cleanPath(info.absoluteFilePath()));
@@ -149,12 +149,12 @@ void TfSelectDir::SetDirectory(const QString& directory) {
     SelectionChanged();
 }
 
-QString TfSelectDir::Directory() const {
+QString SelectDirDialog::Directory() const {
     const QModelIndex current = lbDirectory_->currentIndex();
     return current.isValid() ? model_->filePath(current) : QString();
 }
 
-void TfSelectDir::SelectionChanged() {
+void SelectDirDialog::SelectionChanged() {
     const QString directory = Directory();
     lPath_->setText(directory);
     lPath_->setToolTip(directory);
@@ -162,12 +162,12 @@ void TfSelectDir::SelectionChanged() {
     SyncPlaceBox(directory);
 }
 
-void TfSelectDir::PlaceChosen(int index) {
+void SelectDirDialog::PlaceChosen(int index) {
     SetDirectory(cbDrive_->itemData(index).toString());
     lbDirectory_->expand(lbDirectory_->currentIndex());
 }
 
-void TfSelectDir::SyncPlaceBox(const QString& directory) {
+void SelectDirDialog::SyncPlaceBox(const QString& directory) {
     QStringList places;
     for (int index = 0; index < cbDrive_->count(); ++index)
         places << cbDrive_->itemData(index).toString();

@@ -1,4 +1,4 @@
-// TfSelectDir, "Výběr adresáře": the program's small directory chooser. A tree of directories
+// SelectDirDialog, "Výběr adresáře": the program's small directory chooser. A tree of directories
 // with the selected one spelled out above it, and a box of places (the file-system root, the
 // home directory, mounted volumes) that moves the tree to another one.
 #pragma once
@@ -15,11 +15,11 @@ class QTreeView;
 
 namespace tolvaro::gui {
 
-class TfSelectDir : public QDialog {
+class SelectDirDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfSelectDir(QWidget* parent = nullptr);
+    explicit SelectDirDialog(QWidget* parent = nullptr);
 
     // The chosen directory, or an empty string when the user cancels. An empty or unusable
     // initial directory starts at the process's current directory.

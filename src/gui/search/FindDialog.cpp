@@ -1,4 +1,4 @@
-#include "search/FindDialog.h"
+#include "gui/search/FindDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "search/NumEdit.h"
-#include "util/QtText.h"
+#include "gui/search/NumEdit.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -32,7 +32,7 @@ search::ConditionMode ModeOf(const QComboBox* list) {
 
 }  // namespace
 
-TfFind::TfFind(QWidget* parent) : QDialog(parent) {
+FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fFind");
     setWindowTitle(Cz("Vyhledávání"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -49,8 +49,8 @@ TfFind::TfFind(QWidget* parent) : QDialog(parent) {
     btOK_->setDefault(true);
     btCancel_ = new QPushButton(Cz("&Zrušit"));
     btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &TfFind::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &TfFind::reject);
+    connect(btOK_, &QPushButton::clicked, this, &FindDialog::accept);
+    connect(btCancel_, &QPushButton::clicked, this, &FindDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -67,7 +67,7 @@ TfFind::TfFind(QWidget* parent) : QDialog(parent) {
     EnableConditions(false);
 }
 
-QWidget* TfFind::BuildNormalTab() {
+QWidget* FindDialog::BuildNormalTab() {
     auto* page = new QWidget;
     page->setObjectName("tsNormal");
 
@@ -94,7 +94,7 @@ QWidget* TfFind::BuildNormalTab() {
     cbSubjectToo_->setChecked(true);
     cbSpecial_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
     cbSpecial_->setObjectName("cbSpecial");
-    connect(cbSpecial_, &QCheckBox::clicked, this, &TfFind::cbSpecialClick);
+    connect(cbSpecial_, &QCheckBox::clicked, this, &FindDialog::cbSpecialClick);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
@@ -108,13 +108,13 @@ QWidget* TfFind::BuildNormalTab() {
     return page;
 }
 
-QWidget* TfFind::BuildSpecialTab() {
+QWidget* FindDialog::BuildSpecialTab() {
     auto* page = new QWidget;
     page->setObjectName("tsSpecial");
 
     cbSpec_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
     cbSpec_->setObjectName("cbSpec");
-    connect(cbSpec_, &QCheckBox::clicked, this, &TfFind::cbSpecClick);
+    connect(cbSpec_, &QCheckBox::clicked, this, &FindDialog::cbSpecClick);
 
     auto* grid = new QGridLayout;
     auto addCondition = [this, grid](int row, const char* labelName, const char* caption,
@@ -136,7 +136,7 @@ QWidget* TfFind::BuildSpecialTab() {
     addCondition(2, "Label7", "Datum:", edDate_, "edDate", cbDate_, "cbDate");
     grid->setColumnStretch(1, 1);
 
-    neCount_ = new TNumEdit;
+    neCount_ = new NumEdit;
     neCount_->setObjectName("neCount");
     neCount_->SetEnableHexa(true);
     neCount_->setFixedWidth(80);
@@ -160,7 +160,7 @@ QWidget* TfFind::BuildSpecialTab() {
     return page;
 }
 
-QWidget* TfFind::BuildMethodTab() {
+QWidget* FindDialog::BuildMethodTab() {
     auto* page = new QWidget;
     page->setObjectName("tsMethod");
 
@@ -182,7 +182,7 @@ QWidget* TfFind::BuildMethodTab() {
     return page;
 }
 
-void TfFind::SetHistory(const std::vector<std::string>& history) {
+void FindDialog::SetHistory(const std::vector<std::string>& history) {
     // Refilling the list would put its first entry into the edit; the typed text stays.
     const QString typed = cbFindWord_->currentText();
     cbFindWord_->clear();
@@ -191,12 +191,12 @@ void TfFind::SetHistory(const std::vector<std::string>& history) {
     cbFindWord_->setEditText(typed);
 }
 
-std::string TfFind::ExpressionText() const {
+std::string FindDialog::ExpressionText() const {
     return ToCp1250(cbFindWord_->currentText());
 }
 
-search::TSearchRequest TfFind::Request() const {
-    search::TSearchRequest request;
+search::SearchRequest FindDialog::Request() const {
+    search::SearchRequest request;
     request.Expression = ExpressionText();
     request.CaseSensitive = cbCaseSensitiv_->isChecked();
     request.IgnoreDiacritics = cbIgnoreDiacritics_->isChecked();
@@ -215,7 +215,7 @@ search::TSearchRequest TfFind::Request() const {
     return request;
 }
 
-void TfFind::showEvent(QShowEvent* event) {
+void FindDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();
@@ -224,7 +224,7 @@ void TfFind::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-void TfFind::FormActivate() {
+void FindDialog::FormActivate() {
     pcFind_->setCurrentIndex(0);
     cbFindWord_->setFocus();
     rgMethod_[1]->setEnabled(foundSetAvailable_);
@@ -232,20 +232,20 @@ void TfFind::FormActivate() {
     rgMethod_[0]->setChecked(true);
 }
 
-void TfFind::cbSpecialClick() {
+void FindDialog::cbSpecialClick() {
     const bool on = cbSpecial_->isChecked();
     cbSpec_->setChecked(on);
     EnableConditions(on);
     if (on) pcFind_->setCurrentIndex(1);
 }
 
-void TfFind::cbSpecClick() {
+void FindDialog::cbSpecClick() {
     const bool on = cbSpec_->isChecked();
     cbSpecial_->setChecked(on);
     EnableConditions(on);
 }
 
-void TfFind::EnableConditions(bool enabled) {
+void FindDialog::EnableConditions(bool enabled) {
     for (QWidget* control : conditionControls_) control->setEnabled(enabled);
 }
 

@@ -1,4 +1,4 @@
-// TfFind: the search dialog. The user writes the expression (with the history of earlier ones
+// FindDialog: the search dialog. The user writes the expression (with the history of earlier ones
 // at hand), chooses case and subject scanning, the extended conditions and the limit, and how
 // much of the table to search. It is created once with the main window and keeps its values
 // from one search to the next, except that the method goes back to the first item each time.
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/SearchRequest.h"
+#include "core/search/SearchRequest.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,12 +21,12 @@ class QWidget;
 
 namespace tolvaro::gui {
 
-class TNumEdit;
+class NumEdit;
 
-class TfFind : public QDialog {
+class FindDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfFind(QWidget* parent = nullptr);
+    explicit FindDialog(QWidget* parent = nullptr);
 
     // The drop-down history of cbFindWord (code page 1250, the most recent first). The typed
     // expression stays as it is.
@@ -35,7 +35,7 @@ class TfFind : public QDialog {
     void SetFoundSetAvailable(bool available) { foundSetAvailable_ = available; }
 
     // The values as the search run takes them.
-    search::TSearchRequest Request() const;
+    search::SearchRequest Request() const;
     // The expression as typed, in code page 1250.
     std::string ExpressionText() const;
 
@@ -52,7 +52,7 @@ class TfFind : public QDialog {
     QComboBox* FromMode() const { return cbFrom_; }
     QLineEdit* DateEdit() const { return edDate_; }
     QComboBox* DateMode() const { return cbDate_; }
-    TNumEdit* Count() const { return neCount_; }
+    NumEdit* Count() const { return neCount_; }
     QRadioButton* MethodItem(int method) const { return rgMethod_[method]; }
     QPushButton* OkButton() const { return btOK_; }
     QPushButton* CancelButton() const { return btCancel_; }
@@ -88,7 +88,7 @@ class TfFind : public QDialog {
     QComboBox* cbFrom_ = nullptr;
     QLineEdit* edDate_ = nullptr;
     QComboBox* cbDate_ = nullptr;
-    TNumEdit* neCount_ = nullptr;
+    NumEdit* neCount_ = nullptr;
     QRadioButton* rgMethod_[3] = {};
     QPushButton* btOK_;
     QPushButton* btCancel_;

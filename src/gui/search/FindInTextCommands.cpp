@@ -1,16 +1,16 @@
-// Find in text: the word list edited in TfFindInText, and F3 walking through the listed words
+// Find in text: the word list edited in FindInTextDialog, and F3 walking through the listed words
 // in the shown message, on to the next messages when the settings ask for it.
 #include <QCoreApplication>
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "search/FindInText.h"
-#include "search/FindInTextDialog.h"
-#include "search/SearchCommands.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "core/search/FindInText.h"
+#include "gui/search/FindInTextDialog.h"
+#include "gui/search/SearchCommands.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 
@@ -43,12 +43,12 @@ void SearchCommands::FindNextInText() {
     const std::string text = ToCp1250(pane->toPlainText());
     const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
     if (const auto hit = search::FindNextInText(text, start, window_.Search().findWords,
-                                                window_.AppSettings().ignoreDiacritics)) {
+                                                window_.Settings().ignoreDiacritics)) {
         SelectInPane(hit->position, hit->length);
         return;
     }
     viewer::DatabaseSession& session = window_.Session();
-    if (window_.AppSettings().findInNext && session.IsOpen() && session.Cursor().IsOpen() &&
+    if (window_.Settings().findInNext && session.IsOpen() && session.Cursor().IsOpen() &&
         !session.Cursor().Eof()) {
         session.Cursor().Next();
         if (!session.Cursor().Eof()) {

@@ -1,4 +1,4 @@
-#include "search/FindInTextDialog.h"
+#include "gui/search/FindInTextDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
@@ -18,7 +18,7 @@ std::vector<QString> MemoLines(const QString& text) {
     return lines;
 }
 
-TfFindInText::TfFindInText(QWidget* parent) : QDialog(parent) {
+FindInTextDialog::FindInTextDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fFindInText");
     setWindowTitle(Cz("Vyhledávání v textu"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -39,8 +39,8 @@ TfFindInText::TfFindInText(QWidget* parent) : QDialog(parent) {
     btOK_->setDefault(true);
     btCancel_ = new QPushButton(Cz("&Zrušit"));
     btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &TfFindInText::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &TfFindInText::reject);
+    connect(btOK_, &QPushButton::clicked, this, &FindInTextDialog::accept);
+    connect(btCancel_, &QPushButton::clicked, this, &FindInTextDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -54,14 +54,14 @@ TfFindInText::TfFindInText(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-std::vector<std::string> TfFindInText::Words() const {
+std::vector<std::string> FindInTextDialog::Words() const {
     std::vector<std::string> words;
     for (const QString& line : MemoLines(memFindWords_->toPlainText()))
         words.push_back(ToCp1250(line));
     return words;
 }
 
-void TfFindInText::SetWords(const std::vector<std::string>& words) {
+void FindInTextDialog::SetWords(const std::vector<std::string>& words) {
     QStringList lines;
     for (const std::string& word : words) lines << ToQt(word);
     QString text = lines.join(QLatin1Char('\n'));
@@ -70,7 +70,7 @@ void TfFindInText::SetWords(const std::vector<std::string>& words) {
     memFindWords_->setPlainText(text);
 }
 
-void TfFindInText::showEvent(QShowEvent* event) {
+void FindInTextDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();

@@ -1,4 +1,4 @@
-// TfFindInText: the list of words that F3 looks for in the shown message and that the message
+// FindInTextDialog: the list of words that F3 looks for in the shown message and that the message
 // pane highlights, one word or phrase a line, used exactly as typed. The main window's search
 // state holds the list; the dialog's memo shows it for editing and is the list while it is open.
 #pragma once
@@ -13,10 +13,10 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfFindInText : public QDialog {
+class FindInTextDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfFindInText(QWidget* parent = nullptr);
+    explicit FindInTextDialog(QWidget* parent = nullptr);
 
     // The memo's lines (code page 1250), as a memo counts them: a final line break opens no
     // further line, so an empty memo has no lines and one holding only a line break has one.

@@ -1,4 +1,4 @@
-#include "search/NumEdit.h"
+#include "gui/search/NumEdit.h"
 
 #include <QKeyEvent>
 
@@ -15,23 +15,23 @@ bool IsDialogKey(QChar ch) {
 
 }  // namespace
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
+NumEdit::NumEdit(QWidget* parent) : QLineEdit(parent) {
     setText(QStringLiteral("1"));
-    connect(this, &QLineEdit::textChanged, this, &TNumEdit::TextChanged);
+    connect(this, &QLineEdit::textChanged, this, &NumEdit::TextChanged);
 }
 
-bool TNumEdit::IsAllowedChar(QChar ch, bool hexa) {
+bool NumEdit::IsAllowedChar(QChar ch, bool hexa) {
     const char16_t c = ch.unicode();
     if (c >= u'0' && c <= u'9') return true;
     return hexa && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
 }
 
-bool TNumEdit::IsAllowedKeyChar(QChar ch, bool hexa) {
+bool NumEdit::IsAllowedKeyChar(QChar ch, bool hexa) {
     const char16_t c = ch.unicode();
     return c == 3 || c == 8 || c == 22 || c == 24 || IsAllowedChar(ch, hexa);
 }
 
-QString TNumEdit::Filtered(const QString& text, bool hexa) {
+QString NumEdit::Filtered(const QString& text, bool hexa) {
     QString kept;
     kept.reserve(text.size());
     for (const QChar ch : text) {
@@ -40,7 +40,7 @@ QString TNumEdit::Filtered(const QString& text, bool hexa) {
     return kept;
 }
 
-void TNumEdit::SetEnableHexa(bool enable) {
+void NumEdit::SetEnableHexa(bool enable) {
     const bool switchedOff = enableHexa_ && !enable;
     enableHexa_ = enable;
     if (!switchedOff) return;
@@ -48,7 +48,7 @@ void TNumEdit::SetEnableHexa(bool enable) {
     if (kept != text()) setText(kept);
 }
 
-void TNumEdit::keyPressEvent(QKeyEvent* event) {
+void NumEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (typed.size() == 1 && !IsDialogKey(typed[0]) && !IsAllowedKeyChar(typed[0], enableHexa_)) {
         event->accept();
@@ -57,7 +57,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void TNumEdit::TextChanged(const QString& text) {
+void NumEdit::TextChanged(const QString& text) {
     const QString kept = Filtered(text, enableHexa_);
     if (kept != text) {
         // The caret stays behind the same allowed character it followed before.

@@ -1,4 +1,4 @@
-// TNumEdit: a one-line edit that holds only digits, or hexadecimal digits when EnableHexa is
+// NumEdit: a one-line edit that holds only digits, or hexadecimal digits when EnableHexa is
 // on. Keys that would type anything else are swallowed, and any text that still arrives
 // (pasted, or set by the program) is cleaned of the characters it may not hold.
 #pragma once
@@ -10,10 +10,10 @@ class QKeyEvent;
 
 namespace tolvaro::gui {
 
-class TNumEdit : public QLineEdit {
+class NumEdit : public QLineEdit {
     Q_OBJECT
   public:
-    explicit TNumEdit(QWidget* parent = nullptr);
+    explicit NumEdit(QWidget* parent = nullptr);
 
     bool EnableHexa() const { return enableHexa_; }
     // Switching it off cleans the text at once; switching it on changes nothing.

@@ -1,23 +1,23 @@
-#include "search/SearchCommands.h"
+#include "gui/search/SearchCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "search/FindDialog.h"
-#include "search/FindInTextDialog.h"
-#include "search/WaitDialog.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "gui/search/FindDialog.h"
+#include "gui/search/FindInTextDialog.h"
+#include "gui/search/WaitDialog.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 
 SearchCommands::SearchCommands(MainWindow& window)
     : QObject(&window),
       window_(window),
-      fFind_(new TfFind(&window)),
-      fFindInText_(new TfFindInText(&window)) {
+      fFind_(new FindDialog(&window)),
+      fFindInText_(new FindInTextDialog(&window)) {
     setObjectName("searchCommands");
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (SearchCommands::*handler)()) {
@@ -41,11 +41,11 @@ void SearchCommands::acFindExecute() {
     fFind_->SetHistory(session.Side().findHistory);
     fFind_->SetFoundSetAvailable(window_.Search().found.count > 0);
     // The box and the settings dialog show one setting; the message pane follows it too.
-    settings::TAppSettings& settings = window_.AppSettings();
+    settings::AppSettings& settings = window_.Settings();
     fFind_->IgnoreDiacritics()->setChecked(settings.ignoreDiacritics);
     if (fFind_->exec() != QDialog::Accepted) return;
 
-    const search::TSearchRequest request = fFind_->Request();
+    const search::SearchRequest request = fFind_->Request();
     settings.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
     window_.DetachView();
@@ -60,14 +60,14 @@ void SearchCommands::RememberExpression(const std::string& expression) {
     fFind_->SetHistory(history);
 }
 
-search::SearchOutcome SearchCommands::RunSearch(const search::TSearchRequest& request) {
+search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& request) {
     // The progress window appears once the expression has been accepted and the run is about
     // to move through the table; a badly written expression never shows it.
     bool running = false;
     auto showProgressWindow = [this, &running] {
         if (running) return;
         running = true;
-        if (!fWait_) fWait_ = std::make_unique<TfWait>();
+        if (!fWait_) fWait_ = std::make_unique<WaitDialog>();
         fWait_->ShowFor(fFind_->FindWord()->currentText(), &window_);
         window_.hide();
     };

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "search/SearchRun.h"
+#include "core/search/SearchRun.h"
 
 namespace tolvaro::gui {
 
 class MainWindow;
-class TfFind;
-class TfFindInText;
-class TfWait;
+class FindDialog;
+class FindInTextDialog;
+class WaitDialog;
 
 class SearchCommands : public QObject {
     Q_OBJECT
@@ -24,16 +24,16 @@ class SearchCommands : public QObject {
     explicit SearchCommands(MainWindow& window);
     ~SearchCommands() override;
 
-    TfFind* FindDialog() const { return fFind_; }
-    TfFindInText* FindInTextDialog() const { return fFindInText_; }
+    FindDialog* FindWindow() const { return fFind_; }
+    FindInTextDialog* FindInTextWindow() const { return fFindInText_; }
     // Created by the first search run and kept; null until then.
-    TfWait* WaitDialog() const { return fWait_.get(); }
+    WaitDialog* WaitWindow() const { return fWait_.get(); }
 
   private:
     // The search over the table.
     void acFindExecute();
     void RememberExpression(const std::string& expression);
-    search::SearchOutcome RunSearch(const search::TSearchRequest& request);
+    search::SearchOutcome RunSearch(const search::SearchRequest& request);
     void ShowOutcome(const search::SearchOutcome& outcome);
 
     // Find in text.
@@ -49,11 +49,11 @@ class SearchCommands : public QObject {
     void RememberSelectionDirectory(const QString& chosenFile);
 
     MainWindow& window_;
-    TfFind* fFind_;
-    TfFindInText* fFindInText_;
+    FindDialog* fFind_;
+    FindInTextDialog* fFindInText_;
     // A window of its own without the main window as parent: while the main window is hidden
     // it is the program's only window, and it is minimised on its own.
-    std::unique_ptr<TfWait> fWait_;
+    std::unique_ptr<WaitDialog> fWait_;
 };
 
 // The name with ".sel" appended when its file name has no extension (no dot after the last

@@ -2,15 +2,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "search/FoundSet.h"
-#include "search/SearchCommands.h"
-#include "search/SelectionFile.h"
-#include "settings/RecentFiles.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "util/UserError.h"
-#include "viewer/MainWindow.h"
+#include "core/search/FoundSet.h"
+#include "core/search/SelectionFile.h"
+#include "core/settings/RecentFiles.h"
+#include "core/util/UserError.h"
+#include "gui/search/SearchCommands.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 namespace {

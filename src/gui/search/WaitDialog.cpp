@@ -1,4 +1,4 @@
-#include "search/WaitDialog.h"
+#include "gui/search/WaitDialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -26,7 +26,7 @@ QLabel* Value(const char* name) {
 
 }  // namespace
 
-TfWait::TfWait(QWidget* parent) : QDialog(parent) {
+WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fWait");
     setWindowTitle(Cz("Vyhledávám..."));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -79,7 +79,7 @@ TfWait::TfWait(QWidget* parent) : QDialog(parent) {
     btZrusit_ = new QPushButton(Cz("&Stop"));
     btZrusit_->setObjectName("btZrusit");
     btZrusit_->setDefault(true);
-    connect(btZrusit_, &QPushButton::clicked, this, &TfWait::btZrusitClick);
+    connect(btZrusit_, &QPushButton::clicked, this, &WaitDialog::btZrusitClick);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
@@ -87,11 +87,11 @@ TfWait::TfWait(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString TfWait::MinimizedTitle(int percent, const QString& applicationTitle) {
+QString WaitDialog::MinimizedTitle(int percent, const QString& applicationTitle) {
     return QString::asprintf(" %d %% ", percent) + applicationTitle;
 }
 
-void TfWait::ShowFor(const QString& expression, const QWidget* over) {
+void WaitDialog::ShowFor(const QString& expression, const QWidget* over) {
     stopRequested_ = false;
     applicationTitle_ = QGuiApplication::applicationDisplayName();
     setWindowTitle(Cz("Vyhledávám..."));
@@ -106,7 +106,7 @@ void TfWait::ShowFor(const QString& expression, const QWidget* over) {
     btZrusit_->setFocus();
 }
 
-void TfWait::ShowProgress(const search::SearchProgress& progress) {
+void WaitDialog::ShowProgress(const search::SearchProgress& progress) {
     lCelkem_->setText(QString::number(progress.total));
     lAktualni_->setText(QString::number(progress.processed));
     lVyhovujici_->setText(QString::number(progress.found));
@@ -115,24 +115,24 @@ void TfWait::ShowProgress(const search::SearchProgress& progress) {
     if (isMinimized()) setWindowTitle(MinimizedTitle(pbPos_->value(), applicationTitle_));
 }
 
-void TfWait::Finish() {
+void WaitDialog::Finish() {
     hide();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     setWindowTitle(Cz("Vyhledávám..."));
 }
 
-void TfWait::reject() {
+void WaitDialog::reject() {
     btZrusitClick();
 }
 
-void TfWait::closeEvent(QCloseEvent* event) {
+void WaitDialog::closeEvent(QCloseEvent* event) {
     // Only Stop ends the run; closing the window just takes it off the screen. While the main
     // window is hidden this is the program's last window, and a close would end the program.
     event->ignore();
     hide();
 }
 
-void TfWait::btZrusitClick() {
+void WaitDialog::btZrusitClick() {
     stopRequested_ = true;
 }
 

@@ -1,4 +1,4 @@
-// TfWait: the progress window of a search run. While the main window is hidden it is the only
+// WaitDialog: the progress window of a search run. While the main window is hidden it is the only
 // window of the program: it shows the expression, the counters and a bar, and its Stop button
 // (or Esc) asks the run to end before the next record. Its close button only hides it; the run
 // goes on.
@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "search/SearchRun.h"
+#include "core/search/SearchRun.h"
 
 class QLabel;
 class QProgressBar;
@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfWait : public QDialog {
+class WaitDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfWait(QWidget* parent = nullptr);
+    explicit WaitDialog(QWidget* parent = nullptr);
 
     // Clears the stop request, shows the expression and zero counters, and shows the window
     // centred over the given one without blocking.

@@ -1,15 +1,15 @@
-#include "settings/BookmarkCommands.h"
+#include "gui/settings/BookmarkCommands.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 
-#include "settings/EditBookmarksDialog.h"
-#include "settings/NewBookmarkDialog.h"
-#include "util/Icons.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "gui/settings/EditBookmarksDialog.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/Icons.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -40,13 +40,13 @@ BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), windo
     LoadFromSideFile();
 }
 
-TfNewBookmark& BookmarkCommands::NameDialog() {
-    if (!nameDialog_) nameDialog_ = new TfNewBookmark(&window_);
+NewBookmarkDialog& BookmarkCommands::NameDialog() {
+    if (!nameDialog_) nameDialog_ = new NewBookmarkDialog(&window_);
     return *nameDialog_;
 }
 
-TfEditMenuBook& BookmarkCommands::Editor() {
-    if (!editor_) editor_ = new TfEditMenuBook(&window_, NameDialog());
+EditBookmarksDialog& BookmarkCommands::Editor() {
+    if (!editor_) editor_ = new EditBookmarksDialog(&window_, NameDialog());
     return *editor_;
 }
 
@@ -56,7 +56,7 @@ void BookmarkCommands::AddCurrentMessage() {
     if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
 
-    TfNewBookmark& dialog = NameDialog();
+    NewBookmarkDialog& dialog = NameDialog();
     dialog.NameField()->setText(ToQt(row.subject));
     const QString name = dialog.AskName(Cz("Nová záložka"), Cz("Název nové záložky:"));
     if (name.isEmpty()) return;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "settings/Bookmarks.h"
+#include "core/settings/Bookmarks.h"
 
 class QAction;
 class QMenu;
@@ -16,8 +16,8 @@ class QMenu;
 namespace tolvaro::gui {
 
 class MainWindow;
-class TfEditMenuBook;
-class TfNewBookmark;
+class EditBookmarksDialog;
+class NewBookmarkDialog;
 
 class BookmarkCommands : public QObject {
     Q_OBJECT
@@ -27,8 +27,8 @@ class BookmarkCommands : public QObject {
     const settings::BookmarkTree& Tree() const { return tree_; }
 
     // The dialogs, created on their first use and kept.
-    TfNewBookmark& NameDialog();
-    TfEditMenuBook& Editor();
+    NewBookmarkDialog& NameDialog();
+    EditBookmarksDialog& Editor();
 
     // acAddBookmarkExecute: the current message under a name the user gives, preset with its
     // subject.
@@ -49,8 +49,8 @@ class BookmarkCommands : public QObject {
 
     MainWindow& window_;
     settings::BookmarkTree tree_;
-    TfNewBookmark* nameDialog_ = nullptr;
-    TfEditMenuBook* editor_ = nullptr;
+    NewBookmarkDialog* nameDialog_ = nullptr;
+    EditBookmarksDialog* editor_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

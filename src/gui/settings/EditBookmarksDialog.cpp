@@ -1,4 +1,4 @@
-#include "settings/EditBookmarksDialog.h"
+#include "gui/settings/EditBookmarksDialog.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -12,10 +12,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "settings/NewBookmarkDialog.h"
-#include "util/Icons.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/Icons.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -78,7 +78,7 @@ void BookmarkTreeWidget::dropEvent(QDropEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-TfEditMenuBook::TfEditMenuBook(QWidget* parent, TfNewBookmark& nameDialog)
+EditBookmarksDialog::EditBookmarksDialog(QWidget* parent, NewBookmarkDialog& nameDialog)
     : QDialog(parent), nameDialog_(nameDialog) {
     setObjectName("fEditMenuBook");
     setWindowTitle(Cz("Editace záložek"));
@@ -155,9 +155,9 @@ TfEditMenuBook::TfEditMenuBook(QWidget* parent, TfNewBookmark& nameDialog)
     layout->addLayout(buttons);
 }
 
-void TfEditMenuBook::BuildActions() {
+void EditBookmarksDialog::BuildActions() {
     auto action = [this](const char* name, const char* caption, QKeySequence key,
-                         void (TfEditMenuBook::*command)()) {
+                         void (EditBookmarksDialog::*command)()) {
         auto* created = new QAction(Cz(caption), this);
         created->setObjectName(name);
         created->setShortcut(key);
@@ -166,14 +166,14 @@ void TfEditMenuBook::BuildActions() {
         return created;
     };
     acbNewFolder = action("acbNewFolder", "&Nová složka", QKeySequence(Qt::Key_Insert),
-                          &TfEditMenuBook::NewFolder);
+                          &EditBookmarksDialog::NewFolder);
     acbRename =
-        action("acbRename", "&Přejmenovat", QKeySequence(Qt::Key_F2), &TfEditMenuBook::Rename);
+        action("acbRename", "&Přejmenovat", QKeySequence(Qt::Key_F2), &EditBookmarksDialog::Rename);
     acbDelete =
-        action("acbDelete", "&Smazat", QKeySequence(Qt::Key_Delete), &TfEditMenuBook::Delete);
-    acLeft = action("acLeft", "Doleva", {}, &TfEditMenuBook::MoveLeft);
-    acUp = action("acUp", "&Nahoru", {}, &TfEditMenuBook::MoveUp);
-    acDown = action("acDown", "&Dolů", {}, &TfEditMenuBook::MoveDown);
+        action("acbDelete", "&Smazat", QKeySequence(Qt::Key_Delete), &EditBookmarksDialog::Delete);
+    acLeft = action("acLeft", "Doleva", {}, &EditBookmarksDialog::MoveLeft);
+    acUp = action("acUp", "&Nahoru", {}, &EditBookmarksDialog::MoveUp);
+    acDown = action("acDown", "&Dolů", {}, &EditBookmarksDialog::MoveDown);
     acbNewFolder->setIcon(CommandIcon("acBookmarks"));
 
     pmEdBook_ = new QMenu(this);
@@ -187,23 +187,23 @@ void TfEditMenuBook::BuildActions() {
     });
 }
 
-bool TfEditMenuBook::Edit(settings::BookmarkTree& menu) {
+bool EditBookmarksDialog::Edit(settings::BookmarkTree& menu) {
     FillTreeFromMenu(menu);
     if (exec() != QDialog::Accepted) return false;
     ApplyTreeToMenu(menu);
     return true;
 }
 
-void TfEditMenuBook::FillTreeFromMenu(const settings::BookmarkTree& menu) {
+void EditBookmarksDialog::FillTreeFromMenu(const settings::BookmarkTree& menu) {
     tree_ = settings::FillTreeFromMenu(menu);
     Rebuild({});
 }
 
-void TfEditMenuBook::ApplyTreeToMenu(settings::BookmarkTree& menu) const {
+void EditBookmarksDialog::ApplyTreeToMenu(settings::BookmarkTree& menu) const {
     settings::ApplyTreeToMenu(tree_, menu);
 }
 
-void TfEditMenuBook::showEvent(QShowEvent* event) {
+void EditBookmarksDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -213,7 +213,7 @@ void TfEditMenuBook::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // The tree widget as a picture of the tree
 
-void TfEditMenuBook::Rebuild(const settings::NodePath& selected) {
+void EditBookmarksDialog::Rebuild(const settings::NodePath& selected) {
     rebuilding_ = true;
     tvBook_->clear();
     AddItems(tree_, nullptr);
@@ -222,8 +222,8 @@ void TfEditMenuBook::Rebuild(const settings::NodePath& selected) {
     UpdateActions();
 }
 
-void TfEditMenuBook::AddItems(const std::vector<settings::BookmarkNode>& nodes,
-                              QTreeWidgetItem* parent) {
+void EditBookmarksDialog::AddItems(const std::vector<settings::BookmarkNode>& nodes,
+                                   QTreeWidgetItem* parent) {
     for (const settings::BookmarkNode& node : nodes) {
         auto* item = new QTreeWidgetItem({ToQt(node.label)});
         item->setIcon(0, node.folder ? CommandIcon("acBookmarks") : BookmarkIcon());
@@ -238,7 +238,7 @@ void TfEditMenuBook::AddItems(const std::vector<settings::BookmarkNode>& nodes,
     }
 }
 
-QTreeWidgetItem* TfEditMenuBook::ItemAt(const settings::NodePath& path) const {
+QTreeWidgetItem* EditBookmarksDialog::ItemAt(const settings::NodePath& path) const {
     QTreeWidgetItem* item = nullptr;
     for (const size_t index : path) {
         const int row = static_cast<int>(index);
@@ -248,7 +248,7 @@ QTreeWidgetItem* TfEditMenuBook::ItemAt(const settings::NodePath& path) const {
     return item;
 }
 
-settings::NodePath TfEditMenuBook::PathOf(QTreeWidgetItem* item) const {
+settings::NodePath EditBookmarksDialog::PathOf(QTreeWidgetItem* item) const {
     settings::NodePath path;
     for (; item; item = item->parent()) {
         const int row = item->parent() ? item->parent()->indexOfChild(item)
@@ -258,20 +258,20 @@ settings::NodePath TfEditMenuBook::PathOf(QTreeWidgetItem* item) const {
     return path;
 }
 
-settings::NodePath TfEditMenuBook::SelectedPath() const {
+settings::NodePath EditBookmarksDialog::SelectedPath() const {
     return PathOf(tvBook_->currentItem());
 }
 
-void TfEditMenuBook::SelectPath(const settings::NodePath& path) {
+void EditBookmarksDialog::SelectPath(const settings::NodePath& path) {
     tvBook_->setCurrentItem(ItemAt(path));
 }
 
-void TfEditMenuBook::ExpansionChanged(QTreeWidgetItem* item, bool expanded) {
+void EditBookmarksDialog::ExpansionChanged(QTreeWidgetItem* item, bool expanded) {
     if (settings::BookmarkNode* node = settings::NodeAt(tree_, PathOf(item)))
         node->expanded = expanded;
 }
 
-void TfEditMenuBook::UpdateActions() {
+void EditBookmarksDialog::UpdateActions() {
     const settings::NodePath selected = SelectedPath();
     acbRename->setEnabled(!selected.empty());
     acbDelete->setEnabled(!selected.empty());
@@ -283,17 +283,17 @@ void TfEditMenuBook::UpdateActions() {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TfEditMenuBook::NewFolder() {
+void EditBookmarksDialog::NewFolder() {
     const QString name = nameDialog_.AskName(Cz("Nová složka"), Cz("Název nové složky:"));
     if (name.isEmpty()) return;
     Rebuild(settings::AddFolderNode(tree_, SelectedPath(), ToCp1250(name)));
 }
 
-void TfEditMenuBook::Rename() {
+void EditBookmarksDialog::Rename() {
     if (QTreeWidgetItem* item = tvBook_->currentItem()) tvBook_->editItem(item);
 }
 
-void TfEditMenuBook::RenameBookmark(QTreeWidgetItem* item) {
+void EditBookmarksDialog::RenameBookmark(QTreeWidgetItem* item) {
     const settings::NodePath path = PathOf(item);
     settings::BookmarkNode* node = settings::NodeAt(tree_, path);
     if (!node) return;
@@ -305,7 +305,7 @@ void TfEditMenuBook::RenameBookmark(QTreeWidgetItem* item) {
     Rebuild(path);
 }
 
-void TfEditMenuBook::FolderRenamed(QTreeWidgetItem* item) {
+void EditBookmarksDialog::FolderRenamed(QTreeWidgetItem* item) {
     if (rebuilding_) return;
     settings::BookmarkNode* node = settings::NodeAt(tree_, PathOf(item));
     if (!node || !node->folder) return;
@@ -316,24 +316,24 @@ void TfEditMenuBook::FolderRenamed(QTreeWidgetItem* item) {
     rebuilding_ = false;
 }
 
-void TfEditMenuBook::Delete() {
+void EditBookmarksDialog::Delete() {
     const settings::NodePath selected = SelectedPath();
     if (selected.empty()) return;
     if (!AskYesNo(this, Cz("Opravdu chcete smazat vybranou položku?"))) return;
     Rebuild(settings::DeleteNode(tree_, selected));
 }
 
-void TfEditMenuBook::MoveUp() {
+void EditBookmarksDialog::MoveUp() {
     const settings::NodePath selected = SelectedPath();
     if (!selected.empty()) Rebuild(settings::MoveNodeUp(tree_, selected));
 }
 
-void TfEditMenuBook::MoveDown() {
+void EditBookmarksDialog::MoveDown() {
     const settings::NodePath selected = SelectedPath();
     if (!selected.empty()) Rebuild(settings::MoveNodeDown(tree_, selected));
 }
 
-void TfEditMenuBook::MoveLeft() {
+void EditBookmarksDialog::MoveLeft() {
     const settings::NodePath selected = SelectedPath();
     if (!selected.empty()) Rebuild(settings::MoveNodeLeft(tree_, selected));
 }
@@ -341,8 +341,8 @@ void TfEditMenuBook::MoveLeft() {
 // ---------------------------------------------------------------------------------------------
 // Drag and drop
 
-settings::DropPlace TfEditMenuBook::DropPlaceAt(const QPoint& at,
-                                                settings::NodePath& target) const {
+settings::DropPlace EditBookmarksDialog::DropPlaceAt(const QPoint& at,
+                                                     settings::NodePath& target) const {
     QTreeWidgetItem* item = tvBook_->itemAt(at);
     target = PathOf(item);
     // Every row spans the whole width, so a point on no item lies below the last one.
@@ -364,7 +364,7 @@ settings::DropPlace TfEditMenuBook::DropPlaceAt(const QPoint& at,
     return at.x() <= labelRight ? settings::DropPlace::OnLabel : settings::DropPlace::Elsewhere;
 }
 
-void TfEditMenuBook::DropAt(const QPoint& at) {
+void EditBookmarksDialog::DropAt(const QPoint& at) {
     settings::NodePath target;
     const settings::DropPlace place = DropPlaceAt(at, target);
     if (const auto moved = settings::DropNode(tree_, SelectedPath(), target, place))

@@ -1,5 +1,5 @@
-// TfEditMenuBook "Editace záložek": the bookmarks of the menu as a tree, for renaming, deleting,
-// reordering and filing into folders. The dialog edits a tree of its own (the core's
+// EditBookmarksDialog "Editace záložek": the bookmarks of the menu as a tree, for renaming,
+// deleting, reordering and filing into folders. The dialog edits a tree of its own (the core's
 // EditorTree); the tree widget only shows it and is rebuilt after every change, so every rule
 // of the moves lives in the core. OK hands the tree back to the menu.
 #pragma once
@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "settings/Bookmarks.h"
+#include "core/settings/Bookmarks.h"
 
 class QAction;
 class QMenu;
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfNewBookmark;
+class NewBookmarkDialog;
 
 // tvBook: a tree widget whose drops and label edits go to the dialog instead of moving items
 // by itself.
@@ -39,11 +39,11 @@ class BookmarkTreeWidget : public QTreeWidget {
     void dropEvent(QDropEvent* event) override;
 };
 
-class TfEditMenuBook : public QDialog {
+class EditBookmarksDialog : public QDialog {
     Q_OBJECT
   public:
     // The name dialog is shared with the menu's commands.
-    TfEditMenuBook(QWidget* parent, TfNewBookmark& nameDialog);
+    EditBookmarksDialog(QWidget* parent, NewBookmarkDialog& nameDialog);
 
     // Shows the menu's bookmarks; after OK the menu holds the tree's bookmarks. Returns whether
     // the dialog closed with OK.
@@ -101,7 +101,7 @@ class TfEditMenuBook : public QDialog {
     void ExpansionChanged(QTreeWidgetItem* item, bool expanded);
     void UpdateActions();
 
-    TfNewBookmark& nameDialog_;
+    NewBookmarkDialog& nameDialog_;
     settings::EditorTree tree_;
     BookmarkTreeWidget* tvBook_;
     QMenu* pmEdBook_;

@@ -1,4 +1,4 @@
-#include "settings/FontDialog.h"
+#include "gui/settings/FontDialog.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/NewBookmarkDialog.h"
+#include "gui/settings/NewBookmarkDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
-TfNewBookmark::TfNewBookmark(QWidget* parent) : QDialog(parent) {
+NewBookmarkDialog::NewBookmarkDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fNewBookmark");
     setWindowTitle(Cz("Nová záložka"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -45,13 +45,13 @@ TfNewBookmark::TfNewBookmark(QWidget* parent) : QDialog(parent) {
     connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfNewBookmark::AskName(const QString& title, const QString& prompt) {
+QString NewBookmarkDialog::AskName(const QString& title, const QString& prompt) {
     setWindowTitle(title);
     Label1_->setText(prompt);
     return exec() == QDialog::Accepted ? edNazev_->text() : QString();
 }
 
-void TfNewBookmark::showEvent(QShowEvent* event) {
+void NewBookmarkDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();

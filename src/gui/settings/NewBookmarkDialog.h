@@ -1,4 +1,4 @@
-// TfNewBookmark: the small dialog that asks for a name, for a new bookmark, a new folder of the
+// NewBookmarkDialog: the small dialog that asks for a name, for a new bookmark, a new folder of the
 // bookmark editor or a bookmark's new name. It is created on its first use and kept, so its
 // field keeps the last text unless the caller fills it first.
 #pragma once
@@ -12,10 +12,10 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfNewBookmark : public QDialog {
+class NewBookmarkDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfNewBookmark(QWidget* parent = nullptr);
+    explicit NewBookmarkDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally with the title and prompt; the field's text after OK, an empty
     // text after "&Zrušit", Esc or the close box.

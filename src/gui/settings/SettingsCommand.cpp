@@ -1,16 +1,15 @@
-#include "settings/SettingsCommand.h"
+#include "gui/settings/SettingsCommand.h"
 
-#include "settings/SettingsDialog.h"
-#include "viewer/MainWindow.h"
+#include "gui/settings/SettingsDialog.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 
 SettingsCommand::SettingsCommand(MainWindow& window)
     : QObject(&window),
       window_(window),
-      fSettings_(new TfSettings(
-          window.AppSettings(), [&window] { window.Session().Side().findHistory.clear(); },
-          &window)) {
+      fSettings_(new SettingsDialog(
+          window.Settings(), [&window] { window.Session().Side().findHistory.clear(); }, &window)) {
     connect(window.Commands().acSettings, &QAction::triggered, this, [this] {
         acSettingsExecute();
         window_.UpdateCommands();

@@ -8,7 +8,7 @@
 namespace tolvaro::gui {
 
 class MainWindow;
-class TfSettings;
+class SettingsDialog;
 
 class SettingsCommand : public QObject {
     Q_OBJECT
@@ -16,13 +16,13 @@ class SettingsCommand : public QObject {
   public:
     explicit SettingsCommand(MainWindow& window);
 
-    TfSettings* Dialog() const { return fSettings_; }
+    SettingsDialog* Dialog() const { return fSettings_; }
 
   private:
     void acSettingsExecute();
 
     MainWindow& window_;
-    TfSettings* fSettings_;
+    SettingsDialog* fSettings_;
 };
 
 }  // namespace tolvaro::gui

@@ -1,4 +1,4 @@
-#include "settings/SettingsDialog.h"
+#include "gui/settings/SettingsDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,11 +11,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "settings/FontDialog.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "viewer/DisplayFonts.h"
+#include "gui/settings/FontDialog.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/DisplayFonts.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -38,8 +38,8 @@ QPushButton* Button(const char* caption) {
 
 }  // namespace
 
-TfSettings::TfSettings(settings::TAppSettings& settings, std::function<void()> clearHistory,
-                       QWidget* parent)
+SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<void()> clearHistory,
+                               QWidget* parent)
     : QDialog(parent),
       settings_(settings),
       clearHistory_(std::move(clearHistory)),
@@ -134,7 +134,7 @@ TfSettings::TfSettings(settings::TAppSettings& settings, std::function<void()> c
     ShowSettings();
 }
 
-QGroupBox* TfSettings::BuildFilterGroup(const char* title, FilterList& filter) {
+QGroupBox* SettingsDialog::BuildFilterGroup(const char* title, FilterList& filter) {
     auto* group = new QGroupBox(Cz(title));
     filter.list->setFont(FixedsysFont());
     filter.list->setMinimumSize(170, 150);
@@ -167,7 +167,7 @@ QGroupBox* TfSettings::BuildFilterGroup(const char* title, FilterList& filter) {
     return group;
 }
 
-QGroupBox* TfSettings::BuildOtherGroup() {
+QGroupBox* SettingsDialog::BuildOtherGroup() {
     auto* group = new QGroupBox(Cz(" Další nastavení "));
     cbFindInNext_ =
         new QCheckBox(Cz("Pokud není slovo nalezeno v aktuálním  příspěvku, hledá se "));
@@ -230,7 +230,7 @@ QGroupBox* TfSettings::BuildOtherGroup() {
     return group;
 }
 
-QGroupBox* TfSettings::BuildColourGroup() {
+QGroupBox* SettingsDialog::BuildColourGroup() {
     auto* group = new QGroupBox(Cz(" Barvičky "));
     const char* names[] = {"btNormal", "btQuote", "btHref", "btFind"};
     const char* captions[] = {"Normální", "> Quotace", "Odkaz", "Hledané slovo"};
@@ -252,7 +252,7 @@ QGroupBox* TfSettings::BuildColourGroup() {
     return group;
 }
 
-QGroupBox* TfSettings::BuildSectionGroup() {
+QGroupBox* SettingsDialog::BuildSectionGroup() {
     auto* group = new QGroupBox(Cz(" Označení sekcí "));
     auto* layout = new QGridLayout(group);
     edFrom_ = SectionEdit(settings_.secFrom);
@@ -270,14 +270,14 @@ QGroupBox* TfSettings::BuildSectionGroup() {
     return group;
 }
 
-QLineEdit* TfSettings::SectionEdit(std::string& label) {
+QLineEdit* SettingsDialog::SectionEdit(std::string& label) {
     auto* edit = new QLineEdit;
     connect(edit, &QLineEdit::textEdited, this,
             [&label](const QString& text) { label = ToCp1250(text); });
     return edit;
 }
 
-void TfSettings::ShowSettings() {
+void SettingsDialog::ShowSettings() {
     FillList(replies_);
     FillList(markers_);
     cbFindInNext_->setChecked(settings_.findInNext);
@@ -293,7 +293,7 @@ void TfSettings::ShowSettings() {
     for (int index = 0; index < 4; ++index) ShowFontOnButton(index);
 }
 
-void TfSettings::FillList(const FilterList& filter) {
+void SettingsDialog::FillList(const FilterList& filter) {
     QStringList entries;
     for (const std::string& entry : *filter.entries) entries << ToQt(entry);
     QStringList shown;
@@ -305,7 +305,7 @@ void TfSettings::FillList(const FilterList& filter) {
     filter.list->addItems(entries);
 }
 
-void TfSettings::AddEntry(const FilterList& filter) {
+void SettingsDialog::AddEntry(const FilterList& filter) {
     const QString text = filter.edit->text();
     if (text.isEmpty()) return;
     // Duplicates are let in; the settings load drops them at the next start.
@@ -314,7 +314,7 @@ void TfSettings::AddEntry(const FilterList& filter) {
     filter.list->addItem(text);
 }
 
-void TfSettings::DeleteEntry(const FilterList& filter) {
+void SettingsDialog::DeleteEntry(const FilterList& filter) {
     const int row = filter.list->currentRow();
     if (row < 0 || !filter.list->item(row)->isSelected()) return;
     filter.entries->erase(filter.entries->begin() + row);
@@ -322,38 +322,38 @@ void TfSettings::DeleteEntry(const FilterList& filter) {
     delete filter.list->takeItem(row);
 }
 
-void TfSettings::RestoreEntries(const FilterList& filter, const char* question,
-                                std::vector<std::string> (*builtIn)()) {
+void SettingsDialog::RestoreEntries(const FilterList& filter, const char* question,
+                                    std::vector<std::string> (*builtIn)()) {
     if (!AskYesNo(this, Cz(question))) return;
     *filter.entries = builtIn();
     FillList(filter);
 }
 
-void TfSettings::lbReClick() {
+void SettingsDialog::lbReClick() {
     QListWidgetItem* selected = lbRe_->currentItem();
     const bool any = selected && selected->isSelected();
     lExample_->setText(Quoted(any ? selected->text() : QString()));
 }
 
-void TfSettings::cbSaveAttachClick() {
+void SettingsDialog::cbSaveAttachClick() {
     settings_.saveAttach = cbSaveAttach_->isChecked();
     edAttach_->setEnabled(settings_.saveAttach);
     btAttach_->setEnabled(settings_.saveAttach);
 }
 
-void TfSettings::btAttachClick() {
+void SettingsDialog::btAttachClick() {
     const QString chosen = ActiveDirectoryChooser()(this, Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return;
     edAttach_->setText(chosen);
     settings_.attachDir = PathFromQt(chosen);
 }
 
-void TfSettings::btClearHistoryClick() {
+void SettingsDialog::btClearHistoryClick() {
     if (clearHistory_) clearHistory_();
 }
 
-void TfSettings::btNormalClick(int index) {
-    settings::TFontSetting& font = *fonts_[index];
+void SettingsDialog::btNormalClick(int index) {
+    settings::FontSetting& font = *fonts_[index];
     const FontChoice initial{FontOf(font), ColorOf(font.color, palette())};
     const std::optional<FontChoice> chosen = ActiveFontChooser()(this, initial);
     if (!chosen) return;
@@ -368,7 +368,7 @@ void TfSettings::btNormalClick(int index) {
     ShowFontOnButton(index);
 }
 
-void TfSettings::ShowFontOnButton(int index) {
+void SettingsDialog::ShowFontOnButton(int index) {
     QPushButton* button = fontButtons_[index];
     button->setFont(FontOf(*fonts_[index]));
     QPalette colours = button->palette();

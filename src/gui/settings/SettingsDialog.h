@@ -1,4 +1,4 @@
-// TfSettings "Nastavení": the form over TAppSettings. It has no copy of the settings: every
+// SettingsDialog "Nastavení": the form over AppSettings. It has no copy of the settings: every
 // change made in it is a change of the settings at once, so OK and "Storno" differ only in
 // whether the caller writes the settings file. The search history it can clear belongs to the
 // open database, so the form asks the caller to clear it.
@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -18,12 +18,12 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfSettings : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 
   public:
-    TfSettings(settings::TAppSettings& settings, std::function<void()> clearHistory,
-               QWidget* parent = nullptr);
+    SettingsDialog(settings::AppSettings& settings, std::function<void()> clearHistory,
+                   QWidget* parent = nullptr);
 
     // Brings the controls in line with the settings; called before every showing.
     void ShowSettings();
@@ -85,11 +85,11 @@ class TfSettings : public QDialog {
     void btNormalClick(int index);
     void ShowFontOnButton(int index);
 
-    settings::TAppSettings& settings_;
+    settings::AppSettings& settings_;
     std::function<void()> clearHistory_;
     FilterList replies_{};
     FilterList markers_{};
-    settings::TFontSetting* fonts_[4];
+    settings::FontSetting* fonts_[4];
 
     QLabel* lExample_ = nullptr;
     QListWidget* lbRe_ = nullptr;

@@ -1,4 +1,4 @@
-#include "util/ExceptionDialog.h"
+#include "gui/util/ExceptionDialog.h"
 
 #include <cxxabi.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "util/QtText.h"
-#include "util/UserError.h"
+#include "core/util/UserError.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 

@@ -1,9 +1,9 @@
-#include "util/FileChooser.h"
+#include "gui/util/FileChooser.h"
 
 #include <QFileDialog>
 #include <QStringList>
 
-#include "import/SelectDirDialog.h"
+#include "gui/import/SelectDirDialog.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -27,7 +27,7 @@ DirectoryChooser& ActiveDirectoryChooser() {
     // The program's own chooser carries its own caption.
     static DirectoryChooser chooser = [](QWidget* parent, const QString&,
                                          const QString& directory) {
-        return TfSelectDir::SelectDirectory(parent, directory);
+        return SelectDirDialog::SelectDirectory(parent, directory);
     };
     return chooser;
 }

@@ -27,7 +27,7 @@ FileChooser& ActiveFileChooser();
 using DirectoryChooser =
     std::function<QString(QWidget* parent, const QString& caption, const QString& directory)>;
 
-// The directory chooser in use: TfSelectDir unless a test has put another in its place.
+// The directory chooser in use: SelectDirDialog unless a test has put another in its place.
 DirectoryChooser& ActiveDirectoryChooser();
 
 // "Name (*.x)|*.x|..." pairs turned into Qt's "Name (*.x);;..." form; "*.*" means every file.

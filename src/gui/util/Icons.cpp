@@ -1,4 +1,4 @@
-#include "util/Icons.h"
+#include "gui/util/Icons.h"
 
 #include <QHash>
 #include <QPainter>

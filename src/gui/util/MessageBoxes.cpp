@@ -1,9 +1,9 @@
-#include "util/MessageBoxes.h"
+#include "gui/util/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 

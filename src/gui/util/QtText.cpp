@@ -1,8 +1,8 @@
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 #include <QFile>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::gui {
 
@@ -26,8 +26,12 @@ std::string ToCp1250(const QString& text) {
     return out;
 }
 
-QString PathToQt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString PathToQt(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
-std::string PathFromQt(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string PathFromQt(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace tolvaro::gui

@@ -1,4 +1,4 @@
-#include "util/UrlOpener.h"
+#include "gui/util/UrlOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "viewer/AboutDialog.h"
+#include "gui/viewer/AboutDialog.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "util/Icons.h"
-#include "util/QtText.h"
-#include "util/UrlOpener.h"
+#include "gui/util/Icons.h"
+#include "gui/util/QtText.h"
+#include "gui/util/UrlOpener.h"
 
 namespace tolvaro::gui {
 
@@ -101,7 +101,7 @@ QString MailUrlText(const QString& address, const QString& versionText) {
     return url;
 }
 
-TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fAbout");
     setWindowTitle(Cz("Informace o aplikaci"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -150,7 +150,8 @@ TfAbout::TfAbout(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QLabel* TfAbout::AddLink(const QString& name, const QString& text, LinkKind kind, QWidget* parent) {
+QLabel* AboutDialog::AddLink(const QString& name, const QString& text, LinkKind kind,
+                             QWidget* parent) {
     auto* link = new QLabel(text, parent);
     link->setObjectName(name);
     link->setTextFormat(Qt::PlainText);
@@ -168,11 +169,11 @@ QLabel* TfAbout::AddLink(const QString& name, const QString& text, LinkKind kind
     return link;
 }
 
-QLabel* TfAbout::Link(const QString& name) const {
+QLabel* AboutDialog::Link(const QString& name) const {
     return findChild<QLabel*>(name);
 }
 
-void TfAbout::OpenLink(const QLabel* label, LinkKind kind) const {
+void AboutDialog::OpenLink(const QLabel* label, LinkKind kind) const {
     // What the desktop makes of the link is not checked: there is nothing to tell the user.
     if (kind == LinkKind::Mail) {
         OpenUrl(QUrl(MailUrlText(label->text(), lVerze_->text()), QUrl::TolerantMode));
@@ -181,7 +182,7 @@ void TfAbout::OpenLink(const QLabel* label, LinkKind kind) const {
     }
 }
 
-bool TfAbout::eventFilter(QObject* watched, QEvent* event) {
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
     auto* label = qobject_cast<QLabel*>(watched);
     const QVariant kindValue = label ? label->property(kLinkKindProperty) : QVariant();
     if (!kindValue.isValid()) return QDialog::eventFilter(watched, event);
@@ -208,7 +209,7 @@ bool TfAbout::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfAbout::showEvent(QShowEvent* event) {
+void AboutDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();

@@ -1,4 +1,4 @@
-// TfAbout: the program's title, version and the makers' contact links. It is created for one
+// AboutDialog: the program's title, version and the makers' contact links. It is created for one
 // showing and released afterwards.
 #pragma once
 
@@ -20,10 +20,10 @@ QString VersionLabelText(const QString& version, int build);
 // "%20".
 QString MailUrlText(const QString& address, const QString& versionText);
 
-class TfAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     QLabel* VersionLabel() const { return lVerze_; }
     // The contact labels by object name: lMail1, lMail2, lWeb1, lWeb2, lArchive.

@@ -1,10 +1,10 @@
-#include "viewer/CommandSet.h"
+#include "gui/viewer/CommandSet.h"
 
 #include <QActionGroup>
 #include <QKeySequence>
 
-#include "util/Icons.h"
-#include "util/QtText.h"
+#include "gui/util/Icons.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {

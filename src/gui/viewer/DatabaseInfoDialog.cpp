@@ -1,4 +1,4 @@
-#include "viewer/DatabaseInfoDialog.h"
+#include "gui/viewer/DatabaseInfoDialog.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
@@ -41,7 +41,7 @@ QFont JournalFont() {
 
 }  // namespace
 
-TfDBInfo::TfDBInfo(QWidget* parent) : QDialog(parent) {
+DatabaseInfoDialog::DatabaseInfoDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fDBInfo");
     setWindowTitle(Cz("Informace o databázi"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -86,8 +86,8 @@ TfDBInfo::TfDBInfo(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void TfDBInfo::Fill(const QString& name, const QString& path, qint64 count,
-                    const std::vector<std::string>& journalCp1250) {
+void DatabaseInfoDialog::Fill(const QString& name, const QString& path, qint64 count,
+                              const std::vector<std::string>& journalCp1250) {
     lName_->setText(name);
     lPath_->setText(path);
     lRecordCount_->setText(QString::number(count));
@@ -97,13 +97,13 @@ void TfDBInfo::Fill(const QString& name, const QString& path, qint64 count,
     reComment_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TfDBInfo::ShowFor(const QString& name, const QString& path, qint64 count,
-                       const std::vector<std::string>& journalCp1250) {
+void DatabaseInfoDialog::ShowFor(const QString& name, const QString& path, qint64 count,
+                                 const std::vector<std::string>& journalCp1250) {
     Fill(name, path, count, journalCp1250);
     exec();
 }
 
-void TfDBInfo::showEvent(QShowEvent* event) {
+void DatabaseInfoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();

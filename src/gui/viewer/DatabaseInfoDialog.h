@@ -1,4 +1,4 @@
-// TfDBInfo: name, directory and row count of the open database, and its journal: how the
+// DatabaseInfoDialog: name, directory and row count of the open database, and its journal: how the
 // database was created and filled.
 #pragma once
 
@@ -13,10 +13,10 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfDBInfo : public QDialog {
+class DatabaseInfoDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfDBInfo(QWidget* parent = nullptr);
+    explicit DatabaseInfoDialog(QWidget* parent = nullptr);
 
     // Fills the dialog and shows it modally. The count is the caller's fresh count of rows.
     void ShowFor(const QString& name, const QString& path, qint64 count,

@@ -1,11 +1,11 @@
-#include "viewer/DisplayFonts.h"
+#include "gui/viewer/DisplayFonts.h"
 
 #include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -46,7 +46,7 @@ int32_t StoredColorOf(const QColor& color) {
                                 (static_cast<uint32_t>(color.blue()) << 16));
 }
 
-QFont FontOf(const settings::TFontSetting& font) {
+QFont FontOf(const settings::FontSetting& font) {
     QFont qfont(ToQt(font.name));
     if (font.size > 0) qfont.setPointSize(font.size);
     qfont.setBold(font.style & settings::kFontBold);
@@ -56,7 +56,7 @@ QFont FontOf(const settings::TFontSetting& font) {
     return qfont;
 }
 
-QTextCharFormat CharFormatOf(const settings::TFontSetting& font, const QPalette& palette) {
+QTextCharFormat CharFormatOf(const settings::FontSetting& font, const QPalette& palette) {
     QTextCharFormat format;
     format.setForeground(ColorOf(font.color, palette));
     format.setFont(FontOf(font), QTextCharFormat::FontPropertiesAll);
@@ -90,9 +90,9 @@ bool IsDarkPalette(const QPalette& palette) {
     return Luminance(palette.color(QPalette::Base)) < 0.2;
 }
 
-void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& palette) {
+void ApplyBuiltInDisplayFonts(settings::AppSettings& settings, const QPalette& palette) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    settings::TFontSetting base;
+    settings::FontSetting base;
     base.name = ToCp1250(fixed.family());
     base.size = std::max(fixed.pointSize(), kReadablePointSize);
     base.charset = 238;

@@ -8,21 +8,21 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 namespace tolvaro::gui {
 
 QColor ColorOf(int32_t storedColor, const QPalette& palette);
 int32_t StoredColorOf(const QColor& color);
-QFont FontOf(const settings::TFontSetting& font);
-QTextCharFormat CharFormatOf(const settings::TFontSetting& font, const QPalette& palette);
+QFont FontOf(const settings::FontSetting& font);
+QTextCharFormat CharFormatOf(const settings::FontSetting& font, const QPalette& palette);
 
 // The display fonts of a first start, set before the settings file is read so that only what
 // the file lacks takes them: the desktop's fixed-width font at a readable size (list mail is
 // plain text written for fixed width), quotes in the same font in a muted colour, links
 // underlined in a link colour, searched words bold in a strong colour. The colours are chosen
 // for the palette's background, light or dark.
-void ApplyBuiltInDisplayFonts(settings::TAppSettings& settings, const QPalette& palette);
+void ApplyBuiltInDisplayFonts(settings::AppSettings& settings, const QPalette& palette);
 
 // Whether the palette draws text on a dark background (a dark desktop theme).
 bool IsDarkPalette(const QPalette& palette);

@@ -1,4 +1,4 @@
-#include "viewer/GoToNumberDialog.h"
+#include "gui/viewer/GoToNumberDialog.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "search/NumEdit.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
+#include "gui/search/NumEdit.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
@@ -19,14 +19,14 @@ std::optional<int> ParseMessageNumber(const QString& text) {
     return number;
 }
 
-TfGetNum::TfGetNum(QWidget* parent) : QDialog(parent) {
+GoToNumberDialog::GoToNumberDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fGetNum");
     setWindowTitle(Cz("Skok na zprávu"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
     auto* label = new QLabel(Cz("Číslo zprávy:"), this);
-    edNum_ = new TNumEdit(this);
+    edNum_ = new NumEdit(this);
     edNum_->setObjectName("edNum");
     edNum_->SetEnableHexa(false);
     edNum_->setText(QStringLiteral("1"));
@@ -52,15 +52,15 @@ TfGetNum::TfGetNum(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btOK_, &QPushButton::clicked, this, &TfGetNum::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &TfGetNum::reject);
+    connect(btOK_, &QPushButton::clicked, this, &GoToNumberDialog::accept);
+    connect(btCancel_, &QPushButton::clicked, this, &GoToNumberDialog::reject);
 }
 
-int TfGetNum::Number() const {
+int GoToNumberDialog::Number() const {
     return ParseMessageNumber(edNum_->text()).value_or(0);
 }
 
-void TfGetNum::accept() {
+void GoToNumberDialog::accept() {
     const std::optional<int> number = ParseMessageNumber(edNum_->text());
     if (!number || *number < 1 || *number > upperBound_) {
         QString message = Cz("Číslo zprávy musí být v intervalu 1 až ");
@@ -71,7 +71,7 @@ void TfGetNum::accept() {
     QDialog::accept();
 }
 
-void TfGetNum::showEvent(QShowEvent* event) {
+void GoToNumberDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (parentWidget()) {
         const QWidget* owner = parentWidget()->window();
@@ -80,12 +80,12 @@ void TfGetNum::showEvent(QShowEvent* event) {
     FormActivate();
 }
 
-bool TfGetNum::event(QEvent* event) {
+bool GoToNumberDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(event);
 }
 
-void TfGetNum::FormActivate() {
+void GoToNumberDialog::FormActivate() {
     edNum_->setFocus();
     edNum_->selectAll();
 }

@@ -1,5 +1,5 @@
-// TfGetNum: asks for the ID to jump to in the ID order. The dialog is kept from its first use
-// to the end of the program, so the edit keeps the number typed last.
+// GoToNumberDialog: asks for the ID to jump to in the ID order. The dialog is kept from its first
+// use to the end of the program, so the edit keeps the number typed last.
 #pragma once
 
 #include <QDialog>
@@ -10,12 +10,12 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TNumEdit;
+class NumEdit;
 
-class TfGetNum : public QDialog {
+class GoToNumberDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfGetNum(QWidget* parent = nullptr);
+    explicit GoToNumberDialog(QWidget* parent = nullptr);
 
     // The highest number OK accepts (the largest ID of the table).
     void SetUpperBound(int bound) { upperBound_ = bound; }
@@ -24,7 +24,7 @@ class TfGetNum : public QDialog {
     // The number typed, read as "0" followed by the text; meaningful after OK.
     int Number() const;
 
-    TNumEdit* NumberEdit() const { return edNum_; }
+    NumEdit* NumberEdit() const { return edNum_; }
     QPushButton* OkButton() const { return btOK_; }
     QPushButton* CancelButton() const { return btCancel_; }
 
@@ -40,7 +40,7 @@ class TfGetNum : public QDialog {
     void FormActivate();
 
     int upperBound_ = 0;
-    TNumEdit* edNum_;
+    NumEdit* edNum_;
     QPushButton* btOK_;
     QPushButton* btCancel_;
 };

@@ -1,4 +1,4 @@
-#include "viewer/HelpDialog.h"
+#include "gui/viewer/HelpDialog.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -6,11 +6,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
-TfHelp::TfHelp(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser) {
+HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser) {
     setObjectName("fHelp");
     setWindowTitle(Cz("Nápověda"));
     browser_->setObjectName("tbHelp");

@@ -1,4 +1,4 @@
-// TfHelp: the short Czech user guide shipped inside the program (importing, reading, searching,
+// HelpDialog: the short Czech user guide shipped inside the program (importing, reading, searching,
 // selections, bookmarks, the command-line tool), shown without a browser or a network.
 #pragma once
 
@@ -8,10 +8,10 @@ class QTextBrowser;
 
 namespace tolvaro::gui {
 
-class TfHelp : public QDialog {
+class HelpDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfHelp(QWidget* parent = nullptr);
+    explicit HelpDialog(QWidget* parent = nullptr);
 
     QTextBrowser* Browser() const { return browser_; }
 

@@ -1,4 +1,4 @@
-#include "viewer/LinkCommands.h"
+#include "gui/viewer/LinkCommands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -13,12 +13,12 @@
 #include <QTextLayout>
 #include <QUrl>
 
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "util/UrlOpener.h"
-#include "viewer/LinkUnderPointer.h"
-#include "viewer/MailUrl.h"
-#include "viewer/MainWindow.h"
+#include "core/viewer/LinkUnderPointer.h"
+#include "core/viewer/MailUrl.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/util/UrlOpener.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 

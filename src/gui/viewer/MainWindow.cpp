@@ -1,4 +1,4 @@
-#include "viewer/MainWindow.h"
+#include "gui/viewer/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,27 +22,27 @@
 #include <filesystem>
 #include <utility>
 
-#include "import/ImportCommand.h"
-#include "import/InputRecognition.h"
-#include "search/SearchCommands.h"
-#include "settings/BookmarkCommands.h"
-#include "settings/SettingsCommand.h"
-#include "settings/SideFile.h"
-#include "util/FileChooser.h"
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
-#include "util/UserError.h"
-#include "viewer/AboutDialog.h"
-#include "viewer/CommandLine.h"
-#include "viewer/DatabaseInfoDialog.h"
-#include "viewer/DisplayFonts.h"
-#include "viewer/HelpDialog.h"
-#include "viewer/LineSegments.h"
-#include "viewer/LinkCommands.h"
-#include "viewer/MessageGridModel.h"
-#include "viewer/MessageView.h"
-#include "viewer/PrintCommand.h"
-#include "viewer/WindowPlacement.h"
+#include "core/import/InputRecognition.h"
+#include "core/settings/SideFile.h"
+#include "core/util/UserError.h"
+#include "core/viewer/CommandLine.h"
+#include "core/viewer/LineSegments.h"
+#include "core/viewer/WindowPlacement.h"
+#include "gui/import/ImportCommand.h"
+#include "gui/search/SearchCommands.h"
+#include "gui/settings/BookmarkCommands.h"
+#include "gui/settings/SettingsCommand.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/AboutDialog.h"
+#include "gui/viewer/DatabaseInfoDialog.h"
+#include "gui/viewer/DisplayFonts.h"
+#include "gui/viewer/HelpDialog.h"
+#include "gui/viewer/LinkCommands.h"
+#include "gui/viewer/MessageGridModel.h"
+#include "gui/viewer/MessageView.h"
+#include "gui/viewer/PrintCommand.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -76,7 +76,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     setMinimumSize(300, 200);
 
     BuildWindow();
-    databaseInfo_ = new TfDBInfo(this);
+    databaseInfo_ = new DatabaseInfoDialog(this);
 
     const std::string fallbackSettings =
         defaultSettingsPath.empty()
@@ -147,7 +147,7 @@ void MainWindow::ReportFailure(const std::string& cp1250Message) {
 // The window's parts
 
 void MainWindow::BuildWindow() {
-    setFont(FontOf(settings::TFontSetting{.charset = 238}));
+    setFont(FontOf(settings::FontSetting{.charset = 238}));
 
     BuildToolArea();
 
@@ -732,15 +732,15 @@ void MainWindow::DatabaseInfoCommand() {
 
 // The user guide stays open beside the window, so that one can read and try at once.
 void MainWindow::HelpCommand() {
-    if (!help_) help_ = new TfHelp(this);
+    if (!help_) help_ = new HelpDialog(this);
     help_->show();
     help_->raise();
     help_->activateWindow();
 }
 
 void MainWindow::AboutCommand() {
-    TfAbout about(this);
-    connect(&about, &TfAbout::copyRequested, linkCommands_, &LinkCommands::ShowCopyMenu);
+    AboutDialog about(this);
+    connect(&about, &AboutDialog::copyRequested, linkCommands_, &LinkCommands::ShowCopyMenu);
     about.exec();
 }
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "search/SearchRun.h"
-#include "settings/AppSettings.h"
-#include "settings/RecentFiles.h"
-#include "viewer/CommandSet.h"
-#include "viewer/DatabaseSession.h"
+#include "core/search/SearchRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/RecentFiles.h"
+#include "core/viewer/DatabaseSession.h"
+#include "gui/viewer/CommandSet.h"
 
 namespace tolvaro::gui {
 
@@ -33,9 +33,9 @@ class MessageView;
 class PrintCommand;
 class SettingsCommand;
 class SearchCommands;
-class TfDBInfo;
-class TfGetNum;
-class TfHelp;
+class DatabaseInfoDialog;
+class GoToNumberDialog;
+class HelpDialog;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -67,7 +67,7 @@ class MainWindow : public QMainWindow {
     // State, for the commands and for tests.
     const std::string& SettingsPath() const { return settingsPath_; }
     viewer::DatabaseSession& Session() { return session_; }
-    settings::TAppSettings& AppSettings() { return appSettings_; }
+    settings::AppSettings& Settings() { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const { return commands_; }
     int32_t RowCount() const { return rowCount_; }
@@ -89,7 +89,7 @@ class MainWindow : public QMainWindow {
     QMenu* BookmarkMenu() const { return bookmarkMenu_; }
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
-    TfHelp* Help() const { return help_; }
+    HelpDialog* Help() const { return help_; }
 
   signals:
     // The open database changed: one was opened, created or closed, or an opening failed.
@@ -144,7 +144,7 @@ class MainWindow : public QMainWindow {
 
     std::string settingsPath_;
     std::optional<std::string> commandLineDatabase_;
-    settings::TAppSettings appSettings_;
+    settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
     viewer::DatabaseSession session_;
     int32_t rowCount_ = 0;
@@ -175,9 +175,9 @@ class MainWindow : public QMainWindow {
     QMenu* paneMenu_ = nullptr;
     QMenu* bookmarkMenu_ = nullptr;
     QTimer* displayTimer_ = nullptr;
-    TfDBInfo* databaseInfo_ = nullptr;
-    TfGetNum* numberDialog_ = nullptr;
-    TfHelp* help_ = nullptr;
+    DatabaseInfoDialog* databaseInfo_ = nullptr;
+    GoToNumberDialog* numberDialog_ = nullptr;
+    HelpDialog* help_ = nullptr;
     SettingsCommand* settingsCommand_ = nullptr;
     LinkCommands* linkCommands_ = nullptr;
     PrintCommand* printCommand_ = nullptr;

@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "util/QtText.h"
-#include "viewer/GoToNumberDialog.h"
-#include "viewer/MainWindow.h"
-#include "viewer/MessageGridModel.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/GoToNumberDialog.h"
+#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/MessageGridModel.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -53,7 +53,7 @@ void MainWindow::GoToMessage() {
         quickSearch_->setFocus();
         return;
     }
-    if (!numberDialog_) numberDialog_ = new TfGetNum(this);
+    if (!numberDialog_) numberDialog_ = new GoToNumberDialog(this);
     // The number typed is an ID, and IDs have gaps (skipped duplicates) and the found view
     // lists a few of them: the largest ID of the table bounds it, not the number of rows.
     numberDialog_->SetUpperBound(LargestMessageId());

@@ -1,10 +1,10 @@
-#include "viewer/MessageGridModel.h"
+#include "gui/viewer/MessageGridModel.h"
 
 #include <QBrush>
 #include <QFont>
 #include <QPalette>
 
-#include "util/QtText.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 

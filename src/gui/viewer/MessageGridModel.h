@@ -5,14 +5,14 @@
 
 #include <QAbstractTableModel>
 
-#include "store/TableCursor.h"
+#include "core/store/TableCursor.h"
 
 namespace tolvaro::gui {
 
 class MessageGridModel : public QAbstractTableModel {
     Q_OBJECT
 
-public:
+  public:
     // Columns in grid order, named by their fields.
     enum Column { kId, kSubject, kAutor, kDatum, kColumnCount };
     static const char* FieldName(int column);
@@ -29,7 +29,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     store::TableCursor& cursor_;
     int sortColumn_ = kId;
 };

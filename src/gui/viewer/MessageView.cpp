@@ -1,13 +1,13 @@
-#include "viewer/MessageView.h"
+#include "gui/viewer/MessageView.h"
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "util/QtText.h"
-#include "viewer/LineSegments.h"
-#include "viewer/StopReadDialog.h"
+#include "core/viewer/LineSegments.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/StopReadDialog.h"
 
 namespace tolvaro::gui {
 
@@ -31,7 +31,7 @@ void MessageView::Render(const std::string& mail, const DisplayStyle& style,
     const bool isLong = length > kLongMessage;
     if (isLong) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (!stopDialog_) stopDialog_ = std::make_unique<TfStopRead>(pane_->window());
+        if (!stopDialog_) stopDialog_ = std::make_unique<StopReadDialog>(pane_->window());
         stopDialog_->ShowOver(pane_);
         QApplication::processEvents();
     }

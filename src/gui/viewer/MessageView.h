@@ -14,7 +14,7 @@
 
 namespace tolvaro::gui {
 
-class TfStopRead;
+class StopReadDialog;
 
 struct DisplayStyle {
     QTextCharFormat normal;
@@ -28,7 +28,7 @@ struct DisplayStyle {
 };
 
 class MessageView {
-public:
+  public:
     // Messages longer than this show the stop dialog while they are rendered.
     static constexpr int64_t kLongMessage = 20000;
 
@@ -42,12 +42,12 @@ public:
 
     void Clear();
 
-private:
+  private:
     bool RenderLines(QTextDocument& document, const std::vector<std::string>& lines,
                      const DisplayStyle& style, bool isLong, unsigned generation);
 
     QTextEdit* pane_;
-    std::unique_ptr<TfStopRead> stopDialog_;
+    std::unique_ptr<StopReadDialog> stopDialog_;
     unsigned generation_ = 0;
 };
 

@@ -1,9 +1,9 @@
-#include "viewer/PrintCommand.h"
+#include "gui/viewer/PrintCommand.h"
 
 #include <QTextBlock>
 
-#include "util/QtText.h"
-#include "viewer/MainWindow.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "viewer/TextPrinter.h"
+#include "gui/viewer/TextPrinter.h"
 
 namespace tolvaro::gui {
 

@@ -1,4 +1,4 @@
-#include "viewer/StopReadDialog.h"
+#include "gui/viewer/StopReadDialog.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -7,12 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "util/Icons.h"
-#include "util/QtText.h"
+#include "gui/util/Icons.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
-TfStopRead::TfStopRead(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
+StopReadDialog::StopReadDialog(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("fStopRead");
     setFixedSize(138, 98);
 
@@ -51,15 +52,15 @@ TfStopRead::TfStopRead(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Framele
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    connect(btStop_, &QPushButton::clicked, this, &TfStopRead::btStopClick);
+    connect(btStop_, &QPushButton::clicked, this, &StopReadDialog::btStopClick);
 }
 
-QPoint TfStopRead::CentredOver(const QRect& paneOnScreen, const QSize& box) {
+QPoint StopReadDialog::CentredOver(const QRect& paneOnScreen, const QSize& box) {
     return {paneOnScreen.left() + (paneOnScreen.width() - box.width()) / 2,
             paneOnScreen.top() + (paneOnScreen.height() - box.height()) / 2};
 }
 
-void TfStopRead::ShowOver(QWidget* pane) {
+void StopReadDialog::ShowOver(QWidget* pane) {
     ClearStopFlag();
     if (pane) {
         const QRect paneOnScreen(pane->mapToGlobal(QPoint(0, 0)), pane->size());
@@ -72,21 +73,21 @@ void TfStopRead::ShowOver(QWidget* pane) {
     FormActivate();
 }
 
-void TfStopRead::reject() {
+void StopReadDialog::reject() {
     btStopClick();
 }
 
-bool TfStopRead::event(QEvent* event) {
+bool StopReadDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) FormActivate();
     return QDialog::event(event);
 }
 
-void TfStopRead::btStopClick() {
+void StopReadDialog::btStopClick() {
     stopFlag_ = true;
     hide();
 }
 
-void TfStopRead::FormActivate() {
+void StopReadDialog::FormActivate() {
     btStop_->setFocus();
     ClearStopFlag();
 }

@@ -1,4 +1,4 @@
-// TfStopRead: the small box over the message pane while a long message is rendered. Its one
+// StopReadDialog: the small box over the message pane while a long message is rendered. Its one
 // button sets the stop flag, which the rendering loop polls between lines.
 #pragma once
 
@@ -8,10 +8,10 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class TfStopRead : public QDialog {
+class StopReadDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit TfStopRead(QWidget* parent = nullptr);
+    explicit StopReadDialog(QWidget* parent = nullptr);
 
     // Clears the flag, places the box centred over the pane, shows it without blocking,
     // paints it at once and gives its button the focus.

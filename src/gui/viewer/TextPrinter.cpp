@@ -1,4 +1,4 @@
-#include "viewer/TextPrinter.h"
+#include "gui/viewer/TextPrinter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -8,8 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "util/MessageBoxes.h"
-#include "util/QtText.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "export/MboxExport.h"
+#include "core/export/MboxExport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/import/HeaderWords.h"
+#include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
-#include "import/HeaderWords.h"
-#include "store/MessageStore.h"
-#include "util/UserError.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::exporting {
 namespace {

@@ -1,9 +1,9 @@
-#include "import/Charsets.h"
+#include "core/import/Charsets.h"
 
 #include <gtest/gtest.h>
 
+#include "core/import/HeaderWords.h"
 #include "core/import/ImportTestSupport.h"
-#include "import/HeaderWords.h"
 
 namespace tolvaro::import {
 namespace {

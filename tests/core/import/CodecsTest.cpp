@@ -1,9 +1,9 @@
-#include "import/Codecs.h"
+#include "core/import/Codecs.h"
 
 #include <gtest/gtest.h>
 
-#include "import/HeaderWords.h"
-#include "util/Cp1250.h"
+#include "core/import/HeaderWords.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

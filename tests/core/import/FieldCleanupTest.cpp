@@ -1,8 +1,8 @@
-#include "import/FieldCleanup.h"
+#include "core/import/FieldCleanup.h"
 
 #include <gtest/gtest.h>
 
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 namespace tolvaro::import {
 namespace {

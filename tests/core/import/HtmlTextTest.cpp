@@ -1,4 +1,4 @@
-#include "import/HtmlText.h"
+#include "core/import/HtmlText.h"
 
 #include <gtest/gtest.h>
 

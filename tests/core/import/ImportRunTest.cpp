@@ -1,4 +1,4 @@
-#include "import/ImportRun.h"
+#include "core/import/ImportRun.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <set>
 
+#include "core/import/ImportReport.h"
 #include "core/import/ImportTestSupport.h"
-#include "import/ImportReport.h"
-#include "store/Sqlite.h"
+#include "core/store/Sqlite.h"
 
 namespace tolvaro::import {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/import/ImportRun.h"
+#include "core/settings/AppSettings.h"
+#include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
-#include "import/ImportRun.h"
-#include "settings/AppSettings.h"
-#include "store/MessageStore.h"
 
 namespace tolvaro::import::testing {
 
@@ -88,7 +88,7 @@ class ImportFixture : public ::testing::Test {
 
     TempDir dir_;
     const std::string database_ = dir_ / "konf.db";
-    settings::TAppSettings settings_;
+    settings::AppSettings settings_;
     // Every progress update commits, so that a test sees the rows stored up to it.
     std::chrono::milliseconds commitInterval_{0};
 };

@@ -1,11 +1,11 @@
-#include "import/InputKindCheck.h"
+#include "core/import/InputKindCheck.h"
 
 #include <zlib.h>
 
 #include <filesystem>
 
 #include "../settings/TempDirTest.h"
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {

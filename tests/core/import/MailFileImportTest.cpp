@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "core/import/ImportRun.h"
 #include "core/import/ImportTestSupport.h"
-#include "import/ImportRun.h"
 
 namespace tolvaro::import {
 namespace {

@@ -1,6 +1,6 @@
 // Reading one mail message's header fields: encoded words, also those a writer split in the
 // middle of a character.
-#include "import/MailParser.h"
+#include "core/import/MailParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The workers that parse mail: results in the order of the input whatever the workers' speed,
 // and a pool dropped with messages still in it stops its workers cleanly.
-#include "import/MailParsingPool.h"
+#include "core/import/MailParsingPool.h"
 
 #include <gtest/gtest.h>
 

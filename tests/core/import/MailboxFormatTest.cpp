@@ -1,8 +1,8 @@
-#include "import/MailboxFormat.h"
+#include "core/import/MailboxFormat.h"
 
 #include <gtest/gtest.h>
 
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 namespace tolvaro::import {
 namespace {

@@ -1,4 +1,4 @@
-#include "import/MailboxReader.h"
+#include "core/import/MailboxReader.h"
 
 #include <gtest/gtest.h>
 

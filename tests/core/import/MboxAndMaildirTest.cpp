@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "core/import/ImportTestSupport.h"
-#include "import/InputRecognition.h"
-#include "import/MailboxReader.h"
-#include "import/Maildir.h"
-#include "import/Mbox.h"
+#include "core/import/InputRecognition.h"
+#include "core/import/MailboxReader.h"
+#include "core/import/Maildir.h"
+#include "core/import/Mbox.h"
 
 namespace tolvaro::import {
 namespace {

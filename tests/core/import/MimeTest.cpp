@@ -1,4 +1,4 @@
-#include "import/Mime.h"
+#include "core/import/Mime.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/import/Attachments.h"
 #include "core/import/ImportTestSupport.h"
-#include "import/Attachments.h"
 
 namespace tolvaro::import {
 namespace {

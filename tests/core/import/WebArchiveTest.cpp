@@ -1,4 +1,4 @@
-#include "import/WebArchive.h"
+#include "core/import/WebArchive.h"
 
 #include <gtest/gtest.h>
 

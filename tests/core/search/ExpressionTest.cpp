@@ -1,11 +1,11 @@
-#include "search/Expression.h"
+#include "core/search/Expression.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 namespace {

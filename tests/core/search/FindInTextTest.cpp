@@ -1,8 +1,8 @@
-#include "search/FindInText.h"
+#include "core/search/FindInText.h"
 
 #include <gtest/gtest.h>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 namespace {

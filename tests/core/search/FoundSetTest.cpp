@@ -1,11 +1,11 @@
-#include "search/FoundSet.h"
+#include "core/search/FoundSet.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "search/SelectionFile.h"
+#include "core/search/SelectionFile.h"
 
 namespace tolvaro::search {
 namespace {

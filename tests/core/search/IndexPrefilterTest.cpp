@@ -1,4 +1,4 @@
-#include "search/IndexPrefilter.h"
+#include "core/search/IndexPrefilter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/search/MessageJudge.h"
+#include "core/search/SearchRun.h"
 #include "core/store/StoreTestSupport.h"
-#include "search/MessageJudge.h"
-#include "search/SearchRun.h"
-#include "store/SubstringIndex.h"
+#include "core/store/SubstringIndex.h"
 
 namespace tolvaro::search {
 namespace {
@@ -38,7 +38,7 @@ TokenList Tokens(const std::string& utf8) {
 TEST(IndexPrefilterTest, TheIndexFoldsCoarserThanEveryComparison) {
     for (const bool caseSensitive : {false, true}) {
         for (const bool ignoreDiacritics : {false, true}) {
-            const TWordMatcher::ByteMap table = ComparisonTable(caseSensitive, ignoreDiacritics);
+            const WordMatcher::ByteMap table = ComparisonTable(caseSensitive, ignoreDiacritics);
             for (int a = 0; a < 256; ++a) {
                 for (int b = 0; b < 256; ++b) {
                     if (table[a] != table[b]) continue;
@@ -71,14 +71,14 @@ TEST(IndexPrefilterTest, NarrowsWhatTheExpressionRequires) {
         {"kočka pes ", Kind::Query},  // one word with a space
     };
     for (const auto& c : cases) {
-        TSearchRequest request;
+        SearchRequest request;
         request.Expression = Czech(c.expression);
         EXPECT_EQ(NarrowingOf(Tokens(c.expression), request).kind, c.kind) << c.expression;
     }
 }
 
 TEST(IndexPrefilterTest, TheExtendedModeNarrowsByTheSubjectCondition) {
-    TSearchRequest request;
+    SearchRequest request;
     request.Extended = true;
     EXPECT_EQ(NarrowingOf({}, request).kind, Kind::Everything);
     request.SubjectText = "Auto";
@@ -112,7 +112,7 @@ class IndexPrefilterStoreTest : public ::testing::Test {
         cursor_.Open(*store_, SortOrder::ById);
     }
     std::optional<std::vector<uint32_t>> Positions(const std::string& expression, IndexUse use) {
-        TSearchRequest request;
+        SearchRequest request;
         request.Expression = expression;
         return CandidatePositions(Tokens(expression), request, *store_, cursor_.ListedIds(), use);
     }
@@ -154,7 +154,7 @@ TEST_F(IndexPrefilterStoreTest, AnIncompleteIndexIsNotUsed) {
     cursor_.Open(*store_, SortOrder::ById);
     EXPECT_EQ(Positions("rare15", IndexUse::Always), std::nullopt);
     SearchState state;
-    TSearchRequest request;
+    SearchRequest request;
     request.Expression = "rare150 | rare15";
     EXPECT_EQ(SearchMessages(state, request, *store_, cursor_, {}).found, 12);
 }
@@ -162,7 +162,7 @@ TEST_F(IndexPrefilterStoreTest, AnIncompleteIndexIsNotUsed) {
 TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     Open(true);
     SearchState state;
-    TSearchRequest request;
+    SearchRequest request;
     request.Expression = "rare1";  // 1, 10 to 19, 100 to 199: 111 messages
     std::vector<SearchProgress> seen;
     SearchHooks hooks;
@@ -255,8 +255,8 @@ class IndexedSearchPropertyTest : public ::testing::Test {
         }
     }
 
-    TSearchRequest RandomRequest() {
-        TSearchRequest r;
+    SearchRequest RandomRequest() {
+        SearchRequest r;
         r.Expression = Pick(20) == 0 ? "" : RandomExpression(3);
         r.CaseSensitive = Pick(2) == 0;
         r.IgnoreDiacritics = Pick(2) == 0;
@@ -308,7 +308,7 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
         if (round % 25 == 0) {
             for (Side& side : sides) side.cursor.Open(*side.store, order);
         }
-        const TSearchRequest request = RandomRequest();
+        const SearchRequest request = RandomRequest();
         SCOPED_TRACE("round " + std::to_string(round) + ": " + cp1250::ToUtf8(request.Expression));
         TokenList tokens = Tokens(cp1250::ToUtf8(request.Expression));
         if (NarrowingOf(tokens, request).kind != Kind::Everything) ++narrowed;

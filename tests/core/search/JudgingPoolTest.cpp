@@ -1,4 +1,4 @@
-#include "search/JudgingPool.h"
+#include "core/search/JudgingPool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "core/search/MessageJudge.h"
+#include "core/store/Sqlite.h"
 #include "core/store/StoreTestSupport.h"
-#include "search/MessageJudge.h"
-#include "store/Sqlite.h"
 
 namespace tolvaro::search {
 namespace {
@@ -20,13 +20,13 @@ using store::testing::MakeStore;
 using store::testing::Row;
 using store::testing::TempDir;
 
-TSearchRequest Request(const char* utf8Expression) {
-    TSearchRequest request;
+SearchRequest Request(const char* utf8Expression) {
+    SearchRequest request;
     request.Expression = Czech(utf8Expression);
     return request;
 }
 
-TokenList Tokens(const TSearchRequest& request) {
+TokenList Tokens(const SearchRequest& request) {
     std::string expression = request.Expression;
     ReplaceKeywords(expression);
     TokenList tokens;
@@ -54,10 +54,10 @@ TEST(JudgingPoolTest, GivesTheVerdictsOfOneJudgeWhateverTheWorkers) {
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
     shuffled.insert(shuffled.begin() + 300, {0, 99999, 7, 7});
 
-    TSearchRequest extended = Request("kočka");
+    SearchRequest extended = Request("kočka");
     extended.Extended = true;
     extended.SubjectText = Czech("KOČ");
-    for (const TSearchRequest& request :
+    for (const SearchRequest& request :
          {Request("kočka AND NOT pes"), Request("NOT kočka"), extended}) {
         const TokenList tokens = Tokens(request);
         for (const std::vector<int32_t>* ids : {&ascending, &shuffled}) {
@@ -78,7 +78,7 @@ TEST(JudgingPoolTest, StopsEarlyAndTellsFilesItCannotReadAgain) {
     TempDir dir;
     MakeStore(dir / "konf.db", std::vector<Row>(600, Row{"s"}));
     auto store = store::MessageStore::Open(dir / "konf.db");
-    const TSearchRequest request = Request("s");
+    const SearchRequest request = Request("s");
     const TokenList tokens = Tokens(request);
     std::vector<int32_t> ids(600);
     for (int32_t i = 0; i < 600; ++i) ids[i] = i + 1;
@@ -109,7 +109,7 @@ TEST(JudgingPoolTest, AMessageThatCannotBeReadEndsTheRunWithTheEngineError) {
             static_cast<std::streamoff>(std::filesystem::file_size(dir / "konf.db") * 2 / 3));
         file << std::string(16 * 4096, '\xff');
     }
-    const TSearchRequest request = Request("x");
+    const SearchRequest request = Request("x");
     const TokenList tokens = Tokens(request);
     std::vector<int32_t> ids(600);
     for (int32_t i = 0; i < 600; ++i) ids[i] = i + 1;

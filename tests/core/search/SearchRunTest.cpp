@@ -1,4 +1,4 @@
-#include "search/SearchRun.h"
+#include "core/search/SearchRun.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ class SearchRunTest : public ::testing::Test {
         cursor_.Open(*store_, order);
     }
 
-    SearchOutcome Search(const TSearchRequest& request, const SearchHooks& hooks = {}) {
+    SearchOutcome Search(const SearchRequest& request, const SearchHooks& hooks = {}) {
         return SearchMessages(state_, request, *store_, cursor_, hooks);
     }
 
@@ -59,8 +59,8 @@ class SearchRunTest : public ::testing::Test {
     SearchState state_;
 };
 
-TSearchRequest Request(const std::string& utf8Expression) {
-    TSearchRequest request;
+SearchRequest Request(const std::string& utf8Expression) {
+    SearchRequest request;
     request.Expression = Czech(utf8Expression);
     return request;
 }
@@ -69,14 +69,14 @@ TEST_F(SearchRunTest, MatchesWordsConditionsAndLimit) {
     Open(SixMessages());
     struct Case {
         const char* name;
-        TSearchRequest request;
+        SearchRequest request;
         Ids found;
     };
-    auto with = [](TSearchRequest r, auto change) {
+    auto with = [](SearchRequest r, auto change) {
         change(r);
         return r;
     };
-    const TSearchRequest kocka = Request("kočka");
+    const SearchRequest kocka = Request("kočka");
     const std::vector<Case> cases = {
         {"ignoring case, subject too", kocka, {1, 2, 4, 5, 6}},
         {"text only", with(kocka, [](auto& r) { r.SubjectToo = false; }), {1, 2, 5, 6}},
@@ -178,7 +178,7 @@ TEST_F(SearchRunTest, IgnoringDiacriticsFindsEveryFormOfAWord) {
         {"zizala", false, true, {5}},  {"zízala", false, true, {5}},
     };
     for (const Case& c : cases) {
-        TSearchRequest request = Request(c.expression);
+        SearchRequest request = Request(c.expression);
         request.CaseSensitive = c.caseSensitive;
         request.IgnoreDiacritics = c.ignoreDiacritics;
         Search(request);
@@ -199,7 +199,7 @@ TEST_F(SearchRunTest, RunsNothingForABadExpressionOrWordsThatDoNotFit) {
     Open(SixMessages());
     ASSERT_EQ(Search(Request("pes")).found, 2);
     SetFound(Found());
-    const std::vector<std::pair<TSearchRequest, SearchOutcome>> cases = {
+    const std::vector<std::pair<SearchRequest, SearchOutcome>> cases = {
         {Request("a) | b"), {SearchStatus::BadExpression, 0, Czech("Špatně zapsaný výraz!")}},
         {Request(std::string(256, 'x')), {SearchStatus::WordsDoNotFit, 0, {}}},
         {Request(std::string(120, 'x') + " | " + std::string(120, 'y')),
@@ -222,7 +222,7 @@ TEST_F(SearchRunTest, RunsNothingForABadExpressionOrWordsThatDoNotFit) {
 TEST_F(SearchRunTest, SearchesWithinTheFoundMessages) {
     Open(SixMessages());
     SetFound({2, 3, 5});
-    TSearchRequest request = Request("kočka");
+    SearchRequest request = Request("kočka");
     request.Method = SearchMethod::WithinFound;
     EXPECT_EQ(Search(request).found, 2);
     EXPECT_EQ(Found(), (Ids{2, 5}));
@@ -244,7 +244,7 @@ TEST_F(SearchRunTest, SearchesWithinTheFoundMessages) {
 TEST_F(SearchRunTest, ContinuesAfterTheLastFoundMessageInIdOrder) {
     Open(SixMessages());
     SetFound({2});
-    TSearchRequest request = Request("kočka");
+    SearchRequest request = Request("kočka");
     request.Method = SearchMethod::Continue;
     std::vector<SearchProgress> reports;
     const SearchOutcome outcome =
@@ -263,7 +263,7 @@ TEST_F(SearchRunTest, ContinuesAfterTheLastFoundMessageInIdOrder) {
 TEST_F(SearchRunTest, ContinuesStrictlyAfterTheLastFoundMessageInSubjectOrder) {
     Open(SixMessages(), SortOrder::BySubject);
     SetFound({5, 6});  // the two "Auto" messages, first in subject order
-    TSearchRequest request = Request("auto | kočka");
+    SearchRequest request = Request("auto | kočka");
     request.Method = SearchMethod::Continue;
     const SearchOutcome outcome = Search(request);
     EXPECT_EQ(outcome.found, 3);
@@ -293,7 +293,7 @@ TEST_F(SearchRunTest, ReportsProgressEveryFiftyRecordsAndStops) {
 
     // The limit ends the run right after the third match.
     reports.clear();
-    TSearchRequest limited = Request("pes");
+    SearchRequest limited = Request("pes");
     limited.Extended = true;
     limited.Limit = 3;
     EXPECT_EQ(Search(limited, {stopAt150, {}}).found, 3);

@@ -1,4 +1,4 @@
-#include "search/SelectionFile.h"
+#include "core/search/SelectionFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/WordMatcher.h"
+#include "core/search/WordMatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@ namespace {
 using Words = std::vector<std::string>;
 
 // Loads the words as a search does and returns their end states.
-std::vector<TWordMatcher::State> Load(TWordMatcher& matcher, const Words& words) {
+std::vector<WordMatcher::State> Load(WordMatcher& matcher, const Words& words) {
     matcher.Reset();
-    std::vector<TWordMatcher::State> ends;
+    std::vector<WordMatcher::State> ends;
     for (const std::string& w : words) ends.push_back(matcher.AddWord(w));
     for (const std::string& w : words) matcher.AddFailureLinks(w);
     return ends;
 }
 
-Words Seen(TWordMatcher& matcher, const Words& words, const std::vector<std::string>& texts) {
+Words Seen(WordMatcher& matcher, const Words& words, const std::vector<std::string>& texts) {
     const auto ends = Load(matcher, words);
     matcher.ClearFound();
     for (const std::string& t : texts) matcher.ScanText(t);
@@ -55,14 +55,14 @@ TEST(WordMatcherTest, FindsWordsWhereverTheirBytesOccur) {
         {"no folding", {"Pes"}, {"PES pes"}, {}},
         {"overlapping repeats", {"AA", "AAA"}, {"AAA"}, {"AA", "AAA"}},
     };
-    TWordMatcher matcher;
+    WordMatcher matcher;
     for (const ScanCase& c : cases) {
         EXPECT_EQ(Seen(matcher, c.words, c.texts), c.seen) << c.name;
     }
 }
 
 TEST(WordMatcherTest, SharedPathsMakeNoNewStates) {
-    TWordMatcher matcher;
+    WordMatcher matcher;
     const auto abc = matcher.AddWord("ABC");
     EXPECT_EQ(matcher.LastState(), 3);
     EXPECT_EQ(matcher.AddWord("ABC"), abc);
@@ -96,7 +96,7 @@ TEST(WordMatcherTest, RefusesWhatDoesNotFit) {
         {"a shared start counts once", {std::string(150, 'a'), std::string(100, 'a') + "b"}, true},
         {"256 bytes", {std::string(256, 'a')}, false, MatcherLimitError::Reason::WordTooLong},
     };
-    TWordMatcher matcher;
+    WordMatcher matcher;
     for (const LimitCase& c : cases) {
         try {
             Load(matcher, c.words);
@@ -110,7 +110,7 @@ TEST(WordMatcherTest, RefusesWhatDoesNotFit) {
 }
 
 TEST(WordMatcherTest, AWordOfTheFullSizeIsFound) {
-    TWordMatcher matcher;
+    WordMatcher matcher;
     const std::string word(200, 'q');
     EXPECT_EQ(Seen(matcher, {word}, {"x" + word}), Words{word});
     EXPECT_EQ(Seen(matcher, {word}, {word.substr(1)}), Words{});
@@ -132,7 +132,7 @@ TEST(WordMatcherTest, LongTextsAreReadWhole) {
         {"the longest word decides the overlap", {"AB", std::string(40, 'L')}, "AB", {"AB"}},
         {"a word ending a longer one", {"KOCKA", "OCKA"}, "XOCKA", {"OCKA"}},
     };
-    TWordMatcher matcher;
+    WordMatcher matcher;
     for (const LongCase& c : cases) {
         for (const size_t length : {80u, 301u, 1000u, 1500u}) {
             for (size_t at = 0; at + c.placed.size() <= length; ++at) {
@@ -146,13 +146,13 @@ TEST(WordMatcherTest, LongTextsAreReadWhole) {
 }
 
 TEST(WordMatcherTest, ScanningThroughAByteMapIsScanningTheMappedText) {
-    TWordMatcher::ByteMap upper{};
+    WordMatcher::ByteMap upper{};
     for (int b = 0; b < 256; ++b)
         upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
     const Words words = {"PES", "KOCKA", "ABC"};
     const std::vector<std::string> texts = {"", "pes", "Kocka a pes", "abxabc",
                                             std::string(500, 'k') + "ocka" + std::string(500, 'x')};
-    TWordMatcher matcher;
+    WordMatcher matcher;
     for (const std::string& text : texts) {
         std::string mapped = text;
         for (char& c : mapped) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
@@ -168,12 +168,12 @@ TEST(WordMatcherTest, ScanningThroughAByteMapIsScanningTheMappedText) {
 }
 
 // Every transition, state by state and byte by byte.
-std::vector<TWordMatcher::State> Steps(const TWordMatcher& matcher) {
-    std::vector<TWordMatcher::State> steps;
+std::vector<WordMatcher::State> Steps(const WordMatcher& matcher) {
+    std::vector<WordMatcher::State> steps;
     for (int s = 0; s <= matcher.LastState(); ++s) {
         for (int b = 0; b < 256; ++b) {
             steps.push_back(
-                matcher.Step(static_cast<TWordMatcher::State>(s), static_cast<unsigned char>(b)));
+                matcher.Step(static_cast<WordMatcher::State>(s), static_cast<unsigned char>(b)));
         }
     }
     return steps;
@@ -184,18 +184,18 @@ std::vector<TWordMatcher::State> Steps(const TWordMatcher& matcher) {
 TEST(WordMatcherTest, StepsAreTheSameBeforeAndAfterAScan) {
     const Words first = {"XAQ", "AB", "QZ", "ABCD", "BCE", "ZZZ", "XY"};
     const Words later = {"ABC", "BC", "QZA", "YZ"};
-    TWordMatcher matcher;
+    WordMatcher matcher;
     Load(matcher, first);
     const auto before = Steps(matcher);
     matcher.ScanText("XAQZ ABCE");
     EXPECT_EQ(Steps(matcher), before);
 
-    std::vector<TWordMatcher::State> ends;
+    std::vector<WordMatcher::State> ends;
     for (const std::string& w : later) ends.push_back(matcher.AddWord(w));
     Words all = first;
     all.insert(all.end(), later.begin(), later.end());
     for (const std::string& w : all) matcher.AddFailureLinks(w);
-    TWordMatcher fresh;
+    WordMatcher fresh;
     Load(fresh, all);
     EXPECT_EQ(Steps(matcher), Steps(fresh));
 

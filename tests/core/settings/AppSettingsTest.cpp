@@ -1,4 +1,4 @@
-#include "settings/AppSettings.h"
+#include "core/settings/AppSettings.h"
 
 #include <sys/stat.h>
 
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "TempDirTest.h"
-#include "settings/IniFile.h"
-#include "settings/RecentFiles.h"
-#include "util/Cp1250.h"
-#include "util/TextHelpers.h"
-#include "util/UserError.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/RecentFiles.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::settings {
 namespace {
@@ -23,13 +23,13 @@ using Strings = std::vector<std::string>;
 class AppSettingsTest : public TempDirTest {
   protected:
     struct Loaded {
-        TAppSettings settings;
+        AppSettings settings;
         WindowState window;
         RecentFiles recent;
     };
 
     static Loaded Load(const std::string& path, const WindowState& current = BuiltInWindowState()) {
-        Loaded loaded{TAppSettings{}, current, RecentFiles{}};
+        Loaded loaded{AppSettings{}, current, RecentFiles{}};
         LoadAppSettings(path, loaded.settings, loaded.window, loaded.recent);
         return loaded;
     }
@@ -62,7 +62,7 @@ class ScopedEnv {
 };
 
 TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
-    const TAppSettings settings;
+    const AppSettings settings;
     ASSERT_EQ(settings.replyPrefixes.size(), 34u);
     EXPECT_EQ(settings.replyPrefixes[0], ":");
     EXPECT_EQ(settings.replyPrefixes[1], "Re ");
@@ -72,9 +72,9 @@ TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
     EXPECT_FALSE(settings.ignoreDiacritics);
     EXPECT_EQ(settings.endMarkers,
               (Strings{"---------- End of message ----------", "-- End --", std::string(79, '=')}));
-    EXPECT_EQ(settings.normalFont, (TFontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
-    for (const TFontSetting* font : {&settings.quoteFont, &settings.hrefFont, &settings.findFont})
-        EXPECT_EQ(*font, (TFontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
+    EXPECT_EQ(settings.normalFont, (FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+    for (const FontSetting* font : {&settings.quoteFont, &settings.hrefFont, &settings.findFont})
+        EXPECT_EQ(*font, (FontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
 
     const WindowState window = BuiltInWindowState();
     std::vector<int32_t> widths;
@@ -88,7 +88,7 @@ TEST_F(AppSettingsTest, MissingFileGivesBuiltInsAndLeavesThePlacementAlone) {
     current.top = 11;
     current.width = 555;
     const Loaded loaded = Load(PathOf("none.ini"), current);
-    EXPECT_EQ(loaded.settings, TAppSettings{});
+    EXPECT_EQ(loaded.settings, AppSettings{});
     EXPECT_EQ(loaded.window, current);
     EXPECT_TRUE(loaded.recent.Paths().empty());
 }
@@ -97,7 +97,7 @@ TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
     const std::string path = PathOf("fresh/tolvaro.ini");
     RecentFiles recent;
     recent.AddRecentFile("/data/konf.db");
-    SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), recent);
+    SaveAppSettings(path, AppSettings{}, BuiltInWindowState(), recent);
 
     const std::string text = BytesOf(path);
     size_t at = 0;
@@ -113,7 +113,7 @@ TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
     expected.erase(expected.begin() + 22);  // the quoted FWD reads as FWD, a duplicate
     EXPECT_EQ(loaded.settings.replyPrefixes, expected);
     EXPECT_EQ(loaded.settings.endMarkers, BuiltInEndMarkers());
-    EXPECT_EQ(loaded.settings.normalFont, TAppSettings{}.normalFont);
+    EXPECT_EQ(loaded.settings.normalFont, AppSettings{}.normalFont);
     EXPECT_EQ(loaded.recent.Paths(), Strings{"/data/konf.db"});
     WindowState applied = BuiltInWindowState();
     applied.status = 1;
@@ -124,7 +124,7 @@ TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
 }
 
 TEST_F(AppSettingsTest, RoundTripsChangedValues) {
-    TAppSettings settings;
+    AppSettings settings;
     settings.replyPrefixes = {" lead", "trail ", "Odp:"};
     settings.endMarkers = {};
     settings.secFrom = cp1250::FromUtf8("Od:");
@@ -259,7 +259,7 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
 
 TEST_F(AppSettingsTest, AStoredStyleIsTheStyleAndAMissingOneKeepsTheCurrent) {
     const std::string path = WriteIni("[Fonts]\nQuote_Style=1\nHref_Style=0\nFind_Style=x\n");
-    TAppSettings settings;
+    AppSettings settings;
     settings.quoteFont.style = kFontItalic;
     settings.hrefFont.style = kFontUnderline;
     settings.findFont.style = kFontBold;
@@ -277,7 +277,7 @@ TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {
     const std::string path = WriteIni("[View]\nToolBar=1\n");
     ::chmod(path.c_str(), 0444);
     try {
-        SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), RecentFiles{});
+        SaveAppSettings(path, AppSettings{}, BuiltInWindowState(), RecentFiles{});
         FAIL() << "a read-only file was written";
     } catch (const UserError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -327,7 +327,7 @@ TEST_F(AppSettingsTest, DefaultPathInTheConfigHomeOrBesideTheExecutableWhenAlrea
         const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config"));
         const std::string path = DefaultSettingsPath(gone);
         EXPECT_EQ(path, PathOf("config/tolvaro/tolvaro.ini"));
-        SaveAppSettings(path, TAppSettings{}, BuiltInWindowState(), RecentFiles{});
+        SaveAppSettings(path, AppSettings{}, BuiltInWindowState(), RecentFiles{});
         EXPECT_GE(FileSizeOf(path), 1);
     }
     const ScopedEnv xdg("XDG_CONFIG_HOME", "relative/ignored");

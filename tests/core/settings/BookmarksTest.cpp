@@ -1,4 +1,4 @@
-#include "settings/Bookmarks.h"
+#include "core/settings/Bookmarks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::settings {
 namespace {

@@ -1,11 +1,11 @@
-#include "settings/RecentFiles.h"
+#include "core/settings/RecentFiles.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
 #include "TempDirTest.h"
-#include "util/UserError.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::settings {
 namespace {

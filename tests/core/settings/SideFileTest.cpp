@@ -1,12 +1,12 @@
-#include "settings/SideFile.h"
+#include "core/settings/SideFile.h"
 
 #include <sys/stat.h>
 
 #include <vector>
 
 #include "TempDirTest.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::settings {
 namespace {

@@ -1,12 +1,12 @@
-#include "stats/ArchiveStats.h"
+#include "core/stats/ArchiveStats.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
-#include "store/MessageStore.h"
 
 namespace tolvaro::stats {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/MessageStore.h"
+#include "core/store/MessageStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/store/StoreTestSupport.h"
-#include "util/Cp1250.h"
-#include "util/UserError.h"
+#include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::store {
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/MessageStore.h"
-#include "util/Cp1250.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::store::testing {
 

@@ -1,4 +1,4 @@
-#include "store/SubstringIndex.h"
+#include "core/store/SubstringIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
-#include "store/MessageStore.h"
 
 namespace tolvaro::store {
 namespace {

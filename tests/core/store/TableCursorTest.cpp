@@ -1,4 +1,4 @@
-#include "store/TableCursor.h"
+#include "core/store/TableCursor.h"
 
 #include <gtest/gtest.h>
 

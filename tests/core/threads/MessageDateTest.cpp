@@ -1,4 +1,4 @@
-#include "threads/MessageDate.h"
+#include "core/threads/MessageDate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "threads/CivilDate.h"
+#include "core/threads/CivilDate.h"
 
 namespace tolvaro::threads {
 namespace {

@@ -1,4 +1,4 @@
-#include "threads/SubjectKey.h"
+#include "core/threads/SubjectKey.h"
 
 #include <gtest/gtest.h>
 

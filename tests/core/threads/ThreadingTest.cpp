@@ -1,4 +1,4 @@
-#include "threads/Threading.h"
+#include "core/threads/Threading.h"
 
 #include <gtest/gtest.h>
 

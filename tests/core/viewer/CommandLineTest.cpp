@@ -1,4 +1,4 @@
-#include "viewer/CommandLine.h"
+#include "core/viewer/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/store/StoreTestSupport.h"
-#include "util/UserError.h"
-#include "viewer/DatabaseSession.h"
+#include "core/util/UserError.h"
+#include "core/viewer/DatabaseSession.h"
 
 namespace tolvaro::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/DatabaseSession.h"
+#include "core/viewer/DatabaseSession.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/SideFile.h"
-#include "util/UserError.h"
+#include "core/settings/SideFile.h"
+#include "core/util/UserError.h"
 
 namespace tolvaro::viewer {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/LinkUnderPointer.h"
+#include "core/viewer/LinkUnderPointer.h"
 
 #include <gtest/gtest.h>
 

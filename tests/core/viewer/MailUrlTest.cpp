@@ -1,11 +1,11 @@
-#include "viewer/MailUrl.h"
+#include "core/viewer/MailUrl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "util/Cp1250.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::viewer {
 namespace {
