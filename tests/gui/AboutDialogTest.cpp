@@ -47,7 +47,7 @@ class AboutDialogTest : public QObject {
     void mailClickSendsTheVersionAsSubject() {
         AboutDialog about;
         about.show();
-        QLabel* mail = about.Link("lMail1");
+        QLabel* mail = about.Link("mailLink1");
         QVERIFY(mail);
         QTest::mouseClick(mail, Qt::LeftButton);
         QString expected = "mailto:" + mail->text() + "?subject=Tolvaro%20verze%20Verze:%20%20" +
@@ -65,11 +65,11 @@ class AboutDialogTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("doubleClick");
         QTest::addColumn<int>("opened");
-        QTest::newRow("web click") << "lWeb1" << false << 1;
-        QTest::newRow("second web click") << "lWeb2" << false << 1;
-        QTest::newRow("archive click") << "lArchive" << false << 1;
-        QTest::newRow("web double click") << "lWeb1" << true << 2;
-        QTest::newRow("mail double click") << "lMail2" << true << 1;
+        QTest::newRow("web click") << "webLink1" << false << 1;
+        QTest::newRow("second web click") << "webLink2" << false << 1;
+        QTest::newRow("archive click") << "archiveLink" << false << 1;
+        QTest::newRow("web double click") << "webLink1" << true << 2;
+        QTest::newRow("mail double click") << "mailLink2" << true << 1;
     }
     void linksOpenTheirAddress() {
         QFETCH(QString, name);
@@ -86,15 +86,15 @@ class AboutDialogTest : public QObject {
             QTest::mouseClick(link, Qt::LeftButton);
         }
         QCOMPARE(opened_.size(), opened);
-        if (!name.startsWith("lMail")) QCOMPARE(opened_.first(), link->text());
+        if (!name.startsWith("mailLink")) QCOMPARE(opened_.first(), link->text());
     }
 
     void rightButtonOffersCopyExceptOnTheArchive_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("mail") << "lMail1" << true;
-        QTest::newRow("web") << "lWeb2" << true;
-        QTest::newRow("archive") << "lArchive" << false;
+        QTest::newRow("mail") << "mailLink1" << true;
+        QTest::newRow("web") << "webLink2" << true;
+        QTest::newRow("archive") << "archiveLink" << false;
     }
     void rightButtonOffersCopyExceptOnTheArchive() {
         QFETCH(QString, name);

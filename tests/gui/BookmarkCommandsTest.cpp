@@ -235,16 +235,16 @@ class BookmarkCommandsTest : public QObject {
         WhenShown<EditBookmarksDialog>([&](EditBookmarksDialog* editor) {
             title = editor->windowTitle();
             editor->SelectPath({0, 1});
-            editor->btDel->click();
+            editor->deleteButton->click();
             editor->SelectPath({1});
-            editor->btUP->click();
+            editor->moveUpButton->click();
             // A folder left empty does not reach the menu.
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Prázdná");
                 dialog->OkButton()->click();
             });
-            editor->btNewFolder->click();
-            (ok ? editor->btOK : editor->btCancel)->click();
+            editor->newFolderButton->click();
+            (ok ? editor->OkButton() : editor->CancelButton())->click();
         });
         window->Commands().acBookmarkSetting->trigger();
         QCOMPARE(title, Cz("Editace záložek"));

@@ -105,9 +105,10 @@ class EditBookmarksDialogTest : public QObject {
                 editor_->Tree()->topLevelItem(1)->icon(0).cacheKey());
         const QStringList captions = {Cz("Doleva"),  Cz("&Nahoru"), Cz("&Dolů"),  Cz("&Nová"),
                                       Cz("&Smazat"), Cz("&OK"),     Cz("&Zrušit")};
-        const QList<QPushButton*> buttons = {editor_->btLeft,      editor_->btUP,  editor_->btDown,
-                                             editor_->btNewFolder, editor_->btDel, editor_->btOK,
-                                             editor_->btCancel};
+        const QList<QPushButton*> buttons = {editor_->moveLeftButton, editor_->moveUpButton,
+                                             editor_->moveDownButton, editor_->newFolderButton,
+                                             editor_->deleteButton,   editor_->OkButton(),
+                                             editor_->CancelButton()};
         for (int i = 0; i < buttons.size(); ++i) QCOMPARE(buttons[i]->text(), captions[i]);
     }
 
@@ -117,39 +118,40 @@ class EditBookmarksDialogTest : public QObject {
         QTest::addColumn<QString>("tree");
         QTest::addColumn<QString>("selectedAfter");
         QTest::newRow("popup up at the top of a level is off") << "0"
-                                                               << "acUp" << kSampleTree << "0";
+                                                               << "moveUp" << kSampleTree << "0";
         QTest::newRow("button up") << "1"
-                                   << "btUP"
+                                   << "moveUpButton"
                                    << "w [4], A{x [1], B{y [2], z [3]}}"
                                    << "0";
         QTest::newRow("popup down in a folder") << "0.1.0"
-                                                << "acDown"
+                                                << "moveDown"
                                                 << "A{x [1], B{z [3], y [2]}}, w [4]"
                                                 << "0.1.1";
-        QTest::newRow("button down at the end of a level") << "1"
-                                                           << "btDown" << kSampleTree << "1";
+        QTest::newRow("button down at the end of a level")
+            << "1"
+            << "moveDownButton" << kSampleTree << "1";
         QTest::newRow("popup left") << "0.1.0"
-                                    << "acLeft"
+                                    << "moveLeft"
                                     << "A{x [1], B{z [3]}, y [2]}, w [4]"
                                     << "0.2";
         QTest::newRow("popup left on the top level is off") << "0"
-                                                            << "acLeft" << kSampleTree << "0";
+                                                            << "moveLeft" << kSampleTree << "0";
         QTest::newRow("button left on the top level") << "0"
-                                                      << "btLeft"
+                                                      << "moveLeftButton"
                                                       << "w [4], A{x [1], B{y [2], z [3]}}"
                                                       << "1";
         QTest::newRow("popup delete of a folder") << "0.1"
-                                                  << "acbDelete"
+                                                  << "delete"
                                                   << "A{x [1]}, w [4]"
                                                   << "0.0";
         QTest::newRow("button delete") << "1"
-                                       << "btDel"
+                                       << "deleteButton"
                                        << "A{x [1], B{y [2], z [3]}}"
                                        << "0";
         QTest::newRow("buttons without a selection") << ""
-                                                     << "btDel" << kSampleTree << "";
+                                                     << "deleteButton" << kSampleTree << "";
         QTest::newRow("left without a selection") << ""
-                                                  << "btLeft" << kSampleTree << "";
+                                                  << "moveLeftButton" << kSampleTree << "";
     }
 
     void commands() {
@@ -187,14 +189,16 @@ class EditBookmarksDialogTest : public QObject {
         QFETCH(QString, enabled);
         Open(kSample);
         editor_->SelectPath(PathFrom(selected));
-        const QList<QAction*> actions = {editor_->acbRename, editor_->acbDelete, editor_->acLeft,
-                                         editor_->acUp, editor_->acDown};
+        const QList<QAction*> actions = {editor_->renameAction, editor_->deleteAction,
+                                         editor_->moveLeftAction, editor_->moveUpAction,
+                                         editor_->moveDownAction};
         for (int i = 0; i < actions.size(); ++i)
             QVERIFY2(actions[i]->isEnabled() == (enabled[i] == '1'),
                      qPrintable(actions[i]->objectName()));
-        QVERIFY(editor_->acbNewFolder->isEnabled());
-        for (QPushButton* button : {editor_->btLeft, editor_->btUP, editor_->btDown,
-                                    editor_->btNewFolder, editor_->btDel})
+        QVERIFY(editor_->newFolderAction->isEnabled());
+        for (QPushButton* button :
+             {editor_->moveLeftButton, editor_->moveUpButton, editor_->moveDownButton,
+              editor_->newFolderButton, editor_->deleteButton})
             QVERIFY(button->isEnabled());
     }
 
@@ -290,7 +294,7 @@ class EditBookmarksDialogTest : public QObject {
     void renamesAFolderInPlace() {
         Open(kSample);
         editor_->SelectPath({0});
-        editor_->acbRename->trigger();
+        editor_->renameAction->trigger();
         auto* field = editor_->Tree()->findChild<QLineEdit*>();
         QVERIFY(field);
         field->selectAll();

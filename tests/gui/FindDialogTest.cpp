@@ -60,8 +60,8 @@ class FindDialogTest : public QObject {
     void extendedBoxesMirrorEachOther_data() {
         QTest::addColumn<bool>("clickMirror");
         QTest::addColumn<int>("tabAfterChecking");
-        QTest::newRow("cbSpecial on the first tab brings the second") << false << 1;
-        QTest::newRow("cbSpec keeps the tab") << true << 2;
+        QTest::newRow("the extended box on the first page brings the second") << false << 1;
+        QTest::newRow("the extended box on the second page keeps it") << true << 2;
     }
     void extendedBoxesMirrorEachOther() {
         QFETCH(bool, clickMirror);

@@ -51,8 +51,8 @@ class NewBookmarkDialogTest : public QObject {
         QVERIFY(focusedAndSelected);
         QCOMPARE(dialog.windowTitle(), Cz("Nová záložka"));
         QCOMPARE(dialog.PromptLabel()->text(), Cz("Název nové záložky:"));
-        QCOMPARE(dialog.PromptLabel()->objectName(), QString("Label1"));
-        QCOMPARE(dialog.NameField()->objectName(), QString("edNazev"));
+        QCOMPARE(dialog.PromptLabel()->objectName(), QString("nameLabel"));
+        QCOMPARE(dialog.NameField()->objectName(), QString("name"));
         QCOMPARE(dialog.OkButton()->text(), Cz("&OK"));
         QCOMPARE(dialog.CancelButton()->text(), Cz("&Zrušit"));
         // The field keeps its text for the next use.

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -22,18 +23,18 @@ std::optional<import::InputKind> AskWithDialog(KindDialog& dialog) {
 KindDialog::KindDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName("fGetKindOfFile");
+    setObjectName("kindDialog");
     setWindowTitle(Cz("Výběr druhu vstupních dat"));
 
-    rgKind_ = new QGroupBox(Cz(" Výběr formátu vstupních dat "));
-    rgKind_->setObjectName("rgKind");
+    kinds_ = new QGroupBox(Cz(" Výběr formátu vstupních dat "));
+    kinds_->setObjectName("kinds");
     items_[0] =
         new QRadioButton(Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"));
     items_[1] = new QRadioButton(Cz("Data ve více souborech (ve formátu archívu na webu)"));
     items_[2] = new QRadioButton(Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
     items_[3] = new QRadioButton(Cz("Adresář Maildir"));
     auto* group = new QButtonGroup(this);
-    auto* items = new QVBoxLayout(rgKind_);
+    auto* items = new QVBoxLayout(kinds_);
     items->setContentsMargins(12, 8, 12, 8);
     for (int index = 0; index < 4; ++index) {
         group->addButton(items_[index], index);
@@ -41,23 +42,12 @@ KindDialog::KindDialog(QWidget* parent)
     }
     items_[0]->setChecked(true);
 
-    btOK_ = new QPushButton(Cz("&OK"));
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = new QPushButton(Cz("&Zrušit"));
-    btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(rgKind_);
-    layout->addLayout(buttons);
+    layout->addWidget(kinds_);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <functional>
 #include <optional>
 
@@ -23,16 +24,15 @@ class KindDialog : public QDialog {
     import::InputKind Kind() const;
     void SetKind(import::InputKind kind);
 
-    QGroupBox* KindGroup() const { return rgKind_; }
+    QGroupBox* KindGroup() const { return kinds_; }
     QRadioButton* KindItem(int index) const { return items_[index]; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
   private:
-    QGroupBox* rgKind_;
+    QGroupBox* kinds_;
     QRadioButton* items_[4];
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 // Shows the dialog modally: the kind selected when the user pressed OK, nothing otherwise.

@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -70,7 +71,7 @@ QStringList SelectDirDialog::Places() {
 SelectDirDialog::SelectDirDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName("fSelectDir");
+    setObjectName("selectDirDialog");
     setWindowTitle(Cz("Výběr adresáře"));
 
     model_ = new QFileSystemModel(this);
@@ -78,53 +79,42 @@ SelectDirDialog::SelectDirDialog(QWidget* parent)
     model_->setRootPath(QDir::rootPath());
     model_->setReadOnly(true);
 
-    lPath_ = new QLabel;
-    lPath_->setObjectName("lPath");
-    lPath_->setTextFormat(Qt::PlainText);
-    lPath_->setFixedWidth(300);
-    lPath_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lPath_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    path_ = new QLabel;
+    path_->setObjectName("path");
+    path_->setTextFormat(Qt::PlainText);
+    path_->setFixedWidth(300);
+    path_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    lbDirectory_ = new QTreeView;
-    lbDirectory_->setObjectName("lbDirectory");
-    lbDirectory_->setModel(model_);
-    for (int column = 1; column < model_->columnCount(); ++column) lbDirectory_->hideColumn(column);
-    lbDirectory_->header()->hide();
-    lbDirectory_->setFixedSize(300, 260);
-    lbDirectory_->setUniformRowHeights(true);
-    connect(lbDirectory_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    tree_ = new QTreeView;
+    tree_->setObjectName("directories");
+    tree_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
+    tree_->header()->hide();
+    tree_->setFixedSize(300, 260);
+    tree_->setUniformRowHeights(true);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { SelectionChanged(); });
-    connect(lbDirectory_, &QTreeView::doubleClicked, lbDirectory_, &QTreeView::expand);
+    connect(tree_, &QTreeView::doubleClicked, tree_, &QTreeView::expand);
 
-    cbDrive_ = new QComboBox;
-    cbDrive_->setObjectName("cbDrive");
+    places_ = new QComboBox;
+    places_->setObjectName("places");
     for (const QString& place : Places()) {
         const QString caption =
             place == QDir::homePath() ? Cz("Domovský adresář (") + place + ")" : place;
-        cbDrive_->addItem(caption, place);
+        places_->addItem(caption, place);
     }
-    cbDrive_->setFixedWidth(300);
-    connect(cbDrive_, &QComboBox::activated, this, &SelectDirDialog::PlaceChosen);
+    places_->setFixedWidth(300);
+    connect(places_, &QComboBox::activated, this, &SelectDirDialog::PlaceChosen);
 
-    btOK_ = new QPushButton("OK");
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = new QPushButton(Cz("&Zrušit"));
-    btCancel_->setObjectName("BitBtn2");
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(lPath_);
-    layout->addWidget(lbDirectory_);
-    layout->addWidget(cbDrive_);
-    layout->addLayout(buttons);
+    layout->addWidget(path_);
+    layout->addWidget(tree_);
+    layout->addWidget(places_);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     SetDirectory(QDir::currentPath());
@@ -143,35 +133,35 @@ void SelectDirDialog::SetDirectory(const QString& directory) {
     const QModelIndex index = model_->index(QDir::cleanPath(info.absoluteFilePath()));
     if (!index.isValid()) return;
     for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
-        lbDirectory_->expand(above);
-    lbDirectory_->setCurrentIndex(index);
-    lbDirectory_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        tree_->expand(above);
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     SelectionChanged();
 }
 
 QString SelectDirDialog::Directory() const {
-    const QModelIndex current = lbDirectory_->currentIndex();
+    const QModelIndex current = tree_->currentIndex();
     return current.isValid() ? model_->filePath(current) : QString();
 }
 
 void SelectDirDialog::SelectionChanged() {
     const QString directory = Directory();
-    lPath_->setText(directory);
-    lPath_->setToolTip(directory);
-    btOK_->setEnabled(!directory.isEmpty());
+    path_->setText(directory);
+    path_->setToolTip(directory);
+    OkButton()->setEnabled(!directory.isEmpty());
     SyncPlaceBox(directory);
 }
 
 void SelectDirDialog::PlaceChosen(int index) {
-    SetDirectory(cbDrive_->itemData(index).toString());
-    lbDirectory_->expand(lbDirectory_->currentIndex());
+    SetDirectory(places_->itemData(index).toString());
+    tree_->expand(tree_->currentIndex());
 }
 
 void SelectDirDialog::SyncPlaceBox(const QString& directory) {
     QStringList places;
-    for (int index = 0; index < cbDrive_->count(); ++index)
-        places << cbDrive_->itemData(index).toString();
-    cbDrive_->setCurrentIndex(PlaceIndexOf(places, directory));
+    for (int index = 0; index < places_->count(); ++index)
+        places << places_->itemData(index).toString();
+    places_->setCurrentIndex(PlaceIndexOf(places, directory));
 }
 
 }  // namespace tolvaro::gui

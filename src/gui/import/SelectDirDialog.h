@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 #include <QStringList>
 
@@ -30,11 +31,11 @@ class SelectDirDialog : public QDialog {
     // The directory selected in the tree, without a trailing "/" except for the root.
     QString Directory() const;
 
-    QLabel* PathLabel() const { return lPath_; }
-    QTreeView* DirectoryTree() const { return lbDirectory_; }
-    QComboBox* PlaceBox() const { return cbDrive_; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    QLabel* PathLabel() const { return path_; }
+    QTreeView* DirectoryTree() const { return tree_; }
+    QComboBox* PlaceBox() const { return places_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
     // The places a user expects to start from: "/", the home directory, then the mounted
     // volumes a person keeps files on (pseudo and system file systems left out), each once.
@@ -46,11 +47,10 @@ class SelectDirDialog : public QDialog {
     void SyncPlaceBox(const QString& directory);
 
     QFileSystemModel* model_;
-    QLabel* lPath_;
-    QTreeView* lbDirectory_;
-    QComboBox* cbDrive_;
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    QLabel* path_;
+    QTreeView* tree_;
+    QComboBox* places_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

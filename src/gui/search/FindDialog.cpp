@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gui/search/NumEdit.h"
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -33,88 +34,78 @@ search::ConditionMode ModeOf(const QComboBox* list) {
 }  // namespace
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fFind");
+    setObjectName("findDialog");
     setWindowTitle(Cz("Vyhledávání"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    pcFind_ = new QTabWidget;
-    pcFind_->setObjectName("pcFind");
-    pcFind_->addTab(BuildNormalTab(), Cz("Obecné"));
-    pcFind_->addTab(BuildSpecialTab(), Cz("Rozšířené"));
-    pcFind_->addTab(BuildMethodTab(), Cz("Způsob"));
+    pages_ = new QTabWidget;
+    pages_->setObjectName("pages");
+    pages_->addTab(BuildNormalTab(), Cz("Obecné"));
+    pages_->addTab(BuildSpecialTab(), Cz("Rozšířené"));
+    pages_->addTab(BuildMethodTab(), Cz("Způsob"));
 
-    btOK_ = new QPushButton(Cz("&OK"));
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = new QPushButton(Cz("&Zrušit"));
-    btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &FindDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &FindDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pcFind_);
-    layout->addLayout(buttons);
+    layout->addWidget(pages_);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    neCount_->setText(QStringLiteral("0"));
-    pcFind_->setCurrentIndex(0);
+    limit_->setText(QStringLiteral("0"));
+    pages_->setCurrentIndex(0);
     EnableConditions(false);
 }
 
 QWidget* FindDialog::BuildNormalTab() {
     auto* page = new QWidget;
-    page->setObjectName("tsNormal");
+    page->setObjectName("generalPage");
 
-    cbFindWord_ = new QComboBox;
-    cbFindWord_->setObjectName("cbFindWord");
-    cbFindWord_->setEditable(true);
+    expression_ = new QComboBox;
+    expression_->setObjectName("expression");
+    expression_->setEditable(true);
     // The search command keeps the history; the combo only offers it.
-    cbFindWord_->setInsertPolicy(QComboBox::NoInsert);
+    expression_->setInsertPolicy(QComboBox::NoInsert);
     // Completing from the history as one types turns "Hofman" and Enter into an older, longer
     // expression; what was typed is what runs, and the history stays in the drop-down.
-    cbFindWord_->setCompleter(nullptr);
-    cbFindWord_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbFindWord_->setMinimumContentsLength(36);
+    expression_->setCompleter(nullptr);
+    expression_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    expression_->setMinimumContentsLength(36);
     auto* label = new QLabel(Cz("&Hledané slovo (výraz):"));
-    label->setObjectName("Label1");
-    label->setBuddy(cbFindWord_);
+    label->setObjectName("expressionLabel");
+    label->setBuddy(expression_);
 
-    cbCaseSensitiv_ = new QCheckBox(Cz("Rozlišovat malá a velká písmenka"));
-    cbCaseSensitiv_->setObjectName("cbCaseSensitiv");
-    cbIgnoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku"));
-    cbIgnoreDiacritics_->setObjectName("cbIgnoreDiacritics");
-    cbSubjectToo_ = new QCheckBox(Cz("Hledat i v subjectu zprávy"));
-    cbSubjectToo_->setObjectName("cbSubjectToo");
-    cbSubjectToo_->setChecked(true);
-    cbSpecial_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
-    cbSpecial_->setObjectName("cbSpecial");
-    connect(cbSpecial_, &QCheckBox::clicked, this, &FindDialog::cbSpecialClick);
+    caseSensitive_ = new QCheckBox(Cz("Rozlišovat malá a velká písmenka"));
+    caseSensitive_->setObjectName("caseSensitive");
+    ignoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku"));
+    ignoreDiacritics_->setObjectName("ignoreDiacritics");
+    subjectToo_ = new QCheckBox(Cz("Hledat i v subjectu zprávy"));
+    subjectToo_->setObjectName("subjectToo");
+    subjectToo_->setChecked(true);
+    extended_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
+    extended_->setObjectName("extended");
+    connect(extended_, &QCheckBox::clicked, this, &FindDialog::ExtendedToggledOnGeneralPage);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(label);
-    layout->addWidget(cbFindWord_);
+    layout->addWidget(expression_);
     layout->addSpacing(8);
-    layout->addWidget(cbCaseSensitiv_);
-    layout->addWidget(cbIgnoreDiacritics_);
-    layout->addWidget(cbSubjectToo_);
-    layout->addWidget(cbSpecial_);
+    layout->addWidget(caseSensitive_);
+    layout->addWidget(ignoreDiacritics_);
+    layout->addWidget(subjectToo_);
+    layout->addWidget(extended_);
     layout->addStretch(1);
     return page;
 }
 
 QWidget* FindDialog::BuildSpecialTab() {
     auto* page = new QWidget;
-    page->setObjectName("tsSpecial");
+    page->setObjectName("conditionsPage");
 
-    cbSpec_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
-    cbSpec_->setObjectName("cbSpec");
-    connect(cbSpec_, &QCheckBox::clicked, this, &FindDialog::cbSpecClick);
+    extendedMirror_ = new QCheckBox(Cz("Použít rozšířené vyhledávání"));
+    extendedMirror_->setObjectName("extendedMirror");
+    connect(extendedMirror_, &QCheckBox::clicked, this,
+            &FindDialog::ExtendedToggledOnConditionsPage);
 
     auto* grid = new QGridLayout;
     auto addCondition = [this, grid](int row, const char* labelName, const char* caption,
@@ -131,27 +122,28 @@ QWidget* FindDialog::BuildSpecialTab() {
         grid->addWidget(mode, row, 2);
         conditionControls_.insert(conditionControls_.end(), {label, edit, mode});
     };
-    addCondition(0, "Label5", "Nadpis:", edSubject_, "edSubject", cbSubject_, "cbSubject");
-    addCondition(1, "Label6", "Autor:", edFrom_, "edFrom", cbFrom_, "cbFrom");
-    addCondition(2, "Label7", "Datum:", edDate_, "edDate", cbDate_, "cbDate");
+    addCondition(0, "subjectLabel", "Nadpis:", subjectText_, "subjectText", subjectMode_,
+                 "subjectMode");
+    addCondition(1, "authorLabel", "Autor:", authorText_, "authorText", authorMode_, "authorMode");
+    addCondition(2, "dateLabel", "Datum:", dateText_, "dateText", dateMode_, "dateMode");
     grid->setColumnStretch(1, 1);
 
-    neCount_ = new NumEdit;
-    neCount_->setObjectName("neCount");
-    neCount_->SetEnableHexa(true);
-    neCount_->setFixedWidth(80);
+    limit_ = new NumEdit;
+    limit_->setObjectName("limit");
+    limit_->SetEnableHexa(true);
+    limit_->setFixedWidth(80);
     auto* countLabel = new QLabel(Cz("Nalézt pouze prvních X příspěvků:"));
-    countLabel->setObjectName("Label2");
-    countLabel->setBuddy(neCount_);
-    conditionControls_.insert(conditionControls_.end(), {countLabel, neCount_});
+    countLabel->setObjectName("limitLabel");
+    countLabel->setBuddy(limit_);
+    conditionControls_.insert(conditionControls_.end(), {countLabel, limit_});
 
     auto* count = new QHBoxLayout;
     count->addWidget(countLabel);
-    count->addWidget(neCount_);
+    count->addWidget(limit_);
     count->addStretch(1);
 
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(cbSpec_);
+    layout->addWidget(extendedMirror_);
     layout->addSpacing(4);
     layout->addLayout(grid);
     layout->addSpacing(4);
@@ -162,19 +154,19 @@ QWidget* FindDialog::BuildSpecialTab() {
 
 QWidget* FindDialog::BuildMethodTab() {
     auto* page = new QWidget;
-    page->setObjectName("tsMethod");
+    page->setObjectName("methodPage");
 
     auto* group = new QGroupBox(Cz(" Způsob hledání "));
-    group->setObjectName("rgMethod");
+    group->setObjectName("method");
     auto* items = new QVBoxLayout(group);
     const char* captions[] = {"Hledat ve všech příspěvcích",
                               "Hledat pouze v těchto vybraných příspěvcích",
                               "Pokračovat v hledání (dohledat další)"};
     for (int method = 0; method < 3; ++method) {
-        rgMethod_[method] = new QRadioButton(Cz(captions[method]));
-        items->addWidget(rgMethod_[method]);
+        methodItems_[method] = new QRadioButton(Cz(captions[method]));
+        items->addWidget(methodItems_[method]);
     }
-    rgMethod_[0]->setChecked(true);
+    methodItems_[0]->setChecked(true);
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -184,34 +176,34 @@ QWidget* FindDialog::BuildMethodTab() {
 
 void FindDialog::SetHistory(const std::vector<std::string>& history) {
     // Refilling the list would put its first entry into the edit; the typed text stays.
-    const QString typed = cbFindWord_->currentText();
-    cbFindWord_->clear();
-    for (const std::string& entry : history) cbFindWord_->addItem(ToQt(entry));
-    cbFindWord_->setCurrentIndex(-1);
-    cbFindWord_->setEditText(typed);
+    const QString typed = expression_->currentText();
+    expression_->clear();
+    for (const std::string& entry : history) expression_->addItem(ToQt(entry));
+    expression_->setCurrentIndex(-1);
+    expression_->setEditText(typed);
 }
 
 std::string FindDialog::ExpressionText() const {
-    return ToCp1250(cbFindWord_->currentText());
+    return ToCp1250(expression_->currentText());
 }
 
 search::SearchRequest FindDialog::Request() const {
     search::SearchRequest request;
     request.Expression = ExpressionText();
-    request.CaseSensitive = cbCaseSensitiv_->isChecked();
-    request.IgnoreDiacritics = cbIgnoreDiacritics_->isChecked();
-    request.SubjectToo = cbSubjectToo_->isChecked();
-    request.Extended = cbSpecial_->isChecked();
-    request.SubjectText = ToCp1250(edSubject_->text());
-    request.SubjectMode = ModeOf(cbSubject_);
-    request.AuthorText = ToCp1250(edFrom_->text());
-    request.AuthorMode = ModeOf(cbFrom_);
-    request.DateText = ToCp1250(edDate_->text());
-    request.DateMode = ModeOf(cbDate_);
-    request.Limit = search::LimitFromCountText(ToCp1250(neCount_->text()), request.Extended);
+    request.CaseSensitive = caseSensitive_->isChecked();
+    request.IgnoreDiacritics = ignoreDiacritics_->isChecked();
+    request.SubjectToo = subjectToo_->isChecked();
+    request.Extended = extended_->isChecked();
+    request.SubjectText = ToCp1250(subjectText_->text());
+    request.SubjectMode = ModeOf(subjectMode_);
+    request.AuthorText = ToCp1250(authorText_->text());
+    request.AuthorMode = ModeOf(authorMode_);
+    request.DateText = ToCp1250(dateText_->text());
+    request.DateMode = ModeOf(dateMode_);
+    request.Limit = search::LimitFromCountText(ToCp1250(limit_->text()), request.Extended);
     request.Method = search::SearchMethod::All;
-    if (rgMethod_[1]->isChecked()) request.Method = search::SearchMethod::WithinFound;
-    if (rgMethod_[2]->isChecked()) request.Method = search::SearchMethod::Continue;
+    if (methodItems_[1]->isChecked()) request.Method = search::SearchMethod::WithinFound;
+    if (methodItems_[2]->isChecked()) request.Method = search::SearchMethod::Continue;
     return request;
 }
 
@@ -221,27 +213,27 @@ void FindDialog::showEvent(QShowEvent* event) {
         const QWidget* owner = parentWidget()->window();
         move(owner->frameGeometry().center() - rect().center());
     }
-    FormActivate();
+    PrepareForShowing();
 }
 
-void FindDialog::FormActivate() {
-    pcFind_->setCurrentIndex(0);
-    cbFindWord_->setFocus();
-    rgMethod_[1]->setEnabled(foundSetAvailable_);
-    rgMethod_[2]->setEnabled(foundSetAvailable_);
-    rgMethod_[0]->setChecked(true);
+void FindDialog::PrepareForShowing() {
+    pages_->setCurrentIndex(0);
+    expression_->setFocus();
+    methodItems_[1]->setEnabled(foundSetAvailable_);
+    methodItems_[2]->setEnabled(foundSetAvailable_);
+    methodItems_[0]->setChecked(true);
 }
 
-void FindDialog::cbSpecialClick() {
-    const bool on = cbSpecial_->isChecked();
-    cbSpec_->setChecked(on);
+void FindDialog::ExtendedToggledOnGeneralPage() {
+    const bool on = extended_->isChecked();
+    extendedMirror_->setChecked(on);
     EnableConditions(on);
-    if (on) pcFind_->setCurrentIndex(1);
+    if (on) pages_->setCurrentIndex(1);
 }
 
-void FindDialog::cbSpecClick() {
-    const bool on = cbSpec_->isChecked();
-    cbSpecial_->setChecked(on);
+void FindDialog::ExtendedToggledOnConditionsPage() {
+    const bool on = extendedMirror_->isChecked();
+    extended_->setChecked(on);
     EnableConditions(on);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class FindDialog : public QDialog {
   public:
     explicit FindDialog(QWidget* parent = nullptr);
 
-    // The drop-down history of cbFindWord (code page 1250, the most recent first). The typed
+    // The drop-down history of the expression (code page 1250, the most recent first). The typed
     // expression stays as it is.
     void SetHistory(const std::vector<std::string>& history);
     // Searching within the found messages and continuing need a found set.
@@ -39,23 +40,23 @@ class FindDialog : public QDialog {
     // The expression as typed, in code page 1250.
     std::string ExpressionText() const;
 
-    QTabWidget* Pages() const { return pcFind_; }
-    QComboBox* FindWord() const { return cbFindWord_; }
-    QCheckBox* CaseSensitive() const { return cbCaseSensitiv_; }
-    QCheckBox* IgnoreDiacritics() const { return cbIgnoreDiacritics_; }
-    QCheckBox* SubjectToo() const { return cbSubjectToo_; }
-    QCheckBox* Special() const { return cbSpecial_; }
-    QCheckBox* ExtendedMirror() const { return cbSpec_; }
-    QLineEdit* SubjectEdit() const { return edSubject_; }
-    QComboBox* SubjectMode() const { return cbSubject_; }
-    QLineEdit* FromEdit() const { return edFrom_; }
-    QComboBox* FromMode() const { return cbFrom_; }
-    QLineEdit* DateEdit() const { return edDate_; }
-    QComboBox* DateMode() const { return cbDate_; }
-    NumEdit* Count() const { return neCount_; }
-    QRadioButton* MethodItem(int method) const { return rgMethod_[method]; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    QTabWidget* Pages() const { return pages_; }
+    QComboBox* FindWord() const { return expression_; }
+    QCheckBox* CaseSensitive() const { return caseSensitive_; }
+    QCheckBox* IgnoreDiacritics() const { return ignoreDiacritics_; }
+    QCheckBox* SubjectToo() const { return subjectToo_; }
+    QCheckBox* Special() const { return extended_; }
+    QCheckBox* ExtendedMirror() const { return extendedMirror_; }
+    QLineEdit* SubjectEdit() const { return subjectText_; }
+    QComboBox* SubjectMode() const { return subjectMode_; }
+    QLineEdit* FromEdit() const { return authorText_; }
+    QComboBox* FromMode() const { return authorMode_; }
+    QLineEdit* DateEdit() const { return dateText_; }
+    QComboBox* DateMode() const { return dateMode_; }
+    NumEdit* Count() const { return limit_; }
+    QRadioButton* MethodItem(int method) const { return methodItems_[method]; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
     // The controls of the "Rozšířené" tab that follow the extended mode, labels included.
     const std::vector<QWidget*>& ConditionControls() const { return conditionControls_; }
 
@@ -67,31 +68,30 @@ class FindDialog : public QDialog {
     QWidget* BuildSpecialTab();
     QWidget* BuildMethodTab();
 
-    void FormActivate();
-    void cbSpecialClick();
-    void cbSpecClick();
+    void PrepareForShowing();
+    void ExtendedToggledOnGeneralPage();
+    void ExtendedToggledOnConditionsPage();
     void EnableConditions(bool enabled);
 
     bool foundSetAvailable_ = false;
     std::vector<QWidget*> conditionControls_;
 
-    QTabWidget* pcFind_;
-    QComboBox* cbFindWord_ = nullptr;
-    QCheckBox* cbCaseSensitiv_ = nullptr;
-    QCheckBox* cbIgnoreDiacritics_ = nullptr;
-    QCheckBox* cbSubjectToo_ = nullptr;
-    QCheckBox* cbSpecial_ = nullptr;
-    QCheckBox* cbSpec_ = nullptr;
-    QLineEdit* edSubject_ = nullptr;
-    QComboBox* cbSubject_ = nullptr;
-    QLineEdit* edFrom_ = nullptr;
-    QComboBox* cbFrom_ = nullptr;
-    QLineEdit* edDate_ = nullptr;
-    QComboBox* cbDate_ = nullptr;
-    NumEdit* neCount_ = nullptr;
-    QRadioButton* rgMethod_[3] = {};
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    QTabWidget* pages_;
+    QComboBox* expression_ = nullptr;
+    QCheckBox* caseSensitive_ = nullptr;
+    QCheckBox* ignoreDiacritics_ = nullptr;
+    QCheckBox* subjectToo_ = nullptr;
+    QCheckBox* extended_ = nullptr;
+    QCheckBox* extendedMirror_ = nullptr;
+    QLineEdit* subjectText_ = nullptr;
+    QComboBox* subjectMode_ = nullptr;
+    QLineEdit* authorText_ = nullptr;
+    QComboBox* authorMode_ = nullptr;
+    QLineEdit* dateText_ = nullptr;
+    QComboBox* dateMode_ = nullptr;
+    NumEdit* limit_ = nullptr;
+    QRadioButton* methodItems_[3] = {};
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

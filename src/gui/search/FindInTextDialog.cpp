@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -19,45 +20,33 @@ std::vector<QString> MemoLines(const QString& text) {
 }
 
 FindInTextDialog::FindInTextDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fFindInText");
+    setObjectName("findInTextDialog");
     setWindowTitle(Cz("Vyhledávání v textu"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    memFindWords_ = new QPlainTextEdit;
-    memFindWords_->setObjectName("memFindWords");
+    words_ = new QPlainTextEdit;
+    words_->setObjectName("words");
     // Every line is one entry of the list, so a long one scrolls rather than wraps.
-    memFindWords_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memFindWords_->setTabChangesFocus(true);
-    memFindWords_->setFixedSize(300, 160);
+    words_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    words_->setTabChangesFocus(true);
+    words_->setFixedSize(300, 160);
     auto* label = new QLabel(Cz("&Hledané slova (každé slovo na nový řádek):"));
-    label->setObjectName("Label1");
-    label->setBuddy(memFindWords_);
+    label->setObjectName("wordsLabel");
+    label->setBuddy(words_);
 
-    btOK_ = new QPushButton(Cz("&OK"));
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = new QPushButton(Cz("&Zrušit"));
-    btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &FindInTextDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &FindInTextDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(memFindWords_);
-    layout->addLayout(buttons);
+    layout->addWidget(words_);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 std::vector<std::string> FindInTextDialog::Words() const {
     std::vector<std::string> words;
-    for (const QString& line : MemoLines(memFindWords_->toPlainText()))
-        words.push_back(ToCp1250(line));
+    for (const QString& line : MemoLines(words_->toPlainText())) words.push_back(ToCp1250(line));
     return words;
 }
 
@@ -67,7 +56,7 @@ void FindInTextDialog::SetWords(const std::vector<std::string>& words) {
     QString text = lines.join(QLatin1Char('\n'));
     // A last empty line needs its own line break, or reading the memo back would lose it.
     if (!words.empty() && words.back().empty()) text += QLatin1Char('\n');
-    memFindWords_->setPlainText(text);
+    words_->setPlainText(text);
 }
 
 void FindInTextDialog::showEvent(QShowEvent* event) {
@@ -76,7 +65,7 @@ void FindInTextDialog::showEvent(QShowEvent* event) {
         const QWidget* owner = parentWidget()->window();
         move(owner->frameGeometry().center() - rect().center());
     }
-    memFindWords_->setFocus();
+    words_->setFocus();
 }
 
 }  // namespace tolvaro::gui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 #include <string>
 #include <vector>
@@ -23,17 +24,16 @@ class FindInTextDialog : public QDialog {
     std::vector<std::string> Words() const;
     void SetWords(const std::vector<std::string>& words);
 
-    QPlainTextEdit* Memo() const { return memFindWords_; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    QPlainTextEdit* Memo() const { return words_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    QPlainTextEdit* memFindWords_;
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    QPlainTextEdit* words_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 // The lines of a memo's text in the same way as Words().

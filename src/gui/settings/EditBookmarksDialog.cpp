@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "gui/settings/NewBookmarkDialog.h"
+#include "gui/util/DialogButtons.h"
 #include "gui/util/Icons.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -80,41 +81,41 @@ void BookmarkTreeWidget::dropEvent(QDropEvent* event) {
 
 EditBookmarksDialog::EditBookmarksDialog(QWidget* parent, NewBookmarkDialog& nameDialog)
     : QDialog(parent), nameDialog_(nameDialog) {
-    setObjectName("fEditMenuBook");
+    setObjectName("editBookmarksDialog");
     setWindowTitle(Cz("Editace záložek"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
     setMinimumSize(355, 275);
     resize(420, 330);
 
-    tvBook_ = new BookmarkTreeWidget(this);
-    tvBook_->setObjectName("tvBook");
-    tvBook_->setHeaderHidden(true);
-    tvBook_->setColumnCount(1);
-    tvBook_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvBook_->setDragEnabled(true);
-    tvBook_->setAcceptDrops(true);
-    tvBook_->setDropIndicatorShown(true);
-    tvBook_->setDragDropMode(QAbstractItemView::InternalMove);
-    tvBook_->setEditTriggers(QAbstractItemView::SelectedClicked);
-    tvBook_->setContextMenuPolicy(Qt::CustomContextMenu);
+    treeView_ = new BookmarkTreeWidget(this);
+    treeView_->setObjectName("tree");
+    treeView_->setHeaderHidden(true);
+    treeView_->setColumnCount(1);
+    treeView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    treeView_->setDragEnabled(true);
+    treeView_->setAcceptDrops(true);
+    treeView_->setDropIndicatorShown(true);
+    treeView_->setDragDropMode(QAbstractItemView::InternalMove);
+    treeView_->setEditTriggers(QAbstractItemView::SelectedClicked);
+    treeView_->setContextMenuPolicy(Qt::CustomContextMenu);
     // The selection stays visible while a button has the focus.
-    QPalette palette = tvBook_->palette();
+    QPalette palette = treeView_->palette();
     palette.setBrush(QPalette::Inactive, QPalette::Highlight,
                      palette.brush(QPalette::Active, QPalette::Highlight));
     palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                      palette.brush(QPalette::Active, QPalette::HighlightedText));
-    tvBook_->setPalette(palette);
+    treeView_->setPalette(palette);
 
-    tvBook_->bookmarkEditRequested = [this](QTreeWidgetItem* item) { RenameBookmark(item); };
-    tvBook_->dropped = [this](const QPoint& at) { DropAt(at); };
-    connect(tvBook_, &QTreeWidget::itemChanged, this,
+    treeView_->bookmarkEditRequested = [this](QTreeWidgetItem* item) { RenameBookmark(item); };
+    treeView_->dropped = [this](const QPoint& at) { DropAt(at); };
+    connect(treeView_, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item) { FolderRenamed(item); });
-    connect(tvBook_, &QTreeWidget::itemExpanded, this,
+    connect(treeView_, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { ExpansionChanged(item, true); });
-    connect(tvBook_, &QTreeWidget::itemCollapsed, this,
+    connect(treeView_, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { ExpansionChanged(item, false); });
-    connect(tvBook_, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
+    connect(treeView_, &QTreeWidget::currentItemChanged, this, [this] { UpdateActions(); });
 
     BuildActions();
 
@@ -124,34 +125,31 @@ EditBookmarksDialog::EditBookmarksDialog(QWidget* parent, NewBookmarkDialog& nam
         created->setAutoDefault(false);
         return created;
     };
-    btLeft = button("btLeft", "Doleva");
-    btUP = button("btUP", "&Nahoru");
-    btDown = button("btDown", "&Dolů");
-    btNewFolder = button("btNewFolder", "&Nová");
-    btDel = button("btDel", "&Smazat");
-    btOK = button("btOK", "&OK");
-    btOK->setDefault(true);
-    btCancel = button("btCancel", "&Zrušit");
+    moveLeftButton = button("moveLeftButton", "Doleva");
+    moveUpButton = button("moveUpButton", "&Nahoru");
+    moveDownButton = button("moveDownButton", "&Dolů");
+    newFolderButton = button("newFolderButton", "&Nová");
+    deleteButton = button("deleteButton", "&Smazat");
+    buttons_ = DialogButtons(*this);
+    buttons_->setOrientation(Qt::Vertical);
 
-    connect(btLeft, &QPushButton::clicked, this, [this] { MoveLeft(); });
-    connect(btUP, &QPushButton::clicked, this, [this] { MoveUp(); });
-    connect(btDown, &QPushButton::clicked, this, [this] { MoveDown(); });
-    connect(btNewFolder, &QPushButton::clicked, this, [this] { NewFolder(); });
-    connect(btDel, &QPushButton::clicked, this, [this] { Delete(); });
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(moveLeftButton, &QPushButton::clicked, this, [this] { MoveLeft(); });
+    connect(moveUpButton, &QPushButton::clicked, this, [this] { MoveUp(); });
+    connect(moveDownButton, &QPushButton::clicked, this, [this] { MoveDown(); });
+    connect(newFolderButton, &QPushButton::clicked, this, [this] { NewFolder(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { Delete(); });
 
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* moving : {btLeft, btUP, btDown}) buttons->addWidget(moving);
+    for (QPushButton* moving : {moveLeftButton, moveUpButton, moveDownButton})
+        buttons->addWidget(moving);
     buttons->addSpacing(12);
-    buttons->addWidget(btNewFolder);
-    buttons->addWidget(btDel);
+    buttons->addWidget(newFolderButton);
+    buttons->addWidget(deleteButton);
     buttons->addStretch(1);
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    buttons->addWidget(buttons_);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(tvBook_, 1);
+    layout->addWidget(treeView_, 1);
     layout->addLayout(buttons);
 }
 
@@ -165,25 +163,25 @@ void EditBookmarksDialog::BuildActions() {
         connect(created, &QAction::triggered, this, [this, command] { (this->*command)(); });
         return created;
     };
-    acbNewFolder = action("acbNewFolder", "&Nová složka", QKeySequence(Qt::Key_Insert),
-                          &EditBookmarksDialog::NewFolder);
-    acbRename =
-        action("acbRename", "&Přejmenovat", QKeySequence(Qt::Key_F2), &EditBookmarksDialog::Rename);
-    acbDelete =
-        action("acbDelete", "&Smazat", QKeySequence(Qt::Key_Delete), &EditBookmarksDialog::Delete);
-    acLeft = action("acLeft", "Doleva", {}, &EditBookmarksDialog::MoveLeft);
-    acUp = action("acUp", "&Nahoru", {}, &EditBookmarksDialog::MoveUp);
-    acDown = action("acDown", "&Dolů", {}, &EditBookmarksDialog::MoveDown);
-    acbNewFolder->setIcon(CommandIcon("acBookmarks"));
+    newFolderAction = action("newFolder", "&Nová složka", QKeySequence(Qt::Key_Insert),
+                             &EditBookmarksDialog::NewFolder);
+    renameAction =
+        action("rename", "&Přejmenovat", QKeySequence(Qt::Key_F2), &EditBookmarksDialog::Rename);
+    deleteAction =
+        action("delete", "&Smazat", QKeySequence(Qt::Key_Delete), &EditBookmarksDialog::Delete);
+    moveLeftAction = action("moveLeft", "Doleva", {}, &EditBookmarksDialog::MoveLeft);
+    moveUpAction = action("moveUp", "&Nahoru", {}, &EditBookmarksDialog::MoveUp);
+    moveDownAction = action("moveDown", "&Dolů", {}, &EditBookmarksDialog::MoveDown);
+    newFolderAction->setIcon(CommandIcon("acBookmarks"));
 
-    pmEdBook_ = new QMenu(this);
-    pmEdBook_->setObjectName("pmEdBook");
-    pmEdBook_->addActions({acbNewFolder, acbRename, acbDelete});
-    pmEdBook_->addSeparator();
-    pmEdBook_->addActions({acLeft, acUp, acDown});
-    connect(tvBook_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    popup_ = new QMenu(this);
+    popup_->setObjectName("popup");
+    popup_->addActions({newFolderAction, renameAction, deleteAction});
+    popup_->addSeparator();
+    popup_->addActions({moveLeftAction, moveUpAction, moveDownAction});
+    connect(treeView_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         UpdateActions();
-        pmEdBook_->popup(tvBook_->viewport()->mapToGlobal(at));
+        popup_->popup(treeView_->viewport()->mapToGlobal(at));
     });
 }
 
@@ -207,7 +205,7 @@ void EditBookmarksDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    tvBook_->setFocus();
+    treeView_->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,9 +213,9 @@ void EditBookmarksDialog::showEvent(QShowEvent* event) {
 
 void EditBookmarksDialog::Rebuild(const settings::NodePath& selected) {
     rebuilding_ = true;
-    tvBook_->clear();
+    treeView_->clear();
     AddItems(tree_, nullptr);
-    tvBook_->setCurrentItem(ItemAt(selected));
+    treeView_->setCurrentItem(ItemAt(selected));
     rebuilding_ = false;
     UpdateActions();
 }
@@ -232,7 +230,7 @@ void EditBookmarksDialog::AddItems(const std::vector<settings::BookmarkNode>& no
         if (parent)
             parent->addChild(item);
         else
-            tvBook_->addTopLevelItem(item);
+            treeView_->addTopLevelItem(item);
         AddItems(node.children, item);
         item->setExpanded(node.expanded);
     }
@@ -242,7 +240,7 @@ QTreeWidgetItem* EditBookmarksDialog::ItemAt(const settings::NodePath& path) con
     QTreeWidgetItem* item = nullptr;
     for (const size_t index : path) {
         const int row = static_cast<int>(index);
-        item = item ? item->child(row) : tvBook_->topLevelItem(row);
+        item = item ? item->child(row) : treeView_->topLevelItem(row);
         if (!item) return nullptr;
     }
     return item;
@@ -252,18 +250,18 @@ settings::NodePath EditBookmarksDialog::PathOf(QTreeWidgetItem* item) const {
     settings::NodePath path;
     for (; item; item = item->parent()) {
         const int row = item->parent() ? item->parent()->indexOfChild(item)
-                                       : tvBook_->indexOfTopLevelItem(item);
+                                       : treeView_->indexOfTopLevelItem(item);
         path.insert(path.begin(), static_cast<size_t>(row));
     }
     return path;
 }
 
 settings::NodePath EditBookmarksDialog::SelectedPath() const {
-    return PathOf(tvBook_->currentItem());
+    return PathOf(treeView_->currentItem());
 }
 
 void EditBookmarksDialog::SelectPath(const settings::NodePath& path) {
-    tvBook_->setCurrentItem(ItemAt(path));
+    treeView_->setCurrentItem(ItemAt(path));
 }
 
 void EditBookmarksDialog::ExpansionChanged(QTreeWidgetItem* item, bool expanded) {
@@ -273,11 +271,11 @@ void EditBookmarksDialog::ExpansionChanged(QTreeWidgetItem* item, bool expanded)
 
 void EditBookmarksDialog::UpdateActions() {
     const settings::NodePath selected = SelectedPath();
-    acbRename->setEnabled(!selected.empty());
-    acbDelete->setEnabled(!selected.empty());
-    acUp->setEnabled(settings::HasPreviousSibling(tree_, selected));
-    acDown->setEnabled(settings::HasNextSibling(tree_, selected));
-    acLeft->setEnabled(selected.size() > 1);
+    renameAction->setEnabled(!selected.empty());
+    deleteAction->setEnabled(!selected.empty());
+    moveUpAction->setEnabled(settings::HasPreviousSibling(tree_, selected));
+    moveDownAction->setEnabled(settings::HasNextSibling(tree_, selected));
+    moveLeftAction->setEnabled(selected.size() > 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,7 +288,7 @@ void EditBookmarksDialog::NewFolder() {
 }
 
 void EditBookmarksDialog::Rename() {
-    if (QTreeWidgetItem* item = tvBook_->currentItem()) tvBook_->editItem(item);
+    if (QTreeWidgetItem* item = treeView_->currentItem()) treeView_->editItem(item);
 }
 
 void EditBookmarksDialog::RenameBookmark(QTreeWidgetItem* item) {
@@ -343,24 +341,24 @@ void EditBookmarksDialog::MoveLeft() {
 
 settings::DropPlace EditBookmarksDialog::DropPlaceAt(const QPoint& at,
                                                      settings::NodePath& target) const {
-    QTreeWidgetItem* item = tvBook_->itemAt(at);
+    QTreeWidgetItem* item = treeView_->itemAt(at);
     target = PathOf(item);
     // Every row spans the whole width, so a point on no item lies below the last one.
     if (!item) return settings::DropPlace::BelowLast;
 
-    const QRect cell = tvBook_->visualItemRect(item);
+    const QRect cell = treeView_->visualItemRect(item);
     if (at.x() < cell.left()) {
         const bool onButton =
-            item->childCount() > 0 && at.x() >= cell.left() - tvBook_->indentation();
+            item->childCount() > 0 && at.x() >= cell.left() - treeView_->indentation();
         return onButton ? settings::DropPlace::Elsewhere : settings::DropPlace::Indent;
     }
-    const QStyle* style = tvBook_->style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvBook_) + 1;
-    const int icon = tvBook_->iconSize().isValid()
-                         ? tvBook_->iconSize().width()
-                         : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tvBook_);
+    const QStyle* style = treeView_->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, treeView_) + 1;
+    const int icon = treeView_->iconSize().isValid()
+                         ? treeView_->iconSize().width()
+                         : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, treeView_);
     const int labelRight =
-        cell.left() + 4 * margin + icon + tvBook_->fontMetrics().horizontalAdvance(item->text(0));
+        cell.left() + 4 * margin + icon + treeView_->fontMetrics().horizontalAdvance(item->text(0));
     return at.x() <= labelRight ? settings::DropPlace::OnLabel : settings::DropPlace::Elsewhere;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QTreeWidget>
 #include <functional>
 
@@ -58,7 +59,7 @@ class EditBookmarksDialog : public QDialog {
     const settings::EditorTree& EditedTree() const { return tree_; }
     settings::NodePath SelectedPath() const;
     void SelectPath(const settings::NodePath& path);
-    BookmarkTreeWidget* Tree() const { return tvBook_; }
+    BookmarkTreeWidget* Tree() const { return treeView_; }
     QTreeWidgetItem* ItemAt(const settings::NodePath& path) const;
 
     // The editor's commands; the buttons run them whatever the popup's enabled rules say.
@@ -73,20 +74,20 @@ class EditBookmarksDialog : public QDialog {
     settings::DropPlace DropPlaceAt(const QPoint& at, settings::NodePath& target) const;
     void DropAt(const QPoint& at);
 
-    QMenu* PopupMenu() const { return pmEdBook_; }
-    QAction* acbNewFolder;
-    QAction* acbRename;
-    QAction* acbDelete;
-    QAction* acLeft;
-    QAction* acUp;
-    QAction* acDown;
-    QPushButton* btLeft;
-    QPushButton* btUP;
-    QPushButton* btDown;
-    QPushButton* btNewFolder;
-    QPushButton* btDel;
-    QPushButton* btOK;
-    QPushButton* btCancel;
+    QMenu* PopupMenu() const { return popup_; }
+    QAction* newFolderAction;
+    QAction* renameAction;
+    QAction* deleteAction;
+    QAction* moveLeftAction;
+    QAction* moveUpAction;
+    QAction* moveDownAction;
+    QPushButton* moveLeftButton;
+    QPushButton* moveUpButton;
+    QPushButton* moveDownButton;
+    QPushButton* newFolderButton;
+    QPushButton* deleteButton;
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -102,9 +103,10 @@ class EditBookmarksDialog : public QDialog {
     void UpdateActions();
 
     NewBookmarkDialog& nameDialog_;
+    QDialogButtonBox* buttons_ = nullptr;
     settings::EditorTree tree_;
-    BookmarkTreeWidget* tvBook_;
-    QMenu* pmEdBook_;
+    BookmarkTreeWidget* treeView_;
+    QMenu* popup_;
     bool rebuilding_ = false;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 
 class QLabel;
@@ -21,19 +22,18 @@ class NewBookmarkDialog : public QDialog {
     // text after "&Zrušit", Esc or the close box.
     QString AskName(const QString& title, const QString& prompt);
 
-    QLabel* PromptLabel() const { return Label1_; }
-    QLineEdit* NameField() const { return edNazev_; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    QLabel* PromptLabel() const { return nameLabel_; }
+    QLineEdit* NameField() const { return name_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    QLabel* Label1_;
-    QLineEdit* edNazev_;
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    QLabel* nameLabel_;
+    QLineEdit* name_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/Icons.h"
 #include "gui/util/QtText.h"
 #include "gui/util/UrlOpener.h"
@@ -71,7 +72,7 @@ QWidget* TitleBand(QWidget* parent) {
     auto* icon = new QLabel(band);
     icon->setPixmap(ApplicationIcon().pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("Tolvaro"), band);
-    title->setObjectName("lTitle");
+    title->setObjectName("title");
     SetBold(title, 8);
     SetColour(title, Qt::white);
 
@@ -102,7 +103,7 @@ QString MailUrlText(const QString& address, const QString& versionText) {
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fAbout");
+    setObjectName("aboutDialog");
     setWindowTitle(Cz("Informace o aplikaci"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -123,25 +124,22 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
         SetBold(name);
         panelLayout->addWidget(name);
         const QString suffix = QString::number(number++);
-        panelLayout->addWidget(AddLink("lMail" + suffix, Cz(maker.mail), LinkKind::Mail, panel));
-        panelLayout->addWidget(AddLink("lWeb" + suffix, Cz(maker.web), LinkKind::Web, panel));
+        panelLayout->addWidget(AddLink("mailLink" + suffix, Cz(maker.mail), LinkKind::Mail, panel));
+        panelLayout->addWidget(AddLink("webLink" + suffix, Cz(maker.web), LinkKind::Web, panel));
     }
     auto* archiveCaption = new QLabel(Cz(kArchiveCaption), panel);
     archiveCaption->setWordWrap(true);
     panelLayout->addSpacing(4);
     panelLayout->addWidget(archiveCaption);
-    panelLayout->addWidget(AddLink("lArchive", Cz(kArchiveAddress), LinkKind::Archive, panel));
+    panelLayout->addWidget(AddLink("archiveLink", Cz(kArchiveAddress), LinkKind::Archive, panel));
 
-    lVerze_ = new QLabel(VersionLabelText(CompiledVersion(), kBuildNumber), this);
-    lVerze_->setObjectName("lVerze");
-    btOK_ = new QPushButton(Cz("&OK"), this);
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
+    version_ = new QLabel(VersionLabelText(CompiledVersion(), kBuildNumber), this);
+    version_->setObjectName("version");
+    buttons_ = DialogButtons(*this, QDialogButtonBox::Ok);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lVerze_, 1);
-    bottom->addWidget(btOK_);
+    bottom->addWidget(version_, 1);
+    bottom->addWidget(buttons_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);
@@ -176,7 +174,7 @@ QLabel* AboutDialog::Link(const QString& name) const {
 void AboutDialog::OpenLink(const QLabel* label, LinkKind kind) const {
     // What the desktop makes of the link is not checked: there is nothing to tell the user.
     if (kind == LinkKind::Mail) {
-        OpenUrl(QUrl(MailUrlText(label->text(), lVerze_->text()), QUrl::TolerantMode));
+        OpenUrl(QUrl(MailUrlText(label->text(), version_->text()), QUrl::TolerantMode));
     } else {
         OpenUrl(QUrl(label->text(), QUrl::TolerantMode));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QPoint>
 #include <QString>
 #include <QUrl>
@@ -25,7 +26,7 @@ class AboutDialog : public QDialog {
   public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    QLabel* VersionLabel() const { return lVerze_; }
+    QLabel* VersionLabel() const { return version_; }
     // The contact labels by object name: lMail1, lMail2, lWeb1, lWeb2, lArchive.
     QLabel* Link(const QString& name) const;
 
@@ -44,8 +45,8 @@ class AboutDialog : public QDialog {
     QLabel* AddLink(const QString& name, const QString& text, LinkKind kind, QWidget* parent);
     void OpenLink(const QLabel* label, LinkKind kind) const;
 
-    QLabel* lVerze_;
-    QPushButton* btOK_;
+    QLabel* version_;
+    QDialogButtonBox* buttons_ = nullptr;
     bool releaseEndsDoubleClick_ = false;
 };
 

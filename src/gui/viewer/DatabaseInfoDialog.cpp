@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -42,7 +43,7 @@ QFont JournalFont() {
 }  // namespace
 
 DatabaseInfoDialog::DatabaseInfoDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fDBInfo");
+    setObjectName("databaseInfoDialog");
     setWindowTitle(Cz("Informace o databázi"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(507, 338);
@@ -50,51 +51,44 @@ DatabaseInfoDialog::DatabaseInfoDialog(QWidget* parent) : QDialog(parent) {
 
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    lName_ = ValueLabel("lName", frame);
-    lPath_ = ValueLabel("lPath", frame);
-    lRecordCount_ = ValueLabel("lRecordCount", frame);
+    name_ = ValueLabel("name", frame);
+    path_ = ValueLabel("path", frame);
+    recordCount_ = ValueLabel("recordCount", frame);
     auto* grid = new QGridLayout(frame);
     grid->addWidget(BoldCaption("Název:", frame), 0, 0);
-    grid->addWidget(lName_, 0, 1);
+    grid->addWidget(name_, 0, 1);
     grid->addWidget(BoldCaption("Cesta:", frame), 1, 0);
-    grid->addWidget(lPath_, 1, 1);
+    grid->addWidget(path_, 1, 1);
     grid->addWidget(BoldCaption("Počet záznamů:", frame), 2, 0);
-    grid->addWidget(lRecordCount_, 2, 1);
+    grid->addWidget(recordCount_, 2, 1);
     grid->setColumnStretch(1, 1);
 
-    reComment_ = new QPlainTextEdit(this);
-    reComment_->setObjectName("reComment");
-    reComment_->setReadOnly(true);
-    reComment_->setFont(JournalFont());
-    reComment_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    reComment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    reComment_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comment_ = new QPlainTextEdit(this);
+    comment_->setObjectName("comment");
+    comment_->setReadOnly(true);
+    comment_->setFont(JournalFont());
+    comment_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    comment_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    comment_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    btOK_ = new QPushButton(Cz("&OK"), this);
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK_);
+    buttons_ = DialogButtons(*this, QDialogButtonBox::Ok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addWidget(BoldCaption("Záznamy o plnění databáze:", this));
-    layout->addWidget(reComment_, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(comment_, 1);
+    layout->addWidget(buttons_);
 }
 
 void DatabaseInfoDialog::Fill(const QString& name, const QString& path, qint64 count,
                               const std::vector<std::string>& journalCp1250) {
-    lName_->setText(name);
-    lPath_->setText(path);
-    lRecordCount_->setText(QString::number(count));
+    name_->setText(name);
+    path_->setText(path);
+    recordCount_->setText(QString::number(count));
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(journalCp1250.size()));
     for (const auto& line : journalCp1250) lines << ToQt(line);
-    reComment_->setPlainText(lines.join(QLatin1Char('\n')));
+    comment_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void DatabaseInfoDialog::ShowFor(const QString& name, const QString& path, qint64 count,

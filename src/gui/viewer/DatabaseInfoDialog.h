@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 #include <string>
 #include <vector>
@@ -26,21 +27,21 @@ class DatabaseInfoDialog : public QDialog {
     void Fill(const QString& name, const QString& path, qint64 count,
               const std::vector<std::string>& journalCp1250);
 
-    QLabel* NameLabel() const { return lName_; }
-    QLabel* PathLabel() const { return lPath_; }
-    QLabel* RecordCountLabel() const { return lRecordCount_; }
-    QPlainTextEdit* JournalBox() const { return reComment_; }
-    QPushButton* OkButton() const { return btOK_; }
+    QLabel* NameLabel() const { return name_; }
+    QLabel* PathLabel() const { return path_; }
+    QLabel* RecordCountLabel() const { return recordCount_; }
+    QPlainTextEdit* JournalBox() const { return comment_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    QLabel* lName_;
-    QLabel* lPath_;
-    QLabel* lRecordCount_;
-    QPlainTextEdit* reComment_;
-    QPushButton* btOK_;
+    QLabel* name_;
+    QLabel* path_;
+    QLabel* recordCount_;
+    QPlainTextEdit* comment_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/search/NumEdit.h"
+#include "gui/util/DialogButtons.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 
@@ -20,48 +21,36 @@ std::optional<int> ParseMessageNumber(const QString& text) {
 }
 
 GoToNumberDialog::GoToNumberDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fGetNum");
+    setObjectName("goToNumberDialog");
     setWindowTitle(Cz("Skok na zprávu"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
     auto* label = new QLabel(Cz("Číslo zprávy:"), this);
-    edNum_ = new NumEdit(this);
-    edNum_->setObjectName("edNum");
-    edNum_->SetEnableHexa(false);
-    edNum_->setText(QStringLiteral("1"));
-    label->setBuddy(edNum_);
-
-    btOK_ = new QPushButton(Cz("&OK"), this);
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = new QPushButton(Cz("&Zrušit"), this);
-    btCancel_->setObjectName("btCancel");
+    number_ = new NumEdit(this);
+    number_->setObjectName("number");
+    number_->SetEnableHexa(false);
+    number_->setText(QStringLiteral("1"));
+    label->setBuddy(number_);
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
-    row->addWidget(edNum_, 1);
+    row->addWidget(number_, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(btOK_, &QPushButton::clicked, this, &GoToNumberDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &GoToNumberDialog::reject);
 }
 
 int GoToNumberDialog::Number() const {
-    return ParseMessageNumber(edNum_->text()).value_or(0);
+    return ParseMessageNumber(number_->text()).value_or(0);
 }
 
 void GoToNumberDialog::accept() {
-    const std::optional<int> number = ParseMessageNumber(edNum_->text());
+    const std::optional<int> number = ParseMessageNumber(number_->text());
     if (!number || *number < 1 || *number > upperBound_) {
         QString message = Cz("Číslo zprávy musí být v intervalu 1 až ");
         message += QString::number(upperBound_);
@@ -86,8 +75,8 @@ bool GoToNumberDialog::event(QEvent* event) {
 }
 
 void GoToNumberDialog::FormActivate() {
-    edNum_->setFocus();
-    edNum_->selectAll();
+    number_->setFocus();
+    number_->selectAll();
 }
 
 }  // namespace tolvaro::gui

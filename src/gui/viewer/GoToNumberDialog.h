@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QString>
 #include <optional>
 
@@ -24,9 +25,9 @@ class GoToNumberDialog : public QDialog {
     // The number typed, read as "0" followed by the text; meaningful after OK.
     int Number() const;
 
-    NumEdit* NumberEdit() const { return edNum_; }
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* CancelButton() const { return btCancel_; }
+    NumEdit* NumberEdit() const { return number_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
     // OK closes the dialog only with a number from 1 to the upper bound; otherwise it says so
     // and the dialog stays open.
@@ -40,9 +41,8 @@ class GoToNumberDialog : public QDialog {
     void FormActivate();
 
     int upperBound_ = 0;
-    NumEdit* edNum_;
-    QPushButton* btOK_;
-    QPushButton* btCancel_;
+    NumEdit* number_;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 // The text as the dialog reads it, "0" put before it, or nothing when that is no decimal number

@@ -6,22 +6,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
 
 HelpDialog::HelpDialog(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser) {
-    setObjectName("fHelp");
+    setObjectName("helpDialog");
     setWindowTitle(Cz("Nápověda"));
-    browser_->setObjectName("tbHelp");
+    browser_->setObjectName("helpText");
     // Links to web pages go to the desktop's browser; the guide's own anchors stay here.
     browser_->setOpenExternalLinks(true);
     browser_->setSource(QUrl(QStringLiteral("qrc:/help/napoveda.html")));
 
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* close = buttons->addButton(Cz("&Zavřít"), QDialogButtonBox::RejectRole);
-    close->setObjectName("btClose");
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = DialogButtons(*this, QDialogButtonBox::Close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_, 1);
