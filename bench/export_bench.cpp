@@ -102,7 +102,7 @@ int64_t ReadAll(tolvaro::store::MessageStore& store, const std::vector<int32_t>&
     for (const int32_t id : ids) {
         if (!reader.Read(id)) continue;
         for (const std::string_view field :
-             {reader.Subject(), reader.Autor(), reader.Datum(), reader.Mail()}) {
+             {reader.Subject(), reader.Author(), reader.Date(), reader.Mail()}) {
             bytes += static_cast<int64_t>(field.size());
             for (const char c : field) checksum += static_cast<unsigned char>(c);
         }

@@ -91,8 +91,8 @@ double FloorSeconds(const std::string& imported, const std::string& floorPath) {
         for (const auto& row : rows) {
             tolvaro::store::ResetOnExit reset(insert);
             insert.BindText(1, row.subject);
-            insert.BindText(2, row.autor);
-            insert.BindText(3, row.datum);
+            insert.BindText(2, row.author);
+            insert.BindText(3, row.date);
             insert.BindText(4, row.mail);
             const std::string key = tolvaro::cp1250::SortKey(row.subject);
             insert.BindBlob(5, key);

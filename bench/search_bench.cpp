@@ -76,7 +76,7 @@ constexpr const char* kWordsUtf8[] = {
     "Čechy",      "Ústí",       "kniha",    "článek",    "stránka", "odkaz",   "adresa"};
 
 struct Message {
-    std::string subject, autor, datum, mail;
+    std::string subject, author, date, mail;
 };
 
 class Corpus {
@@ -90,8 +90,8 @@ class Corpus {
             if (i > 0) m.subject += ' ';
             m.subject += words_[Pick(words_.size())];
         }
-        m.autor = FromUtf8("Jan Novák ") + std::to_string(Pick(2000));
-        m.datum = "Mon, 1 Jan 2003 " + std::to_string(n);
+        m.author = FromUtf8("Jan Novák ") + std::to_string(Pick(2000));
+        m.date = "Mon, 1 Jan 2003 " + std::to_string(n);
         const size_t size = 500 + Pick(2500);
         while (m.mail.size() < size) {
             std::string line = Pick(5) == 0 ? "> " : "";
@@ -178,7 +178,7 @@ int64_t Fill(const std::string& dbPath, const std::string& textPath, int64_t row
     int64_t bytes = 0;
     for (int64_t n = 1; n <= rows; ++n) {
         const Message m = corpus.Next(n);
-        writer.Insert(m.subject, m.autor, m.datum, m.mail);
+        writer.Insert(m.subject, m.author, m.date, m.mail);
         text << m.subject << "\r\n" << m.mail;
         bytes += static_cast<int64_t>(m.subject.size() + m.mail.size());
         if (n % 10000 == 0) writer.Commit();

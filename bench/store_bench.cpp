@@ -97,7 +97,7 @@ constexpr const char* kDomains[] = {"seznam.cz", "centrum.cz", "email.cz",  "vol
 class Corpus {
   public:
     struct Message {
-        std::string subject, autor, datum, mail;
+        std::string subject, author, date, mail;
     };
 
     explicit Corpus(uint64_t seed) : random_(seed) {
@@ -126,9 +126,9 @@ class Corpus {
             threads_.push_back(m.subject);
             if (threads_.size() > 5000) threads_.erase(threads_.begin(), threads_.begin() + 1000);
         }
-        m.autor = authors_[Skewed(authors_.size())];
+        m.author = authors_[Skewed(authors_.size())];
         clock_ += 30 + Pick(900);
-        m.datum = Date(clock_);
+        m.date = Date(clock_);
         m.mail = Body(reply);
         return m;
     }
@@ -245,10 +245,10 @@ class Filler {
             const bool again = !recent_.empty() && resubmit_(random_);
             const Corpus::Message m = again ? recent_[random_() % recent_.size()] : corpus_.Next();
             const Clock::time_point start = Clock::now();
-            if (writer.IsDuplicate(m.subject, m.autor, m.datum)) {
+            if (writer.IsDuplicate(m.subject, m.author, m.date)) {
                 ++duplicates_;
             } else {
-                writer.Insert(m.subject, m.autor, m.datum, m.mail);
+                writer.Insert(m.subject, m.author, m.date, m.mail);
                 ++added;
             }
             const Clock::time_point done = Clock::now();

@@ -42,7 +42,7 @@ int RunList(const std::vector<std::string>& raw) {
     store::TableCursor& cursor = session->Cursor();
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
-        PrintLine(std::to_string(row.id) + '\t' + Field(row.datum) + '\t' + Field(row.autor) +
+        PrintLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
                   '\t' + Field(row.subject));
     }
     return kOk;

@@ -21,8 +21,8 @@ using namespace tolvaro::clitest;
 
 struct Stored {
     const char* subject;
-    const char* autor;
-    const char* datum;
+    const char* author;
+    const char* date;
     const char* mail;  // UTF-8 here, code page 1250 in the database
 };
 
@@ -48,7 +48,7 @@ class ExportCliTest : public ::testing::Test {
         auto store = MessageStore::Open(db_.string());
         tolvaro::store::MessageWriter writer(store);
         for (const Stored& m : kMessages)
-            writer.Insert(FromUtf8(m.subject), FromUtf8(m.autor), FromUtf8(m.datum),
+            writer.Insert(FromUtf8(m.subject), FromUtf8(m.author), FromUtf8(m.date),
                           FromUtf8(m.mail));
         writer.Commit();
         // The import decodes UTF-8 texts only with the charset conversion on.
@@ -95,15 +95,15 @@ TEST_F(ExportCliTest, RoundTripThroughTheMboxImportKeepsEveryField) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const Stored& m = kMessages[i];
         EXPECT_EQ(rows[i].subject, FromUtf8(m.subject)) << i;
-        EXPECT_EQ(rows[i].autor, FromUtf8(m.autor)) << i;
+        EXPECT_EQ(rows[i].author, FromUtf8(m.author)) << i;
         EXPECT_EQ(rows[i].mail, FromUtf8(m.mail)) << i;
         // The same instant; a date that was not in the standard form is written in it.
-        EXPECT_EQ(tolvaro::threads::ParseMessageDate(rows[i].datum),
-                  tolvaro::threads::ParseMessageDate(FromUtf8(m.datum)))
-            << i << ": " << rows[i].datum;
+        EXPECT_EQ(tolvaro::threads::ParseMessageDate(rows[i].date),
+                  tolvaro::threads::ParseMessageDate(FromUtf8(m.date)))
+            << i << ": " << rows[i].date;
     }
-    EXPECT_EQ(rows[0].datum, kMessages[0].datum);  // a standard date stays as it was
-    EXPECT_EQ(rows[3].datum, "None");
+    EXPECT_EQ(rows[0].date, kMessages[0].date);  // a standard date stays as it was
+    EXPECT_EQ(rows[3].date, "None");
 
     const std::string file = ReadAll(out_);
     EXPECT_NE(file.find("\n>From the start\n>>From quoted\n"), std::string::npos);

@@ -27,7 +27,7 @@ namespace tolvaro::gui::testing {
 struct TestMessage {
     const char* subject;  // UTF-8
     const char* mail;     // UTF-8
-    const char* autor = "Autor";
+    const char* author = "Autor";
 };
 
 class SearchFixture {
@@ -56,7 +56,7 @@ class SearchFixture {
         store::MessageWriter writer(store);
         int day = 1;
         for (const TestMessage& message : list)
-            writer.Insert(cp1250::FromUtf8(message.subject), cp1250::FromUtf8(message.autor),
+            writer.Insert(cp1250::FromUtf8(message.subject), cp1250::FromUtf8(message.author),
                           std::to_string(day++) + " Jan 2003", cp1250::FromUtf8(message.mail));
         writer.Commit();
         return path;

@@ -51,7 +51,7 @@ int PrintRows(const std::vector<std::string>& args) {
     for (const int32_t id : store.ListIds(tolvaro::store::SortOrder::ById)) {
         const tolvaro::store::MessageRecord row = store.Fetch(id);
         uint64_t hash = 0xCBF29CE484222325ull;
-        for (const std::string* field : {&row.datum, &row.autor, &row.subject, &row.mail})
+        for (const std::string* field : {&row.date, &row.author, &row.subject, &row.mail})
             hash = Checksum(hash, *field);
         std::printf("%d %016llx\n", row.id, static_cast<unsigned long long>(hash));
     }

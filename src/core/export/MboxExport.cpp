@@ -370,26 +370,26 @@ std::string InternetDate(int64_t utcSeconds) {
     return text;
 }
 
-std::optional<std::string> DateHeaderValue(std::string_view datum) {
-    return DateHeaderValue(datum, threads::ParseMessageDate(datum));
+std::optional<std::string> DateHeaderValue(std::string_view date) {
+    return DateHeaderValue(date, threads::ParseMessageDate(date));
 }
 
-std::optional<std::string> DateHeaderValue(std::string_view datum, std::optional<int64_t> parsed) {
-    if (parsed && IsInternetDate(datum)) {
-        const size_t start = SkipBlanks(datum, 0);
-        std::string_view trimmed = datum.substr(start);
+std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed) {
+    if (parsed && IsInternetDate(date)) {
+        const size_t start = SkipBlanks(date, 0);
+        std::string_view trimmed = date.substr(start);
         while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t'))
             trimmed.remove_suffix(1);
         return std::string(trimmed);
     }
     if (parsed) return InternetDate(*parsed);
-    if (datum.empty() || datum == "None") return std::nullopt;
+    if (date.empty() || date == "None") return std::nullopt;
     std::string utf8;
-    AppendUtf8(utf8, datum);
+    AppendUtf8(utf8, date);
     return WithoutControls(std::move(utf8));
 }
 
-std::string EnvelopeSender(std::string_view autor) {
+std::string EnvelopeSender(std::string_view author) {
     auto fit = [](std::string_view address) {
         if (address.empty()) return false;
         for (const char c : address) {
@@ -399,17 +399,17 @@ std::string EnvelopeSender(std::string_view autor) {
         }
         return true;
     };
-    const size_t open = autor.rfind('<');
+    const size_t open = author.rfind('<');
     if (open != std::string_view::npos) {
-        const size_t close = autor.find('>', open);
-        if (close != std::string_view::npos && fit(autor.substr(open + 1, close - open - 1)))
-            return std::string(autor.substr(open + 1, close - open - 1));
+        const size_t close = author.find('>', open);
+        if (close != std::string_view::npos && fit(author.substr(open + 1, close - open - 1)))
+            return std::string(author.substr(open + 1, close - open - 1));
     }
     size_t i = 0;
-    while (i < autor.size()) {
-        while (i < autor.size() && autor[i] == ' ') ++i;
-        const size_t end = std::min(autor.find(' ', i), autor.size());
-        const std::string_view word = autor.substr(i, end - i);
+    while (i < author.size()) {
+        while (i < author.size() && author[i] == ' ') ++i;
+        const size_t end = std::min(author.find(' ', i), author.size());
+        const std::string_view word = author.substr(i, end - i);
         if (word.find('@') != std::string_view::npos && fit(word)) return std::string(word);
         i = end;
     }
@@ -418,14 +418,14 @@ std::string EnvelopeSender(std::string_view autor) {
 
 void AppendMboxMessage(std::string& out, const StoredMessage& message) {
     out += "From ";
-    out += EnvelopeSender(message.autor);
+    out += EnvelopeSender(message.author);
     out += ' ';
-    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.datum);
+    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.date);
     out += EnvelopeDate(parsed);
     out += '\n';
-    AppendHeader(out, "From", message.autor);
+    AppendHeader(out, "From", message.author);
     AppendHeader(out, "Subject", message.subject);
-    if (const std::optional<std::string> date = DateHeaderValue(message.datum, parsed)) {
+    if (const std::optional<std::string> date = DateHeaderValue(message.date, parsed)) {
         out += "Date: ";
         out += *date;
         out += '\n';
@@ -451,7 +451,7 @@ ExportOutcome ExportToMbox(store::MessageStore& store, std::span<const int32_t> 
     for (int64_t done = 1; done <= total; ++done) {
         if (reader.Read(ids[static_cast<size_t>(done - 1)])) {
             AppendMboxMessage(buffer,
-                              {reader.Subject(), reader.Autor(), reader.Datum(), reader.Mail()});
+                              {reader.Subject(), reader.Author(), reader.Date(), reader.Mail()});
             ++outcome.written;
         } else {
             ++outcome.missing;

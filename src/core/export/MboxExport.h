@@ -31,7 +31,7 @@ namespace tolvaro::exporting {
 
 // One message's stored fields, code page 1250 as stored; mail has CR LF line ends.
 struct StoredMessage {
-    std::string_view subject, autor, datum, mail;
+    std::string_view subject, author, date, mail;
 };
 
 struct ExportProgress {
@@ -83,12 +83,12 @@ std::string InternetDate(int64_t utcSeconds);
 // The value for the Date header: the stored text when it already is an RFC 5322 date (so the
 // writer's own zone survives), else the RFC 5322 form of the parsed date in UTC, else the
 // stored text as UTF-8 when there is one, else nothing (the import's placeholder "None").
-std::optional<std::string> DateHeaderValue(std::string_view datum);
+std::optional<std::string> DateHeaderValue(std::string_view date);
 // The same with the date already parsed by threads::ParseMessageDate.
-std::optional<std::string> DateHeaderValue(std::string_view datum, std::optional<int64_t> parsed);
+std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed);
 
 // The address for the envelope line: the text inside the last <...> of the author, or a word
 // with an "@"; "MAILER-DAEMON" when there is none fit for the line.
-std::string EnvelopeSender(std::string_view autor);
+std::string EnvelopeSender(std::string_view author);
 
 }  // namespace tolvaro::exporting

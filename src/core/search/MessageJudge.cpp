@@ -67,8 +67,8 @@ bool MessageJudge::Accepts(int32_t id) {
         if (!(request_.Extended && request_.Expression.empty())) return false;
     }
     if (!request_.Extended) return true;
-    return Passes(conditions_[0], texts_.Subject()) && Passes(conditions_[1], texts_.Autor()) &&
-           Passes(conditions_[2], texts_.Datum());
+    return Passes(conditions_[0], texts_.Subject()) && Passes(conditions_[1], texts_.Author()) &&
+           Passes(conditions_[2], texts_.Date());
 }
 
 // Conditions compare upper-cased whatever the request's case setting.

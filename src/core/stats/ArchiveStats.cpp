@@ -18,10 +18,10 @@ int64_t MonthIndexOf(int64_t utcSeconds) {
     return date.year * 12 + (date.month - 1);
 }
 
-void AppendAuthorKey(std::string& key, std::string_view autor) {
+void AppendAuthorKey(std::string& key, std::string_view author) {
     key.clear();
     bool blank = false;
-    for (const char c : autor) {
+    for (const char c : author) {
         if (c == ' ' || c == '\t') {
             blank = !key.empty();
             continue;
@@ -34,21 +34,21 @@ void AppendAuthorKey(std::string& key, std::string_view autor) {
 
 }  // namespace
 
-std::string AuthorKeyOf(std::string_view autor) {
+std::string AuthorKeyOf(std::string_view author) {
     std::string key;
-    AppendAuthorKey(key, autor);
+    AppendAuthorKey(key, author);
     return key;
 }
 
-void StatsCollector::Add(std::string_view datum, std::string_view autor) {
+void StatsCollector::Add(std::string_view date, std::string_view author) {
     ++messages_;
-    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(datum))
+    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(date))
         ++perMonth_[MonthIndexOf(*seconds)];
     else
         ++undated_;
-    AppendAuthorKey(key_, autor);
+    AppendAuthorKey(key_, author);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
-    if (added) authors_.push_back({std::string(autor), 0});
+    if (added) authors_.push_back({std::string(author), 0});
     ++authors_[slot->second].messages;
 }
 
@@ -94,7 +94,7 @@ CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t>
     for (int64_t done = 1; done <= total; ++done) {
         const int32_t id = ids[static_cast<size_t>(done - 1)];
         if (reader.Read(id)) {
-            collector.Add(reader.Datum(), reader.Autor());
+            collector.Add(reader.Date(), reader.Author());
             std::string key = threads::SubjectKeyOf(reader.Subject());
             if (!key.empty()) {
                 const auto [slot, added] =

@@ -63,12 +63,12 @@ struct ArchiveStats {
 // The key under which messages count as one author's: the stored author with its letters in
 // upper case and its blanks trimmed and collapsed, so "Jan Novák <jan@x.cz>" and
 // "jan  NOVÁK <JAN@x.cz>" are one author, while another address is another author.
-std::string AuthorKeyOf(std::string_view autor);
+std::string AuthorKeyOf(std::string_view author);
 
 // The counts, fed one message at a time.
 class StatsCollector {
   public:
-    void Add(std::string_view datum, std::string_view autor);
+    void Add(std::string_view date, std::string_view author);
     ArchiveStats Finish() const;
 
   private:

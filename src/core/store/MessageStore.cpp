@@ -431,25 +431,25 @@ MessageWriter::~MessageWriter() {
     }
 }
 
-bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view autor,
-                                std::string_view datum) {
+bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view author,
+                                std::string_view date) {
     // Inside the writing transaction the check needs no lock of its own and finds the page
     // cache valid; outside it every check would take and release the file's lock.
     if (!transaction_) transaction_.emplace(db_);
     ResetOnExit reset(duplicate_);
     duplicate_.BindText(":Subject", subject);
-    duplicate_.BindText(":Autor", autor);
-    duplicate_.BindText(":Datum", datum);
+    duplicate_.BindText(":Autor", author);
+    duplicate_.BindText(":Datum", date);
     return duplicate_.Step();
 }
 
-void MessageWriter::Insert(std::string_view subject, std::string_view autor, std::string_view datum,
+void MessageWriter::Insert(std::string_view subject, std::string_view author, std::string_view date,
                            std::string_view mail) {
     if (!transaction_) transaction_.emplace(db_);
     ResetOnExit reset(insert_);
     insert_.BindText(":Subject", subject);
-    insert_.BindText(":Autor", autor);
-    insert_.BindText(":Datum", datum);
+    insert_.BindText(":Autor", author);
+    insert_.BindText(":Datum", date);
     insert_.BindText(":Mail", mail);
     std::string subjectKey;
     if (subjectKeys_) {

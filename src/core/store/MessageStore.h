@@ -22,7 +22,7 @@ namespace tolvaro::store {
 
 struct MessageRecord {
     int32_t id = 0;
-    std::string datum, autor, subject, mail;
+    std::string date, author, subject, mail;
     bool operator==(const MessageRecord&) const = default;
 };
 
@@ -121,9 +121,9 @@ class MessageWriter {
     // Whether a row with exactly these bytes of subject, author and date exists, committed or
     // not. Throws EngineError when the check cannot be run: the import then stops with an error
     // rather than dropping messages silently.
-    bool IsDuplicate(std::string_view subject, std::string_view autor, std::string_view datum);
+    bool IsDuplicate(std::string_view subject, std::string_view author, std::string_view date);
     // Throws EngineError with the engine's message.
-    void Insert(std::string_view subject, std::string_view autor, std::string_view datum,
+    void Insert(std::string_view subject, std::string_view author, std::string_view date,
                 std::string_view mail);
     // Makes the inserts so far permanent. Throws EngineError.
     void Commit();
@@ -156,8 +156,8 @@ class MessageFieldReader {
     bool Read(int32_t id);
     // The fields of the message read last, exactly as stored; valid until the next Read.
     std::string_view Subject() const { return Field(1); }
-    std::string_view Autor() const { return Field(2); }
-    std::string_view Datum() const { return Field(3); }
+    std::string_view Author() const { return Field(2); }
+    std::string_view Date() const { return Field(3); }
     std::string_view Mail() const { return Field(4); }
 
   private:

@@ -56,8 +56,8 @@ std::string UnobfuscatedAddress(std::string_view field) {
 
 }  // namespace
 
-std::string AuthorAddress(std::string_view autor) {
-    const std::string lower = cp1250::Lower(autor);
+std::string AuthorAddress(std::string_view author) {
+    const std::string lower = cp1250::Lower(author);
     const size_t open = lower.find('<');
     if (open == std::string::npos) {
         std::string unobfuscated = UnobfuscatedAddress(lower);
@@ -68,9 +68,9 @@ std::string AuthorAddress(std::string_view autor) {
     return lower.substr(open + 1, close - open - 1);
 }
 
-std::string ReplyMailUrl(std::string_view autor, std::string_view subject) {
+std::string ReplyMailUrl(std::string_view author, std::string_view subject) {
     std::string url = "mailto:";
-    AppendUrlPart(url, AuthorAddress(autor), false);
+    AppendUrlPart(url, AuthorAddress(author), false);
     url.append("?Subject=");
     std::string reply = "Re: ";
     reply.append(subject);

@@ -175,7 +175,7 @@ void LinkCommands::InfoPopup(int field) {
     QString value;
     if (cursor.RecNo() >= 0) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
-        value = ToQt(field == 0 ? row.subject : field == 1 ? row.autor : row.datum);
+        value = ToQt(field == 0 ? row.subject : field == 1 ? row.author : row.date);
     }
     ShowCopyMenu(value, QCursor::pos());
 }
@@ -201,7 +201,7 @@ void LinkCommands::acMailToAutorExecute() {
     if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
     // No mail program is not reported.
-    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.autor, row.subject)), QUrl::TolerantMode));
+    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject)), QUrl::TolerantMode));
 }
 
 }  // namespace tolvaro::gui

@@ -806,8 +806,8 @@ void MainWindow::RefreshInfoPanel() {
     }
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
     infoValues_[0]->setText(ToQt(row.subject));
-    infoValues_[1]->setText(ToQt(row.autor));
-    infoValues_[2]->setText(ToQt(row.datum));
+    infoValues_[1]->setText(ToQt(row.author));
+    infoValues_[2]->setText(ToQt(row.date));
 }
 
 void MainWindow::RestartDisplayTimer() {

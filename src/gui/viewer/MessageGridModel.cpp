@@ -48,9 +48,9 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kSubject:
             return ToQt(row.subject);
         case kAutor:
-            return ToQt(row.autor);
+            return ToQt(row.author);
         case kDatum:
-            return ToQt(row.datum);
+            return ToQt(row.date);
         default:
             return {};
     }

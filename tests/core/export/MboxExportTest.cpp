@@ -105,7 +105,7 @@ TEST(MboxExportTest, EnvelopeSenderIsAnAddressWithoutBlanks) {
         {"Jan <jan novák@x>", "MAILER-DAEMON"},
         {"None", "MAILER-DAEMON"},
     };
-    for (const auto& [autor, sender] : cases) EXPECT_EQ(EnvelopeSender(Czech(autor)), sender);
+    for (const auto& [author, sender] : cases) EXPECT_EQ(EnvelopeSender(Czech(author)), sender);
 }
 
 TEST(MboxExportTest, WholeMessageWithQuotedFromLinesAndUtf8Text) {

@@ -22,13 +22,13 @@ using store::testing::WriteFile;
 
 // A stored message as the tests compare it: SUBJECT, AUTOR, DATUM, MAIL.
 struct StoredRow {
-    std::string subject, autor, datum, mail;
+    std::string subject, author, date, mail;
     bool operator==(const StoredRow&) const = default;
 };
 
 inline void PrintTo(const StoredRow& row, std::ostream* out) {
     *out << "{" << ::testing::PrintToString(row.subject) << ", "
-         << ::testing::PrintToString(row.autor) << ", " << ::testing::PrintToString(row.datum)
+         << ::testing::PrintToString(row.author) << ", " << ::testing::PrintToString(row.date)
          << ", " << ::testing::PrintToString(row.mail) << "}";
 }
 
@@ -81,7 +81,7 @@ class ImportFixture : public ::testing::Test {
         std::vector<StoredRow> rows;
         for (int32_t id : store.ListIds(store::SortOrder::ById)) {
             const store::MessageRecord record = store.Fetch(id);
-            rows.push_back({record.subject, record.autor, record.datum, record.mail});
+            rows.push_back({record.subject, record.author, record.date, record.mail});
         }
         return rows;
     }

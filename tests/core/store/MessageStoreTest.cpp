@@ -59,7 +59,7 @@ TEST(MessageStoreTest, EveryByteComesBackAsStored) {
 
     MessageStore store = MessageStore::Open(dir / "bytes.db");
     EXPECT_EQ(store.CountRecords(), 2);
-    const MessageRecord full{2, row.datum, row.autor, row.subject, row.mail};
+    const MessageRecord full{2, row.date, row.author, row.subject, row.mail};
     EXPECT_EQ(store.Fetch(2), full);
     MessageRecord header = full;
     header.mail.clear();
@@ -67,7 +67,7 @@ TEST(MessageStoreTest, EveryByteComesBackAsStored) {
               (std::vector<MessageRecord>{header, {}}));
     EXPECT_EQ(store.FetchSubject(1), everyByte);
     EXPECT_EQ(store.GetLastMessage().id, 2);
-    EXPECT_EQ(store.GetLastMessage().text, everyByte + " [" + row.autor + "]");
+    EXPECT_EQ(store.GetLastMessage().text, everyByte + " [" + row.author + "]");
     EXPECT_EQ(store.Fetch(3), MessageRecord{});
     EXPECT_EQ(store.CheckIntegrity(), "ok");
 }
@@ -323,36 +323,36 @@ TEST(MessageStoreTest, DatabasesMadeBeforeKeepTheirFormAndTheSameOrder) {
 TEST(MessageStoreWriterTest, DuplicateMeansTheSameBytesOfSubjectAuthorAndDate) {
     TempDir dir;
     const std::string subject = Czech("Čaj o páté");
-    const std::string autor = Czech("Jan Novák <jan@novak.cz>");
-    const std::string datum = "Mon, 1 Jan 2001 10:00:00 +0100";
+    const std::string author = Czech("Jan Novák <jan@novak.cz>");
+    const std::string date = "Mon, 1 Jan 2001 10:00:00 +0100";
     MessageStore::Create(dir / "dup.db");
     MessageStore store = MessageStore::Open(dir / "dup.db");
     MessageWriter writer(store);
-    writer.Insert(subject, autor, datum, "first body\r\n");
+    writer.Insert(subject, author, date, "first body\r\n");
     writer.Insert("", "", "", "");
 
     struct Case {
-        std::string subject, autor, datum;
+        std::string subject, author, date;
         bool duplicate;
     };
     const std::vector<Case> cases = {
-        {subject, autor, datum, true},
-        {Czech("čaj o páté"), autor, datum, false},
-        {subject, Czech("jan novák <jan@novak.cz>"), datum, false},
-        {subject, autor, datum + " ", false},
-        {subject, autor, "", false},
+        {subject, author, date, true},
+        {Czech("čaj o páté"), author, date, false},
+        {subject, Czech("jan novák <jan@novak.cz>"), date, false},
+        {subject, author, date + " ", false},
+        {subject, author, "", false},
         {"", "", "", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(writer.IsDuplicate(c.subject, c.autor, c.datum), c.duplicate)
-            << c.subject << " | " << c.autor << " | " << c.datum;
+        EXPECT_EQ(writer.IsDuplicate(c.subject, c.author, c.date), c.duplicate)
+            << c.subject << " | " << c.author << " | " << c.date;
     }
     writer.Commit();
-    EXPECT_TRUE(writer.IsDuplicate(subject, autor, datum));
-    writer.Insert(subject, autor, datum + " ", "third\r\n");
+    EXPECT_TRUE(writer.IsDuplicate(subject, author, date));
+    writer.Insert(subject, author, date + " ", "third\r\n");
     writer.Commit();
     EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(store.GetLastMessage().text, subject + " [" + autor + "]");
+    EXPECT_EQ(store.GetLastMessage().text, subject + " [" + author + "]");
 }
 
 TEST(MessageStoreWriterTest, OthersSeeRowsOnceCommitted) {
@@ -447,8 +447,8 @@ TEST(MessageFieldReaderTest, ReadsTheFieldsOfAnyIdInAnyOrder) {
         const MessageRecord stored = store.Fetch(id);
         EXPECT_EQ(reader.Read(id), stored.id != 0) << id;
         EXPECT_EQ(reader.Subject(), stored.subject) << id;
-        EXPECT_EQ(reader.Autor(), stored.autor) << id;
-        EXPECT_EQ(reader.Datum(), stored.datum) << id;
+        EXPECT_EQ(reader.Author(), stored.author) << id;
+        EXPECT_EQ(reader.Date(), stored.date) << id;
         EXPECT_EQ(reader.Mail(), stored.mail) << id;
     }
 }

@@ -74,7 +74,7 @@ struct FileSnapshot {
 };
 
 struct Row {
-    std::string subject, autor = "autor", datum = "datum", mail = "mail\r\n";
+    std::string subject, author = "autor", date = "datum", mail = "mail\r\n";
 };
 
 // A new database at the path holding the rows, IDs 1, 2, 3... in the given order.
@@ -82,7 +82,7 @@ inline void MakeStore(const std::string& path, const std::vector<Row>& rows) {
     MessageStore::Create(path);
     MessageStore store = MessageStore::Open(path);
     MessageWriter writer(store);
-    for (const Row& row : rows) writer.Insert(row.subject, row.autor, row.datum, row.mail);
+    for (const Row& row : rows) writer.Insert(row.subject, row.author, row.date, row.mail);
 }
 
 // Subjects whose order is easy to get wrong, in code page 1250: case, diacritics, prefixes,
@@ -133,7 +133,7 @@ inline void MakeFormatOneStore(const std::string& path, const std::vector<Row>& 
               SQLITE_OK);
     for (const Row& row : rows) {
         int column = 1;
-        for (const std::string* field : {&row.subject, &row.autor, &row.datum, &row.mail}) {
+        for (const std::string* field : {&row.subject, &row.author, &row.date, &row.mail}) {
             sqlite3_bind_text64(insert, column++, field->data(), field->size(), SQLITE_STATIC,
                                 SQLITE_UTF8);
         }

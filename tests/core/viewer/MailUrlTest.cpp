@@ -16,7 +16,7 @@ std::string C(const char* utf8) {
 
 TEST(MailUrlTest, ReplyUrlTakesTheAuthorsAddressAndReSubject) {
     struct Case {
-        const char* autor;
+        const char* author;
         const char* subject;
         const char* url;
     };
@@ -39,8 +39,8 @@ TEST(MailUrlTest, ReplyUrlTakesTheAuthorsAddressAndReSubject) {
          "mailto:žluťoučký kůň?Subject=Re:%20Příliš%20žluťoučký"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReplyMailUrl(C(c.autor), C(c.subject)), C(c.url))
-            << c.autor << " / " << c.subject;
+        EXPECT_EQ(ReplyMailUrl(C(c.author), C(c.subject)), C(c.url))
+            << c.author << " / " << c.subject;
 }
 
 TEST(MailUrlTest, AddressIsTheTextInsideTheFirstAngleBrackets) {
@@ -52,7 +52,7 @@ TEST(MailUrlTest, AddressIsTheTextInsideTheFirstAngleBrackets) {
 
 TEST(MailUrlTest, MailmansHiddenAddressBecomesAUsableOne) {
     struct Case {
-        const char* autor;
+        const char* author;
         const char* address;
     };
     const Case cases[] = {
@@ -68,7 +68,7 @@ TEST(MailUrlTest, MailmansHiddenAddressBecomesAUsableOne) {
         {" at example.cz", " at example.cz"},
         {"jan at ", "jan at "},
     };
-    for (const Case& c : cases) EXPECT_EQ(AuthorAddress(c.autor), c.address) << c.autor;
+    for (const Case& c : cases) EXPECT_EQ(AuthorAddress(c.author), c.address) << c.author;
 }
 
 }  // namespace
