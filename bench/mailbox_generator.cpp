@@ -109,7 +109,12 @@ class Generator {
     // corpus is the same as without these fields); References its first and up to nine last.
     void AppendThreadFields(std::string& text, Thread& thread, int64_t number) {
         if (!thread.numbers.empty()) {
-            const auto id = [](int64_t n) { return "<" + std::to_string(n) + "@example.cz>"; };
+            const auto id = [](int64_t n) {
+                std::string text = "<";
+                text += std::to_string(n);
+                text += "@example.cz>";
+                return text;
+            };
             text += "In-Reply-To: " + id(thread.numbers.back()) + "\r\n";
             text += "References: " + id(thread.numbers.front());
             const size_t from = thread.numbers.size() > 10 ? thread.numbers.size() - 9 : 1;
@@ -122,7 +127,7 @@ class Generator {
 
     Thread& PickThread() {
         if (threads_.empty() || random_.Chance(350)) {
-            threads_.push_back({Words(2 + random_.Below(5)), {}});
+            threads_.push_back({Words(2 + random_.Below(5)), {}, {}});
             if (threads_.size() > 2000) threads_.erase(threads_.begin());
             return threads_.back();
         }
