@@ -12,6 +12,7 @@
 #include <fstream>
 #include <utility>
 
+#include "core/store/StoredThreadOrder.h"
 #include "core/store/SubstringIndex.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
@@ -190,10 +191,10 @@ struct MessageStore::Impl {
     // Whether the connection may write: else missing order keys go to temporary tables.
     bool writable = false;
     Connection db;
-    // The thread order last computed and the keys it was computed from: their count and highest
-    // ID, which change whenever messages are added (they are never removed).
+    // The thread order last computed or read and the keys it was computed from: their count
+    // and highest ID, which change whenever messages are added (they are never removed).
     std::optional<threads::ThreadOrder> threads;
-    std::pair<int64_t, int64_t> threadsFrom{-1, -1};
+    ThreadStamp threadsFrom{-1, -1};
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
     Statement& Prepared(Statement& statement, std::string_view sql) {
@@ -410,15 +411,21 @@ int64_t MessageStore::MessagesWithoutOrderKeys() {
 
 const threads::ThreadOrder& MessageStore::Threads() {
     PrepareOrderKeys({});
-    Statement s(impl_->db, "SELECT count(*), max(ID) FROM message_keys");
-    s.Step();
-    const std::pair<int64_t, int64_t> from{s.ColumnInt64(0), s.ColumnInt64(1)};
-    s.Reset();
-    if (!impl_->threads || impl_->threadsFrom != from) {
-        impl_->threads.reset();
+    const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
+    if (impl_->threads && impl_->threadsFrom == stamp) return *impl_->threads;
+    impl_->threads.reset();
+    impl_->threads = ReadStoredThreadOrder(impl_->db, stamp);
+    if (!impl_->threads) {
         impl_->threads = ReadThreadOrder(impl_->db);
-        impl_->threadsFrom = from;
+        if (impl_->writable) {
+            try {
+                StoreThreadOrder(impl_->db, *impl_->threads, stamp);
+            } catch (const EngineError&) {
+                // Not kept (a full disk): the next session computes it again.
+            }
+        }
     }
+    impl_->threadsFrom = stamp;
     return *impl_->threads;
 }
 

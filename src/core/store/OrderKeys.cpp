@@ -44,6 +44,18 @@ constexpr const char* kInsertLinksSql =
 constexpr const char* kMissingSql =
     "SELECT ID, SUBJECT, AUTOR, DATUM FROM messages m WHERE ID > ?"
     " AND NOT EXISTS (SELECT 1 FROM message_keys k WHERE k.ID = m.ID) ORDER BY ID LIMIT ?";
+// The same when no message has keys yet (a file made before): every message, without looking
+// each up.
+constexpr const char* kAllFromSql =
+    "SELECT ID, SUBJECT, AUTOR, DATUM FROM messages WHERE ID > ? ORDER BY ID LIMIT ?";
+
+// The author index is made once after the keys of a whole file, from the sorted keys, rather
+// than kept up with a million inserts in random order of keys: several times faster. It is
+// made again at the start of any computation, so a computation killed before its end leaves no
+// file without it for long.
+constexpr const char* kCreateAuthorIndexSql =
+    "CREATE INDEX IF NOT EXISTS IAuthor ON message_keys (AUTHOR_KEY)";
+constexpr const char* kDropAuthorIndexSql = "DROP INDEX IF EXISTS IAuthor";
 
 std::string Formatted(const char* pattern, const char* schema) {
     std::string sql;
@@ -201,10 +213,28 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
         db.Execute(Formatted(kCreateKeysSql, "temp.").c_str());
     }
     OrderKeyProgress progress{0, MessagesWithoutOrderKeys(db)};
+    if (progress.total == 0) {
+        if (writable) db.Execute(kCreateAuthorIndexSql);
+        if (hook && hook(progress)) return OrderKeyResult::Stopped;
+        return OrderKeyResult::Complete;
+    }
+    const bool none = db.QueryInt("SELECT count(*) FROM message_keys") == 0;
+    // Whatever ends the computation (its end, a stop, an error), the index is there afterwards.
+    struct AuthorIndex {
+        Connection& db;
+        bool dropped = false;
+        ~AuthorIndex() {
+            if (dropped)
+                sqlite3_exec(db.Handle(), kCreateAuthorIndexSql, nullptr, nullptr, nullptr);
+        }
+    } authorIndex{db};
+    if (none && sqlite3_get_autocommit(db.Handle()) != 0) {
+        db.Execute(kDropAuthorIndexSql);
+        authorIndex.dropped = true;
+    }
     if (hook && hook(progress)) return OrderKeyResult::Stopped;
-    if (progress.total == 0) return OrderKeyResult::Complete;
 
-    Statement missing(db, kMissingSql);
+    Statement missing(db, none ? kAllFromSql : kMissingSql);
     Statement insert(db, kInsertKeysSql);
     std::vector<MissingRow> batch;
     int64_t after = 0;
@@ -233,6 +263,10 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
         after = batch.back().id;
         progress.messages += static_cast<int64_t>(batch.size());
         if (hook && hook(progress)) return OrderKeyResult::Stopped;
+    }
+    if (authorIndex.dropped) {
+        db.Execute(kCreateAuthorIndexSql);
+        authorIndex.dropped = false;
     }
     return OrderKeyResult::Complete;
 }
@@ -289,8 +323,10 @@ std::vector<int32_t> IdsByDate(Connection& db) {
 }
 
 std::vector<int32_t> IdsByAuthor(Connection& db) {
-    // The index's entries end with the rowid, the ID: equal keys come in ID order.
-    Statement s(db, "SELECT ID FROM message_keys INDEXED BY IAuthor ORDER BY AUTHOR_KEY, ID");
+    // Read from IAuthor, whose entries end with the rowid, the ID: equal keys come in ID order.
+    // Without the index (a computation killed before it made it, in a file opened read-only)
+    // the engine sorts.
+    Statement s(db, "SELECT ID FROM message_keys ORDER BY AUTHOR_KEY, ID");
     std::vector<int32_t> ids;
     while (s.Step()) ids.push_back(s.ColumnInt(0));
     return ids;

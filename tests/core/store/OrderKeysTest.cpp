@@ -265,6 +265,53 @@ TEST(OrderKeysTest, StopKeepsWhatWasComputedAndOlderVersionsRowsAreCaughtUp) {
     EXPECT_EQ(cursor.RecordCount(), static_cast<int32_t>(byDate.size()));
 }
 
+// The thread order is kept in the file once computed and read back by the next session while
+// no message was added; a stored order that does not fit the messages is computed afresh.
+TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MakeConversation(path);
+    {
+        MessageStore store = MessageStore::Open(path);
+        EXPECT_EQ(store.Threads().RowCount(), 7u);
+        EXPECT_EQ(store.Db().QueryInt("SELECT count(*) FROM thread_rows"), 7);
+    }
+    const auto shapeIn = [&](const char* change) {
+        MessageStore store = MessageStore::Open(path);
+        if (*change) store.Db().Execute(change);
+        MessageStore reopened = MessageStore::Open(path);
+        TableCursor cursor;
+        cursor.Open(reopened, SortOrder::ByThreads);
+        return Shape(cursor);
+    };
+    // Read back, not computed: a depth changed in the file shows.
+    EXPECT_EQ(shapeIn("UPDATE thread_rows SET DEPTH = 1 WHERE ID = 2"),
+              (std::vector<std::string>{"4/0", "6/1", "1/0", "3/1", "2/1", "5/1", "7/0"}));
+    // Orders that do not fit the messages are computed afresh (and stored again).
+    for (const char* damage : {
+             "UPDATE thread_rows SET DEPTH = 3 WHERE ID = 2",   // two levels deeper at once
+             "UPDATE thread_rows SET DEPTH = -1 WHERE ID = 5",  // negative
+             "UPDATE thread_rows SET ID = 99 WHERE ID = 5",     // no such message
+             "UPDATE thread_rows SET ID = 1 WHERE ID = 5",      // a message twice
+             "DELETE FROM thread_rows WHERE ID = 7",            // a message missing
+             "UPDATE thread_rows SET THREAD = 5 WHERE ID = 7",  // threads out of turn
+             "UPDATE thread_stamp SET VERSION = 0",             // another threading
+             "DELETE FROM thread_stamp",                        // no stamp
+         }) {
+        EXPECT_EQ(shapeIn(damage), kThreads) << damage;
+    }
+    // A message added: the order is computed again with it.
+    {
+        MessageStore store = MessageStore::Open(path);
+        store.Db().Execute("UPDATE thread_rows SET DEPTH = 1 WHERE ID = 2");
+        MessageWriter writer(store);
+        writer.Insert("Auta", "Jan", "Wed, 12 Mar 2025 09:00:00 GMT", "8");
+    }
+    std::vector<std::string> withNew = kThreads;
+    withNew.insert(withNew.begin() + 2, "8/1");
+    EXPECT_EQ(shapeIn(""), withNew);
+}
+
 // A file that may not be written still gets its orders, from keys kept in temporary tables of
 // the connection; the file is not touched. (A connection that only reads stands for a file the
 // process may not write, which the tests, run as any user, cannot rely on making.)
