@@ -156,7 +156,9 @@ void Fill(const std::string& path, int64_t rows) {
 
 void DropOrderTables(const std::string& path) {
     store::MessageStore store = store::MessageStore::Open(path);
-    store.Db().Execute("DROP TABLE message_keys; DROP TABLE message_links");
+    store.Db().Execute(
+        "DROP TABLE message_keys; DROP TABLE message_links; DROP TABLE thread_rows;"
+        " DROP TABLE thread_stamp");
 }
 
 Timed Import(const std::string& dbPath, const std::string& mbox, bool withOrderKeys) {
@@ -213,7 +215,8 @@ int main() {
         Report("open in ID order", Time([&] { cursor.Open(store, store::SortOrder::ById); }));
         Report("first listing by date", Time([&] { store.ListIds(store::SortOrder::ByDate); }));
         Report("first listing by author", Time([&] { store.ListIds(store::SortOrder::ByAuthor); }));
-        Report("first thread order (read keys and links, thread)", Time([&] { store.Threads(); }));
+        Report("first thread order (read keys and links, thread, keep)",
+               Time([&] { store.Threads(); }));
         for (int round = 0; round < 2; ++round) {
             Report("switch cursor to date order",
                    Time([&] { cursor.Open(store, store::SortOrder::ByDate); }));
@@ -229,6 +232,17 @@ int main() {
         Report("found view of a tenth in thread order",
                Time([&] { cursor.Open(store, store::SortOrder::ByThreads); }));
     }
+    {
+        store::MessageStore store = store::MessageStore::Open(db);
+        store::TableCursor cursor;
+        cursor.Open(store, store::SortOrder::ById);
+        Report("reopened: switch to thread order (kept in the file)",
+               Time([&] { cursor.Open(store, store::SortOrder::ByThreads); }));
+        Report("reopened: switch to date order",
+               Time([&] { cursor.Open(store, store::SortOrder::ByDate); }));
+        Report("reopened: switch to author order",
+               Time([&] { cursor.Open(store, store::SortOrder::ByAuthor); }));
+    }
 
     DropOrderTables(db);
     {
@@ -241,13 +255,19 @@ int main() {
                    });
                }));
         std::printf("(%lld progress updates)\n", static_cast<long long>(updates));
-        Report("old database: thread order by subjects and dates", Time([&] { store.Threads(); }));
+        Report("old database: thread order by subjects and dates, keep",
+               Time([&] { store.Threads(); }));
     }
     {
         store::MessageStore store = store::MessageStore::Open(db);
         store::TableCursor cursor;
+        cursor.Open(store, store::SortOrder::ById);
         Report("old database reopened: switch to date order",
                Time([&] { cursor.Open(store, store::SortOrder::ByDate); }));
+        Report("old database reopened: switch to author order",
+               Time([&] { cursor.Open(store, store::SortOrder::ByAuthor); }));
+        Report("old database reopened: switch to thread order",
+               Time([&] { cursor.Open(store, store::SortOrder::ByThreads); }));
     }
 
     const std::string mbox = (dir / "threads.mbox").string();

@@ -194,7 +194,7 @@ struct MessageStore::Impl {
     // The thread order last computed or read and the keys it was computed from: their count
     // and highest ID, which change whenever messages are added (they are never removed).
     std::optional<threads::ThreadOrder> threads;
-    ThreadStamp threadsFrom{-1, -1};
+    ThreadStamp threadsFrom{-1, -1, -1};
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
     Statement& Prepared(Statement& statement, std::string_view sql) {

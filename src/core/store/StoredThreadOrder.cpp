@@ -17,7 +17,8 @@ constexpr int64_t kThreadingVersion = 1;
 constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS thread_rows ("
     " ROW INTEGER PRIMARY KEY, ID INTEGER, DEPTH INTEGER, THREAD INTEGER);"
-    "CREATE TABLE IF NOT EXISTS thread_stamp (VERSION INTEGER, MESSAGES INTEGER, LAST_ID INTEGER)";
+    "CREATE TABLE IF NOT EXISTS thread_stamp ("
+    " VERSION INTEGER, MESSAGES INTEGER, LAST_ID INTEGER, LINKS INTEGER)";
 
 bool HasStoredOrder(Connection& db) {
     return db.QueryInt(
@@ -42,16 +43,22 @@ bool OrdersTheMessagesWithKeys(Connection& db, std::vector<int32_t> ids) {
 ThreadStamp CurrentThreadStamp(Connection& db) {
     Statement s(db, "SELECT count(*), max(ID) FROM message_keys");
     s.Step();
-    return {s.ColumnInt64(0), s.ColumnInt64(1)};
+    ThreadStamp stamp{s.ColumnInt64(0), s.ColumnInt64(1), 0};
+    s.Reset();
+    const bool hasLinks = db.QueryInt(
+                              "SELECT count(*) FROM sqlite_schema WHERE type = 'table'"
+                              " AND name = 'message_links'") != 0;
+    if (hasLinks) stamp.links = db.QueryInt("SELECT count(*) FROM message_links");
+    return stamp;
 }
 
 std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db,
                                                           const ThreadStamp& stamp) {
     if (!HasStoredOrder(db)) return std::nullopt;
     {
-        Statement s(db, "SELECT VERSION, MESSAGES, LAST_ID FROM thread_stamp");
+        Statement s(db, "SELECT VERSION, MESSAGES, LAST_ID, LINKS FROM thread_stamp");
         if (!s.Step() || s.ColumnInt64(0) != kThreadingVersion ||
-            ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2)} != stamp)
+            ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2), s.ColumnInt64(3)} != stamp)
             return std::nullopt;
     }
     threads::ThreadOrder order;
@@ -101,10 +108,12 @@ void StoreThreadOrder(Connection& db, const threads::ThreadOrder& order, const T
             insert.Step();
         }
     }
-    Statement s(db, "INSERT INTO thread_stamp (VERSION, MESSAGES, LAST_ID) VALUES (?, ?, ?)");
+    Statement s(db,
+                "INSERT INTO thread_stamp (VERSION, MESSAGES, LAST_ID, LINKS) VALUES (?, ?, ?, ?)");
     s.BindInt(1, kThreadingVersion);
     s.BindInt(2, stamp.messages);
     s.BindInt(3, stamp.lastId);
+    s.BindInt(4, stamp.links);
     s.Step();
     s.Reset();
     transaction.Commit();

@@ -3,8 +3,9 @@
 // shows its threads at once. Two tables of their own beside the order keys (OrderKeys.h):
 //
 //   thread_rows  (ROW, ID, DEPTH, THREAD): the rows in thread order;
-//   thread_stamp (VERSION, MESSAGES, LAST_ID): what they were computed from: the threading's
-//                version and the count and highest ID of the messages with keys.
+//   thread_stamp (VERSION, MESSAGES, LAST_ID, LINKS): what they were computed from: the
+//                threading's version, the count and highest ID of the messages with keys and
+//                the count of their links.
 //
 // Messages are only ever added, so a stamp that still matches means the stored order is the
 // order the messages have; any change (an import, keys computed for messages an older version
@@ -24,10 +25,12 @@ namespace tolvaro::store {
 struct ThreadStamp {
     int64_t messages = 0;
     int64_t lastId = 0;
+    int64_t links = 0;
     bool operator==(const ThreadStamp&) const = default;
 };
 
-// The count and highest ID of the messages with keys. Throws EngineError.
+// The count and highest ID of the messages with keys, the count of the links. Throws
+// EngineError.
 ThreadStamp CurrentThreadStamp(Connection& db);
 
 // The stored order when its stamp is the one given and it orders exactly the messages with
