@@ -272,19 +272,25 @@ int main() {
 
     const std::string mbox = (dir / "threads.mbox").string();
     bench::WriteMailbox(mbox, importMessages, 2003, bench::CorpusFormat::Mbox, true);
-    std::vector<double> with, without;
+    std::vector<double> with, without, withCpu, withoutCpu;
     for (int round = 0; round < 3; ++round) {
-        without.push_back(Import((dir / "without.db").string(), mbox, false).wall);
-        with.push_back(Import((dir / "with.db").string(), mbox, true).wall);
+        const Timed before = Import((dir / "without.db").string(), mbox, false);
+        const Timed after = Import((dir / "with.db").string(), mbox, true);
+        without.push_back(before.wall);
+        withoutCpu.push_back(before.processor);
+        with.push_back(after.wall);
+        withCpu.push_back(after.processor);
     }
-    std::sort(with.begin(), with.end());
-    std::sort(without.begin(), without.end());
+    for (auto* values : {&with, &without, &withCpu, &withoutCpu})
+        std::sort(values->begin(), values->end());
     std::printf(
         "\nimport of %lld mbox messages: without keys %.2f s (%.0f msg/s), with keys and links"
         " %.2f s (%.0f msg/s), time ratio with/without %.3f (medians of 3)\n",
         static_cast<long long>(importMessages), without[1],
         static_cast<double>(importMessages) / without[1], with[1],
         static_cast<double>(importMessages) / with[1], with[1] / without[1]);
+    std::printf("processor time: without %.2f s, with %.2f s, ratio %.3f (medians of 3)\n",
+                withoutCpu[1], withCpu[1], withCpu[1] / withoutCpu[1]);
 
     if (!std::getenv("TOLVARO_BENCH_KEEP")) fs::remove_all(dir);
     return 0;
