@@ -264,10 +264,9 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
         progress.messages += static_cast<int64_t>(batch.size());
         if (hook && hook(progress)) return OrderKeyResult::Stopped;
     }
-    if (authorIndex.dropped) {
-        db.Execute(kCreateAuthorIndexSql);
-        authorIndex.dropped = false;
-    }
+    // Also after a computation that resumed one killed before it made the index.
+    db.Execute(kCreateAuthorIndexSql);
+    authorIndex.dropped = false;
     return OrderKeyResult::Complete;
 }
 

@@ -193,6 +193,18 @@ TEST(OrderKeysTest, DatabaseMadeBeforeGainsItsKeysOnceAndKeepsThem) {
     TempDir dir;
     const std::string path = dir / "old.db";
     MakeFormatOneStore(path, RowsOf(Conversation()));
+    const auto hasAuthorIndex = [](MessageStore& store) {
+        return store.Db().QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'IAuthor'") ==
+               1;
+    };
+    {
+        // Stopped before the first message: nothing computed, and the author index the
+        // computation leaves out until its end is there all the same.
+        MessageStore store = MessageStore::Open(path);
+        EXPECT_EQ(store.PrepareOrderKeys([](const OrderKeyProgress&) { return true; }),
+                  OrderKeyResult::Stopped);
+        EXPECT_TRUE(hasAuthorIndex(store));
+    }
     {
         MessageStore store = MessageStore::Open(path);
         EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
@@ -204,6 +216,7 @@ TEST(OrderKeysTest, DatabaseMadeBeforeGainsItsKeysOnceAndKeepsThem) {
         }),
                   OrderKeyResult::Complete);
         EXPECT_EQ(seen, (std::vector<int64_t>{0, 7}));
+        EXPECT_TRUE(hasAuthorIndex(store));
         EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
         EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), kByAuthor);
     }
