@@ -89,6 +89,24 @@ TEST_F(ListOrderCliTest, SelectionInThreadOrder) {
               std::string(kEva) + "    Caj\n" + kCenek + "  Jine tema\n");
 }
 
+// A Maildir's messages are threaded by their ids too: the answer under another subject stands
+// under its question.
+TEST_F(ListOrderCliTest, MaildirThreadsByIds) {
+    WriteBytes(dir_ / "Maildir/cur/1046686500.M1.host:2,S",
+               "From: Jan\nSubject: Otazka\nDate: Sat, 1 Mar 2003 10:00:00 +0100\n"
+               "Message-ID: <q@x>\n\na\n");
+    WriteBytes(dir_ / "Maildir/new/1046690000.M2.host",
+               "From: Eva\nSubject: Odpoved\nDate: Mon, 3 Mar 2003 10:00:00 +0100\n"
+               "Message-ID: <r@x>\nIn-Reply-To: <q@x>\n\nb\n");
+    WriteBytes(dir_ / "Maildir/new/1046699999.M3.host",
+               "From: Petr\nSubject: Jine\nDate: Sun, 2 Mar 2003 10:00:00 +0100\n\nc\n");
+    Import("--maildir " + Quoted(dir_ / "Maildir"));
+    EXPECT_EQ(List("--threads"),
+              "1\tSat, 1 Mar 2003 10:00:00 +0100\tJan\tOtazka\n"
+              "2\tMon, 3 Mar 2003 10:00:00 +0100\tEva\t  Odpoved\n"
+              "3\tSun, 2 Mar 2003 10:00:00 +0100\tPetr\tJine\n");
+}
+
 // A mailbox text file names no Message-IDs: its threads come from the subjects and dates.
 TEST_F(ListOrderCliTest, MailboxTextThreadsBySubject) {
     WriteBytes(dir_ / "konference.txt",
