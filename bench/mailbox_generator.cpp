@@ -61,12 +61,14 @@ std::vector<std::string> ToCp1250(const auto& utf8) {
 struct Thread {
     std::string subject;
     std::vector<std::string> lastLines;  // what a reply quotes
+    std::vector<int64_t> numbers;        // its messages so far, for References
 };
 
 class Generator {
   public:
-    explicit Generator(uint64_t seed)
-        : random_(seed),
+    Generator(uint64_t seed, bool threadFields)
+        : threadFields_(threadFields),
+          random_(seed),
           words_(ToCp1250(kWordsUtf8)),
           firstNames_(ToCp1250(kFirstNamesUtf8)),
           lastNames_(ToCp1250(kLastNamesUtf8)) {}
@@ -81,6 +83,7 @@ class Generator {
                 thread.subject + "\r\n";
         text += "Date: " + DateOf(number) + "\r\n";
         text += "Message-ID: <" + std::to_string(number) + "@example.cz>\r\n";
+        if (threadFields_) AppendThreadFields(text, thread, number);
 
         std::vector<std::string> lines;
         if (reply)
@@ -102,9 +105,29 @@ class Generator {
     }
 
   private:
+    // In-Reply-To names the thread's last message (no random numbers drawn, so the rest of the
+    // corpus is the same as without these fields); References its first and up to nine last.
+    void AppendThreadFields(std::string& text, Thread& thread, int64_t number) {
+        if (!thread.numbers.empty()) {
+            const auto id = [](int64_t n) {
+                std::string text = "<";
+                text += std::to_string(n);
+                text += "@example.cz>";
+                return text;
+            };
+            text += "In-Reply-To: " + id(thread.numbers.back()) + "\r\n";
+            text += "References: " + id(thread.numbers.front());
+            const size_t from = thread.numbers.size() > 10 ? thread.numbers.size() - 9 : 1;
+            for (size_t i = from; i < thread.numbers.size(); ++i)
+                text += "\r\n " + id(thread.numbers[i]);
+            text += "\r\n";
+        }
+        thread.numbers.push_back(number);
+    }
+
     Thread& PickThread() {
         if (threads_.empty() || random_.Chance(350)) {
-            threads_.push_back({Words(2 + random_.Below(5)), {}});
+            threads_.push_back({Words(2 + random_.Below(5)), {}, {}});
             if (threads_.size() > 2000) threads_.erase(threads_.begin());
             return threads_.back();
         }
@@ -239,6 +262,7 @@ class Generator {
         return text + "--" + boundary + "--\r\n";
     }
 
+    bool threadFields_;
     Random random_;
     std::vector<std::string> words_, firstNames_, lastNames_;
     std::vector<Thread> threads_;
@@ -303,9 +327,9 @@ class CorpusWriter {
 }  // namespace
 
 CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed,
-                        CorpusFormat format) {
+                        CorpusFormat format, bool threadFields) {
     CorpusWriter out(path, format == CorpusFormat::GzipMbox);
-    Generator generator(seed);
+    Generator generator(seed, threadFields);
     CorpusSize size{messages, 0};
     for (int64_t i = 0; i < messages; ++i) {
         std::string text = generator.Message(i);

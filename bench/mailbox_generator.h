@@ -24,8 +24,10 @@ struct CorpusSize {
 // empty line after each, no end-of-message lines; the mbox also compressed with gzip.
 enum class CorpusFormat { MailboxText, Mbox, GzipMbox };
 
-// Writes the file; throws std::runtime_error when it cannot be written.
+// Writes the file; throws std::runtime_error when it cannot be written. With threadFields, every
+// reply also carries In-Reply-To and References naming the earlier messages of its thread (the
+// rest of the corpus stays the same bytes).
 CorpusSize WriteMailbox(const std::string& path, int64_t messages, uint64_t seed = 2003,
-                        CorpusFormat format = CorpusFormat::MailboxText);
+                        CorpusFormat format = CorpusFormat::MailboxText, bool threadFields = false);
 
 }  // namespace tolvaro::bench

@@ -1,8 +1,12 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 #include <string>
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/UserError.h"
 
@@ -16,18 +20,87 @@ std::string Field(std::string text) {
     return text;
 }
 
+// Answers stand two blanks deeper than what they answer; a thread tens of thousands deep stops
+// growing to the right at this many levels, so its lines stay readable.
+constexpr int32_t kDeepestIndent = 30;
+
+std::string Indent(int32_t depth) {
+    return std::string(static_cast<size_t>(2 * std::min(depth, kDeepestIndent)), ' ');
+}
+
+// The computation's progress on a terminal, rewritten in place.
+class KeysProgressLine {
+  public:
+    KeysProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+    ~KeysProgressLine() {
+        if (shown_) std::cerr << '\n';
+    }
+    KeysProgressLine(const KeysProgressLine&) = delete;
+    KeysProgressLine& operator=(const KeysProgressLine&) = delete;
+
+    void Show(const store::OrderKeyProgress& progress) {
+        if (!enabled_ || progress.total == 0) return;
+        std::cerr << "\rŘazení: " << progress.messages << " z " << progress.total << " zpráv\033[K"
+                  << std::flush;
+        shown_ = true;
+    }
+
+  private:
+    bool enabled_;
+    bool shown_ = false;
+};
+
+// The flags of the orders; at most one may be given.
+struct OrderFlag {
+    const char* name;
+    store::SortOrder order;
+};
+constexpr OrderFlag kOrderFlags[] = {
+    {"by-subject", store::SortOrder::BySubject},
+    {"by-date", store::SortOrder::ByDate},
+    {"by-author", store::SortOrder::ByAuthor},
+    {"threads", store::SortOrder::ByThreads},
+};
+
 }  // namespace
 
 int RunList(const std::vector<std::string>& raw) {
-    const auto args = ParseArguments(raw, {"by-subject"}, {"sel"});
+    const auto args =
+        ParseArguments(raw, {"by-subject", "by-date", "by-author", "threads"}, {"sel"});
     if (!args || args->positional.size() != 1) {
         PrintUsage(true);
         return kUsage;
     }
-    const auto order =
-        args->Has("by-subject") ? store::SortOrder::BySubject : store::SortOrder::ById;
+    auto order = store::SortOrder::ById;
+    int orders = 0;
+    for (const OrderFlag& flag : kOrderFlags) {
+        if (!args->Has(flag.name)) continue;
+        order = flag.order;
+        ++orders;
+    }
+    if (orders > 1) {
+        PrintUsage(true);
+        return kUsage;
+    }
     auto session = NewSession();
-    session->Open(args->positional[0], order);
+    session->Open(args->positional[0], store::SortOrder::ById);
+
+    if (store::NeedsOrderKeys(order)) {
+        // A database made before, or filled by an older version, gets its keys here once.
+        InterruptAsStop interrupt;
+        KeysProgressLine line;
+        try {
+            const auto result =
+                session->Store().PrepareOrderKeys([&](const store::OrderKeyProgress& progress) {
+                    line.Show(progress);
+                    return InterruptAsStop::Asked();
+                });
+            if (result == store::OrderKeyResult::Stopped) return kInterrupted;
+        } catch (const store::EngineError& failure) {
+            throw UserError(Czech("Zprávy nelze seřadit.\r") + failure.what());
+        }
+    }
+    session->OpenTable(order);
 
     if (const auto selection = args->Value("sel")) {
         std::vector<int32_t> ids;
@@ -43,7 +116,7 @@ int RunList(const std::vector<std::string>& raw) {
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
         PrintLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                  '\t' + Field(row.subject));
+                  '\t' + Indent(cursor.DepthAt(cursor.RecNo())) + Field(row.subject));
     }
     return kOk;
 }

@@ -373,6 +373,7 @@ class Run {
     // The fields come cleaned and the text in its stored form (ReadMailFiles' finishing step).
     void StoreParsed(ParsedMail mail) {
         fields_ = std::move(mail.fields);
+        links_ = std::move(mail.links);
         StoreUnlessDuplicate([&] {
             if (mail.attachments.empty()) return std::move(mail.storedText);
             body_.clear();
@@ -431,7 +432,7 @@ class Run {
                 return;
             }
             const std::string text = makeText();
-            writer_.Insert(fields_.subject, fields_.author, fields_.date, text);
+            writer_.Insert(fields_.subject, fields_.author, fields_.date, text, links_);
             ++pending_;
             if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages)
                 Commit();
@@ -505,6 +506,8 @@ class Run {
     MailboxReader reader_;
     std::string line_;
     MessageFields fields_;
+    // The thread fields of the message being stored: of mail files only, the other kinds have none.
+    store::MessageLinks links_;
     std::string boundary_;
     std::string message_;              // mail files: the bytes of the message being read
     MailParsingPool* pool_ = nullptr;  // mail files: the workers that parse the messages

@@ -358,6 +358,28 @@ MessageFields FieldsOf(GMimeObject* object) {
     return fields;
 }
 
+// The ids that place the message in its thread; the fields are read raw, as the id lists skip
+// folds and comments themselves.
+store::MessageLinks LinksOf(GMimeObject* object) {
+    std::string_view messageId, inReplyTo, references;
+    GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
+        const char* name = g_mime_header_get_name(header);
+        const char* raw = g_mime_header_get_raw_value(header);
+        if (!name || !raw) continue;
+        if (g_ascii_strcasecmp(name, "Message-ID") == 0) {
+            messageId = raw;
+        } else if (g_ascii_strcasecmp(name, "In-Reply-To") == 0) {
+            inReplyTo = raw;
+        } else if (g_ascii_strcasecmp(name, "References") == 0) {
+            references = raw;
+        }
+    }
+    return store::LinksOfFields(messageId, inReplyTo, references);
+}
+
 // The boundaries the message declares anywhere ("boundary=" in any case, quoted or not).
 std::vector<std::string_view> DeclaredBoundaries(std::string_view message) {
     std::vector<std::string_view> boundaries;
@@ -614,6 +636,7 @@ ParsedMail ParseMail(std::string_view message) {
         return mail;
     }
     mail.fields = FieldsOf(parsed.get());
+    mail.links = LinksOf(parsed.get());
     MailWalk walk(mail);
     walk.Body(parsed.get(), 0);
     walk.Finish();

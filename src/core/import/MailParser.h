@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/import/FieldCleanup.h"
+#include "core/store/OrderKeys.h"
 
 namespace tolvaro::import {
 
@@ -38,6 +39,8 @@ struct ParsedMail {
     // From, Subject and Date as they stand (the last of each name), unfolded and decoded, not yet
     // cleaned; "" for a field the header lacks.
     MessageFields fields;
+    // Message-ID, In-Reply-To and References (the last of each name), the ids without brackets.
+    store::MessageLinks links;
     // The text in pieces, each a line or several joined by line breaks, without a final break.
     std::vector<std::string> text;
     std::vector<MailAttachment> attachments;  // in the order of their parts

@@ -52,9 +52,9 @@ void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const TDar
 
 // Puts the cursor on the record right after the one with the ID, in the current order. The
 // subject order holds equal subjects by ID, so the search by subject lands on the first of
-// them and the walk reaches the ID itself.
+// them and the walk reaches the ID itself; in the other orders the search by ID finds the ID.
 void PlaceAfter(store::TableCursor& cursor, store::MessageStore& store, int32_t id) {
-    if (cursor.Order() == store::SortOrder::ById) {
+    if (cursor.Order() != store::SortOrder::BySubject) {
         cursor.FindNearest(id);
     } else {
         cursor.FindNearest(store.FetchSubject(id).value_or(std::string()));

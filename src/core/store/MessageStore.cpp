@@ -12,6 +12,7 @@
 #include <fstream>
 #include <utility>
 
+#include "core/store/StoredThreadOrder.h"
 #include "core/store/SubstringIndex.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
@@ -187,7 +188,13 @@ struct MessageStore::Impl {
     FileIdentity file;
     // Whether the file keeps sort keys (format 2 on) rather than the collated index of format 1.
     bool subjectKeys = false;
+    // Whether the connection may write: else missing order keys go to temporary tables.
+    bool writable = false;
     Connection db;
+    // The thread order last computed or read and the keys it was computed from: their count
+    // and highest ID, which change whenever messages are added (they are never removed).
+    std::optional<threads::ThreadOrder> threads;
+    ThreadStamp threadsFrom{-1, -1, -1};
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
     Statement& Prepared(Statement& statement, std::string_view sql) {
@@ -238,6 +245,7 @@ void MessageStore::Create(const std::string& path) {
             db.Execute(kCreateTable);
             try {
                 db.Execute(kCreateIndexes);
+                CreateOrderTables(db);
             } catch (const EngineError&) {
                 throw UserError(Czech("Nepodařilo se vytvořit index!"));
             }
@@ -275,6 +283,7 @@ MessageStore MessageStore::Open(const std::string& path) {
         ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     auto impl = std::make_unique<Impl>();
     impl->path = path;
+    impl->writable = access == SQLITE_OPEN_READWRITE;
     try {
         impl->db = Connection::Open(path, access | SQLITE_OPEN_NOMUTEX);
         impl->file = IdentityOf(path);
@@ -392,7 +401,50 @@ std::optional<std::string> MessageStore::FetchSubject(int32_t id) {
     return s.ColumnBytes(0);
 }
 
+OrderKeyResult MessageStore::PrepareOrderKeys(const OrderKeyHook& hook) {
+    return FillOrderKeys(impl_->db, impl_->writable, hook);
+}
+
+int64_t MessageStore::MessagesWithoutOrderKeys() {
+    return store::MessagesWithoutOrderKeys(impl_->db);
+}
+
+const threads::ThreadOrder& MessageStore::Threads() {
+    PrepareOrderKeys({});
+    const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
+    if (impl_->threads && impl_->threadsFrom == stamp) return *impl_->threads;
+    impl_->threads.reset();
+    impl_->threads = ReadStoredThreadOrder(impl_->db, stamp);
+    if (!impl_->threads) {
+        impl_->threads = ReadThreadOrder(impl_->db);
+        if (impl_->writable) {
+            try {
+                StoreThreadOrder(impl_->db, *impl_->threads, stamp);
+            } catch (const EngineError&) {
+                // Not kept (a full disk): the next session computes it again.
+            }
+        }
+    }
+    impl_->threadsFrom = stamp;
+    return *impl_->threads;
+}
+
 std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
+    switch (order) {
+        case SortOrder::ById:
+        case SortOrder::BySubject:
+            break;
+        case SortOrder::ByDate:
+            PrepareOrderKeys({});
+            return IdsByDate(impl_->db);
+        case SortOrder::ByAuthor:
+            PrepareOrderKeys({});
+            return IdsByAuthor(impl_->db);
+        case SortOrder::ByThreads: {
+            const std::span<const int32_t> ids = Threads().Ids();
+            return {ids.begin(), ids.end()};
+        }
+    }
     const bool byId = order == SortOrder::ById;
     const char* bySubjectSql = impl_->subjectKeys ? kIdsBySubjectSql : kIdsBySubjectFormat1Sql;
     Statement& s = byId ? impl_->Prepared(impl_->idsById, kIdsByIdSql)
@@ -414,9 +466,10 @@ std::string MessageStore::CheckIntegrity() {
     return report;
 }
 
-MessageWriter::MessageWriter(MessageStore& store)
+MessageWriter::MessageWriter(MessageStore& store, bool withOrderKeys)
     : db_(store.Db()),
       subjectKeys_(store.HasSubjectKeys()),
+      withOrderKeys_(withOrderKeys),
       duplicate_(db_, kDuplicateSql),
       insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql) {
     if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
@@ -444,8 +497,9 @@ bool MessageWriter::IsDuplicate(std::string_view subject, std::string_view autho
 }
 
 void MessageWriter::Insert(std::string_view subject, std::string_view author, std::string_view date,
-                           std::string_view mail) {
+                           std::string_view mail, const MessageLinks& links) {
     if (!transaction_) transaction_.emplace(db_);
+    if (!keys_ && withOrderKeys_) keys_ = std::make_unique<OrderKeyWriter>(db_);
     ResetOnExit reset(insert_);
     insert_.BindText(":Subject", subject);
     insert_.BindText(":Autor", author);
@@ -457,7 +511,9 @@ void MessageWriter::Insert(std::string_view subject, std::string_view author, st
         insert_.BindBlob(":SubjectKey", subjectKey);
     }
     insert_.Step();
-    if (index_) index_->Add(sqlite3_last_insert_rowid(db_.Handle()), subject, mail);
+    const int64_t id = sqlite3_last_insert_rowid(db_.Handle());
+    if (keys_) keys_->Add(id, subject, author, date, links);
+    if (index_) index_->Add(id, subject, mail);
 }
 
 void MessageWriter::Commit() {

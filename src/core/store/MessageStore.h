@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/OrderKeys.h"
 #include "core/store/Sqlite.h"
+#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
 
@@ -32,7 +34,16 @@ struct LastMessage {
     std::string text;
 };
 
-enum class SortOrder { ById, BySubject };
+// By date: known dates first, oldest first, then the messages whose date cannot be read; ties
+// by ID. By author: the author's name under the subject order's folding; ties by ID. By
+// threads: threads::BuildThreads over the links, subjects and dates, each row with its depth.
+enum class SortOrder { ById, BySubject, ByDate, ByAuthor, ByThreads };
+
+// Whether the order reads the keys kept beside the messages (OrderKeys.h).
+constexpr bool NeedsOrderKeys(SortOrder order) {
+    return order == SortOrder::ByDate || order == SortOrder::ByAuthor ||
+           order == SortOrder::ByThreads;
+}
 
 class SubstringIndexWriter;
 
@@ -78,8 +89,20 @@ class MessageStore {
     std::vector<MessageRecord> FetchHeaders(std::span<const int32_t> ids);
     // SUBJECT alone, for searching the subject order; nothing when there is no such row.
     std::optional<std::string> FetchSubject(int32_t id);
-    // Every ID in the order, read from indexes only: the rows themselves are not visited.
+    // Every ID in the order, read from indexes and keys only: the rows themselves are not
+    // visited. The date, author and thread orders first compute the keys messages lack
+    // (PrepareOrderKeys without a hook).
     std::vector<int32_t> ListIds(SortOrder order);
+    // Computes the keys of the date, author and thread orders for every message that lacks them
+    // (a file made before, or messages added by a version that knows nothing of them), with
+    // progress and a stop; those computed are kept in the file (OrderKeys.h). At once when
+    // nothing is missing. Throws EngineError.
+    OrderKeyResult PrepareOrderKeys(const OrderKeyHook& hook);
+    // How many messages lack their keys. Throws EngineError.
+    int64_t MessagesWithoutOrderKeys();
+    // The thread order of all messages, computed when messages were added since it was last
+    // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
+    const threads::ThreadOrder& Threads();
     // SQLite's integrity check: "ok", or the problems found, one per line.
     std::string CheckIntegrity();
 
@@ -113,7 +136,10 @@ class MessageStore {
 // transaction.
 class MessageWriter {
   public:
-    explicit MessageWriter(MessageStore& store);
+    // Without order keys the writer stores the messages alone, as versions before the orders
+    // did: their keys are computed when an order first needs them and their links are not kept.
+    // Only for measuring what the keys cost the import.
+    explicit MessageWriter(MessageStore& store, bool withOrderKeys = true);
     ~MessageWriter();  // commits what is pending; never throws
     MessageWriter(const MessageWriter&) = delete;
     MessageWriter& operator=(const MessageWriter&) = delete;
@@ -123,18 +149,22 @@ class MessageWriter {
     // rather than dropping messages silently.
     bool IsDuplicate(std::string_view subject, std::string_view author, std::string_view date);
     // Throws EngineError with the engine's message.
+    // The keys of the date, author and thread orders and the links go beside the message.
     void Insert(std::string_view subject, std::string_view author, std::string_view date,
-                std::string_view mail);
+                std::string_view mail, const MessageLinks& links = {});
     // Makes the inserts so far permanent. Throws EngineError.
     void Commit();
 
   private:
     Connection& db_;
     bool subjectKeys_;
+    bool withOrderKeys_;
     Statement duplicate_;
     Statement insert_;
     // Present when the database has the substring index, which every insert then keeps current.
     std::unique_ptr<SubstringIndexWriter> index_;
+    // Made with the first insert, in its transaction: it makes the tables a file lacks.
+    std::unique_ptr<OrderKeyWriter> keys_;
     std::optional<Transaction> transaction_;
 };
 

@@ -137,6 +137,10 @@ int64_t Statement::ColumnInt64(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
+bool Statement::ColumnIsNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
 std::string_view Statement::ColumnView(int column) const {
     // sqlite3_column_blob hands back the stored bytes of a TEXT value without any conversion;
     // the length must be asked for afterwards.

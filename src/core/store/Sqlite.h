@@ -87,6 +87,7 @@ class Statement {
     // Columns count from 0. A NULL reads as 0 or as an empty text.
     int64_t ColumnInt64(int column) const;
     int32_t ColumnInt(int column) const { return static_cast<int32_t>(ColumnInt64(column)); }
+    bool ColumnIsNull(int column) const;
     // The stored bytes of a column, exactly as they were bound.
     std::string ColumnBytes(int column) const;
     // The same without a copy; valid until the next Step or Reset.

@@ -32,6 +32,7 @@ void TableCursor::Open(MessageStore& store, SortOrder order) {
 void TableCursor::Close() {
     store_ = nullptr;
     ids_ = {};
+    threads_.reset();
     pages_.clear();
     current_ = {};
     currentFetchedFor_ = 0;
@@ -46,9 +47,17 @@ void TableCursor::SetFilter(std::function<bool(int32_t id)> accept) {
 }
 
 void TableCursor::Load() {
-    std::vector<int32_t> ids = store_->ListIds(order_);
-    if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
-    ids.shrink_to_fit();
+    threads_.reset();
+    std::vector<int32_t> ids;
+    if (order_ == SortOrder::ByThreads) {
+        const threads::ThreadOrder& all = store_->Threads();
+        threads_ = filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : all;
+        ids.assign(threads_->Ids().begin(), threads_->Ids().end());
+    } else {
+        ids = store_->ListIds(order_);
+        if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
+        ids.shrink_to_fit();
+    }
     ids_ = std::move(ids);
     pages_.clear();
     current_ = {};
@@ -125,6 +134,47 @@ bool TableCursor::FindNearest(int32_t id) {
     }
     Place(found, false, false);
     return true;
+}
+
+int32_t TableCursor::DepthAt(int32_t position) const {
+    if (position < 0 || position >= RecordCount()) {
+        throw std::out_of_range("row " + std::to_string(position) + " of " +
+                                std::to_string(RecordCount()));
+    }
+    return threads_ ? threads_->Depths()[static_cast<size_t>(position)] : 0;
+}
+
+bool TableCursor::NextInThread() {
+    return StepInThread(true);
+}
+
+bool TableCursor::PriorInThread() {
+    return StepInThread(false);
+}
+
+bool TableCursor::StepInThread(bool forward) {
+    if (position_ < 0) return false;
+    const auto step = [forward](const threads::ThreadOrder& order, size_t row) {
+        return forward ? order.NextInThread(row) : order.PreviousInThread(row);
+    };
+    if (threads_) {
+        const std::optional<size_t> row = step(*threads_, static_cast<size_t>(position_));
+        if (!row) return false;
+        Place(static_cast<int32_t>(*row), false, false);
+        return true;
+    }
+    // Another order: along the thread of all messages to the nearest one listed here.
+    const threads::ThreadOrder& all = store_->Threads();
+    std::optional<size_t> row = all.RowOf(ids_[position_]);
+    while (row && (row = step(all, *row))) {
+        const int32_t id = all.Ids()[*row];
+        if (filter_ && !filter_(id)) continue;
+        const auto at = std::find(ids_.begin(), ids_.end(), id);
+        if (at == ids_.end()) continue;
+        Place(static_cast<int32_t>(at - ids_.begin()), false, false);
+        return true;
+    }
+    return false;
 }
 
 bool TableCursor::SubjectAtLeast(int32_t id, std::string_view key) {

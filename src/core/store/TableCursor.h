@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/store/MessageStore.h"
+#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
 
@@ -43,7 +45,8 @@ class TableCursor {
 
     // Only rows whose ID the function accepts are listed; an empty function lists all rows. The
     // filter stays in force across Open, so re-sorting keeps it. On an open cursor it applies at
-    // once and goes to the first row.
+    // once and goes to the first row. In thread order the accepted rows stay in their threads
+    // at their depths (ThreadOrder::Filtered).
     void SetFilter(std::function<bool(int32_t id)> accept);
     bool Filtered() const { return static_cast<bool>(filter_); }
 
@@ -58,6 +61,15 @@ class TableCursor {
     bool Eof() const { return eof_; }
     // The IDs of the listed rows, in the order; valid until the cursor is opened or filtered.
     std::span<const int32_t> ListedIds() const { return ids_; }
+    // How deep the row at a position stands in its thread: in thread order its depth, in any
+    // other order 0. Throws std::out_of_range for a position outside the listed rows.
+    int32_t DepthAt(int32_t position) const;
+    // Goes to the next (previous) listed message of the current message's thread: in thread
+    // order the next (previous) row when it belongs to the same thread, in any other order the
+    // nearest listed message after (before) the current one in its thread's order. Returns
+    // false, and stays, at the thread's end or when nothing is listed. Throws EngineError.
+    bool NextInThread();
+    bool PriorInThread();
     // 0-based position of the current row; -1 when nothing is listed.
     int32_t RecNo() const { return position_; }
     // Goes to a position, clamped to the listed rows.
@@ -101,6 +113,7 @@ class TableCursor {
     void PlaceAfterFailedSearch();
     void Notify();
     bool SubjectAtLeast(int32_t id, std::string_view key);
+    bool StepInThread(bool forward);
 
     MessageStore* store_ = nullptr;
     SortOrder order_ = SortOrder::ById;
@@ -108,6 +121,8 @@ class TableCursor {
     std::function<void()> rowChanged_;
 
     std::vector<int32_t> ids_;
+    // In thread order: the listed rows as threads, their IDs those of ids_.
+    std::optional<threads::ThreadOrder> threads_;
     int32_t position_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -272,7 +272,9 @@ TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
         ++tables;
         PlainQuery(db, "SELECT * FROM \"" + object[1] + "\"");
     }
-    EXPECT_EQ(tables, 2u);  // messages, and sqlite_sequence of AUTOINCREMENT
+    // messages, sqlite_sequence of AUTOINCREMENT, and the order keys' message_keys and
+    // message_links
+    EXPECT_EQ(tables, 4u);
     EXPECT_EQ(PlainQuery(db, "PRAGMA integrity_check"),
               (std::vector<std::vector<std::string>>{{"ok"}}));
     sqlite3_close(db);
@@ -289,9 +291,12 @@ TEST(MessageStoreTest, DatabasesMadeBeforeKeepTheirFormAndTheSameOrder) {
     std::vector<std::string> subjects = TrickySubjects();
     MakeFormatOneStore(before, Subjects(subjects));
     MakeStore(now, Subjects(subjects));
+    // The messages table and its indexes; the order keys' tables beside them are added to files
+    // of any form.
     const auto schemaOf = [](MessageStore& store) {
         std::string schema;
-        Statement s(store.Db(), "SELECT sql FROM sqlite_schema ORDER BY name");
+        Statement s(store.Db(),
+                    "SELECT sql FROM sqlite_schema WHERE tbl_name = 'messages' ORDER BY name");
         while (s.Step()) schema += s.ColumnBytes(0) + ";";
         return schema + std::to_string(store.Db().QueryInt("PRAGMA user_version"));
     };

@@ -1,0 +1,363 @@
+#include "core/store/OrderKeys.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/threads/MessageDate.h"
+#include "core/threads/MessageIdList.h"
+#include "core/threads/SubjectKey.h"
+#include "core/threads/Threading.h"
+#include "core/util/Cp1250.h"
+
+namespace tolvaro::store {
+
+namespace {
+
+// Unqualified names find a temporary table before one of the file: a file that may not be
+// written reads its keys from the temporary ones, made with the same statements.
+constexpr const char* kCreateKeysSql =
+    "CREATE TABLE IF NOT EXISTS %smessage_keys ("
+    " ID INTEGER PRIMARY KEY,"
+    " SORT_TIME INTEGER,"
+    " AUTHOR_KEY BLOB,"
+    " THREAD_KEY BLOB);"
+    "CREATE INDEX IF NOT EXISTS %sIAuthor ON message_keys (AUTHOR_KEY)";
+// Links come only from the import; a file that may not be written has those it has.
+constexpr const char* kCreateLinksSql =
+    "CREATE TABLE IF NOT EXISTS message_links ("
+    " ID INTEGER PRIMARY KEY,"
+    " MESSAGE_ID TEXT,"
+    " IN_REPLY_TO TEXT,"
+    " REFS TEXT)";
+
+constexpr const char* kInsertKeysSql =
+    "INSERT OR REPLACE INTO message_keys (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY)"
+    " VALUES (?, ?, ?, ?)";
+constexpr const char* kInsertLinksSql =
+    "INSERT OR REPLACE INTO message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS) VALUES (?, ?, ?, ?)";
+
+// The messages without keys, in ID order from an ID on. A version of the program that knows
+// nothing of the keys may have added messages anywhere after the last one with keys, and this
+// version's own after those, so every message is looked up, not only the last ones.
+constexpr const char* kMissingSql =
+    "SELECT ID, SUBJECT, AUTOR, DATUM FROM messages m WHERE ID > ?"
+    " AND NOT EXISTS (SELECT 1 FROM message_keys k WHERE k.ID = m.ID) ORDER BY ID LIMIT ?";
+// The same when no message has keys yet (a file made before): every message, without looking
+// each up.
+constexpr const char* kAllFromSql =
+    "SELECT ID, SUBJECT, AUTOR, DATUM FROM messages WHERE ID > ? ORDER BY ID LIMIT ?";
+
+// The author index is made once after the keys of a whole file, from the sorted keys, rather
+// than kept up with a million inserts in random order of keys: several times faster. It is
+// made again at the start of any computation, so a computation killed before its end leaves no
+// file without it for long.
+constexpr const char* kCreateAuthorIndexSql =
+    "CREATE INDEX IF NOT EXISTS IAuthor ON message_keys (AUTHOR_KEY)";
+constexpr const char* kDropAuthorIndexSql = "DROP INDEX IF EXISTS IAuthor";
+
+std::string Formatted(const char* pattern, const char* schema) {
+    std::string sql;
+    for (const char* c = pattern; *c; ++c) {
+        if (c[0] == '%' && c[1] == 's') {
+            sql += schema;
+            ++c;
+        } else {
+            sql += *c;
+        }
+    }
+    return sql;
+}
+
+bool TableExists(Connection& db, const char* schema, const char* table) {
+    Statement s(db, std::string("SELECT 1 FROM ") + schema +
+                        ".sqlite_schema WHERE type = 'table' AND name = ?");
+    s.BindText(1, table);
+    return s.Step();
+}
+
+// The keys in force: those of the temporary tables when there are any.
+bool HasKeys(Connection& db) {
+    return TableExists(db, "temp", "message_keys") || TableExists(db, "main", "message_keys");
+}
+
+bool HasLinks(Connection& db) {
+    return TableExists(db, "temp", "message_links") || TableExists(db, "main", "message_links");
+}
+
+void BindKeys(Statement& s, int64_t id, const OrderKeys& keys) {
+    s.BindInt(1, id);
+    if (keys.sortTime) {
+        s.BindInt(2, *keys.sortTime);
+    } else {
+        s.BindNull(2);
+    }
+    s.BindBlob(3, keys.authorKey);
+    s.BindBlob(4, keys.threadKey);
+}
+
+std::string JoinedIds(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (const std::string& id : ids) {
+        if (id.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += id;
+    }
+    return joined;
+}
+
+std::vector<std::string> SplitIds(std::string_view joined) {
+    std::vector<std::string> ids;
+    while (!joined.empty()) {
+        const size_t blank = joined.find(' ');
+        const std::string_view id = joined.substr(0, blank);
+        if (!id.empty()) ids.emplace_back(id);
+        if (blank == std::string_view::npos) break;
+        joined.remove_prefix(blank + 1);
+    }
+    return ids;
+}
+
+struct MissingRow {
+    int32_t id = 0;
+    OrderKeys keys;
+};
+
+// The transaction of one batch: the file's write lock taken at once, as the import takes it;
+// for the temporary tables of a file that may not be written, one that asks for no lock on the
+// file; none inside a transaction the caller holds, whose commit then keeps the batch.
+class BatchTransaction {
+  public:
+    BatchTransaction(Connection& db, bool writable) : db_(db) {
+        if (sqlite3_get_autocommit(db.Handle()) == 0) return;
+        if (writable) {
+            onFile_.emplace(db);
+        } else {
+            db.Execute("BEGIN");
+            deferred_ = true;
+        }
+    }
+    ~BatchTransaction() {
+        if (deferred_) sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    BatchTransaction(const BatchTransaction&) = delete;
+    BatchTransaction& operator=(const BatchTransaction&) = delete;
+
+    void Commit() {
+        if (onFile_) onFile_->Commit();
+        if (deferred_) db_.Execute("COMMIT");
+        deferred_ = false;
+    }
+
+  private:
+    Connection& db_;
+    std::optional<Transaction> onFile_;
+    bool deferred_ = false;
+};
+
+}  // namespace
+
+MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inReplyToField,
+                           std::string_view referencesField) {
+    return {threads::OwnMessageIdOf(messageIdField), threads::ParentIdOf(inReplyToField),
+            JoinedIds(threads::MessageIdsOf(referencesField))};
+}
+
+std::string AuthorSortKey(std::string_view author) {
+    std::string collapsed;
+    collapsed.reserve(author.size());
+    bool blank = false;
+    for (const char c : author) {
+        if (c == ' ' || c == '\t') {
+            blank = !collapsed.empty();
+            continue;
+        }
+        if (blank) collapsed += ' ';
+        blank = false;
+        collapsed += c;
+    }
+    return cp1250::SortKey(collapsed);
+}
+
+OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date) {
+    return {threads::ParseMessageDate(date), AuthorSortKey(author), threads::SubjectKeyOf(subject)};
+}
+
+void CreateOrderTables(Connection& db) {
+    db.Execute(Formatted(kCreateKeysSql, "").c_str());
+    db.Execute(kCreateLinksSql);
+}
+
+int64_t MessagesWithoutOrderKeys(Connection& db) {
+    const int64_t messages = db.QueryInt("SELECT count(*) FROM messages");
+    if (!HasKeys(db)) return messages;
+    // Keys are only ever added for stored messages and messages are never removed, so equal
+    // counts mean every message has its keys.
+    const int64_t keys = db.QueryInt("SELECT count(*) FROM message_keys");
+    if (keys >= messages) return 0;
+    return db.QueryInt(
+        "SELECT count(*) FROM messages m"
+        " WHERE NOT EXISTS (SELECT 1 FROM message_keys k WHERE k.ID = m.ID)");
+}
+
+OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& hook) {
+    if (writable) {
+        if (!TableExists(db, "main", "message_keys")) {
+            BatchTransaction transaction(db, writable);
+            CreateOrderTables(db);
+            transaction.Commit();
+        }
+    } else if (!TableExists(db, "temp", "message_keys")) {
+        if (MessagesWithoutOrderKeys(db) == 0) return OrderKeyResult::Complete;
+        db.Execute(Formatted(kCreateKeysSql, "temp.").c_str());
+    }
+    OrderKeyProgress progress{0, MessagesWithoutOrderKeys(db)};
+    if (progress.total == 0) {
+        if (writable) db.Execute(kCreateAuthorIndexSql);
+        if (hook && hook(progress)) return OrderKeyResult::Stopped;
+        return OrderKeyResult::Complete;
+    }
+    const bool none = db.QueryInt("SELECT count(*) FROM message_keys") == 0;
+    // Whatever ends the computation (its end, a stop, an error), the index is there afterwards.
+    struct AuthorIndex {
+        Connection& db;
+        bool dropped = false;
+        ~AuthorIndex() {
+            if (dropped)
+                sqlite3_exec(db.Handle(), kCreateAuthorIndexSql, nullptr, nullptr, nullptr);
+        }
+    } authorIndex{db};
+    if (none && sqlite3_get_autocommit(db.Handle()) != 0) {
+        db.Execute(kDropAuthorIndexSql);
+        authorIndex.dropped = true;
+    }
+    if (hook && hook(progress)) return OrderKeyResult::Stopped;
+
+    Statement missing(db, none ? kAllFromSql : kMissingSql);
+    Statement insert(db, kInsertKeysSql);
+    std::vector<MissingRow> batch;
+    int64_t after = 0;
+    for (;;) {
+        batch.clear();
+        {
+            ResetOnExit reset(missing);
+            missing.BindInt(1, after);
+            missing.BindInt(2, kOrderKeyBatch);
+            while (missing.Step()) {
+                batch.push_back(
+                    {missing.ColumnInt(0), OrderKeysOf(missing.ColumnView(1), missing.ColumnView(2),
+                                                       missing.ColumnView(3))});
+            }
+        }
+        if (batch.empty()) break;
+        {
+            BatchTransaction transaction(db, writable);
+            for (const MissingRow& row : batch) {
+                ResetOnExit reset(insert);
+                BindKeys(insert, row.id, row.keys);
+                insert.Step();
+            }
+            transaction.Commit();
+        }
+        after = batch.back().id;
+        progress.messages += static_cast<int64_t>(batch.size());
+        if (hook && hook(progress)) return OrderKeyResult::Stopped;
+    }
+    // Also after a computation that resumed one killed before it made the index.
+    db.Execute(kCreateAuthorIndexSql);
+    authorIndex.dropped = false;
+    return OrderKeyResult::Complete;
+}
+
+OrderKeyWriter::OrderKeyWriter(Connection& db) {
+    if (!TableExists(db, "main", "message_keys") || !TableExists(db, "main", "message_links"))
+        CreateOrderTables(db);
+    keys_ = Statement(db, kInsertKeysSql);
+    links_ = Statement(db, kInsertLinksSql);
+}
+
+void OrderKeyWriter::Add(int64_t id, std::string_view subject, std::string_view author,
+                         std::string_view date, const MessageLinks& links) {
+    {
+        // Bound without a copy: the keys must outlive the step.
+        const OrderKeys keys = OrderKeysOf(subject, author, date);
+        ResetOnExit reset(keys_);
+        BindKeys(keys_, id, keys);
+        keys_.Step();
+    }
+    if (links.Empty()) return;
+    ResetOnExit reset(links_);
+    links_.BindInt(1, id);
+    links_.BindText(2, links.messageId);
+    links_.BindText(3, links.inReplyTo);
+    links_.BindText(4, links.references);
+    links_.Step();
+}
+
+std::vector<int32_t> IdsByDate(Connection& db) {
+    struct Dated {
+        int64_t time;
+        int32_t id;
+    };
+    std::vector<Dated> dated;
+    std::vector<int32_t> undated;
+    Statement s(db, "SELECT ID, SORT_TIME FROM message_keys");
+    while (s.Step()) {
+        if (s.ColumnIsNull(1)) {
+            undated.push_back(s.ColumnInt(0));
+        } else {
+            dated.push_back({s.ColumnInt64(1), s.ColumnInt(0)});
+        }
+    }
+    std::sort(dated.begin(), dated.end(), [](const Dated& a, const Dated& b) {
+        return a.time != b.time ? a.time < b.time : a.id < b.id;
+    });
+    // The table is read in ID order: the undated are in order already.
+    std::vector<int32_t> ids;
+    ids.reserve(dated.size() + undated.size());
+    for (const Dated& d : dated) ids.push_back(d.id);
+    ids.insert(ids.end(), undated.begin(), undated.end());
+    return ids;
+}
+
+std::vector<int32_t> IdsByAuthor(Connection& db) {
+    // Read from IAuthor, whose entries end with the rowid, the ID: equal keys come in ID order.
+    // Without the index (a computation killed before it made it, in a file opened read-only)
+    // the engine sorts.
+    Statement s(db, "SELECT ID FROM message_keys ORDER BY AUTHOR_KEY, ID");
+    std::vector<int32_t> ids;
+    while (s.Step()) ids.push_back(s.ColumnInt(0));
+    return ids;
+}
+
+threads::ThreadOrder ReadThreadOrder(Connection& db) {
+    std::vector<threads::ThreadMessage> messages;
+    messages.reserve(static_cast<size_t>(db.QueryInt("SELECT count(*) FROM message_keys")));
+    {
+        Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY FROM message_keys");
+        while (keys.Step()) {
+            threads::ThreadMessage& message = messages.emplace_back();
+            message.id = keys.ColumnInt(0);
+            if (!keys.ColumnIsNull(1)) message.sortTime = keys.ColumnInt64(1);
+            message.subjectKey = keys.ColumnBytes(2);
+        }
+    }
+    if (HasLinks(db)) {
+        // Both tables are read in ID order; the links belong to some of the messages.
+        Statement links(db, "SELECT ID, MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links");
+        auto message = messages.begin();
+        while (links.Step()) {
+            const int32_t id = links.ColumnInt(0);
+            while (message != messages.end() && message->id < id) ++message;
+            if (message == messages.end()) break;
+            if (message->id != id) continue;
+            message->messageId = links.ColumnBytes(1);
+            message->inReplyTo = links.ColumnBytes(2);
+            message->references = SplitIds(links.ColumnView(3));
+        }
+    }
+    return threads::BuildThreads(messages);
+}
+
+}  // namespace tolvaro::store
