@@ -29,21 +29,21 @@ std::string ExecutableDirectory() {
     return error ? std::string(".") : executable.parent_path().string();
 }
 
-settings::AppSettings LoadSettings(const std::optional<std::string>& path) {
+settings::ImportRules LoadImportRules(const std::optional<std::string>& path) {
     settings::AppSettings values;
     settings::WindowState window;
     settings::RecentFiles recentFiles;
     settings::LoadAppSettings(path ? *path : settings::DefaultSettingsPath(ExecutableDirectory()),
                               values, window, recentFiles);
-    return values;
+    return values.importRules;
 }
 
 // --attach-dir names the directory for this import; without it the settings decide. A
 // directory that cannot be used means no attachments, as when the window's user answers Yes
 // to its question; here the question's text becomes a warning.
-std::string AttachmentDirectory(const Arguments& args, const settings::AppSettings& values) {
+std::string AttachmentDirectory(const Arguments& args, const settings::ImportRules& rules) {
     std::string directory =
-        args.Value("attach-dir").value_or(values.saveAttach ? values.attachDir : std::string());
+        args.Value("attach-dir").value_or(rules.saveAttach ? rules.attachDir : std::string());
     if (directory.empty() || DirectoryUsable(directory)) return directory;
     std::string warning =
         Czech("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ");
@@ -107,9 +107,9 @@ int RunImport(const std::vector<std::string>& raw) {
         PrintUsage(true);
         return kUsage;
     }
-    const settings::AppSettings values = LoadSettings(args->Value("settings"));
+    const settings::ImportRules rules = LoadImportRules(args->Value("settings"));
     const ImportTestHooks testHooks = ImportTestHooksFromEnvironment();
-    import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, values)};
+    import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, rules)};
     request.commitEveryMessages = testHooks.commitEveryMessages;
 
     // The side file holds the journal: when the import's entry cannot be made or saved the
@@ -137,7 +137,7 @@ int RunImport(const std::vector<std::string>& raw) {
     {
         InterruptAsStop interruptAsStop;
         store::MessageWriter writer(session.Store());
-        result = import::RunImport(request, values, writer, callbacks);
+        result = import::RunImport(request, rules, writer, callbacks);
     }
     progressLine.Break();
 

@@ -464,8 +464,8 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), fixture.readAll().toStdString());
         fs::create_directories(PathFromQt(PathIn("prilohy")));
         auto window = WindowWith({});
-        window->Settings().saveAttach = true;
-        window->Settings().attachDir = PathFromQt(PathIn(attachDir));
+        window->Settings().importRules.saveAttach = true;
+        window->Settings().importRules.attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
         messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
@@ -494,7 +494,7 @@ class ImportCommandTest : public QObject {
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
-        QCOMPARE(PathToQt(window->Settings().attachDir), PathIn(attachDir));
+        QCOMPARE(PathToQt(window->Settings().importRules.attachDir), PathIn(attachDir));
     }
 
     void importsAWebArchiveThroughTheKindDialog() {
@@ -661,8 +661,8 @@ class ImportCommandTest : public QObject {
 
     void progressDialogStartsWithItsCaptions() {
         viewer::DatabaseSession session(nullptr);
-        settings::AppSettings values;
-        AddFileDialog dialog(session, values, {});
+        settings::ImportRules rules;
+        AddFileDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));
         QCOMPARE(dialog.FileLabel()->text(), QString("lFile"));
         QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));

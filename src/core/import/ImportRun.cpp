@@ -88,16 +88,16 @@ struct RunEnd {
 
 class Run {
   public:
-    Run(const ImportRequest& request, const settings::AppSettings& settings,
+    Run(const ImportRequest& request, const settings::ImportRules& rules,
         store::MessageWriter& writer, const ImportCallbacks& callbacks)
         : request_(request),
-          settings_(settings),
+          rules_(rules),
           writer_(writer),
           callbacks_(callbacks),
-          isEndOfMessage_(settings.endMarkers),
+          isEndOfMessage_(rules.endMarkers),
           attachmentDir_(WithTrailingSlash(request.attachmentDir)),
-          charsets_(settings.convertCharsets ? CharsetHandling::Convert
-                                             : CharsetHandling::KeepBytes) {}
+          charsets_(rules.convertCharsets ? CharsetHandling::Convert : CharsetHandling::KeepBytes) {
+    }
 
     ImportResult Execute() {
         ImportResult result;
@@ -148,7 +148,7 @@ class Run {
         while (!reader_.AtEnd()) {
             BeginMessage();
             if (!ReadMailHeader()) Fail(UnexpectedEndMessage(lineCount_));
-            CleanFields(fields_, settings_.replyPrefixes, charsets_);
+            CleanFields(fields_, rules_.replyPrefixes, charsets_);
             ReadMailBody();
             StoreMessage(boundary_, MailboxTextRules());
         }
@@ -163,7 +163,7 @@ class Run {
             if (page.empty()) return;
             if (!reader_.Open(page)) Fail(InParentheses("Nepodařilo se otevřít soubor!", page));
             if (ReadPageHeader(reader_, fields_)) Fail(Czech("Neočekávaný konec souboru!"));
-            CleanFields(fields_, settings_.replyPrefixes, charsets_);
+            CleanFields(fields_, rules_.replyPrefixes, charsets_);
             ReadPageBody();
             StoreMessage({}, MailboxTextRules());
             reader_.Close();
@@ -209,8 +209,8 @@ class Run {
     template <typename ReadMessages>
     void ReadMailFiles(ReadMessages readMessages) {
         // The field clean-up and the text's stored form need nothing of the run's state but the
-        // settings, which stay as they are: they are done on the workers.
-        const std::vector<std::string>& replyPrefixes = settings_.replyPrefixes;
+        // rules, which stay as they are: they are done on the workers.
+        const std::vector<std::string>& replyPrefixes = rules_.replyPrefixes;
         MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount(),
                              [&replyPrefixes](ParsedMail& mail) {
                                  CleanMailFileFields(mail.fields, replyPrefixes);
@@ -267,9 +267,9 @@ class Run {
     }
 
     void TakeHeaderLine() {
-        if (auto value = LabelValue(line_, settings_.secFrom)) fields_.author = std::move(*value);
-        if (auto value = LabelValue(line_, settings_.secSubj)) fields_.subject = std::move(*value);
-        if (auto value = LabelValue(line_, settings_.secDate)) fields_.date = std::move(*value);
+        if (auto value = LabelValue(line_, rules_.secFrom)) fields_.author = std::move(*value);
+        if (auto value = LabelValue(line_, rules_.secSubj)) fields_.subject = std::move(*value);
+        if (auto value = LabelValue(line_, rules_.secDate)) fields_.date = std::move(*value);
         if (auto boundary = DeclaredBoundary(line_)) boundary_ = std::move(*boundary);
     }
 
@@ -495,7 +495,7 @@ class Run {
     }
 
     const ImportRequest& request_;
-    const settings::AppSettings& settings_;
+    const settings::ImportRules& rules_;
     store::MessageWriter& writer_;
     const ImportCallbacks& callbacks_;
     const EndOfMessageTest isEndOfMessage_;
@@ -531,9 +531,9 @@ class Run {
 
 }  // namespace
 
-ImportResult RunImport(const ImportRequest& request, const settings::AppSettings& settings,
+ImportResult RunImport(const ImportRequest& request, const settings::ImportRules& rules,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks) {
-    return Run(request, settings, writer, callbacks).Execute();
+    return Run(request, rules, writer, callbacks).Execute();
 }
 
 int32_t ProgressPercent(int64_t bytesRead, int64_t fileSize) {

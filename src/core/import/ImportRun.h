@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/import/Mime.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::import {
@@ -97,7 +97,7 @@ struct ImportCallbacks {
     std::function<void(int64_t committed, int64_t pending)> stored;
 };
 
-// Runs one import with the settings in force (reply prefixes, end-of-message markers, section
+// Runs one import by the rules in force (reply prefixes, end-of-message markers, section
 // labels, the conversion of charsets for the first two kinds). An mbox file and a Maildir are
 // read by the rules of mail (MailParser.h): their fields are "From", "Subject" and "Date"
 // whatever the section labels say, each message starts with empty fields, their subjects lose
@@ -120,7 +120,7 @@ struct ImportCallbacks {
 //                                                        the duplicate test, the insert or a
 //                                                        commit failed (PlainBox)
 // Paths in messages are converted to code page 1250.
-ImportResult RunImport(const ImportRequest& request, const settings::AppSettings& settings,
+ImportResult RunImport(const ImportRequest& request, const settings::ImportRules& rules,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks);
 
 // The bar's position after reading bytesRead of a file of fileSize bytes: in whole percent,

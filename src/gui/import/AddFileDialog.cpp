@@ -38,13 +38,12 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-AddFileDialog::AddFileDialog(viewer::DatabaseSession& session,
-                             const settings::AppSettings& settings, import::ImportRequest request,
-                             QWidget* parent)
+AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
+                             import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
-      settings_(settings),
+      rules_(rules),
       request_(std::move(request)) {
     setObjectName("fAddFile");
     setWindowTitle(Cz("Načítám data..."));
@@ -155,7 +154,7 @@ void AddFileDialog::RunImport() {
     callbacks.warning = [this](const std::string& message) { ShowError(this, message); };
     {
         store::MessageWriter writer(session_.Store());
-        result_ = import::RunImport(request_, settings_, writer, callbacks);
+        result_ = import::RunImport(request_, rules_, writer, callbacks);
     }
     running_ = false;
 

@@ -160,8 +160,8 @@ bool ImportCommand::OpenTargetDatabase() {
 // The settings' directory when attachments are to be saved; an unusable one means an import
 // without attachments, if the user agrees. Nothing when the user declines.
 std::optional<std::string> ImportCommand::AttachmentDirectory() {
-    const settings::AppSettings& values = window_.Settings();
-    const std::string directory = values.saveAttach ? values.attachDir : std::string();
+    const settings::ImportRules& rules = window_.Settings().importRules;
+    const std::string directory = rules.saveAttach ? rules.attachDir : std::string();
     if (directory.empty() || DirectoryUsable(directory)) return directory;
     if (!AskYesNo(&window_, UnusableAttachmentDirectoryQuestion(directory))) return std::nullopt;
     return std::string();
@@ -169,7 +169,8 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog fAddFile(window_.Session(), window_.Settings(), request, &window_);
+        AddFileDialog fAddFile(window_.Session(), window_.Settings().importRules, request,
+                               &window_);
         window_.DetachView();
         fAddFile.exec();
         window_.AttachView();
