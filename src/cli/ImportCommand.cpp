@@ -12,6 +12,7 @@
 #include "InterruptAsStop.h"
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
+#include "core/import/InputReaders.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
 #include "core/settings/SideFile.h"
@@ -53,20 +54,25 @@ std::string AttachmentDirectory(const Arguments& args, const settings::ImportRul
     return {};
 }
 
-// The kind of input the options name: at most one of --web, --mbox and --maildir, kind 0
-// without any. A compressed mbox file needs no option of its own: its content tells.
+// Every registered kind but the first has an option of its id (--web, --mbox, --maildir); the
+// first is the kind without one.
+std::vector<std::string> KindOptions() {
+    std::vector<std::string> options;
+    for (const import::InputReader* reader : import::InputReaders())
+        if (reader != import::InputReaders().front()) options.emplace_back(reader->Id());
+    return options;
+}
+
+// The kind of input the options name: at most one kind option, the first kind without any. A
+// compressed mbox file needs no option of its own: its content tells.
 std::optional<import::InputKind> KindOf(const Arguments& args) {
-    const std::pair<const char*, import::InputKind> options[] = {
-        {"web", import::InputKind::WebArchive},
-        {"mbox", import::InputKind::Mbox},
-        {"maildir", import::InputKind::Maildir}};
     std::optional<import::InputKind> kind;
-    for (const auto& [name, optionKind] : options) {
-        if (!args.Has(name)) continue;
+    for (const std::string& option : KindOptions()) {
+        if (!args.Has(option)) continue;
         if (kind) return std::nullopt;
-        kind = optionKind;
+        kind = import::ReaderWithId(option)->Kind();
     }
-    return kind.value_or(import::InputKind::MailboxFile);
+    return kind.value_or(import::InputReaders().front()->Kind());
 }
 
 // The progress line on a terminal: rewritten in place, ended when the import is over.
@@ -100,8 +106,7 @@ class ProgressLine {
 }  // namespace
 
 int RunImport(const std::vector<std::string>& raw) {
-    const auto args =
-        ParseArguments(raw, {"web", "mbox", "maildir"}, {"attach-dir", "comment", "settings"});
+    const auto args = ParseArguments(raw, KindOptions(), {"attach-dir", "comment", "settings"});
     const std::optional<import::InputKind> kind = args ? KindOf(*args) : std::nullopt;
     if (!kind || args->positional.size() != 2) {
         PrintUsage(true);

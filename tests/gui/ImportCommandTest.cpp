@@ -18,10 +18,12 @@
 #include <fstream>
 
 #include "SearchFixture.h"
+#include "core/import/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/AddFileDialog.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 
 using namespace tolvaro;
@@ -657,6 +659,26 @@ class ImportCommandTest : public QObject {
         QCOMPARE(fileRequests_[0].caption, Cz("Do které databáze načíst data?"));
         QCOMPARE(PathToQt(window->Session().DatabasePath()), PathToQt(database));
         QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
+    }
+
+    // The dialog offers the registered kinds in their order, each under its caption, and
+    // answers with the kind of the item checked.
+    void kindDialogOffersEveryRegisteredKind() {
+        KindDialog dialog;
+        const QStringList captions = {
+            Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"),
+            Cz("Data ve více souborech (ve formátu archívu na webu)"),
+            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir")};
+        const std::vector<const import::InputReader*>& readers = import::InputReaders();
+        QCOMPARE(readers.size(), size_t(captions.size()));
+        for (int index = 0; index < captions.size(); ++index) {
+            QCOMPARE(dialog.KindItem(index)->text(), captions[index]);
+            dialog.SetKind(readers[size_t(index)]->Kind());
+            QVERIFY(dialog.KindItem(index)->isChecked());
+            QCOMPARE(dialog.Kind(), readers[size_t(index)]->Kind());
+        }
+        QCOMPARE(InputKindFileFilter("mailbox-file"),
+                 Cz("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*"));
     }
 
     void progressDialogStartsWithItsCaptions() {

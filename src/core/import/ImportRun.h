@@ -20,19 +20,12 @@
 #include <functional>
 #include <string>
 
+#include "core/import/InputKind.h"
 #include "core/import/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::import {
-
-// The numbers are those of the kind dialog's items, in their order.
-enum class InputKind {
-    MailboxFile = 0,  // one text file of messages written by a mail client
-    WebArchive = 1,   // the root directory of a web archive's tree of pages
-    Mbox = 2,         // a standard Unix mailbox file, also compressed with gzip (Mbox.h)
-    Maildir = 3,      // a Maildir folder (Maildir.h)
-};
 
 struct ImportRequest {
     InputKind kind = InputKind::MailboxFile;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/import/InputReaders.h"
 #include "core/settings/SideFile.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
@@ -138,7 +139,7 @@ void AddFileDialog::FormActivate() {
 void AddFileDialog::RunImport() {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
-    const bool shareKnown = request_.kind != import::InputKind::WebArchive;
+    const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
     pbPos_->setVisible(shareKnown);
     pbPos_->setEnabled(shareKnown);
     llLine_->setText(shareKnown ? Cz("Řádek:") : Cz("Datum:"));
@@ -185,7 +186,7 @@ bool AddFileDialog::ShowProgress(const import::ImportProgress& progress) {
 
 void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
     lMail_->setText(QString::number(progress.messageCount));
-    if (request_.kind != import::InputKind::WebArchive) {
+    if (import::ReaderOf(request_.kind).MeasuresShare()) {
         lLine_->setText(QString::number(progress.lineCount));
         pbPos_->setValue(progress.percent);
     } else {

@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "core/import/InputReaders.h"
 #include "core/import/InputRecognition.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
 #include "gui/import/AddFileDialog.h"
+#include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
@@ -22,15 +24,10 @@ namespace tolvaro::gui {
 namespace {
 
 const char* const kNewsFileKey = "NewsFile";
-const QString kMailboxFilter =
-    QStringLiteral("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
-const QString kMboxFilter = QStringLiteral(
-    "Poštovní schránky (*.mbox *.mbx *.txt *.gz)|*.mbox;*.mbx;*.txt;*.gz|Všechny soubory "
-    "(*.*)|*.*");
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
 bool ReadsOneFile(import::InputKind kind) {
-    return kind == import::InputKind::MailboxFile || kind == import::InputKind::Mbox;
+    return !import::ReaderOf(kind).ReadsDirectory();
 }
 
 bool InputExists(const import::ImportRequest& request) {
@@ -113,7 +110,7 @@ void ImportCommand::acAddFileExecute() {
 std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind kind) {
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), kNewsFileKey, PathFromQt(QDir::homePath()));
-    const QString& filter = kind == import::InputKind::Mbox ? kMboxFilter : kMailboxFilter;
+    const QString filter = InputKindFileFilter(import::ReaderOf(kind).Id());
     const QString chosen =
         ActiveFileChooser()(&window_, {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;

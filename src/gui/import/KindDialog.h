@@ -5,8 +5,9 @@
 #include <QDialog>
 #include <functional>
 #include <optional>
+#include <vector>
 
-#include "core/import/ImportRun.h"
+#include "core/import/InputKind.h"
 
 class QGroupBox;
 class QPushButton;
@@ -30,7 +31,7 @@ class KindDialog : public QDialog {
 
   private:
     QGroupBox* rgKind_;
-    QRadioButton* items_[4];
+    std::vector<QRadioButton*> items_;  // one a registered kind, in their order
     QPushButton* btOK_;
     QPushButton* btCancel_;
 };
