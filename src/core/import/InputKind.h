@@ -1,6 +1,6 @@
 // The kinds of input an import reads. Each kind has its reader (InputReader.h), registered in
-// InputReaders.cpp; the numbers stay as they are, as tests and the kind dialog's order of old
-// refer to them.
+// InputReaders.cpp. The numbers are kept as they were, in the order the kinds are offered; no
+// file stores them.
 #pragma once
 
 namespace tolvaro::import {
