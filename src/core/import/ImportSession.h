@@ -15,7 +15,6 @@
 #include "core/import/Attachments.h"
 #include "core/import/FieldCleanup.h"
 #include "core/import/ImportRun.h"
-#include "core/import/MailboxFormat.h"
 #include "core/import/MailboxReader.h"
 #include "core/import/Mime.h"
 #include "core/settings/ImportRules.h"
