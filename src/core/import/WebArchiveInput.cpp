@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMonthFolders[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-bool HasMonthFolder(const std::string& directory) {
-    std::error_code error;
-    for (const char* month : kMonthFolders)
-        if (fs::is_directory(fs::path(directory) / month, error)) return true;
-    return false;
-}
-
 bool EndsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -79,7 +69,7 @@ class WebArchiveReader final : public InputReader {
 
     bool Recognizes(const std::string& path) const override {
         std::error_code error;
-        return fs::is_directory(path, error) && HasMonthFolder(path);
+        return fs::is_directory(path, error) && HasArchiveMonthFolder(path);
     }
 
     std::optional<std::string> Mismatch(const std::string& root) const override {
