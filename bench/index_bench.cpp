@@ -43,7 +43,7 @@
 #include "core/import/ImportRun.h"
 #include "core/search/IndexPrefilter.h"
 #include "core/search/SearchRun.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SubstringIndex.h"
 #include "core/store/TableCursor.h"
@@ -101,7 +101,7 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
     tolvaro::import::ImportRequest request;
     request.inputName = mailbox;
     const tolvaro::import::ImportResult result =
-        tolvaro::import::RunImport(request, tolvaro::settings::AppSettings{}, writer, {});
+        tolvaro::import::RunImport(request, tolvaro::settings::ImportRules{}, writer, {});
     writer.Commit();
     if (result.exit != tolvaro::import::ImportExit::Regular) {
         std::fprintf(stderr, "import failed: %s\n", result.message.c_str());

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "core/import/ImportRun.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
@@ -171,7 +171,7 @@ Timed Import(const std::string& dbPath, const std::string& mbox, bool withOrderK
         request.kind = import::InputKind::Mbox;
         request.inputName = mbox;
         const import::ImportResult result =
-            import::RunImport(request, settings::AppSettings{}, writer, {});
+            import::RunImport(request, settings::ImportRules{}, writer, {});
         writer.Commit();
         if (result.exit != import::ImportExit::Regular) {
             std::fprintf(stderr, "import failed\n");

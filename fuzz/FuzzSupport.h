@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/import/ImportRun.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::fuzz {
@@ -127,8 +127,8 @@ inline void ImportInto(const TempDir& dir, import::InputKind kind, const OptionI
     std::filesystem::create_directory(attachmentDir);
     std::filesystem::copy_file(EmptyDatabase(), database);
     {
-        settings::AppSettings settings;
-        settings.convertCharsets = options.Has(kOptionConvertCharsets);
+        settings::ImportRules rules;
+        rules.convertCharsets = options.Has(kOptionConvertCharsets);
         import::ImportRequest request;
         request.kind = kind;
         request.inputName = dir / "input";
@@ -138,7 +138,7 @@ inline void ImportInto(const TempDir& dir, import::InputKind kind, const OptionI
         import::ImportCallbacks callbacks;
         callbacks.progress = [](const import::ImportProgress&) { return false; };
         callbacks.warning = [](const std::string&) {};
-        import::RunImport(request, settings, writer, callbacks);
+        import::RunImport(request, rules, writer, callbacks);
     }
     auto store = store::MessageStore::Open(database);
     Require(store.CheckIntegrity() == "ok");

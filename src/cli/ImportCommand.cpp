@@ -12,6 +12,7 @@
 #include "InterruptAsStop.h"
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
+#include "core/import/InputReaders.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
 #include "core/settings/SideFile.h"
@@ -29,21 +30,21 @@ std::string ExecutableDirectory() {
     return error ? std::string(".") : executable.parent_path().string();
 }
 
-settings::AppSettings LoadSettings(const std::optional<std::string>& path) {
+settings::ImportRules LoadImportRules(const std::optional<std::string>& path) {
     settings::AppSettings values;
     settings::WindowState window;
     settings::RecentFiles recentFiles;
     settings::LoadAppSettings(path ? *path : settings::DefaultSettingsPath(ExecutableDirectory()),
                               values, window, recentFiles);
-    return values;
+    return values.importRules;
 }
 
 // --attach-dir names the directory for this import; without it the settings decide. A
 // directory that cannot be used means no attachments, as when the window's user answers Yes
 // to its question; here the question's text becomes a warning.
-std::string AttachmentDirectory(const Arguments& args, const settings::AppSettings& values) {
+std::string AttachmentDirectory(const Arguments& args, const settings::ImportRules& rules) {
     std::string directory =
-        args.Value("attach-dir").value_or(values.saveAttach ? values.attachDir : std::string());
+        args.Value("attach-dir").value_or(rules.saveAttach ? rules.attachDir : std::string());
     if (directory.empty() || DirectoryUsable(directory)) return directory;
     std::string warning =
         Czech("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ");
@@ -53,20 +54,25 @@ std::string AttachmentDirectory(const Arguments& args, const settings::AppSettin
     return {};
 }
 
-// The kind of input the options name: at most one of --web, --mbox and --maildir, kind 0
-// without any. A compressed mbox file needs no option of its own: its content tells.
+// Every registered kind but the first has an option of its id (--web, --mbox, --maildir); the
+// first is the kind without one.
+std::vector<std::string> KindOptions() {
+    std::vector<std::string> options;
+    for (const import::InputReader* reader : import::InputReaders())
+        if (reader != import::InputReaders().front()) options.emplace_back(reader->Id());
+    return options;
+}
+
+// The kind of input the options name: at most one kind option, the first kind without any. A
+// compressed mbox file needs no option of its own: its content tells.
 std::optional<import::InputKind> KindOf(const Arguments& args) {
-    const std::pair<const char*, import::InputKind> options[] = {
-        {"web", import::InputKind::WebArchive},
-        {"mbox", import::InputKind::Mbox},
-        {"maildir", import::InputKind::Maildir}};
     std::optional<import::InputKind> kind;
-    for (const auto& [name, optionKind] : options) {
-        if (!args.Has(name)) continue;
+    for (const std::string& option : KindOptions()) {
+        if (!args.Has(option)) continue;
         if (kind) return std::nullopt;
-        kind = optionKind;
+        kind = import::ReaderWithId(option)->Kind();
     }
-    return kind.value_or(import::InputKind::MailboxFile);
+    return kind.value_or(import::InputReaders().front()->Kind());
 }
 
 // The progress line on a terminal: rewritten in place, ended when the import is over.
@@ -100,16 +106,15 @@ class ProgressLine {
 }  // namespace
 
 int RunImport(const std::vector<std::string>& raw) {
-    const auto args =
-        ParseArguments(raw, {"web", "mbox", "maildir"}, {"attach-dir", "comment", "settings"});
+    const auto args = ParseArguments(raw, KindOptions(), {"attach-dir", "comment", "settings"});
     const std::optional<import::InputKind> kind = args ? KindOf(*args) : std::nullopt;
     if (!kind || args->positional.size() != 2) {
         PrintUsage(true);
         return kUsage;
     }
-    const settings::AppSettings values = LoadSettings(args->Value("settings"));
+    const settings::ImportRules rules = LoadImportRules(args->Value("settings"));
     const ImportTestHooks testHooks = ImportTestHooksFromEnvironment();
-    import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, values)};
+    import::ImportRequest request{*kind, args->positional[1], AttachmentDirectory(*args, rules)};
     request.commitEveryMessages = testHooks.commitEveryMessages;
 
     // The side file holds the journal: when the import's entry cannot be made or saved the
@@ -137,7 +142,7 @@ int RunImport(const std::vector<std::string>& raw) {
     {
         InterruptAsStop interruptAsStop;
         store::MessageWriter writer(session.Store());
-        result = import::RunImport(request, values, writer, callbacks);
+        result = import::RunImport(request, rules, writer, callbacks);
     }
     progressLine.Break();
 

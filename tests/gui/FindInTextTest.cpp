@@ -89,7 +89,7 @@ class FindInTextTest : public QObject {
         auto window = f.NewWindow(
             f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
         WaitForMessage(*window);
-        window->Settings().findInNext = true;
+        window->Settings().searchOptions.findInNext = true;
         window->Search().findWords = {"nic"};
         store::TableCursor& cursor = window->Session().Cursor();
 
@@ -159,8 +159,8 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "Život a zivot\r\n"}}));
         WaitForMessage(*window);
-        window->Settings().ignoreDiacritics = ignoreDiacritics;
-        window->Settings().findFont.color = 0x0000FF;
+        window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
+        window->Settings().display.findFont.color = 0x0000FF;
         window->Search().findWords = {"zivot"};
         window->ShowMail();
 
@@ -169,7 +169,7 @@ class FindInTextTest : public QObject {
         QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
 
         const QPalette palette = window->Pane()->palette();
-        const QTextCharFormat find = CharFormatOf(window->Settings().findFont, palette);
+        const QTextCharFormat find = CharFormatOf(window->Settings().display.findFont, palette);
         QTextCursor at(window->Pane()->document());
         at.setPosition(int(window->Pane()->toPlainText().indexOf(Cz("Život"))) + 1);
         QCOMPARE(at.charFormat().foreground() == find.foreground(), ignoreDiacritics);
@@ -182,7 +182,7 @@ class FindInTextTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
         window->Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
-        window->Settings().findFont.color = 0x0000FF;
+        window->Settings().display.findFont.color = 0x0000FF;
         QString shown;
         WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {
             shown = dialog.Memo()->toPlainText();
@@ -192,8 +192,8 @@ class FindInTextTest : public QObject {
         QCOMPARE(shown, Cz("kočka\nkoza"));
 
         const QPalette palette = window->Pane()->palette();
-        const QTextCharFormat find = CharFormatOf(window->Settings().findFont, palette);
-        const QTextCharFormat normal = CharFormatOf(window->Settings().normalFont, palette);
+        const QTextCharFormat find = CharFormatOf(window->Settings().display.findFont, palette);
+        const QTextCharFormat normal = CharFormatOf(window->Settings().display.normalFont, palette);
         QVERIFY(find.foreground() != normal.foreground());
         QTextCursor at(window->Pane()->document());
         at.setPosition(int(window->Pane()->toPlainText().indexOf("koza")) + 1);

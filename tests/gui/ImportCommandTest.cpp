@@ -18,10 +18,12 @@
 #include <fstream>
 
 #include "SearchFixture.h"
+#include "core/import/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/AddFileDialog.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 
 using namespace tolvaro;
@@ -464,8 +466,8 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), fixture.readAll().toStdString());
         fs::create_directories(PathFromQt(PathIn("prilohy")));
         auto window = WindowWith({});
-        window->Settings().saveAttach = true;
-        window->Settings().attachDir = PathFromQt(PathIn(attachDir));
+        window->Settings().importRules.saveAttach = true;
+        window->Settings().importRules.attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
         messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
@@ -494,7 +496,7 @@ class ImportCommandTest : public QObject {
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
-        QCOMPARE(PathToQt(window->Settings().attachDir), PathIn(attachDir));
+        QCOMPARE(PathToQt(window->Settings().importRules.attachDir), PathIn(attachDir));
     }
 
     void importsAWebArchiveThroughTheKindDialog() {
@@ -659,10 +661,30 @@ class ImportCommandTest : public QObject {
         QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
     }
 
+    // The dialog offers the registered kinds in their order, each under its caption, and
+    // answers with the kind of the item checked.
+    void kindDialogOffersEveryRegisteredKind() {
+        KindDialog dialog;
+        const QStringList captions = {
+            Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"),
+            Cz("Data ve více souborech (ve formátu archívu na webu)"),
+            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir")};
+        const std::vector<const import::InputReader*>& readers = import::InputReaders();
+        QCOMPARE(readers.size(), size_t(captions.size()));
+        for (int index = 0; index < captions.size(); ++index) {
+            QCOMPARE(dialog.KindItem(index)->text(), captions[index]);
+            dialog.SetKind(readers[size_t(index)]->Kind());
+            QVERIFY(dialog.KindItem(index)->isChecked());
+            QCOMPARE(dialog.Kind(), readers[size_t(index)]->Kind());
+        }
+        QCOMPARE(InputKindFileFilter("mailbox-file"),
+                 Cz("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*"));
+    }
+
     void progressDialogStartsWithItsCaptions() {
         viewer::DatabaseSession session(nullptr);
-        settings::AppSettings values;
-        AddFileDialog dialog(session, values, {});
+        settings::ImportRules rules;
+        AddFileDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));
         QCOMPARE(dialog.FileLabel()->text(), QString("lFile"));
         QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));

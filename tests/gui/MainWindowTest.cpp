@@ -354,16 +354,17 @@ class MainWindowTest : public QObject {
             auto window = NewWindow();
             first = window->Settings();
             const QPalette palette = window->Pane()->palette();
-            const settings::FontSetting& normal = first.normalFont;
+            const settings::FontSetting& normal = first.display.normalFont;
             QCOMPARE(normal.name,
                      ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
             QVERIFY(normal.size >= 10);
             QVERIFY(QFontInfo(FontOf(normal)).fixedPitch());
-            QCOMPARE(first.quoteFont.name, normal.name);
-            QVERIFY(first.quoteFont.color != normal.color);
-            QCOMPARE(first.hrefFont.style, int32_t(settings::kFontUnderline));
-            QCOMPARE(first.findFont.style, int32_t(settings::kFontBold));
-            for (const auto* font : {&first.quoteFont, &first.hrefFont, &first.findFont})
+            QCOMPARE(first.display.quoteFont.name, normal.name);
+            QVERIFY(first.display.quoteFont.color != normal.color);
+            QCOMPARE(first.display.hrefFont.style, int32_t(settings::kFontUnderline));
+            QCOMPARE(first.display.findFont.style, int32_t(settings::kFontBold));
+            for (const auto* font :
+                 {&first.display.quoteFont, &first.display.hrefFont, &first.display.findFont})
                 QVERIFY(ContrastRatio(ColorOf(font->color, palette),
                                       palette.color(QPalette::Base)) >= 4.5);
             window->close();
@@ -372,14 +373,14 @@ class MainWindowTest : public QObject {
         settings::WindowState state;
         settings::RecentFiles recent;
         settings::LoadAppSettings(SettingsFile(), stored, state, recent);
-        QCOMPARE(stored.hrefFont, first.hrefFont);
-        QCOMPARE(stored.findFont, first.findFont);
+        QCOMPARE(stored.display.hrefFont, first.display.hrefFont);
+        QCOMPARE(stored.display.findFont, first.display.findFont);
         auto again = NewWindow();
         const settings::AppSettings& read = again->Settings();
-        QCOMPARE(read.normalFont, first.normalFont);
-        QCOMPARE(read.quoteFont, first.quoteFont);
-        QCOMPARE(read.hrefFont, first.hrefFont);
-        QCOMPARE(read.findFont, first.findFont);
+        QCOMPARE(read.display.normalFont, first.display.normalFont);
+        QCOMPARE(read.display.quoteFont, first.display.quoteFont);
+        QCOMPARE(read.display.hrefFont, first.display.hrefFont);
+        QCOMPARE(read.display.findFont, first.display.findFont);
     }
 
     // A dark desktop gets colours of its own, readable on its dark background.
@@ -388,7 +389,7 @@ class MainWindowTest : public QObject {
         dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
         dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
         dark.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-        settings::AppSettings values;
+        settings::DisplaySettings values;
         ApplyBuiltInDisplayFonts(values, dark);
         for (const auto* font :
              {&values.normalFont, &values.quoteFont, &values.hrefFont, &values.findFont})
@@ -403,10 +404,12 @@ class MainWindowTest : public QObject {
                "Href_Color=-16777208\nHref_Charset=1\nHref_Style=0\n";
         auto window = NewWindow();
         const settings::AppSettings& values = window->Settings();
-        QCOMPARE(values.normalFont, (settings::FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
-        QCOMPARE(values.hrefFont, (settings::FontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
+        QCOMPARE(values.display.normalFont,
+                 (settings::FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+        QCOMPARE(values.display.hrefFont,
+                 (settings::FontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
         // What the file lacks takes the built-in value.
-        QCOMPARE(values.findFont.style, int32_t(settings::kFontBold));
+        QCOMPARE(values.display.findFont.style, int32_t(settings::kFontBold));
     }
 
     // Bounds and a grid width stored on a larger screen while maximised: the window comes up

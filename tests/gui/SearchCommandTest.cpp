@@ -119,7 +119,7 @@ class SearchCommandTest : public QObject {
             {{"A", "Život\r\n"}, {"B", "ŽIVOT\r\n"}, {"C", "život\r\n"}, {"D", "zivot\r\n"}}));
         Search(*window, {"zivot"});
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{4}));
-        QVERIFY(!window->Settings().ignoreDiacritics);
+        QVERIFY(!window->Settings().searchOptions.ignoreDiacritics);
 
         WhenShown<FindDialog>([](FindDialog& dialog) {
             dialog.FindWord()->setEditText("zivot");
@@ -128,7 +128,7 @@ class SearchCommandTest : public QObject {
         });
         window->Commands().acFind->trigger();
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
-        QVERIFY(window->Settings().ignoreDiacritics);
+        QVERIFY(window->Settings().searchOptions.ignoreDiacritics);
 
         // The box stays ticked for the next search, and the program's exit stores the setting.
         bool keptTicked = false;

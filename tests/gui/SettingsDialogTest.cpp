@@ -49,9 +49,12 @@ settings::AppSettings StoredSettings(const std::string& path) {
 }
 
 bool SameEditedValues(const settings::AppSettings& a, const settings::AppSettings& b) {
-    return a.secFrom == b.secFrom && a.secSubj == b.secSubj && a.findInNext == b.findInNext &&
-           a.colorFindWords == b.colorFindWords && a.convertCharsets == b.convertCharsets &&
-           a.ignoreDiacritics == b.ignoreDiacritics;
+    return a.importRules.secFrom == b.importRules.secFrom &&
+           a.importRules.secSubj == b.importRules.secSubj &&
+           a.searchOptions.findInNext == b.searchOptions.findInNext &&
+           a.display.colorFindWords == b.display.colorFindWords &&
+           a.importRules.convertCharsets == b.importRules.convertCharsets &&
+           a.searchOptions.ignoreDiacritics == b.searchOptions.ignoreDiacritics;
 }
 
 }  // namespace
@@ -148,7 +151,8 @@ class SettingsDialogTest : public QObject {
         QFETCH(bool, replies);
         auto window = NewWindow();
         settings::AppSettings& values = window->Settings();
-        std::vector<std::string>& entries = replies ? values.replyPrefixes : values.endMarkers;
+        std::vector<std::string>& entries =
+            replies ? values.importRules.replyPrefixes : values.importRules.endMarkers;
         const std::vector<std::string> builtIn = entries;
         Settings(*window, [&](SettingsDialog& dialog) {
             QListWidget* list = replies ? dialog.lbRe() : dialog.lbEOM();
@@ -235,8 +239,8 @@ class SettingsDialogTest : public QObject {
             dialog.btOK()->click();
         });
         const settings::AppSettings stored = StoredSettings(fixture_->SettingsFile());
-        QVERIFY(!stored.saveAttach);
-        QCOMPARE(stored.attachDir, std::string("/tmp/vybrany"));
+        QVERIFY(!stored.importRules.saveAttach);
+        QCOMPARE(stored.importRules.attachDir, std::string("/tmp/vybrany"));
     }
 
     void okWritesTheFileAtOnceAndStornoKeepsTheChangesInMemory_data() {
@@ -259,12 +263,12 @@ class SettingsDialogTest : public QObject {
             (ok ? dialog.btOK() : dialog.btCancel())->click();
         });
         const settings::AppSettings& inMemory = window->Settings();
-        QCOMPARE(inMemory.secFrom, cp1250::FromUtf8("Odesílatel:"));
-        QCOMPARE(inMemory.secSubj, std::string("Subject:X"));
-        QVERIFY(inMemory.findInNext);
-        QVERIFY(!inMemory.colorFindWords);
-        QVERIFY(inMemory.convertCharsets);
-        QVERIFY(inMemory.ignoreDiacritics);
+        QCOMPARE(inMemory.importRules.secFrom, cp1250::FromUtf8("Odesílatel:"));
+        QCOMPARE(inMemory.importRules.secSubj, std::string("Subject:X"));
+        QVERIFY(inMemory.searchOptions.findInNext);
+        QVERIFY(!inMemory.display.colorFindWords);
+        QVERIFY(inMemory.importRules.convertCharsets);
+        QVERIFY(inMemory.searchOptions.ignoreDiacritics);
         QCOMPARE(QFile::exists(PathToQt(fixture_->SettingsFile())), ok);
         if (ok) QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), inMemory));
 
@@ -297,7 +301,7 @@ class SettingsDialogTest : public QObject {
         });
         QCOMPARE(before.name,
                  ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
-        const settings::FontSetting& normal = window->Settings().normalFont;
+        const settings::FontSetting& normal = window->Settings().display.normalFont;
         QCOMPARE(normal.style, settings::kFontBold | settings::kFontItalic);
         QCOMPARE(normal.size, 14);
         QCOMPARE(normal.color, 255);
@@ -310,7 +314,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(shown.foreground().color(), QColor(255, 0, 0));
 
         window->close();
-        QCOMPARE(StoredSettings(fixture_->SettingsFile()).normalFont, normal);
+        QCOMPARE(StoredSettings(fixture_->SettingsFile()).display.normalFont, normal);
     }
 
     void aCancelledFontDialogChangesNothing() {
@@ -350,7 +354,7 @@ class SettingsDialogTest : public QObject {
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         QVERIFY(!DialogOf(*window).isVisible());
-        QCOMPARE(window->Settings().secDate, std::string("Date:!"));
+        QCOMPARE(window->Settings().importRules.secDate, std::string("Date:!"));
         QVERIFY(!QFile::exists(PathToQt(fixture_->SettingsFile())));
     }
 };

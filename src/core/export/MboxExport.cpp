@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "core/threads/MessageDate.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::exporting {
 namespace {
@@ -33,21 +35,10 @@ struct Utf8Of {
     std::array<unsigned char, 256> length{};
     Utf8Of() {
         for (int b = 0; b < 256; ++b) {
-            const char32_t ch = cp1250::ToUnicode(static_cast<unsigned char>(b));
-            auto& out = bytes[static_cast<size_t>(b)];
-            if (ch < 0x80) {
-                out[0] = static_cast<char>(ch);
-                length[static_cast<size_t>(b)] = 1;
-            } else if (ch < 0x800) {
-                out[0] = static_cast<char>(0xC0 | (ch >> 6));
-                out[1] = static_cast<char>(0x80 | (ch & 0x3F));
-                length[static_cast<size_t>(b)] = 2;
-            } else {
-                out[0] = static_cast<char>(0xE0 | (ch >> 12));
-                out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-                out[2] = static_cast<char>(0x80 | (ch & 0x3F));
-                length[static_cast<size_t>(b)] = 3;
-            }
+            std::string encoded;
+            utf8::Append(encoded, cp1250::ToUnicode(static_cast<unsigned char>(b)));
+            std::copy(encoded.begin(), encoded.end(), bytes[static_cast<size_t>(b)].begin());
+            length[static_cast<size_t>(b)] = static_cast<unsigned char>(encoded.size());
         }
     }
 };

@@ -20,19 +20,12 @@
 #include <functional>
 #include <string>
 
+#include "core/import/InputKind.h"
 #include "core/import/Mime.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::import {
-
-// The numbers are those of the kind dialog's items, in their order.
-enum class InputKind {
-    MailboxFile = 0,  // one text file of messages written by a mail client
-    WebArchive = 1,   // the root directory of a web archive's tree of pages
-    Mbox = 2,         // a standard Unix mailbox file, also compressed with gzip (Mbox.h)
-    Maildir = 3,      // a Maildir folder (Maildir.h)
-};
 
 struct ImportRequest {
     InputKind kind = InputKind::MailboxFile;
@@ -97,7 +90,7 @@ struct ImportCallbacks {
     std::function<void(int64_t committed, int64_t pending)> stored;
 };
 
-// Runs one import with the settings in force (reply prefixes, end-of-message markers, section
+// Runs one import by the rules in force (reply prefixes, end-of-message markers, section
 // labels, the conversion of charsets for the first two kinds). An mbox file and a Maildir are
 // read by the rules of mail (MailParser.h): their fields are "From", "Subject" and "Date"
 // whatever the section labels say, each message starts with empty fields, their subjects lose
@@ -120,7 +113,7 @@ struct ImportCallbacks {
 //                                                        the duplicate test, the insert or a
 //                                                        commit failed (PlainBox)
 // Paths in messages are converted to code page 1250.
-ImportResult RunImport(const ImportRequest& request, const settings::AppSettings& settings,
+ImportResult RunImport(const ImportRequest& request, const settings::ImportRules& rules,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks);
 
 // The bar's position after reading bytesRead of a file of fileSize bytes: in whole percent,

@@ -1,115 +1,11 @@
 #include "core/import/InputKindCheck.h"
 
-#include <zlib.h>
-
-#include <filesystem>
-#include <string_view>
-
-#include "core/import/Mbox.h"
-#include "core/import/WebArchive.h"
-#include "core/util/Cp1250.h"
-#include "core/util/TextHelpers.h"
+#include "core/import/InputReaders.h"
 
 namespace tolvaro::import {
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string WithPath(const char* czechUtf8, const std::string& path) {
-    return cp1250::FromUtf8(czechUtf8) + "\r(" + cp1250::FromUtf8(path) + ")";
-}
-
-// zlib reads a file that is not compressed as it stands, so one read serves both. Nothing when
-// the file cannot be opened; an empty text starts as an mbox may (it holds no message).
-std::optional<bool> StartsAsMbox(const std::string& path) {
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    char start[5] = {};
-    const int got = gzread(file, start, sizeof start);
-    gzclose(file);
-    if (got == 0) return true;
-    return got == static_cast<int>(sizeof start) &&
-           IsMboxFromLine(std::string_view(start, sizeof start));
-}
-
-bool EndsWith(const std::string& text, std::string_view end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The index pages that pipermail (Mailman), hypermail and MHonArc write beside the message
-// pages, and the monthly mbox downloads pipermail offers. Looked for in the root and one level
-// below it (pipermail puts each month in a folder of its own).
-bool LooksLikeAnotherArchiver(const std::string& root) {
-    std::error_code error;
-    const auto signOf = [](const fs::path& entry) {
-        const std::string name = cp1250::Lower(entry.filename().string());
-        return name == "thread.html" || name == "date.html" || name == "author.html" ||
-               name == "subject.html" || name == "maillist.html" || name == "threads.html" ||
-               EndsWith(name, ".txt.gz") || EndsWith(name, ".mbox") ||
-               (name.starts_with("msg") && EndsWith(name, ".html"));
-    };
-    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        if (signOf(it->path())) return true;
-        std::error_code inner;
-        if (!it->is_directory(inner)) continue;
-        for (fs::directory_iterator sub(it->path(), inner), subEnd; !inner && sub != subEnd;
-             sub.increment(inner))
-            if (signOf(sub->path())) return true;
-    }
-    return false;
-}
-
-std::optional<std::string> WebArchiveMismatch(const std::string& root) {
-    if (!DirectoryUsable(root)) return std::nullopt;
-    ArchiveWalk walk;
-    if (!NextArchivePage(WithTrailingSlash(root), walk).empty()) return std::nullopt;
-    if (LooksLikeAnotherArchiver(root))
-        return WithPath(
-            "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc), "
-            "jehož stránky program nečte. Stáhněte z archivu konference měsíční soubory mbox "
-            "(.txt.gz) a importujte je jako poštovní schránku mbox.",
-            root);
-    return WithPath(
-        "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
-        "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.",
-        root);
-}
-
-std::optional<std::string> MaildirMismatch(const std::string& root) {
-    if (!DirectoryUsable(root)) return std::nullopt;
-    std::error_code error;
-    if (fs::is_directory(fs::path(root) / "cur", error) ||
-        fs::is_directory(fs::path(root) / "new", error))
-        return std::nullopt;
-    return WithPath("Adresář není složka Maildir: chybí v něm podadresáře cur a new.", root);
-}
-
-std::optional<std::string> MboxMismatch(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    const std::optional<bool> mbox = StartsAsMbox(path);
-    if (!mbox || *mbox) return std::nullopt;
-    return WithPath(
-        "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, který "
-        "uložil poštovní program, importujte jako „Data z jednoho souboru“.",
-        path);
-}
-
-}  // namespace
 
 std::optional<std::string> InputKindMismatch(InputKind kind, const std::string& inputName) {
-    switch (kind) {
-        case InputKind::Mbox:
-            return MboxMismatch(inputName);
-        case InputKind::WebArchive:
-            return WebArchiveMismatch(inputName);
-        case InputKind::Maildir:
-            return MaildirMismatch(inputName);
-        case InputKind::MailboxFile:
-            break;
-    }
-    return std::nullopt;
+    return ReaderOf(kind).Mismatch(inputName);
 }
 
 }  // namespace tolvaro::import

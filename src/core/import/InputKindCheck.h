@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "core/import/ImportRun.h"
+#include "core/import/InputKind.h"
 
 namespace tolvaro::import {
 
 // Nothing when the input fits its kind, or when it cannot be looked at (a missing file or
-// directory: the run tells that itself). Otherwise the Czech message in code page 1250:
+// directory: the run tells that itself). Otherwise the Czech message in code page 1250, as the
+// kind's reader gives it (InputReader::Mismatch):
 //   an mbox file (also compressed) whose text does not begin with a "From " envelope line;
 //   a web-archive root with no page of the month/day/dlf*.htm layout, with a word on the
 //       pages of other archivers (pipermail, hypermail, MHonArc) and their mbox downloads;

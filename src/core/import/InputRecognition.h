@@ -5,14 +5,15 @@
 
 #include <string>
 
-#include "core/import/ImportRun.h"
+#include "core/import/InputKind.h"
 
 namespace tolvaro::import {
 
-// In this order: a directory with a cur/ subdirectory is a Maildir; a directory with a month
-// folder of a web archive ("JAN" to "DEC") is a web archive; a file whose text begins with
-// "From " (after unpacking when it is compressed with gzip) is an mbox file; anything else,
-// a missing path included, is a mailbox text file.
+// The kind whose reader recognises the path (InputReaders.h), in this order: a directory with a
+// cur/ subdirectory is a Maildir; a file whose text begins with "From " (after unpacking when
+// it is compressed with gzip) is an mbox file; a directory with a month folder of a web archive
+// ("JAN" to "DEC") is a web archive; anything else, a missing path included, is a mailbox text
+// file.
 InputKind RecognizeInputKind(const std::string& path);
 
 // Whether the path is a file beginning with an SQLite database's header: such a file, dropped

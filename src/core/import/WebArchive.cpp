@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/import/AsciiText.h"
 #include "core/util/TextHelpers.h"
@@ -72,6 +73,14 @@ std::string NextArchivePage(const std::string& root, ArchiveWalk& walk) {
         }
     }
     return {};
+}
+
+bool HasArchiveMonthFolder(const std::string& directory) {
+    std::error_code error;
+    for (const char* month : kMonthNames)
+        if (std::filesystem::is_directory(std::filesystem::path(directory) / month, error))
+            return true;
+    return false;
 }
 
 std::string ArchivePosition(const ArchiveWalk& walk) {

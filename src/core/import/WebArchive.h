@@ -34,6 +34,10 @@ std::string ArchivePageName(int64_t page);
 // page's month and day and the number after the page's own.
 std::string NextArchivePage(const std::string& root, ArchiveWalk& walk);
 
+// Whether the directory holds a month folder of the tree ("JAN" to "DEC"), the sign of a web
+// archive's root.
+bool HasArchiveMonthFolder(const std::string& directory);
+
 // The position shown while the walk runs: month name, day with two digits and the walk's page
 // number, joined by backslashes, as in "MAR\07\12".
 std::string ArchivePosition(const ArchiveWalk& walk);

@@ -31,7 +31,8 @@ std::string LimitMessage(const MatcherLimitError& error) {
         "(společný začátek slov se počítá jednou)!");
 }
 
-// Preparation steps 4 to 6: the find-in-text words, then the matcher. Throws MatcherLimitError.
+// Keeps the tokens that are words (not operators) for find in text, then builds the matcher.
+// Throws MatcherLimitError.
 void LoadWords(SearchState& state, const SearchRequest& request) {
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
@@ -63,7 +64,7 @@ void PlaceAfter(store::TableCursor& cursor, store::MessageStore& store, int32_t 
     cursor.Next();
 }
 
-// Step 2 of the run: the view and the first record for the method. Returns the total.
+// Sets the view and places the cursor on the first record the method judges. Returns the total.
 int32_t PositionForMethod(SearchState& state, SearchMethod method, store::MessageStore& store,
                           store::TableCursor& cursor, const SearchHooks& hooks) {
     int32_t lastFoundId = 0;
@@ -119,7 +120,7 @@ class Verdicts {
     std::optional<MessageJudge> judge_;
 };
 
-// Step 3 with the substring index: the same walk over the candidates among the records from
+// The walk with the substring index: RunOver's walk over the candidates among the records from
 // the cursor's place, at their positions; the cursor is left where the walk over every record
 // would leave it, on the record where the run stopped or at the end.
 int32_t RunOverCandidates(SearchState& state, const SearchRequest& request,
@@ -161,7 +162,7 @@ int32_t RunOverCandidates(SearchState& state, const SearchRequest& request,
     return found;
 }
 
-// Step 3 of the run: every record from the cursor's place to the end of its view, with progress
+// The walk over every record from the cursor's place to the end of its view, with progress
 // and Stop, up to the limit. Returns the number found.
 int32_t RunOver(SearchState& state, const SearchRequest& request, store::MessageStore& store,
                 store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {

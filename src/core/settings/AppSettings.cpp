@@ -96,17 +96,6 @@ std::string ConfigHome() {
 
 }  // namespace
 
-std::vector<std::string> BuiltInReplyPrefixes() {
-    return {":",   "Re ",   "Re:",      "(2)",    "(3)",     "(4)",  "(5)", "[2]", "[3]",
-            "[4]", "[5]",   "(2x)",     "(3x)",   "(4x)",    "(5x)", "Re-", "Re.", "FWD",
-            "FW",  "(Fwd)", "(Korvan)", "[dt]",   "\"FWD\"", ">",    "[",   "2",   "3",
-            "4",   "5",     "Re(2x)",   "Re(3x)", "Re(4x)",  "(Yx)", "."};
-}
-
-std::vector<std::string> BuiltInEndMarkers() {
-    return {"---------- End of message ----------", "-- End --", std::string(79, '=')};
-}
-
 WindowState BuiltInWindowState() {
     return WindowState{};
 }
@@ -141,26 +130,26 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
     for (GridColumn& column : window.columns)
         column.width = ini.ReadInteger(kView, column.fieldName + "_Width", column.width);
 
-    settings.replyPrefixes = ReadList(ini, "RE Count", "RE_", BuiltInReplyPrefixes);
-    settings.endMarkers = ReadList(ini, "EOM Count", "EOM_", BuiltInEndMarkers);
+    settings.importRules.replyPrefixes = ReadList(ini, "RE Count", "RE_", BuiltInReplyPrefixes);
+    settings.importRules.endMarkers = ReadList(ini, "EOM Count", "EOM_", BuiltInEndMarkers);
 
-    settings.findInNext = ini.ReadBool(kSettings, "FindInNext", false);
-    settings.secFrom = ini.ReadString(kSettings, "SecFrom", "From:");
-    settings.secDate = ini.ReadString(kSettings, "SecDate", "Date:");
-    settings.secSubj = ini.ReadString(kSettings, "SecSubj", "Subject:");
+    settings.searchOptions.findInNext = ini.ReadBool(kSettings, "FindInNext", false);
+    settings.importRules.secFrom = ini.ReadString(kSettings, "SecFrom", "From:");
+    settings.importRules.secDate = ini.ReadString(kSettings, "SecDate", "Date:");
+    settings.importRules.secSubj = ini.ReadString(kSettings, "SecSubj", "Subject:");
 
-    ReadFontSetting(ini, "Normal", settings.normalFont);
-    ReadFontSetting(ini, "Quote", settings.quoteFont);
-    ReadFontSetting(ini, "Href", settings.hrefFont);
-    ReadFontSetting(ini, "Find", settings.findFont);
+    ReadFontSetting(ini, "Normal", settings.display.normalFont);
+    ReadFontSetting(ini, "Quote", settings.display.quoteFont);
+    ReadFontSetting(ini, "Href", settings.display.hrefFont);
+    ReadFontSetting(ini, "Find", settings.display.findFont);
 
     window.sortById = ini.ReadBool(kSettings, "SortByID", true);
 
-    settings.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
-    settings.attachDir = ini.ReadString(kSettings, "AttachDir", "");
-    settings.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
-    settings.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
-    settings.ignoreDiacritics = ini.ReadBool(kSettings, "IgnoreDiacritics", false);
+    settings.importRules.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
+    settings.importRules.attachDir = ini.ReadString(kSettings, "AttachDir", "");
+    settings.display.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
+    settings.importRules.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
+    settings.searchOptions.ignoreDiacritics = ini.ReadBool(kSettings, "IgnoreDiacritics", false);
 
     for (const char* key : {"4", "3", "2", "1"}) {
         const std::string file = ini.ReadString(kFiles, key, "");
@@ -190,24 +179,24 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
         ini.WriteInteger(kView, column.fieldName + "_Width", column.width);
     }
 
-    WriteList(ini, "RE Count", "RE_", settings.replyPrefixes);
-    WriteList(ini, "EOM Count", "EOM_", settings.endMarkers);
-    ini.WriteString(kSettings, "SecFrom", settings.secFrom);
-    ini.WriteString(kSettings, "SecDate", settings.secDate);
-    ini.WriteString(kSettings, "SecSubj", settings.secSubj);
-    ini.WriteBool(kSettings, "FindInNext", settings.findInNext);
+    WriteList(ini, "RE Count", "RE_", settings.importRules.replyPrefixes);
+    WriteList(ini, "EOM Count", "EOM_", settings.importRules.endMarkers);
+    ini.WriteString(kSettings, "SecFrom", settings.importRules.secFrom);
+    ini.WriteString(kSettings, "SecDate", settings.importRules.secDate);
+    ini.WriteString(kSettings, "SecSubj", settings.importRules.secSubj);
+    ini.WriteBool(kSettings, "FindInNext", settings.searchOptions.findInNext);
 
-    WriteFontSetting(ini, "Normal", settings.normalFont);
-    WriteFontSetting(ini, "Quote", settings.quoteFont);
-    WriteFontSetting(ini, "Href", settings.hrefFont);
-    WriteFontSetting(ini, "Find", settings.findFont);
+    WriteFontSetting(ini, "Normal", settings.display.normalFont);
+    WriteFontSetting(ini, "Quote", settings.display.quoteFont);
+    WriteFontSetting(ini, "Href", settings.display.hrefFont);
+    WriteFontSetting(ini, "Find", settings.display.findFont);
 
     ini.WriteBool(kSettings, "SortByID", window.sortById);
-    ini.WriteBool(kSettings, "SaveAttach", settings.saveAttach);
-    ini.WriteBool(kSettings, "ColorFindWords", settings.colorFindWords);
-    ini.WriteBool(kSettings, "ConvertCharsets", settings.convertCharsets);
-    ini.WriteBool(kSettings, "IgnoreDiacritics", settings.ignoreDiacritics);
-    ini.WriteString(kSettings, "AttachDir", settings.attachDir);
+    ini.WriteBool(kSettings, "SaveAttach", settings.importRules.saveAttach);
+    ini.WriteBool(kSettings, "ColorFindWords", settings.display.colorFindWords);
+    ini.WriteBool(kSettings, "ConvertCharsets", settings.importRules.convertCharsets);
+    ini.WriteBool(kSettings, "IgnoreDiacritics", settings.searchOptions.ignoreDiacritics);
+    ini.WriteString(kSettings, "AttachDir", settings.importRules.attachDir);
 
     const std::vector<std::string>& files = recentFiles.Paths();
     for (size_t i = 0; i < files.size(); ++i)

@@ -1,7 +1,7 @@
 // The application settings file: the values import, search and viewer read at the moment of
-// use (AppSettings), and the main window's state that the window applies after loading and
-// hands over for saving (WindowState). Texts are code page 1250 bytes; paths are the file
-// system's bytes.
+// use (AppSettings: ImportRules, SearchOptions, DisplaySettings), and the main window's state that
+// the window applies after loading and hands over for saving (WindowState). Texts are code page
+// 1250 bytes; paths are the file system's bytes.
 #pragma once
 
 #include <array>
@@ -10,55 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/DisplaySettings.h"
+#include "core/settings/ImportRules.h"
+#include "core/settings/SearchOptions.h"
+
 namespace tolvaro::settings {
 
 class RecentFiles;
 
-// Style bits of FontSetting::style.
-enum FontStyle : int32_t {
-    kFontBold = 1,
-    kFontItalic = 2,
-    kFontUnderline = 4,
-    kFontStrikeOut = 8,
-};
-
-// The platform colour "window text" that the built-in fonts use: 0xFF000000 plus the index of
-// the system colour.
-inline constexpr int32_t kWindowTextColor = -16777208;
-
-struct FontSetting {
-    std::string name = "MS Sans Serif";
-    int32_t size = 8;                  // points
-    int32_t color = kWindowTextColor;  // 0x00BBGGRR, or a system colour as described above
-    uint8_t charset = 1;               // 238 Central European, 1 the platform default
-    int32_t style = 0;                 // FontStyle bits
-
-    bool operator==(const FontSetting&) const = default;
-};
-
-std::vector<std::string> BuiltInReplyPrefixes();
-std::vector<std::string> BuiltInEndMarkers();
-
+// Everything the settings file holds for the program's parts, each part its own struct so that
+// it goes only where it is needed: the import gets the import rules, the search and find in
+// text the search options, the message pane the display settings.
 struct AppSettings {
-    std::vector<std::string> replyPrefixes = BuiltInReplyPrefixes();
-    std::vector<std::string> endMarkers = BuiltInEndMarkers();
-    std::string secFrom = "From:";
-    std::string secDate = "Date:";
-    std::string secSubj = "Subject:";
-    bool findInNext = false;
-    bool saveAttach = false;
-    std::string attachDir;
-    bool colorFindWords = true;
-    // The import converts text in a declared charset (UTF-8, ISO-8859-1/2, windows-1250/1252,
-    // US-ASCII) to code page 1250; off, decoded bytes are taken as code page 1250.
-    bool convertCharsets = false;
-    // The search, the highlighting of searched words and F3 read a letter with diacritics as its
-    // base letter ("cesky" finds "český"); the search dialog's check box sets it.
-    bool ignoreDiacritics = false;
-    FontSetting normalFont{.charset = 238};
-    FontSetting quoteFont;
-    FontSetting hrefFont;
-    FontSetting findFont;
+    ImportRules importRules;
+    SearchOptions searchOptions;
+    DisplaySettings display;
 
     bool operator==(const AppSettings&) const = default;
 };

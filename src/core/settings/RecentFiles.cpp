@@ -9,6 +9,7 @@
 #include "core/settings/IniFile.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::settings {
 namespace {
@@ -17,69 +18,22 @@ constexpr const char* kPathSection = "Path";
 constexpr std::string_view kEllipsisDir = ".../";
 constexpr std::string_view kRootEllipsisDir = "/.../";
 
-// Decodes one UTF-8 sequence at the start of the text; nothing for a malformed, overlong or
-// surrogate sequence.
-std::optional<std::pair<char32_t, size_t>> DecodeUtf8(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
-    size_t length;
-    char32_t ch;
-    char32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, ch = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, ch = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, ch = lead & 0x07, smallest = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) return std::nullopt;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (byte(i) & 0x3F);
-    }
-    if (ch < smallest || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    return std::pair{ch, length};
-}
-
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 // Upper-cases the characters of a UTF-8 path that code page 1250 knows, by the code page's own
 // case table, so that paths fold exactly as the program's texts do. Other characters and bytes
 // that are not UTF-8 stay as they are.
 std::string FoldPathCase(std::string_view path) {
     std::string folded;
     folded.reserve(path.size());
-    while (!path.empty()) {
-        const auto decoded = DecodeUtf8(path);
-        if (!decoded) {
-            folded += path.front();
-            path.remove_prefix(1);
+    for (size_t pos = 0; pos < path.size();) {
+        const size_t start = pos;
+        std::optional<char32_t> ch = utf8::Decode(path, pos);
+        if (!ch) {
+            folded += path[start];
             continue;
         }
-        char32_t ch = decoded->first;
-        if (const auto byte = cp1250::FromUnicode(ch))
+        if (const auto byte = cp1250::FromUnicode(*ch))
             ch = cp1250::ToUnicode(cp1250::UpperByte(*byte));
-        AppendUtf8(folded, ch);
-        path.remove_prefix(decoded->second);
+        utf8::Append(folded, *ch);
     }
     return folded;
 }

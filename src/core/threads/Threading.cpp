@@ -42,7 +42,7 @@ class Threader {
   private:
     bool IsMessage(int32_t container) const { return container < messageCount_; }
 
-    // Step 1: the first message with an ID owns it.
+    // Gives each Message-ID a container: the first message with an ID owns it.
     void EnterOwnIds() {
         const size_t n = messages_.size();
         keys_.reserve(n + n / 2);
@@ -108,7 +108,8 @@ class Threader {
         }
     }
 
-    // Step 2.
+    // Links the containers of the IDs a message names, in the order it names them, each to the
+    // one before it unless it has a parent already, and makes the last one the message's parent.
     void LinkChain(int32_t m) {
         int32_t previous = kNone;
         for (size_t k = namedBegin_[m]; k < namedBegin_[m + 1]; ++k) {
@@ -176,7 +177,8 @@ class Threader {
         return holder;
     }
 
-    // Step 3: up_ becomes every message's parent in the result, a message or a kept empty top.
+    // Drops the containers without a message: up_ becomes every message's parent in the result, a
+    // message or a kept empty top.
     void DropEmptyContainers() {
         const size_t emptyCount = parent_.size() - messages_.size();
         holderOfEmpty_.assign(emptyCount, kUnset);
@@ -239,7 +241,8 @@ class Threader {
                                     : keptEmpty_[container - messageCount_];
     }
 
-    // Step 4.
+    // Joins tops that share a subject key under the earliest of them: every top, or only the
+    // messages that name no parent, as the options say.
     void JoinBySubject() {
         const size_t total = parent_.size();
         StringIndex subjectIndex(subjects_, messages_.size() / 4);
@@ -282,8 +285,7 @@ class Threader {
         }
     }
 
-    // Steps 5 and the rows: children in one array by parent, sorted; a walk with an explicit
-    // stack.
+    // The rows: children in one array by parent, sorted; a walk with an explicit stack.
     ThreadOrder Emit() {
         const size_t total = parent_.size();
         std::vector<uint32_t> firstChild(total + 1, 0);

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "core/util/Utf8.h"
+
 namespace tolvaro::cp1250 {
 namespace {
 
@@ -116,45 +118,6 @@ int CompareMapped(std::string_view a, std::string_view b, const ByteMap& map) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
-// Decodes one UTF-8 sequence at text[pos], advancing pos; nothing for an invalid sequence,
-// of which one byte is consumed.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos) {
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t ch = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, ch = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, ch = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, ch = lead & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + extra > text.size()) return std::nullopt;
-    for (int i = 0; i < extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        ch = (ch << 6) | (next & 0x3F);
-    }
-    pos += extra;
-    return ch;
-}
-
 }  // namespace
 
 char32_t ToUnicode(unsigned char byte) {
@@ -171,7 +134,7 @@ std::optional<unsigned char> FromUnicode(char32_t ch) {
 std::string ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    for (char c : text) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    for (char c : text) utf8::Append(out, ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -180,7 +143,7 @@ std::string FromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto ch = DecodeUtf8(utf8, pos);
+        const auto ch = utf8::Decode(utf8, pos);
         const auto byte = ch ? FromUnicode(*ch) : std::nullopt;
         out += byte ? static_cast<char>(*byte) : '?';
     }

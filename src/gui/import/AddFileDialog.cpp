@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/import/InputReaders.h"
 #include "core/settings/SideFile.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
@@ -38,13 +39,12 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-AddFileDialog::AddFileDialog(viewer::DatabaseSession& session,
-                             const settings::AppSettings& settings, import::ImportRequest request,
-                             QWidget* parent)
+AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
+                             import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
-      settings_(settings),
+      rules_(rules),
       request_(std::move(request)) {
     setObjectName("fAddFile");
     setWindowTitle(Cz("Načítám data..."));
@@ -139,7 +139,7 @@ void AddFileDialog::FormActivate() {
 void AddFileDialog::RunImport() {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
-    const bool shareKnown = request_.kind != import::InputKind::WebArchive;
+    const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
     pbPos_->setVisible(shareKnown);
     pbPos_->setEnabled(shareKnown);
     llLine_->setText(shareKnown ? Cz("Řádek:") : Cz("Datum:"));
@@ -155,7 +155,7 @@ void AddFileDialog::RunImport() {
     callbacks.warning = [this](const std::string& message) { ShowError(this, message); };
     {
         store::MessageWriter writer(session_.Store());
-        result_ = import::RunImport(request_, settings_, writer, callbacks);
+        result_ = import::RunImport(request_, rules_, writer, callbacks);
     }
     running_ = false;
 
@@ -186,7 +186,7 @@ bool AddFileDialog::ShowProgress(const import::ImportProgress& progress) {
 
 void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
     lMail_->setText(QString::number(progress.messageCount));
-    if (request_.kind != import::InputKind::WebArchive) {
+    if (import::ReaderOf(request_.kind).MeasuresShare()) {
         lLine_->setText(QString::number(progress.lineCount));
         pbPos_->setValue(progress.percent);
     } else {

@@ -10,7 +10,7 @@
 
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/viewer/DatabaseSession.h"
 
 class QLabel;
@@ -27,7 +27,7 @@ class AddFileDialog : public QDialog {
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    AddFileDialog(viewer::DatabaseSession& session, const settings::AppSettings& settings,
+    AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
                   import::ImportRequest request, QWidget* parent = nullptr);
 
     bool Running() const { return running_; }
@@ -66,7 +66,7 @@ class AddFileDialog : public QDialog {
     void WriteReport();
 
     viewer::DatabaseSession& session_;
-    const settings::AppSettings& settings_;
+    const settings::ImportRules& rules_;
     import::ImportRequest request_;
 
     bool activated_ = false;

@@ -7,11 +7,13 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "core/import/InputReaders.h"
 #include "core/import/InputRecognition.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
 #include "gui/import/AddFileDialog.h"
+#include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
@@ -22,15 +24,10 @@ namespace tolvaro::gui {
 namespace {
 
 const char* const kNewsFileKey = "NewsFile";
-const QString kMailboxFilter =
-    QStringLiteral("Textové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
-const QString kMboxFilter = QStringLiteral(
-    "Poštovní schránky (*.mbox *.mbx *.txt *.gz)|*.mbox;*.mbx;*.txt;*.gz|Všechny soubory "
-    "(*.*)|*.*");
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
 bool ReadsOneFile(import::InputKind kind) {
-    return kind == import::InputKind::MailboxFile || kind == import::InputKind::Mbox;
+    return !import::ReaderOf(kind).ReadsDirectory();
 }
 
 bool InputExists(const import::ImportRequest& request) {
@@ -113,7 +110,7 @@ void ImportCommand::acAddFileExecute() {
 std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind kind) {
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), kNewsFileKey, PathFromQt(QDir::homePath()));
-    const QString& filter = kind == import::InputKind::Mbox ? kMboxFilter : kMailboxFilter;
+    const QString filter = InputKindFileFilter(import::ReaderOf(kind).Id());
     const QString chosen =
         ActiveFileChooser()(&window_, {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
@@ -160,8 +157,8 @@ bool ImportCommand::OpenTargetDatabase() {
 // The settings' directory when attachments are to be saved; an unusable one means an import
 // without attachments, if the user agrees. Nothing when the user declines.
 std::optional<std::string> ImportCommand::AttachmentDirectory() {
-    const settings::AppSettings& values = window_.Settings();
-    const std::string directory = values.saveAttach ? values.attachDir : std::string();
+    const settings::ImportRules& rules = window_.Settings().importRules;
+    const std::string directory = rules.saveAttach ? rules.attachDir : std::string();
     if (directory.empty() || DirectoryUsable(directory)) return directory;
     if (!AskYesNo(&window_, UnusableAttachmentDirectoryQuestion(directory))) return std::nullopt;
     return std::string();
@@ -169,7 +166,8 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog fAddFile(window_.Session(), window_.Settings(), request, &window_);
+        AddFileDialog fAddFile(window_.Session(), window_.Settings().importRules, request,
+                               &window_);
         window_.DetachView();
         fAddFile.exec();
         window_.AttachView();

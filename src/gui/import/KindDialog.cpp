@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/import/InputReaders.h"
+#include "gui/import/InputKindCaptions.h"
 #include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"
 
@@ -28,19 +30,16 @@ KindDialog::KindDialog(QWidget* parent)
 
     kinds_ = new QGroupBox(Cz(" Výběr formátu vstupních dat "));
     kinds_->setObjectName("kinds");
-    items_[0] =
-        new QRadioButton(Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"));
-    items_[1] = new QRadioButton(Cz("Data ve více souborech (ve formátu archívu na webu)"));
-    items_[2] = new QRadioButton(Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
-    items_[3] = new QRadioButton(Cz("Adresář Maildir"));
     auto* group = new QButtonGroup(this);
     auto* items = new QVBoxLayout(kinds_);
     items->setContentsMargins(12, 8, 12, 8);
-    for (int index = 0; index < 4; ++index) {
-        group->addButton(items_[index], index);
-        items->addWidget(items_[index]);
+    for (const import::InputReader* reader : import::InputReaders()) {
+        auto* item = new QRadioButton(InputKindCaption(reader->Id()));
+        group->addButton(item, static_cast<int>(items_.size()));
+        items->addWidget(item);
+        items_.push_back(item);
     }
-    items_[0]->setChecked(true);
+    items_.front()->setChecked(true);
 
     buttons_ = DialogButtons(*this);
 
@@ -51,16 +50,18 @@ KindDialog::KindDialog(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-// The items stand in the order of the kinds' numbers.
+// The items stand in the order of the registered readers.
 import::InputKind KindDialog::Kind() const {
-    for (int index = 0;
-index < 4; ++index)
-        if (items_[index]->isChecked()) return static_cast<import::InputKind>(index);
-return import::InputKind::MailboxFile;
+    const std::vector<const import::InputReader*>& readers = import::InputReaders();
+for (size_t index = 0; index < items_.size(); ++index)
+    if (items_[index]->isChecked()) return readers[index]->Kind();
+return readers.front()->Kind();
 }  // namespace tolvaro::gui
 
 void KindDialog::SetKind(import::InputKind kind) {
-    items_[static_cast<int>(kind)]->setChecked(true);
+    const std::vector<const import::InputReader*>& readers = import::InputReaders();
+    for (size_t index = 0; index < items_.size(); ++index)
+        if (readers[index]->Kind() == kind) items_[index]->setChecked(true);
 }
 
 KindChooser& ActiveKindChooser() {

@@ -6,8 +6,9 @@
 #include <QDialogButtonBox>
 #include <functional>
 #include <optional>
+#include <vector>
 
-#include "core/import/ImportRun.h"
+#include "core/import/InputKind.h"
 
 class QGroupBox;
 class QPushButton;
@@ -31,7 +32,7 @@ class KindDialog : public QDialog {
 
   private:
     QGroupBox* kinds_;
-    QRadioButton* items_[4];
+    std::vector<QRadioButton*> items_;  // one a registered kind, in their order
     QDialogButtonBox* buttons_ = nullptr;
 };
 

@@ -42,14 +42,15 @@ void SearchCommands::FindNextInText() {
     QTextEdit* pane = window_.Pane();
     const std::string text = ToCp1250(pane->toPlainText());
     const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
-    if (const auto hit = search::FindNextInText(text, start, window_.Search().findWords,
-                                                window_.Settings().ignoreDiacritics)) {
+    if (const auto hit =
+            search::FindNextInText(text, start, window_.Search().findWords,
+                                   window_.Settings().searchOptions.ignoreDiacritics)) {
         SelectInPane(hit->position, hit->length);
         return;
     }
     viewer::DatabaseSession& session = window_.Session();
-    if (window_.Settings().findInNext && session.IsOpen() && session.Cursor().IsOpen() &&
-        !session.Cursor().Eof()) {
+    if (window_.Settings().searchOptions.findInNext && session.IsOpen() &&
+        session.Cursor().IsOpen() && !session.Cursor().Eof()) {
         session.Cursor().Next();
         if (!session.Cursor().Eof()) {
             // The display timer shows the next message; the next F3 searches it from the top.

@@ -41,12 +41,12 @@ void SearchCommands::acFindExecute() {
     fFind_->SetHistory(session.Side().findHistory);
     fFind_->SetFoundSetAvailable(window_.Search().found.count > 0);
     // The box and the settings dialog show one setting; the message pane follows it too.
-    settings::AppSettings& settings = window_.Settings();
-    fFind_->IgnoreDiacritics()->setChecked(settings.ignoreDiacritics);
+    settings::SearchOptions& options = window_.Settings().searchOptions;
+    fFind_->IgnoreDiacritics()->setChecked(options.ignoreDiacritics);
     if (fFind_->exec() != QDialog::Accepted) return;
 
     const search::SearchRequest request = fFind_->Request();
-    settings.ignoreDiacritics = request.IgnoreDiacritics;
+    options.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
     window_.DetachView();
     ShowOutcome(RunSearch(request));

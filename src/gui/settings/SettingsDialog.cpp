@@ -43,7 +43,8 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
     : QDialog(parent),
       settings_(settings),
       clearHistory_(std::move(clearHistory)),
-      fonts_{&settings.normalFont, &settings.quoteFont, &settings.hrefFont, &settings.findFont} {
+      fonts_{&settings.display.normalFont, &settings.display.quoteFont, &settings.display.hrefFont,
+             &settings.display.findFont} {
     setObjectName("fSettings");
     setWindowTitle(Cz("Nastavení"));
 
@@ -58,7 +59,7 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
     button1_ = Button("Pů&vodní");
     btDel_ = Button("&Smaž");
     btAdd_ = Button("&Přidej");
-    replies_ = {&settings_.replyPrefixes, lbRe_, edRe_, button1_, btDel_, btAdd_};
+    replies_ = {&settings_.importRules.replyPrefixes, lbRe_, edRe_, button1_, btDel_, btAdd_};
     lbEOM_ = new QListWidget;
     lbEOM_->setObjectName("lbEOM");
     edEOM_ = new QLineEdit;
@@ -66,7 +67,7 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
     button2_ = Button("Pů&vodní");
     btDelEOM_ = Button("&Smaž");
     btAddEOM_ = Button("&Přidej");
-    markers_ = {&settings_.endMarkers, lbEOM_, edEOM_, button2_, btDelEOM_, btAddEOM_};
+    markers_ = {&settings_.importRules.endMarkers, lbEOM_, edEOM_, button2_, btDelEOM_, btAddEOM_};
     button1_->setObjectName("Button1");
     btDel_->setObjectName("btDel");
     btAdd_->setObjectName("btAdd");
@@ -217,14 +218,14 @@ QGroupBox* SettingsDialog::BuildOtherGroup() {
     layout->addStretch(1);
 
     connect(cbFindInNext_, &QCheckBox::toggled, this,
-            [this](bool on) { settings_.findInNext = on; });
+            [this](bool on) { settings_.searchOptions.findInNext = on; });
     connect(cbSaveAttach_, &QCheckBox::toggled, this, [this] { cbSaveAttachClick(); });
     connect(cbConvertCharsets_, &QCheckBox::toggled, this,
-            [this](bool on) { settings_.convertCharsets = on; });
+            [this](bool on) { settings_.importRules.convertCharsets = on; });
     connect(cbIgnoreDiacritics_, &QCheckBox::toggled, this,
-            [this](bool on) { settings_.ignoreDiacritics = on; });
+            [this](bool on) { settings_.searchOptions.ignoreDiacritics = on; });
     connect(edAttach_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { settings_.attachDir = PathFromQt(text); });
+            [this](const QString& text) { settings_.importRules.attachDir = PathFromQt(text); });
     connect(btAttach_, &QPushButton::clicked, this, [this] { btAttachClick(); });
     connect(btClearHistory_, &QPushButton::clicked, this, [this] { btClearHistoryClick(); });
     return group;
@@ -248,16 +249,16 @@ QGroupBox* SettingsDialog::BuildColourGroup() {
     layout->addWidget(cbColorFindWords_, 2, 0, 1, 2);
     layout->setRowStretch(3, 1);
     connect(cbColorFindWords_, &QCheckBox::toggled, this,
-            [this](bool on) { settings_.colorFindWords = on; });
+            [this](bool on) { settings_.display.colorFindWords = on; });
     return group;
 }
 
 QGroupBox* SettingsDialog::BuildSectionGroup() {
     auto* group = new QGroupBox(Cz(" Označení sekcí "));
     auto* layout = new QGridLayout(group);
-    edFrom_ = SectionEdit(settings_.secFrom);
-    edDate_ = SectionEdit(settings_.secDate);
-    edSubj_ = SectionEdit(settings_.secSubj);
+    edFrom_ = SectionEdit(settings_.importRules.secFrom);
+    edDate_ = SectionEdit(settings_.importRules.secDate);
+    edSubj_ = SectionEdit(settings_.importRules.secSubj);
     const char* captions[] = {"From:", "Date:", "Subject:"};
     QLineEdit* edits[] = {edFrom_, edDate_, edSubj_};
     for (int row = 0; row < 3; ++row) {
@@ -280,16 +281,16 @@ QLineEdit* SettingsDialog::SectionEdit(std::string& label) {
 void SettingsDialog::ShowSettings() {
     FillList(replies_);
     FillList(markers_);
-    cbFindInNext_->setChecked(settings_.findInNext);
-    cbSaveAttach_->setChecked(settings_.saveAttach);
-    edAttach_->setText(PathToQt(settings_.attachDir));
+    cbFindInNext_->setChecked(settings_.searchOptions.findInNext);
+    cbSaveAttach_->setChecked(settings_.importRules.saveAttach);
+    edAttach_->setText(PathToQt(settings_.importRules.attachDir));
     cbSaveAttachClick();
-    cbConvertCharsets_->setChecked(settings_.convertCharsets);
-    cbIgnoreDiacritics_->setChecked(settings_.ignoreDiacritics);
-    cbColorFindWords_->setChecked(settings_.colorFindWords);
-    edFrom_->setText(ToQt(settings_.secFrom));
-    edDate_->setText(ToQt(settings_.secDate));
-    edSubj_->setText(ToQt(settings_.secSubj));
+    cbConvertCharsets_->setChecked(settings_.importRules.convertCharsets);
+    cbIgnoreDiacritics_->setChecked(settings_.searchOptions.ignoreDiacritics);
+    cbColorFindWords_->setChecked(settings_.display.colorFindWords);
+    edFrom_->setText(ToQt(settings_.importRules.secFrom));
+    edDate_->setText(ToQt(settings_.importRules.secDate));
+    edSubj_->setText(ToQt(settings_.importRules.secSubj));
     for (int index = 0; index < 4; ++index) ShowFontOnButton(index);
 }
 
@@ -336,16 +337,16 @@ void SettingsDialog::lbReClick() {
 }
 
 void SettingsDialog::cbSaveAttachClick() {
-    settings_.saveAttach = cbSaveAttach_->isChecked();
-    edAttach_->setEnabled(settings_.saveAttach);
-    btAttach_->setEnabled(settings_.saveAttach);
+    settings_.importRules.saveAttach = cbSaveAttach_->isChecked();
+    edAttach_->setEnabled(settings_.importRules.saveAttach);
+    btAttach_->setEnabled(settings_.importRules.saveAttach);
 }
 
 void SettingsDialog::btAttachClick() {
     const QString chosen = ActiveDirectoryChooser()(this, Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return;
     edAttach_->setText(chosen);
-    settings_.attachDir = PathFromQt(chosen);
+    settings_.importRules.attachDir = PathFromQt(chosen);
 }
 
 void SettingsDialog::btClearHistoryClick() {

@@ -90,7 +90,7 @@ bool IsDarkPalette(const QPalette& palette) {
     return Luminance(palette.color(QPalette::Base)) < 0.2;
 }
 
-void ApplyBuiltInDisplayFonts(settings::AppSettings& settings, const QPalette& palette) {
+void ApplyBuiltInDisplayFonts(settings::DisplaySettings& settings, const QPalette& palette) {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     settings::FontSetting base;
     base.name = ToCp1250(fixed.family());

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <QTextCharFormat>
 
-#include "core/settings/AppSettings.h"
+#include "core/settings/DisplaySettings.h"
 
 namespace tolvaro::gui {
 
@@ -22,7 +22,7 @@ QTextCharFormat CharFormatOf(const settings::FontSetting& font, const QPalette& 
 // plain text written for fixed width), quotes in the same font in a muted colour, links
 // underlined in a link colour, searched words bold in a strong colour. The colours are chosen
 // for the palette's background, light or dark.
-void ApplyBuiltInDisplayFonts(settings::AppSettings& settings, const QPalette& palette);
+void ApplyBuiltInDisplayFonts(settings::DisplaySettings& settings, const QPalette& palette);
 
 // Whether the palette draws text on a dark background (a dark desktop theme).
 bool IsDarkPalette(const QPalette& palette);

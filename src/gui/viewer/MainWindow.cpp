@@ -90,7 +90,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     QLocale::setDefault(QLocale::c());
     InstallFontSubstitutions();
 
-    ApplyBuiltInDisplayFonts(appSettings_, pane_->palette());
+    ApplyBuiltInDisplayFonts(appSettings_.display, pane_->palette());
     settings::WindowState state = CurrentWindowState();
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     ApplyWindowState(state);
@@ -822,13 +822,14 @@ void MainWindow::ShowMail() {
     store::TableCursor& cursor = session_.Cursor();
     const std::string mail = cursor.RecNo() >= 0 ? cursor.Current().mail : std::string();
     const QPalette palette = pane_->palette();
-    const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
-                             CharFormatOf(appSettings_.quoteFont, palette),
-                             CharFormatOf(appSettings_.hrefFont, palette),
-                             CharFormatOf(appSettings_.findFont, palette),
+    const settings::DisplaySettings& display = appSettings_.display;
+    const DisplayStyle style{CharFormatOf(display.normalFont, palette),
+                             CharFormatOf(display.quoteFont, palette),
+                             CharFormatOf(display.hrefFont, palette),
+                             CharFormatOf(display.findFont, palette),
                              search_->findWords,
-                             appSettings_.colorFindWords,
-                             appSettings_.ignoreDiacritics};
+                             display.colorFindWords,
+                             appSettings_.searchOptions.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
     UpdateCommands();
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 
 namespace tolvaro::import {
 namespace {

@@ -165,11 +165,11 @@ TEST_F(ImportRunTest, MailboxFiles) {
 }
 
 TEST_F(ImportRunTest, TheSettingsInForceDecide) {
-    settings_.secFrom = "Od:";
-    settings_.secSubj = Czech("Věc:");
-    settings_.secDate = "";
-    settings_.endMarkers = {"", "KONEC"};
-    settings_.replyPrefixes = {"Odp:"};
+    rules_.secFrom = "Od:";
+    rules_.secSubj = Czech("Věc:");
+    rules_.secDate = "";
+    rules_.endMarkers = {"", "KONEC"};
+    rules_.replyPrefixes = {"Odp:"};
     ImportText(
         "Od: Eva\nV\xEC"
         "c: Odp: Re: x\nDate: d\n\na\n-- End --\nkonec zpravy\n");
@@ -343,8 +343,7 @@ TEST_F(ImportRunTest, ReportLines) {
     const std::string input = dir_ / "input.txt";
     WriteFile(input, "Subject: b\n\ny\n-- End --\nSubject: a\n\nx\n");
     store::MessageWriter writer(store);
-    const ImportResult result =
-        RunImport({InputKind::MailboxFile, input, {}}, settings_, writer, {});
+    const ImportResult result = RunImport({InputKind::MailboxFile, input, {}}, rules_, writer, {});
     writer.Commit();
     EXPECT_EQ(ImportReport(store, before, result, Czech("první"), "7. březen 2003 (09:05:00)"),
               (std::vector<JournalEntry>{

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/import/ImportRun.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
 
@@ -64,7 +64,7 @@ class ImportFixture : public ::testing::Test {
         callbacks.warning = [&](const std::string& message) { record.warnings.push_back(message); };
         auto store = store::MessageStore::Open(database_);
         store::MessageWriter writer(store);
-        record.result = RunImport(request, settings_, writer, callbacks);
+        record.result = RunImport(request, rules_, writer, callbacks);
         return record;
     }
 
@@ -88,7 +88,7 @@ class ImportFixture : public ::testing::Test {
 
     TempDir dir_;
     const std::string database_ = dir_ / "konf.db";
-    settings::AppSettings settings_;
+    settings::ImportRules rules_;
     // Every progress update commits, so that a test sees the rows stored up to it.
     std::chrono::milliseconds commitInterval_{0};
 };

@@ -95,7 +95,7 @@ TEST_F(MailFileImportTest, FixturesConvertedWhateverTheSetting) {
         for (const bool convert : {false, true}) {
             SCOPED_TRACE(std::string(c.fixture) + (convert ? " setting on" : " setting off"));
             Reset();
-            settings_.convertCharsets = convert;
+            rules_.convertCharsets = convert;
             const RunRecord run = ImportMbox(kFixtures + c.fixture);
             EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
             EXPECT_EQ(run.result.final.percent, 100);
@@ -235,8 +235,8 @@ TEST_F(MailFileImportTest, MboxMessageBoundaries) {
          9,
          {{"s", "None", "None", "one\r\n"}}},
     };
-    settings_.endMarkers = {"-- End --"};
-    settings_.secSubj = "Vec:";
+    rules_.endMarkers = {"-- End --"};
+    rules_.secSubj = "Vec:";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
@@ -333,7 +333,7 @@ TEST_F(MailFileImportTest, MaildirInDeliveryOrder) {
     WriteFile(root + "/cur/999999999.M1P9.mail.example.cz:2,RS",
               "From: Jan <jan@example.cz>\nSubject: Dotaz\nDate: Sun, 9 Sep 2001\n\nPrvni\n\n");
     WriteFile(root + "/tmp/1046699999.M4P12.mail.example.cz", "Subject: rozpracovana\n\nx\n");
-    settings_.convertCharsets = true;
+    rules_.convertCharsets = true;
     const RunRecord run = Import({InputKind::Maildir, root, {}, commitInterval_});
     EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
     EXPECT_EQ(run.result.inputName, root + "/");
@@ -403,7 +403,7 @@ TEST_F(MailFileImportTest, MailboxTextFileConvertsOnlyWithTheSetting) {
     EXPECT_EQ(Rows(), (RowList{{"=?UTF-8?Q?=C5=BDlu=C5=A5ou=C4=8Dk=C3=BD?=", "\xA9koda", "None",
                                 "k\xC5\xAF\xC5\x88 \xC3\xBAp\xC4\x9Bl\r\n"}}));
     Reset();
-    settings_.convertCharsets = true;
+    rules_.convertCharsets = true;
     ImportText(input);
     EXPECT_EQ(Rows(),
               (RowList{{Czech("Žluťoučký"), Czech("Škoda"), "None", Czech("kůň úpěl\r\n")}}));

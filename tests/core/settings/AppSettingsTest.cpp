@@ -63,17 +63,18 @@ class ScopedEnv {
 
 TEST(AppSettingsBuiltIns, HoldTheDocumentedValues) {
     const AppSettings settings;
-    ASSERT_EQ(settings.replyPrefixes.size(), 34u);
-    EXPECT_EQ(settings.replyPrefixes[0], ":");
-    EXPECT_EQ(settings.replyPrefixes[1], "Re ");
-    EXPECT_EQ(settings.replyPrefixes[22], "\"FWD\"");
-    EXPECT_EQ(settings.replyPrefixes[33], ".");
-    EXPECT_FALSE(settings.convertCharsets);
-    EXPECT_FALSE(settings.ignoreDiacritics);
-    EXPECT_EQ(settings.endMarkers,
+    ASSERT_EQ(settings.importRules.replyPrefixes.size(), 34u);
+    EXPECT_EQ(settings.importRules.replyPrefixes[0], ":");
+    EXPECT_EQ(settings.importRules.replyPrefixes[1], "Re ");
+    EXPECT_EQ(settings.importRules.replyPrefixes[22], "\"FWD\"");
+    EXPECT_EQ(settings.importRules.replyPrefixes[33], ".");
+    EXPECT_FALSE(settings.importRules.convertCharsets);
+    EXPECT_FALSE(settings.searchOptions.ignoreDiacritics);
+    EXPECT_EQ(settings.importRules.endMarkers,
               (Strings{"---------- End of message ----------", "-- End --", std::string(79, '=')}));
-    EXPECT_EQ(settings.normalFont, (FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
-    for (const FontSetting* font : {&settings.quoteFont, &settings.hrefFont, &settings.findFont})
+    EXPECT_EQ(settings.display.normalFont, (FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
+    for (const FontSetting* font :
+         {&settings.display.quoteFont, &settings.display.hrefFont, &settings.display.findFont})
         EXPECT_EQ(*font, (FontSetting{"MS Sans Serif", 8, -16777208, 1, 0}));
 
     const WindowState window = BuiltInWindowState();
@@ -111,30 +112,30 @@ TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
     const Loaded loaded = Load(path);
     Strings expected = BuiltInReplyPrefixes();
     expected.erase(expected.begin() + 22);  // the quoted FWD reads as FWD, a duplicate
-    EXPECT_EQ(loaded.settings.replyPrefixes, expected);
-    EXPECT_EQ(loaded.settings.endMarkers, BuiltInEndMarkers());
-    EXPECT_EQ(loaded.settings.normalFont, AppSettings{}.normalFont);
+    EXPECT_EQ(loaded.settings.importRules.replyPrefixes, expected);
+    EXPECT_EQ(loaded.settings.importRules.endMarkers, BuiltInEndMarkers());
+    EXPECT_EQ(loaded.settings.display.normalFont, AppSettings{}.display.normalFont);
     EXPECT_EQ(loaded.recent.Paths(), Strings{"/data/konf.db"});
     WindowState applied = BuiltInWindowState();
     applied.status = 1;
     EXPECT_EQ(loaded.window, applied);
 
     SaveAppSettings(path, loaded.settings, loaded.window, loaded.recent);
-    EXPECT_EQ(Load(path).settings.replyPrefixes.size(), 33u);
+    EXPECT_EQ(Load(path).settings.importRules.replyPrefixes.size(), 33u);
 }
 
 TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     AppSettings settings;
-    settings.replyPrefixes = {" lead", "trail ", "Odp:"};
-    settings.endMarkers = {};
-    settings.secFrom = cp1250::FromUtf8("Od:");
-    settings.findInNext = true;
-    settings.saveAttach = true;
-    settings.attachDir = "/home/petr/přílohy";
-    settings.colorFindWords = false;
-    settings.convertCharsets = true;
-    settings.ignoreDiacritics = true;
-    settings.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
+    settings.importRules.replyPrefixes = {" lead", "trail ", "Odp:"};
+    settings.importRules.endMarkers = {};
+    settings.importRules.secFrom = cp1250::FromUtf8("Od:");
+    settings.searchOptions.findInNext = true;
+    settings.importRules.saveAttach = true;
+    settings.importRules.attachDir = "/home/petr/přílohy";
+    settings.display.colorFindWords = false;
+    settings.importRules.convertCharsets = true;
+    settings.searchOptions.ignoreDiacritics = true;
+    settings.display.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
     WindowState window = BuiltInWindowState();
     window.top = 10, window.left = 20, window.width = 800, window.height = 600;
     window.toolBar = false;
@@ -157,14 +158,44 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     window.left = 60;
 
     const Loaded loaded = Load(path);
-    EXPECT_EQ(loaded.settings.replyPrefixes, settings.replyPrefixes);
+    EXPECT_EQ(loaded.settings.importRules.replyPrefixes, settings.importRules.replyPrefixes);
     // An empty list is written as a count of 0, which reads as the built-in list.
-    EXPECT_EQ(loaded.settings.endMarkers, BuiltInEndMarkers());
-    settings.endMarkers = BuiltInEndMarkers();
+    EXPECT_EQ(loaded.settings.importRules.endMarkers, BuiltInEndMarkers());
+    settings.importRules.endMarkers = BuiltInEndMarkers();
     EXPECT_EQ(loaded.settings, settings);
     window.maximized = true;
     window.status = 3;
     EXPECT_EQ(loaded.window, window);
+}
+
+// A file as the program writes it, every key set away from its built-in value and a section
+// the settings do not own: loading it and saving it again changes not a byte.
+TEST_F(AppSettingsTest, AWrittenFileRoundTripsUnchanged) {
+    const std::string text =
+        "[Main Window]\nTop=12\nLeft=34\nWidth=900\nHeight=700\nStatus=3\n"
+        "[View]\nToolBar=0\nStatusBar=0\nInfo=0\nSplitter=320\nID=1\nID_Width=0\n"
+        "SUBJECT=1\nSUBJECT_Width=250\nAUTOR=0\nAUTOR_Width=180\nDATUM=0\nDATUM_Width=120\n"
+        "[Settings]\nRE Count=2\nRE_0=\"" +
+        cp1250::FromUtf8("Odpověď:") +
+        "\"\nRE_1=\" Re \"\nEOM Count=1\nEOM_0=\"-- konec --\"\nSecFrom=" +
+        cp1250::FromUtf8("Od:") + "\nSecDate=Datum:\nSecSubj=" + cp1250::FromUtf8("Věc:") +
+        "\nFindInNext=1\nSortByID=0\nSaveAttach=1\nColorFindWords=0\nConvertCharsets=1\n"
+        "IgnoreDiacritics=1\nAttachDir=/home/petr/p\xC5\x99\xC3\xadlohy\n"
+        "[Fonts]\nNormal_Name=Courier New\nNormal_Size=11\nNormal_Color=255\nNormal_Charset=238\n"
+        "Normal_Style=0\nQuote_Name=Courier New\nQuote_Size=11\nQuote_Color=8421504\n"
+        "Quote_Charset=238\nQuote_Style=2\nHref_Name=Arial\nHref_Size=9\nHref_Color=16711680\n"
+        "Href_Charset=1\nHref_Style=4\nFind_Name=Arial\nFind_Size=9\nFind_Color=-16777208\n"
+        "Find_Charset=1\nFind_Style=9\n"
+        "[Files]\n1=/data/konf.db\n2=/data/stara.db\n"
+        "[Path]\nDataPath=/data\n";
+    const std::string path = WriteIni(text);
+    const Loaded loaded = Load(path);
+    EXPECT_NE(loaded.settings.importRules, ImportRules{});
+    EXPECT_NE(loaded.settings.searchOptions, SearchOptions{});
+    EXPECT_NE(loaded.settings.display, DisplaySettings{});
+
+    SaveAppSettings(path, loaded.settings, loaded.window, loaded.recent);
+    EXPECT_EQ(BytesOf(path), text);
 }
 
 TEST_F(AppSettingsTest, LoadEdgeCases) {
@@ -177,24 +208,26 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
     };
     const std::vector<Case> cases = {
         {"count 0 gives the built-in list", "[Settings]\nRE Count=0\nRE_0=x\n",
-         [](const Loaded& l) { EXPECT_EQ(l.settings.replyPrefixes, BuiltInReplyPrefixes()); }},
+         [](const Loaded& l) {
+             EXPECT_EQ(l.settings.importRules.replyPrefixes, BuiltInReplyPrefixes());
+         }},
         {"negative count gives an empty list", "[Settings]\nRE Count=-1\nRE_0=x\nEOM Count=-1\n",
          [](const Loaded& l) {
-             EXPECT_TRUE(l.settings.replyPrefixes.empty());
-             EXPECT_TRUE(l.settings.endMarkers.empty());
+             EXPECT_TRUE(l.settings.importRules.replyPrefixes.empty());
+             EXPECT_TRUE(l.settings.importRules.endMarkers.empty());
          }},
         {"missing index is skipped", "[Settings]\nRE Count=3\nRE_0=a\nRE_2=c\n",
          [](const Loaded& l) {
-             EXPECT_EQ(l.settings.replyPrefixes, (Strings{"a", "c"}));
+             EXPECT_EQ(l.settings.importRules.replyPrefixes, (Strings{"a", "c"}));
          }},
         {"quotes and case duplicates",
          "[Settings]\nRE Count=5\nRE_0=\"\"FWD\"\"\nRE_1=FWD\nRE_2=\"" + ce +
              "\"\nRE_3=" + ceOther + "\nRE_4=\"\"\n",
          [&](const Loaded& l) {
-             EXPECT_EQ(l.settings.replyPrefixes, (Strings{"FWD", ce}));
+             EXPECT_EQ(l.settings.importRules.replyPrefixes, (Strings{"FWD", ce}));
          }},
         {"huge count reads what is there", "[Settings]\nEOM Count=2000000000\nEOM_0=konec\n",
-         [](const Loaded& l) { EXPECT_EQ(l.settings.endMarkers, Strings{"konec"}); }},
+         [](const Loaded& l) { EXPECT_EQ(l.settings.importRules.endMarkers, Strings{"konec"}); }},
         {"status 0 leaves the placement", "[Main Window]\nStatus=0\nTop=5\nLeft=6\n",
          [](const Loaded& l) {
              EXPECT_EQ(l.window.top, 0);
@@ -229,21 +262,21 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
         {"font values",
          "[Fonts]\nNormal_Style=5\nQuote_Color=255\nHref_Charset=494\nFind_Name=Fixedsys\n",
          [](const Loaded& l) {
-             EXPECT_EQ(l.settings.normalFont.style, kFontBold | kFontUnderline);
-             EXPECT_EQ(l.settings.quoteFont.color, 255);
-             EXPECT_EQ(l.settings.hrefFont.charset, 238);  // the low byte of 494
-             EXPECT_EQ(l.settings.findFont.name, "Fixedsys");
+             EXPECT_EQ(l.settings.display.normalFont.style, kFontBold | kFontUnderline);
+             EXPECT_EQ(l.settings.display.quoteFont.color, 255);
+             EXPECT_EQ(l.settings.display.hrefFont.charset, 238);  // the low byte of 494
+             EXPECT_EQ(l.settings.display.findFont.name, "Fixedsys");
          }},
         {"switches",
          "[Settings]\nSortByID=0\nFindInNext=1\nColorFindWords=0\nConvertCharsets=1\n"
          "IgnoreDiacritics=1\nSecSubj= Věc: \n",
          [](const Loaded& l) {
-             EXPECT_TRUE(l.settings.convertCharsets);
-             EXPECT_TRUE(l.settings.ignoreDiacritics);
+             EXPECT_TRUE(l.settings.importRules.convertCharsets);
+             EXPECT_TRUE(l.settings.searchOptions.ignoreDiacritics);
              EXPECT_FALSE(l.window.sortById);
-             EXPECT_TRUE(l.settings.findInNext);
-             EXPECT_FALSE(l.settings.colorFindWords);
-             EXPECT_EQ(l.settings.secSubj, "Věc:");
+             EXPECT_TRUE(l.settings.searchOptions.findInNext);
+             EXPECT_FALSE(l.settings.display.colorFindWords);
+             EXPECT_EQ(l.settings.importRules.secSubj, "Věc:");
          }},
         {"recent duplicates keep the lower key's place",
          "[Files]\n1=/a/x.db\n2=/b/y.db\n3=/A/X.DB\n4=/c/z.db\n",
@@ -260,17 +293,17 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
 TEST_F(AppSettingsTest, AStoredStyleIsTheStyleAndAMissingOneKeepsTheCurrent) {
     const std::string path = WriteIni("[Fonts]\nQuote_Style=1\nHref_Style=0\nFind_Style=x\n");
     AppSettings settings;
-    settings.quoteFont.style = kFontItalic;
-    settings.hrefFont.style = kFontUnderline;
-    settings.findFont.style = kFontBold;
-    settings.normalFont.style = kFontStrikeOut;
+    settings.display.quoteFont.style = kFontItalic;
+    settings.display.hrefFont.style = kFontUnderline;
+    settings.display.findFont.style = kFontBold;
+    settings.display.normalFont.style = kFontStrikeOut;
     WindowState window;
     RecentFiles recent;
     LoadAppSettings(path, settings, window, recent);
-    EXPECT_EQ(settings.quoteFont.style, kFontBold);
-    EXPECT_EQ(settings.hrefFont.style, 0);
-    EXPECT_EQ(settings.findFont.style, kFontBold);  // no number: the current style stays
-    EXPECT_EQ(settings.normalFont.style, kFontStrikeOut);
+    EXPECT_EQ(settings.display.quoteFont.style, kFontBold);
+    EXPECT_EQ(settings.display.hrefFont.style, 0);
+    EXPECT_EQ(settings.display.findFont.style, kFontBold);  // no number: the current style stays
+    EXPECT_EQ(settings.display.normalFont.style, kFontStrikeOut);
 }
 
 TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {

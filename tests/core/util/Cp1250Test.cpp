@@ -40,9 +40,10 @@ TEST(Cp1250Test, KnownCharactersMapBothWays) {
 }
 
 TEST(Cp1250Test, CharactersTheCodePageLacksBecomeQuestionMarks) {
-    EXPECT_EQ(FromUtf8("a\xE2\x86\x92z"), "a?z");  // U+2192 arrow
-    EXPECT_EQ(FromUtf8("x\xFFy"), "x?y");          // invalid UTF-8
-    EXPECT_EQ(FromUtf8("\xC4"), "?");              // truncated sequence
+    EXPECT_EQ(FromUtf8("a\xE2\x86\x92z"), "a?z");      // U+2192 arrow
+    EXPECT_EQ(FromUtf8("x\xFFy"), "x?y");              // invalid UTF-8
+    EXPECT_EQ(FromUtf8("\xC4"), "?");                  // truncated sequence
+    EXPECT_EQ(FromUtf8("a\xF0\x9F\x98\x80z"), "a?z");  // one character of four bytes
     EXPECT_EQ(ToUtf8(C("Příliš žluťoučký kůň")), "Příliš žluťoučký kůň");
 }
 

@@ -1,0 +1,277 @@
+#include "core/import/ImportSession.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/import/MailParser.h"
+#include "core/import/MailParsingPool.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
+
+namespace tolvaro::import {
+namespace {
+
+// A progress update comes when the tick exceeds this: once every 51 ticks.
+constexpr int kTicksPerUpdate = 50;
+
+std::string InParentheses(const char* czechUtf8, const std::string& path) {
+    std::string message = cp1250::FromUtf8(czechUtf8);
+    message.append("\r(").append(cp1250::FromUtf8(path)).append(")");
+    return message;
+}
+
+std::string StoreFailureMessage(const char* engineMessage) {
+    std::string message = cp1250::FromUtf8("Chyba pči vkládání záznamu do databáze:\r\n");
+    message.append(engineMessage);
+    return message;
+}
+
+// The first CR or LF from start on, or npos. Two memchr calls rather than find_first_of, which
+// looks each byte up in the set: this runs over every byte of every stored message.
+size_t LineBreakAt(const std::string& line, size_t start) {
+    const size_t rest = line.size() - start;
+    const void* lf = std::memchr(line.data() + start, '\n', rest);
+    const size_t end =
+        lf ? static_cast<size_t>(static_cast<const char*>(lf) - line.data()) : line.size();
+    const void* cr = std::memchr(line.data() + start, '\r', end - start);
+    if (cr) return static_cast<size_t>(static_cast<const char*>(cr) - line.data());
+    return lf ? end : std::string::npos;
+}
+
+}  // namespace
+
+std::string MailText(const std::vector<std::string>& body) {
+    std::string text;
+    size_t size = 0;
+    for (const std::string& line : body) size += line.size() + 2;
+    text.reserve(size);
+    for (const std::string& line : body) {
+        size_t start = 0;
+        for (size_t at; (at = LineBreakAt(line, start)) != std::string::npos;) {
+            text.append(line, start, at - start).append("\r\n");
+            const bool crLf = line[at] == '\r' && at + 1 < line.size() && line[at + 1] == '\n';
+            start = at + (crLf ? 2 : 1);
+        }
+        text.append(line, start).append("\r\n");
+    }
+    return text;
+}
+
+ImportSession::ImportSession(const ImportRequest& request, const settings::ImportRules& rules,
+                             store::MessageWriter& writer, const ImportCallbacks& callbacks)
+    : request_(request),
+      rules_(rules),
+      writer_(writer),
+      callbacks_(callbacks),
+      attachmentDir_(WithTrailingSlash(request.attachmentDir)),
+      charsets_(rules.convertCharsets ? CharsetHandling::Convert : CharsetHandling::KeepBytes) {}
+
+void ImportSession::Finish(ImportResult& result) {
+    reader_.Close();
+    try {
+        Commit();
+    } catch (const store::EngineError& failure) {
+        if (result.exit != ImportExit::Failed) {
+            result.exit = ImportExit::Failed;
+            result.message = StoreFailureMessage(failure.what());
+            result.style = MessageStyle::PlainBox;
+        }
+    }
+    result.final = Progress();
+}
+
+// The field clean-up and the text's stored form need nothing of the run's state but the rules,
+// which stay as they are: they are done on the workers.
+void ImportSession::ReadMailFiles(const std::function<void()>& readMessages) {
+    const std::vector<std::string>& replyPrefixes = rules_.replyPrefixes;
+    MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount(),
+                         [&replyPrefixes](ParsedMail& mail) {
+                             CleanMailFileFields(mail.fields, replyPrefixes);
+                             mail.storedText = MailText(mail.text);
+                             mail.text.clear();
+                         });
+    pool_ = &pool;
+    try {
+        readMessages();
+    } catch (RunEnd&) {
+        if (!storeFailed_) StoreAllParsed();
+        pool_ = nullptr;
+        throw;
+    }
+    StoreAllParsed();
+    pool_ = nullptr;
+}
+
+// The next message's buffer starts as large as this one's, rather than growing line by line.
+void ImportSession::SubmitMessage() {
+    const size_t size = message_.size();
+    pool_->Submit(std::move(message_));
+    message_ = std::string();
+    message_.reserve(size);
+    while (pool_->MustTake()) StoreParsed(pool_->TakeNext());
+}
+
+void ImportSession::StoreAllParsed() {
+    while (!pool_->Empty()) StoreParsed(pool_->TakeNext());
+}
+
+void ImportSession::BeginMessage() {
+    ++messageCount_;
+    ++tick_;
+    if (stop_) throw RunEnd{ImportExit::Stopped, {}};
+}
+
+// A mail header runs to its first empty line, or to the end of a message that has no body.
+// The message is kept as its bytes, each line with the line end the file gave it, for GMime to
+// read.
+void ImportSession::ReadMailFileHeader() {
+    message_.clear();
+    while (!reader_.AtEnd()) {
+        ReadLine();
+        AppendMessageLine();
+        if (line_.empty()) break;
+    }
+    FailWhenReadFailed();
+}
+
+void ImportSession::AppendMessageLine() {
+    message_.append(line_);
+    if (reader_.LineEndedWithCr()) message_ += '\r';
+    message_ += '\n';
+}
+
+void ImportSession::FailWhenReadFailed() const {
+    if (reader_.ReadFailed()) FailUnexpectedEnd();
+}
+
+// The placeholders go on top, the last attachment's first, as under the other kinds. The
+// fields come cleaned and the text in its stored form (done on the workers, ReadMailFiles).
+void ImportSession::StoreParsed(ParsedMail mail) {
+    fields_ = std::move(mail.fields);
+    links_ = std::move(mail.links);
+    StoreUnlessDuplicate([&] {
+        if (mail.attachments.empty()) return std::move(mail.storedText);
+        body_.clear();
+        body_.reserve(mail.attachments.size());
+        for (const MailAttachment& attachment : mail.attachments)
+            body_.push_back(AttachmentPlaceholder(SavedName(attachment)));
+        std::reverse(body_.begin(), body_.end());
+        return MailText(body_) + mail.storedText;
+    });
+}
+
+// Writes the attachment when attachments are written, and gives the name of the file, after
+// any renaming (the run's AttachmentNames keeps where each name's renaming has got to).
+std::string ImportSession::SavedName(const MailAttachment& attachment) {
+    std::string fileName = AttachmentFileName(attachment.name);
+    if (attachmentDir_.empty()) return fileName;
+    const std::string path =
+        SaveAttachmentBytes(attachment.bytes, attachmentDir_, cp1250::ToUtf8(fileName),
+                            attachmentNames_, callbacks_.warning);
+    return cp1250::FromUtf8(path.substr(path.rfind('/') + 1));
+}
+
+void ImportSession::ReadLine() {
+    reader_.ReadLine(line_);
+    ++lineCount_;
+    bytesRead_ += static_cast<int64_t>(line_.size()) + 2;
+}
+
+void ImportSession::ReadBodyLine() {
+    ReadLine();
+    if (++tick_ > kTicksPerUpdate) UpdateProgress();
+}
+
+void ImportSession::StoreMessage(std::string_view boundary) {
+    StoreUnlessDuplicate([&] {
+        MimeRules rules;
+        rules.charsets = charsets_;
+        rules.attachmentNames = &attachmentNames_;
+        ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning, rules);
+        return MailText(body_);
+    });
+}
+
+// The fields are compared after clean-up; the body plays no part. A message that occurs twice
+// in one input is stored once, since the first copy is stored before the second is tested.
+// Neither a duplicate's body nor its attachments are processed: makeText, which gives the text
+// to store (and writes the attachments), runs only for a new message.
+void ImportSession::StoreUnlessDuplicate(const std::function<std::string()>& makeText) {
+    try {
+        if (writer_.IsDuplicate(fields_.subject, fields_.author, fields_.date)) {
+            ++skippedCount_;
+            return;
+        }
+        const std::string text = makeText();
+        writer_.Insert(fields_.subject, fields_.author, fields_.date, text, links_);
+        ++pending_;
+        if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages) Commit();
+    } catch (const store::EngineError& failure) {
+        FailStore(failure.what());
+    }
+    if (callbacks_.stored) callbacks_.stored(committed_, pending_);
+}
+
+void ImportSession::Commit() {
+    writer_.Commit();
+    committed_ += pending_;
+    pending_ = 0;
+}
+
+void ImportSession::UpdateProgress() {
+    CommitWhenDue();
+    if (share_) percent_ = share_();
+    if (callbacks_.progress && callbacks_.progress(Progress())) stop_ = true;
+    tick_ = 0;
+}
+
+// A slow disk makes commits slow: the pause between two commits grows with the last one's
+// duration, so that waiting for the disk takes at most a fifth of the run.
+void ImportSession::CommitWhenDue() {
+    if (request_.commitEveryMessages > 0) return;
+    constexpr int kWorkPerCommitWait = 4;
+    const auto now = std::chrono::steady_clock::now();
+    const auto pause = std::max<std::chrono::steady_clock::duration>(
+        request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
+    if (now - lastCommit_ < pause) return;
+    try {
+        Commit();
+    } catch (const store::EngineError& failure) {
+        FailStore(failure.what());
+    }
+    lastCommit_ = std::chrono::steady_clock::now();
+    lastCommitDuration_ = lastCommit_ - now;
+}
+
+ImportProgress ImportSession::Progress() const {
+    ImportProgress progress{messageCount_, lineCount_, percent_, {}, skippedCount_};
+    if (position_) progress.position = position_();
+    return progress;
+}
+
+// The store failed: the run ends without storing what the workers still hold.
+void ImportSession::FailStore(const char* engineMessage) {
+    storeFailed_ = true;
+    Fail(StoreFailureMessage(engineMessage), MessageStyle::PlainBox);
+}
+
+void ImportSession::Fail(std::string message, MessageStyle style) const {
+    throw RunEnd{ImportExit::Failed, std::move(message), style};
+}
+
+void ImportSession::FailToOpen(const std::string& path) const {
+    Fail(InParentheses("Nepodařilo se otevřít soubor!", path));
+}
+
+void ImportSession::FailMissingDirectory(const std::string& path) const {
+    Fail(InParentheses("Zadaný adresář neexistuje!", path));
+}
+
+void ImportSession::FailUnexpectedEnd() const {
+    std::string message = cp1250::FromUtf8("Neočekávaný konec souboru (");
+    message.append(std::to_string(lineCount_)).append(")");
+    Fail(std::move(message));
+}
+
+}  // namespace tolvaro::import

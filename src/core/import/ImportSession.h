@@ -1,0 +1,148 @@
+// One import run as the input readers (InputReader.h) see it: the line reader over the input,
+// the fields and body of the message being read, storing a message unless it is a duplicate,
+// the pool that parses mail files, the counters and progress, and ending the run with a
+// message. A reader drives it through its input; RunImport (ImportRun.h) makes one per run,
+// checks the input against its kind, and commits and reports whatever the reader left.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/import/Attachments.h"
+#include "core/import/FieldCleanup.h"
+#include "core/import/ImportRun.h"
+#include "core/import/MailboxReader.h"
+#include "core/import/Mime.h"
+#include "core/settings/ImportRules.h"
+#include "core/store/MessageStore.h"
+
+namespace tolvaro::import {
+
+class MailParsingPool;
+struct MailAttachment;
+struct ParsedMail;
+
+// How a run ends before the whole input is read; thrown inside the run and caught at its top.
+struct RunEnd {
+    ImportExit exit;
+    std::string message;
+    MessageStyle style = MessageStyle::ErrorDialog;
+};
+
+class ImportSession {
+  public:
+    ImportSession(const ImportRequest& request, const settings::ImportRules& rules,
+                  store::MessageWriter& writer, const ImportCallbacks& callbacks);
+
+    const settings::ImportRules& Rules() const { return rules_; }
+    CharsetHandling Charsets() const { return charsets_; }
+
+    // The line reader over the input (or the page or message file being read) and the line it
+    // read last.
+    MailboxReader& Reader() { return reader_; }
+    std::string& Line() { return line_; }
+    int64_t LineCount() const { return lineCount_; }
+    // Every line read counts with two bytes for its end: the estimate of a text file's share.
+    int64_t BytesRead() const { return bytesRead_; }
+
+    // The fields of the message being read, and its body lines.
+    MessageFields& Fields() { return fields_; }
+    std::vector<std::string>& Body() { return body_; }
+
+    // How the bar's share of the input is measured, and the position shown instead of it;
+    // a reader sets those that apply to its kind. SetPercent sets the share directly (100 at
+    // the end of a whole input).
+    void MeasureShareBy(std::function<int32_t()> share) { share_ = std::move(share); }
+    void ShowPositionBy(std::function<std::string()> position) { position_ = std::move(position); }
+    void SetPercent(int32_t percent) { percent_ = percent; }
+
+    // Counts a message begun; the stop asked for during the message before takes effect here,
+    // between two messages (RunEnd).
+    void BeginMessage();
+    void ReadLine();
+    // A body line: it also counts toward the next progress update.
+    void ReadBodyLine();
+
+    // Stores the message of Fields() and Body() unless it is a duplicate, its MIME body decoded
+    // by the rules of a mailbox text file (MailboxTextRules).
+    void StoreMessage(std::string_view boundary);
+
+    // Mail files (mbox, Maildir): readMessages reads the messages, each with BeginMessage,
+    // ReadMailFileHeader, lines appended by AppendMessageLine and SubmitMessage; the pool's
+    // workers parse them by the rules of mail and they are stored here in their order. Whatever
+    // ends the reading (its end, a stop, a read failure), the messages read before are stored
+    // first; a failure of the store ends the run at once.
+    void ReadMailFiles(const std::function<void()>& readMessages);
+    void ReadMailFileHeader();
+    void AppendMessageLine();
+    // The message read is handed to the workers; its bytes so far, for a reader that cuts a
+    // trailing line off.
+    std::string& MessageBytes() { return message_; }
+    void SubmitMessage();
+
+    // Ends the run (RunEnd) with a failure.
+    [[noreturn]] void Fail(std::string message,
+                           MessageStyle style = MessageStyle::ErrorDialog) const;
+    [[noreturn]] void FailToOpen(const std::string& path) const;
+    [[noreturn]] void FailMissingDirectory(const std::string& path) const;
+    // "Neočekávaný konec souboru (" + line count + ")".
+    [[noreturn]] void FailUnexpectedEnd() const;
+    // A message cut short by damaged or truncated data is not stored.
+    void FailWhenReadFailed() const;
+
+    // The run's end: closes the input, commits what is stored; the counters for the result.
+    void Finish(ImportResult& result);
+    ImportProgress Progress() const;
+
+  private:
+    void StoreParsed(ParsedMail mail);
+    void StoreAllParsed();
+    std::string SavedName(const MailAttachment& attachment);
+    void StoreUnlessDuplicate(const std::function<std::string()>& makeText);
+    void Commit();
+    void UpdateProgress();
+    void CommitWhenDue();
+    [[noreturn]] void FailStore(const char* engineMessage);
+
+    const ImportRequest& request_;
+    const settings::ImportRules& rules_;
+    store::MessageWriter& writer_;
+    const ImportCallbacks& callbacks_;
+    const std::string attachmentDir_;
+    const CharsetHandling charsets_;
+
+    MailboxReader reader_;
+    std::string line_;
+    MessageFields fields_;
+    // The thread fields of the message being stored: of mail files only, the other kinds have none.
+    store::MessageLinks links_;
+    std::string message_;              // mail files: the bytes of the message being read
+    MailParsingPool* pool_ = nullptr;  // mail files: the workers that parse the messages
+    bool storeFailed_ = false;
+    std::vector<std::string> body_;
+    AttachmentNames attachmentNames_;
+    std::function<int32_t()> share_;
+    std::function<std::string()> position_;
+
+    int64_t lineCount_ = 0;
+    int64_t messageCount_ = 0;
+    int64_t skippedCount_ = 0;
+    int64_t bytesRead_ = 0;
+    int32_t percent_ = 0;
+    int64_t committed_ = 0;  // messages of this run committed
+    int64_t pending_ = 0;    // messages stored since the last commit
+    int tick_ = 0;
+    bool stop_ = false;
+    std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration lastCommitDuration_{};
+};
+
+// The stored text: every line ends with CR LF, and a line that holds line breaks of its own
+// (CR LF, lone CR or lone LF, from decoded text) is split at them.
+std::string MailText(const std::vector<std::string>& body);
+
+}  // namespace tolvaro::import
