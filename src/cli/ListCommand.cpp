@@ -4,7 +4,6 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "core/search/SelectionFile.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -32,7 +31,7 @@ int RunList(const std::vector<std::string>& raw) {
     if (const auto selection = args->Value("sel")) {
         std::vector<int32_t> ids;
         if (!search::ReadSelectionFile(*selection, ids))
-            throw UserError(Czech("Nepodařilo se načíst výběr"));
+            throw CommandError(Czech("Nepodařilo se načíst výběr"));
         // A selection saved by hand or by another program need not be ascending; sorted, every
         // listed message shows.
         std::sort(ids.begin(), ids.end());

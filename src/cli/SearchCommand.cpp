@@ -12,7 +12,6 @@
 #include "core/search/SearchRun.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/Cp1250.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -59,7 +58,7 @@ int RunSearch(const std::vector<std::string>& raw) {
     if (!found) return kExpressionRefused;
     if (const auto save = args->Value("save")) {
         if (!search::WriteSelectionFile(*save, *found))
-            throw UserError(Czech("Nepodařilo se uložit výběr"));
+            throw CommandError(Czech("Nepodařilo se uložit výběr"));
     }
     PrintFound(session->Store(), *found, args->Has("ids"));
     return kOk;

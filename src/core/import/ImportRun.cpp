@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,28 +26,6 @@ namespace {
 
 // A progress update comes when the tick exceeds this: once every 51 ticks.
 constexpr int kTicksPerUpdate = 50;
-
-std::string Czech(const char* utf8) {
-    return cp1250::FromUtf8(utf8);
-}
-
-std::string InParentheses(const char* czechUtf8, const std::string& path) {
-    std::string message = Czech(czechUtf8);
-    message.append("\r(").append(cp1250::FromUtf8(path)).append(")");
-    return message;
-}
-
-std::string UnexpectedEndMessage(int64_t lineCount) {
-    std::string message = Czech("Neočekávaný konec souboru (");
-    message.append(std::to_string(lineCount)).append(")");
-    return message;
-}
-
-std::string StoreFailureMessage(const char* engineMessage) {
-    std::string message = Czech("Chyba pči vkládání záznamu do databáze:\r\n");
-    message.append(engineMessage);
-    return message;
-}
 
 // The first CR or LF from start on, or npos. Two memchr calls rather than find_first_of, which
 // looks each byte up in the set: this runs over every byte of every stored message.
@@ -82,8 +61,7 @@ std::string MailText(const std::vector<std::string>& body) {
 // How a run ends before the whole input is read; thrown inside the run and caught at its top.
 struct RunEnd {
     ImportExit exit;
-    std::string message;
-    MessageStyle style = MessageStyle::ErrorDialog;
+    std::optional<Failure> failure;
 };
 
 class Run {
@@ -123,8 +101,7 @@ class Run {
             }
         } catch (RunEnd& end) {
             result.exit = end.exit;
-            result.message = std::move(end.message);
-            result.style = end.style;
+            result.failure = std::move(end.failure);
         }
         reader_.Close();
         try {
@@ -132,8 +109,7 @@ class Run {
         } catch (const store::EngineError& failure) {
             if (result.exit != ImportExit::Failed) {
                 result.exit = ImportExit::Failed;
-                result.message = StoreFailureMessage(failure.what());
-                result.style = MessageStyle::PlainBox;
+                result.failure = Failure{FailureCode::StoreFailed, {}, failure.what()};
             }
         }
         result.final = Progress();
@@ -144,10 +120,10 @@ class Run {
     void ImportMailboxFile() {
         fileSize_ = FileSizeOf(request_.inputName);
         if (!reader_.Open(request_.inputName))
-            Fail(InParentheses("Nepodařilo se otevřít soubor!", request_.inputName));
+            Fail({FailureCode::InputNotOpened, request_.inputName});
         while (!reader_.AtEnd()) {
             BeginMessage();
-            if (!ReadMailHeader()) Fail(UnexpectedEndMessage(lineCount_));
+            if (!ReadMailHeader()) Fail({FailureCode::UnexpectedEnd, {}, {}, lineCount_});
             CleanFields(fields_, settings_.replyPrefixes, charsets_);
             ReadMailBody();
             StoreMessage(boundary_, MailboxTextRules());
@@ -156,13 +132,13 @@ class Run {
     }
 
     void ImportWebArchive(const std::string& root) {
-        if (!DirectoryUsable(root)) Fail(InParentheses("Zadaný adresář neexistuje!", root));
+        if (!DirectoryUsable(root)) Fail({FailureCode::InputDirMissing, root});
         for (;;) {
             BeginMessage();
             const std::string page = NextArchivePage(root, walk_);
             if (page.empty()) return;
-            if (!reader_.Open(page)) Fail(InParentheses("Nepodařilo se otevřít soubor!", page));
-            if (ReadPageHeader(reader_, fields_)) Fail(Czech("Neočekávaný konec souboru!"));
+            if (!reader_.Open(page)) Fail({FailureCode::InputNotOpened, page});
+            if (ReadPageHeader(reader_, fields_)) Fail({FailureCode::PageEndedEarly});
             CleanFields(fields_, settings_.replyPrefixes, charsets_);
             ReadPageBody();
             StoreMessage({}, MailboxTextRules());
@@ -173,7 +149,7 @@ class Run {
     void ImportMbox() {
         fileSize_ = FileSizeOf(request_.inputName);
         if (!reader_.Open(request_.inputName, LineRules::MailFile))
-            Fail(InParentheses("Nepodařilo se otevřít soubor!", request_.inputName));
+            Fail({FailureCode::InputNotOpened, request_.inputName});
         ReadMailFiles([this] {
             for (bool more = FindFirstMboxMessage(); more;) {
                 BeginMessage();
@@ -185,14 +161,14 @@ class Run {
     }
 
     void ImportMaildir(const std::string& root) {
-        if (!DirectoryUsable(root)) Fail(InParentheses("Zadaný adresář neexistuje!", root));
+        if (!DirectoryUsable(root)) Fail({FailureCode::InputDirMissing, root});
         const std::vector<std::string> files = MaildirMessages(root);
         maildirFiles_ = static_cast<int64_t>(files.size());
         ReadMailFiles([&] {
             for (const std::string& file : files) {
                 BeginMessage();
                 if (!reader_.Open(file, LineRules::MailFile))
-                    Fail(InParentheses("Nepodařilo se otevřít soubor!", file));
+                    Fail({FailureCode::InputNotOpened, file});
                 ReadMaildirMessage();
                 SubmitMessage();
                 reader_.Close();
@@ -279,7 +255,7 @@ class Run {
     void ReadMailBody() {
         body_.clear();
         for (;;) {
-            if (reader_.AtEnd()) Fail(UnexpectedEndMessage(lineCount_));
+            if (reader_.AtEnd()) Fail({FailureCode::UnexpectedEnd, {}, {}, lineCount_});
             ReadBodyLine();
             if (isEndOfMessage_(line_)) return;
             body_.push_back(std::move(line_));
@@ -309,7 +285,7 @@ class Run {
             afterEmptyLine = line_.empty();
         }
         FailWhenReadFailed();
-        if (lineCount_ > 0) Fail(UnexpectedEndMessage(lineCount_));
+        if (lineCount_ > 0) Fail({FailureCode::UnexpectedEnd, {}, {}, lineCount_});
         return false;
     }
 
@@ -366,7 +342,7 @@ class Run {
 
     // A message cut short by damaged or truncated data is not stored.
     void FailWhenReadFailed() const {
-        if (reader_.ReadFailed()) Fail(UnexpectedEndMessage(lineCount_));
+        if (reader_.ReadFailed()) Fail({FailureCode::UnexpectedEnd, {}, {}, lineCount_});
     }
 
     // The placeholders go on top, the last attachment's first, as under the other kinds.
@@ -486,12 +462,11 @@ class Run {
     // The store failed: the run ends without storing what the workers still hold.
     [[noreturn]] void FailStore(const char* engineMessage) {
         storeFailed_ = true;
-        Fail(StoreFailureMessage(engineMessage), MessageStyle::PlainBox);
+        Fail({FailureCode::StoreFailed, {}, engineMessage});
     }
 
-    [[noreturn]] void Fail(std::string message,
-                           MessageStyle style = MessageStyle::ErrorDialog) const {
-        throw RunEnd{ImportExit::Failed, std::move(message), style};
+    [[noreturn]] void Fail(Failure failure) const {
+        throw RunEnd{ImportExit::Failed, std::move(failure)};
     }
 
     const ImportRequest& request_;

@@ -15,10 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WithPath(const char* czechUtf8, const std::string& path) {
-    return cp1250::FromUtf8(czechUtf8) + "\r(" + cp1250::FromUtf8(path) + ")";
-}
-
 // zlib reads a file that is not compressed as it stands, so one read serves both. Nothing when
 // the file cannot be opened; an empty text starts as an mbox may (it holds no message).
 std::optional<bool> StartsAsMbox(const std::string& path) {
@@ -60,45 +56,34 @@ bool LooksLikeAnotherArchiver(const std::string& root) {
     return false;
 }
 
-std::optional<std::string> WebArchiveMismatch(const std::string& root) {
+std::optional<Failure> WebArchiveMismatch(const std::string& root) {
     if (!DirectoryUsable(root)) return std::nullopt;
     ArchiveWalk walk;
     if (!NextArchivePage(WithTrailingSlash(root), walk).empty()) return std::nullopt;
-    if (LooksLikeAnotherArchiver(root))
-        return WithPath(
-            "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc), "
-            "jehož stránky program nečte. Stáhněte z archivu konference měsíční soubory mbox "
-            "(.txt.gz) a importujte je jako poštovní schránku mbox.",
-            root);
-    return WithPath(
-        "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
-        "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.",
-        root);
+    if (LooksLikeAnotherArchiver(root)) return Failure{FailureCode::OtherWebArchive, root};
+    return Failure{FailureCode::NoArchivePage, root};
 }
 
-std::optional<std::string> MaildirMismatch(const std::string& root) {
+std::optional<Failure> MaildirMismatch(const std::string& root) {
     if (!DirectoryUsable(root)) return std::nullopt;
     std::error_code error;
     if (fs::is_directory(fs::path(root) / "cur", error) ||
         fs::is_directory(fs::path(root) / "new", error))
         return std::nullopt;
-    return WithPath("Adresář není složka Maildir: chybí v něm podadresáře cur a new.", root);
+    return Failure{FailureCode::NotMaildir, root};
 }
 
-std::optional<std::string> MboxMismatch(const std::string& path) {
+std::optional<Failure> MboxMismatch(const std::string& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
     const std::optional<bool> mbox = StartsAsMbox(path);
     if (!mbox || *mbox) return std::nullopt;
-    return WithPath(
-        "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, který "
-        "uložil poštovní program, importujte jako „Data z jednoho souboru“.",
-        path);
+    return Failure{FailureCode::NotMbox, path};
 }
 
 }  // namespace
 
-std::optional<std::string> InputKindMismatch(InputKind kind, const std::string& inputName) {
+std::optional<Failure> InputKindMismatch(InputKind kind, const std::string& inputName) {
     switch (kind) {
         case InputKind::Mbox:
             return MboxMismatch(inputName);

@@ -12,12 +12,13 @@
 #include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::viewer {
 
 // Receives a failure that does not stop the operation in progress (a side file that could not
-// be saved): the Czech message, in code page 1250, to show the user.
-using FailureReporter = std::function<void(const std::string& message)>;
+// be saved), to be told to the user at once.
+using FailureReporter = std::function<void(const Failure& failure)>;
 
 class DatabaseSession {
   public:

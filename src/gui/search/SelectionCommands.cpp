@@ -11,6 +11,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -56,7 +57,7 @@ void SearchCommands::RememberSelectionDirectory(const QString& chosenFile) {
         settings::WritePath(window_.SettingsPath(), kSelectionKey,
                             PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(&window_, std::string(failure.what()));
+        ShowError(&window_, messages::FailureText(failure.Details()));
     }
 }
 
