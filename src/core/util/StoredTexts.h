@@ -19,6 +19,11 @@ constexpr std::array<std::string_view, 12> kJournalMonths = {
     "leden",    "únor",  "březen", "duben", "květen",   "červen",
     "červenec", "srpen", "září",   "říjen", "listopad", "prosinec"};
 
+// The captions of the bookmarks menu's fixed entries, which head every level of the stored
+// bookmark paths' tree: a stored path under one of them is refused when the side file is read.
+constexpr std::array<std::string_view, 3> kFixedBookmarkCaptions = {"Přidat aktuální příspěvek",
+                                                                    "Nastavení záložek", "-"};
+
 // The labels of the journal lines an import and a new database write into the side file; the
 // journal has always kept them without diacritics.
 constexpr std::string_view kJournalTableCreated = "Vytvoreni tabulky";
