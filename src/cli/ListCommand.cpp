@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "core/search/SelectionFile.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -31,7 +32,7 @@ int RunList(const std::vector<std::string>& raw) {
     if (const auto selection = args->Value("sel")) {
         std::vector<int32_t> ids;
         if (!search::ReadSelectionFile(*selection, ids))
-            throw CommandError(Czech("Nepodařilo se načíst výběr"));
+            throw CommandError(messages::SelectionNotLoadedText());
         // A selection saved by hand or by another program need not be ascending; sorted, every
         // listed message shows.
         std::sort(ids.begin(), ids.end());

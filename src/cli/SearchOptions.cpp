@@ -69,8 +69,7 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
 
 std::vector<int32_t> SelectionIds(const std::string& path) {
     search::TDarray found;
-    if (!search::LoadSelection(found, path))
-        throw CommandError(Czech("Nepodařilo se načíst výběr"));
+    if (!search::LoadSelection(found, path)) throw CommandError(messages::SelectionNotLoadedText());
     return search::ValidIds(found);
 }
 
@@ -80,7 +79,7 @@ std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& sess
     search::SearchState state;
     if (within) {
         if (!search::LoadSelection(state.found, *within))
-            throw CommandError(Czech("Nepodařilo se načíst výběr"));
+            throw CommandError(messages::SelectionNotLoadedText());
         search::ApplyFoundView(session.Cursor(), state.found, true);
     }
     search::SearchHooks hooks;

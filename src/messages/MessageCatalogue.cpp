@@ -111,6 +111,14 @@ std::string NoResultText() {
     return Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
 }
 
+std::string SelectionNotSavedText() {
+    return Czech("Nepodařilo se uložit výběr");
+}
+
+std::string SelectionNotLoadedText() {
+    return Czech("Nepodařilo se načíst výběr");
+}
+
 std::string ImportSummary(const import::ImportResult& result, int64_t added) {
     return Czech("Zpracováno zpráv: ") + std::to_string(result.final.messageCount) +
            Czech(", uloženo nových: ") + std::to_string(added) +

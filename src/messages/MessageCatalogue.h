@@ -25,6 +25,10 @@ std::string FoundStatusText(int32_t found);
 // The box after a search that found nothing.
 std::string NoResultText();
 
+// A selection file (the found set's IDs) that could not be written or read.
+std::string SelectionNotSavedText();
+std::string SelectionNotLoadedText();
+
 // The closing line of an import: "Zpracováno zpráv: 3572, uloženo nových: 3277, přeskočeno již
 // uložených: 295". The journal's report keeps its own lines and says nothing of the skipped
 // messages.

@@ -108,6 +108,11 @@ TEST(MessageCatalogueTest, SearchOutcomes) {
     EXPECT_EQ(NoResultText(), Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!"));
 }
 
+TEST(MessageCatalogueTest, SelectionFiles) {
+    EXPECT_EQ(SelectionNotSavedText(), Czech("Nepodařilo se uložit výběr"));
+    EXPECT_EQ(SelectionNotLoadedText(), Czech("Nepodařilo se načíst výběr"));
+}
+
 TEST(MessageCatalogueTest, ImportSummaryCountsReadStoredAndSkipped) {
     import::ImportResult result;
     result.final.messageCount = 3572;

@@ -33,7 +33,7 @@ void SearchCommands::acSaveFilterExecute() {
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
     if (!search::WriteSelectionFile(path, search::ValidIds(window_.Search().found)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se uložit výběr"));
+        ShowPlainMessage(&window_, messages::SelectionNotSavedText());
 }
 
 void SearchCommands::acLoadFilterExecute() {
@@ -43,7 +43,7 @@ void SearchCommands::acLoadFilterExecute() {
     RememberSelectionDirectory(chosen);
     window_.ShowFoundView(false);
     if (!search::LoadSelection(window_.Search().found, PathFromQt(chosen)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se načíst výběr"));
+        ShowPlainMessage(&window_, messages::SelectionNotLoadedText());
     window_.ShowFoundView(true);
 }
 
