@@ -111,9 +111,9 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
                      RecentFiles& recentFiles);
 
 // Writes everything LoadAppSettings reads (not [Path]) and flushes the file. Throws UserError
-// SettingsNotSaved with the path when the file cannot be written; the
-// file then stays as it was. The open database's side file is not written here: the caller
-// saves it after this call, as the one that knows which database is open.
+// SettingsNotSaved with the path when the file cannot be written; the file then stays as it was.
+// The open database's side file is not written here: the caller saves it after this call, as
+// the one that knows which database is open.
 void SaveAppSettings(const std::string& path, const AppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles);
 
