@@ -104,7 +104,8 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
         tolvaro::import::RunImport(request, tolvaro::settings::ImportRules{}, writer, {});
     writer.Commit();
     if (result.exit != tolvaro::import::ImportExit::Regular) {
-        std::fprintf(stderr, "import failed: %s\n", result.message.c_str());
+        const std::string why = result.failure ? tolvaro::Describe(*result.failure) : "stopped";
+        std::fprintf(stderr, "import failed: %s\n", why.c_str());
         std::exit(1);
     }
     return {Seconds(start), ProcessorSeconds() - processor};

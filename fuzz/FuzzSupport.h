@@ -137,7 +137,7 @@ inline void ImportInto(const TempDir& dir, import::InputKind kind, const OptionI
         store::MessageWriter writer(store);
         import::ImportCallbacks callbacks;
         callbacks.progress = [](const import::ImportProgress&) { return false; };
-        callbacks.warning = [](const std::string&) {};
+        callbacks.warning = [](const Failure&) {};
         import::RunImport(request, rules, writer, callbacks);
     }
     auto store = store::MessageStore::Open(database);

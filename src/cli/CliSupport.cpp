@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/util/Cp1250.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 
@@ -115,7 +116,7 @@ void PrintUsage(bool toError) {
 
 std::unique_ptr<viewer::DatabaseSession> NewSession() {
     return std::make_unique<viewer::DatabaseSession>(
-        [](const std::string& message) { PrintError(message); });
+        [](const Failure& failure) { PrintError(messages::FailureText(failure)); });
 }
 
 }  // namespace tolvaro::cli

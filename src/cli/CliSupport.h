@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ void PrintError(const std::string& cp1250Text);
 // The program's Czech message for the user, written here in UTF-8 and turned into code page
 // 1250 like every other text of the core.
 std::string Czech(const char* utf8);
+
+// A failure of the command-line tool's own (a wrong argument, a selection file that cannot be
+// read), worded here; main prints it and ends with kFailure, as for the core's UserError.
+class CommandError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // Prints the usage text to the given stream (stdout when asked for, stderr after a mistake).
 void PrintUsage(bool toError);

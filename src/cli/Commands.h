@@ -1,5 +1,6 @@
 // One function per command; each takes the arguments after the command's name and returns the
-// exit status. Failures shown to the user are thrown as UserError and printed by main.
+// exit status. Failures shown to the user are thrown as UserError (the core's) or
+// CommandError (the tool's own) and printed by main.
 #pragma once
 
 #include <string>

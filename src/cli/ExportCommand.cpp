@@ -12,7 +12,6 @@
 #include "InterruptAsStop.h"
 #include "SearchOptions.h"
 #include "core/export/MboxExport.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

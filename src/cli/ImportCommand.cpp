@@ -18,6 +18,7 @@
 #include "core/settings/SideFile.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -120,8 +121,8 @@ int RunImport(const std::vector<std::string>& raw) {
     // The side file holds the journal: when the import's entry cannot be made or saved the
     // import has not fully succeeded, whatever became of the messages.
     bool journalNotSaved = false;
-    viewer::DatabaseSession session([&](const std::string& message) {
-        PrintError(message);
+    viewer::DatabaseSession session([&](const Failure& failure) {
+        PrintError(messages::FailureText(failure));
         journalNotSaved = true;
     });
     session.Open(args->positional[0], store::SortOrder::ById);
@@ -134,9 +135,9 @@ int RunImport(const std::vector<std::string>& raw) {
         return InterruptAsStop::Asked();
     };
     callbacks.stored = testHooks.stored;
-    callbacks.warning = [&](const std::string& message) {
+    callbacks.warning = [&](const Failure& failure) {
         progressLine.Break();
-        PrintError(message);
+        PrintError(messages::FailureText(failure));
     };
     import::ImportResult result;
     {
@@ -160,7 +161,7 @@ int RunImport(const std::vector<std::string>& raw) {
     if (result.exit != import::ImportExit::Failed) {
         try {
             const int64_t added = session.Store().CountRecords() - baseline.rowsBefore;
-            std::cout << cp1250::ToUtf8(import::ImportSummary(result, added)) << '\n';
+            std::cout << cp1250::ToUtf8(messages::ImportSummary(result, added)) << '\n';
         } catch (const store::EngineError& failure) {
             PrintError(failure.what());
         }
@@ -174,7 +175,7 @@ int RunImport(const std::vector<std::string>& raw) {
             PrintError(Czech("Import byl zastaven."));
             break;
         case import::ImportExit::Failed:
-            PrintError(result.message);
+            PrintError(messages::FailureText(*result.failure));
             return kFailure;
     }
     if (journalNotSaved) {

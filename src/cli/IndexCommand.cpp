@@ -7,7 +7,6 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "core/store/SubstringIndex.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -79,8 +78,8 @@ int RunIndex(const std::vector<std::string>& raw) {
         PrintLine(Czech("Rejstřík pro rychlé hledání byl vytvořen: ") +
                   Megabytes(store::SubstringIndexSize(store.Db())) + ".");
     } catch (const store::EngineError& failure) {
-        throw UserError(Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") +
-                        failure.what());
+        throw CommandError(Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") +
+                           failure.what());
     }
     return kOk;
 }

@@ -9,6 +9,7 @@
 #include "InterruptAsStop.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/UserError.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -97,7 +98,7 @@ int RunList(const std::vector<std::string>& raw) {
                 });
             if (result == store::OrderKeyResult::Stopped) return kInterrupted;
         } catch (const store::EngineError& failure) {
-            throw UserError(Czech("Zprávy nelze seřadit.\r") + failure.what());
+            throw UserError(Failure{FailureCode::OrderKeysFailed, {}, failure.what()});
         }
     }
     session->OpenTable(order);
@@ -105,7 +106,7 @@ int RunList(const std::vector<std::string>& raw) {
     if (const auto selection = args->Value("sel")) {
         std::vector<int32_t> ids;
         if (!search::ReadSelectionFile(*selection, ids))
-            throw UserError(Czech("Nepodařilo se načíst výběr"));
+            throw CommandError(messages::SelectionNotLoadedText());
         // A selection saved by hand or by another program need not be ascending; sorted, every
         // listed message shows.
         std::sort(ids.begin(), ids.end());

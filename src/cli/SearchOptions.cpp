@@ -6,7 +6,7 @@
 
 #include "core/search/SearchRun.h"
 #include "core/util/Cp1250.h"
-#include "core/util/UserError.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -69,7 +69,7 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
 
 std::vector<int32_t> SelectionIds(const std::string& path) {
     search::TDarray found;
-    if (!search::LoadSelection(found, path)) throw UserError(Czech("Nepodařilo se načíst výběr"));
+    if (!search::LoadSelection(found, path)) throw CommandError(messages::SelectionNotLoadedText());
     return search::ValidIds(found);
 }
 
@@ -79,7 +79,7 @@ std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& sess
     search::SearchState state;
     if (within) {
         if (!search::LoadSelection(state.found, *within))
-            throw UserError(Czech("Nepodařilo se načíst výběr"));
+            throw CommandError(messages::SelectionNotLoadedText());
         search::ApplyFoundView(session.Cursor(), state.found, true);
     }
     search::SearchHooks hooks;
@@ -89,10 +89,10 @@ std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& sess
         search::SearchMessages(state, request, session.Store(), session.Cursor(), hooks);
     if (terminal) std::fprintf(stderr, "\r\033[K");
     if (outcome.status != search::SearchStatus::Ran) {
-        PrintError(outcome.message);
+        PrintError(messages::SearchProblemText(outcome.status));
         return std::nullopt;
     }
-    if (outcome.found == 0) PrintError(search::NoResultText());
+    if (outcome.found == 0) PrintError(messages::NoResultText());
     return search::ValidIds(state.found);
 }
 

@@ -22,7 +22,7 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
                                                        const std::string& expression,
                                                        bool withinFound);
 
-// The IDs of a selection file, ascending, as the window loads them. Throws UserError.
+// The IDs of a selection file, ascending, as the window loads them. Throws CommandError.
 std::vector<int32_t> SelectionIds(const std::string& path);
 
 // Exit status of a run whose expression was refused.

@@ -5,7 +5,6 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "core/util/Cp1250.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 
@@ -19,14 +18,14 @@ int RunShow(const std::vector<std::string>& raw) {
     int32_t id = 0;
     const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
     if (error != std::errc() || end != idText.data() + idText.size() || id < 1)
-        throw UserError(Czech("Číslo zprávy musí být kladné celé číslo: ") +
-                        cp1250::FromUtf8(idText));
+        throw CommandError(Czech("Číslo zprávy musí být kladné celé číslo: ") +
+                           cp1250::FromUtf8(idText));
 
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
     store::TableCursor& cursor = session->Cursor();
     if (!cursor.FindNearest(id) || cursor.CurrentId() != id)
-        throw UserError(Czech("Zpráva číslo ") + idText + Czech(" v databázi není."));
+        throw CommandError(Czech("Zpráva číslo ") + idText + Czech(" v databázi není."));
 
     // Stored lines end in CR LF; a terminal wants LF.
     std::string text = cp1250::ToUtf8(cursor.Current().mail);

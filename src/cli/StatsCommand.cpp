@@ -9,7 +9,6 @@
 #include "Commands.h"
 #include "SearchOptions.h"
 #include "core/stats/ArchiveStats.h"
-#include "core/util/UserError.h"
 
 namespace tolvaro::cli {
 namespace {

@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
+#include "messages/MessageCatalogue.h"
 
 int main(int argc, char** argv) {
     using namespace tolvaro::cli;
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     try {
         return command->second(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const tolvaro::UserError& failure) {
+        PrintError(tolvaro::messages::FailureText(failure.Details()));
+    } catch (const CommandError& failure) {
         PrintError(failure.what());
     } catch (const std::exception& failure) {
         PrintError(Czech("Neočekávaná chyba: ") + failure.what());

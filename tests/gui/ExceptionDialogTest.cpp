@@ -34,8 +34,9 @@ class ExceptionDialogTest : public QObject {
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("type");
-        QTest::newRow("user error in code page 1250")
-            << 0 << QString::fromUtf8("Soubor neexistuje: žluťoučký") << "tolvaro::UserError";
+        QTest::newRow("user error worded by the catalogue")
+            << 0 << QString::fromUtf8("Soubor zadaného jména neexistuje!\r(/data/žluťoučký.db)")
+            << "tolvaro::UserError";
         QTest::newRow("engine error") << 1 << "disk I/O error"
                                       << "tolvaro::store::EngineError";
         QTest::newRow("standard error") << 2 << "bad"
@@ -59,7 +60,7 @@ class ExceptionDialogTest : public QObject {
             switch (which) {
                 case 0:
                     throw tolvaro::UserError(
-                        tolvaro::cp1250::FromUtf8("Soubor neexistuje: žluťoučký"));
+                        {tolvaro::FailureCode::DatabaseMissing, "/data/žluťoučký.db"});
                 case 1:
                     throw tolvaro::store::EngineError("disk I/O error");
                 case 2:

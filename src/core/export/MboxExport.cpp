@@ -254,12 +254,6 @@ void AppendBody(std::string& out, std::string_view mail) {
     out.resize(static_cast<size_t>(o - out.data()));
 }
 
-std::string InParentheses(const char* czechUtf8, const std::string& path) {
-    std::string message = cp1250::FromUtf8(czechUtf8);
-    message.append("\r(").append(cp1250::FromUtf8(path)).append(")");
-    return message;
-}
-
 // The file being written, beside its target; removed unless it was put in place.
 class TemporaryFile {
   public:
@@ -269,7 +263,7 @@ class TemporaryFile {
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
-        if (fd_ < 0) throw UserError(InParentheses("Nepodařilo se vytvořit soubor!", target_));
+        if (fd_ < 0) throw UserError({FailureCode::ExportNotCreated, target_});
     }
     ~TemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -300,7 +294,7 @@ class TemporaryFile {
 
   private:
     [[noreturn]] void WriteFailed() const {
-        throw UserError(InParentheses("Nepodařilo se zapsat soubor!", target_));
+        throw UserError({FailureCode::ExportNotWritten, target_});
     }
 
     std::string target_, path_;

@@ -56,9 +56,9 @@ struct ExportOutcome {
 };
 
 // Writes the messages of the IDs, in the given order, to the mbox file at path, replacing any
-// file of that name only when the whole export succeeded. Throws UserError (Czech, code page
-// 1250) when the file cannot be made or written, and store::EngineError when the database
-// fails; in both cases the temporary file is removed and the target is untouched.
+// file of that name only when the whole export succeeded. Throws UserError ExportNotCreated or
+// ExportNotWritten with the path when the file cannot be made or written, and store::EngineError
+// when the database fails; in both cases the temporary file is removed and the target is untouched.
 ExportOutcome ExportToMbox(store::MessageStore& store, std::span<const int32_t> ids,
                            const std::string& path, const ExportHooks& hooks = {});
 

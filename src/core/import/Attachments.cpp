@@ -9,6 +9,7 @@
 
 #include "core/import/Codecs.h"
 #include "core/util/Cp1250.h"
+#include "core/util/StoredTexts.h"
 
 namespace tolvaro::import {
 namespace {
@@ -171,8 +172,7 @@ SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t firs
         }
     }
     if (!file.Finish() && warn) {
-        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") +
-             cp1250::FromUtf8(created.path));
+        warn({FailureCode::AttachmentNotSaved, created.path});
     }
     return {index, std::move(created.path)};
 }
@@ -184,14 +184,14 @@ std::string SaveAttachmentBytes(std::string_view bytes, const std::string& direc
     AttachmentFile file(created.fd);
     file.Append(bytes);
     if (!file.Finish() && warn) {
-        warn(cp1250::FromUtf8("Nepodařilo se uložit přílohu do souboru ") +
-             cp1250::FromUtf8(created.path));
+        warn({FailureCode::AttachmentNotSaved, created.path});
     }
     return std::move(created.path);
 }
 
 std::string AttachmentPlaceholder(std::string_view fileName) {
-    return cp1250::FromUtf8("[Příloha v souboru: ") + std::string(fileName) + "]";
+    return cp1250::FromUtf8(stored::kAttachmentPlaceholderStart) + std::string(fileName) +
+           std::string(stored::kAttachmentPlaceholderEnd);
 }
 
 }  // namespace tolvaro::import

@@ -61,7 +61,7 @@ class AttachmentNames {
 // Writes the content of one part, from body[first] up to a boundary line (for base64 also up
 // to an empty line), decoded by its transfer encoding, into a new file for the name (UTF-8) in
 // directory (ending with "/"), named as AttachmentNames names it. When it cannot be created or
-// written, "Nepodařilo se uložit přílohu do souboru " + path goes to warn and the part's lines
+// written, AttachmentNotSaved with the file's path goes to warn and the part's lines
 // are consumed all the same.
 SavedAttachment SaveAttachment(const std::vector<std::string>& body, size_t first,
                                const std::string& directory, const std::string& name,
@@ -75,7 +75,8 @@ std::string SaveAttachmentBytes(std::string_view bytes, const std::string& direc
                                 const std::string& name, AttachmentNames& names,
                                 const WarningSink& warn);
 
-// The line that stands in the text for an attachment: "[Příloha v souboru: " + name + "]".
+// The line that stands in the text for an attachment, in code page 1250 (StoredTexts.h):
+// "[Příloha v souboru: " + name + "]".
 std::string AttachmentPlaceholder(std::string_view fileName);
 
 }  // namespace tolvaro::import

@@ -1,6 +1,7 @@
 #include "core/import/ImportReport.h"
 
 #include "core/util/Cp1250.h"
+#include "core/util/StoredTexts.h"
 
 namespace tolvaro::import {
 namespace {
@@ -25,23 +26,16 @@ std::vector<JournalEntry> ImportReport(store::MessageStore& store, const ImportB
         {"-", ""},
         {"", std::string(timestamp)},
         {"-", ""},
-        {"Soubor", cp1250::FromUtf8(result.inputName)},
-        {"Prispevku pred", std::to_string(before.rowsBefore)},
-        {"Prispevku po", std::to_string(rowsAfter)},
-        {"Pridano prispevku", std::to_string(rowsAfter - before.rowsBefore)},
-        {"Zpracovanych radku", std::to_string(result.final.lineCount)},
-        {"Posledni prispevek pred", Described(before.lastBefore)},
-        {"Posledni prispevek po", Described(store.GetLastMessage())},
-        {"Komentar", std::string(comment)},
+        {std::string(stored::kJournalInput), cp1250::FromUtf8(result.inputName)},
+        {std::string(stored::kJournalRowsBefore), std::to_string(before.rowsBefore)},
+        {std::string(stored::kJournalRowsAfter), std::to_string(rowsAfter)},
+        {std::string(stored::kJournalRowsAdded), std::to_string(rowsAfter - before.rowsBefore)},
+        {std::string(stored::kJournalLinesRead), std::to_string(result.final.lineCount)},
+        {std::string(stored::kJournalLastBefore), Described(before.lastBefore)},
+        {std::string(stored::kJournalLastAfter), Described(store.GetLastMessage())},
+        {std::string(stored::kJournalComment), std::string(comment)},
         {"", ""},
     };
-}
-
-std::string ImportSummary(const ImportResult& result, int64_t added) {
-    return cp1250::FromUtf8("Zpracováno zpráv: ") + std::to_string(result.final.messageCount) +
-           cp1250::FromUtf8(", uloženo nových: ") + std::to_string(added) +
-           cp1250::FromUtf8(", přeskočeno již uložených: ") +
-           std::to_string(result.final.skippedCount);
 }
 
 }  // namespace tolvaro::import

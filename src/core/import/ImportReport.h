@@ -37,9 +37,4 @@ std::vector<JournalEntry> ImportReport(store::MessageStore& store, const ImportB
                                        const ImportResult& result, std::string_view comment,
                                        std::string_view timestamp);
 
-// The closing line of an import that the window's import dialog and the command-line tool show,
-// in code page 1250: "Zpracováno zpráv: 3572, uloženo nových: 3277, přeskočeno již uložených:
-// 295". The journal's report keeps its own lines and says nothing of the skipped messages.
-std::string ImportSummary(const ImportResult& result, int64_t added);
-
 }  // namespace tolvaro::import

@@ -23,8 +23,7 @@ ImportResult RunImport(const ImportRequest& request, const settings::ImportRules
         reader.Read(session, result.inputName);
     } catch (RunEnd& end) {
         result.exit = end.exit;
-        result.message = std::move(end.message);
-        result.style = end.style;
+        result.failure = std::move(end.failure);
     }
     session.Finish(result);
     return result;

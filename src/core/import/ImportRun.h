@@ -18,12 +18,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/import/InputKind.h"
 #include "core/import/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::import {
 
@@ -61,17 +63,12 @@ struct ImportProgress {
 enum class ImportExit {
     Regular,  // the whole input was read
     Stopped,  // the callback asked to stop; the message being read was finished first
-    Failed,   // an error ended the run; the message tells which
+    Failed,   // an error ended the run; the failure tells which
 };
-
-// How the window shows the message of a failed run: the store's failures go to a plain message
-// box, all others to an error dialog.
-enum class MessageStyle { ErrorDialog, PlainBox };
 
 struct ImportResult {
     ImportExit exit = ImportExit::Regular;
-    std::string message;  // Czech, code page 1250; empty unless the run failed
-    MessageStyle style = MessageStyle::ErrorDialog;
+    std::optional<Failure> failure;  // set exactly when the run failed
     // The counters at the end. The bar ends at 100 after a regular end of every kind but the
     // web archive, and otherwise keeps the last position shown.
     ImportProgress final;
@@ -96,23 +93,16 @@ struct ImportCallbacks {
 // whatever the section labels say, each message starts with empty fields, their subjects lose
 // reply prefixes and list tags by CleanMailFileFields, their text is always converted to code
 // page 1250, and their attachments are written with the bytes they hold. Failures end the run with
-// ImportExit::Failed and one of these messages:
-//   "Nepodařilo se otevřít soubor!\r(" + file + ")"     the input file, a page or a message file
-//                                                        cannot be read
-//   "Zadaný adresář neexistuje!\r(" + directory + ")"    the web archive's or the Maildir's root
-//                                                        is missing
-//   "Neočekávaný konec souboru (" + line count + ")"     a mailbox file ends before a header,
-//                                                        inside one or right after it; an mbox
-//                                                        file that is not empty has no message;
-//                                                        compressed data is damaged or cut short,
-//                                                        or a file cannot be read to its end
-//   "Neočekávaný konec souboru!"                          a page ends before its body
-//   the message of InputKindMismatch (InputKindCheck.h)   the input does not fit its kind;
-//                                                        nothing of it is read
-//   "Chyba pči vkládání záznamu do databáze:\r\n" + the engine's message
-//                                                        the duplicate test, the insert or a
-//                                                        commit failed (PlainBox)
-// Paths in messages are converted to code page 1250.
+// ImportExit::Failed and one of these:
+//   InputNotOpened + the file        the input file, a page or a message file cannot be read
+//   InputDirMissing + the directory  the web archive's or the Maildir's root is missing
+//   UnexpectedEnd + the lines read   a mailbox file ends before a header, inside one or right
+//                                    after it; an mbox file that is not empty has no message;
+//                                    compressed data is damaged or cut short, or a file cannot
+//                                    be read to its end
+//   PageEndedEarly                   a page ends before its body
+//   InputKindMismatch's failure      the input does not fit its kind; nothing of it is read
+//   StoreFailed + the engine's message  the duplicate test, the insert or a commit failed
 ImportResult RunImport(const ImportRequest& request, const settings::ImportRules& rules,
                        store::MessageWriter& writer, const ImportCallbacks& callbacks);
 

@@ -15,18 +15,6 @@ namespace {
 // A progress update comes when the tick exceeds this: once every 51 ticks.
 constexpr int kTicksPerUpdate = 50;
 
-std::string InParentheses(const char* czechUtf8, const std::string& path) {
-    std::string message = cp1250::FromUtf8(czechUtf8);
-    message.append("\r(").append(cp1250::FromUtf8(path)).append(")");
-    return message;
-}
-
-std::string StoreFailureMessage(const char* engineMessage) {
-    std::string message = cp1250::FromUtf8("Chyba pči vkládání záznamu do databáze:\r\n");
-    message.append(engineMessage);
-    return message;
-}
-
 // The first CR or LF from start on, or npos. Two memchr calls rather than find_first_of, which
 // looks each byte up in the set: this runs over every byte of every stored message.
 size_t LineBreakAt(const std::string& line, size_t start) {
@@ -74,8 +62,7 @@ void ImportSession::Finish(ImportResult& result) {
     } catch (const store::EngineError& failure) {
         if (result.exit != ImportExit::Failed) {
             result.exit = ImportExit::Failed;
-            result.message = StoreFailureMessage(failure.what());
-            result.style = MessageStyle::PlainBox;
+            result.failure = Failure{FailureCode::StoreFailed, {}, failure.what()};
         }
     }
     result.final = Progress();
@@ -253,25 +240,23 @@ ImportProgress ImportSession::Progress() const {
 // The store failed: the run ends without storing what the workers still hold.
 void ImportSession::FailStore(const char* engineMessage) {
     storeFailed_ = true;
-    Fail(StoreFailureMessage(engineMessage), MessageStyle::PlainBox);
+    Fail({FailureCode::StoreFailed, {}, engineMessage});
 }
 
-void ImportSession::Fail(std::string message, MessageStyle style) const {
-    throw RunEnd{ImportExit::Failed, std::move(message), style};
+void ImportSession::Fail(Failure failure) const {
+    throw RunEnd{ImportExit::Failed, std::move(failure)};
 }
 
 void ImportSession::FailToOpen(const std::string& path) const {
-    Fail(InParentheses("Nepodařilo se otevřít soubor!", path));
+    Fail({FailureCode::InputNotOpened, path});
 }
 
 void ImportSession::FailMissingDirectory(const std::string& path) const {
-    Fail(InParentheses("Zadaný adresář neexistuje!", path));
+    Fail({FailureCode::InputDirMissing, path});
 }
 
 void ImportSession::FailUnexpectedEnd() const {
-    std::string message = cp1250::FromUtf8("Neočekávaný konec souboru (");
-    message.append(std::to_string(lineCount_)).append(")");
-    Fail(std::move(message));
+    Fail({FailureCode::UnexpectedEnd, {}, {}, lineCount_});
 }
 
 }  // namespace tolvaro::import

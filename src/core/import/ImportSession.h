@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/import/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::import {
 
@@ -29,8 +31,7 @@ struct ParsedMail;
 // How a run ends before the whole input is read; thrown inside the run and caught at its top.
 struct RunEnd {
     ImportExit exit;
-    std::string message;
-    MessageStyle style = MessageStyle::ErrorDialog;
+    std::optional<Failure> failure;
 };
 
 class ImportSession {
@@ -85,11 +86,10 @@ class ImportSession {
     void SubmitMessage();
 
     // Ends the run (RunEnd) with a failure.
-    [[noreturn]] void Fail(std::string message,
-                           MessageStyle style = MessageStyle::ErrorDialog) const;
+    [[noreturn]] void Fail(Failure failure) const;
     [[noreturn]] void FailToOpen(const std::string& path) const;
     [[noreturn]] void FailMissingDirectory(const std::string& path) const;
-    // "Neočekávaný konec souboru (" + line count + ")".
+    // UnexpectedEnd with the lines read so far.
     [[noreturn]] void FailUnexpectedEnd() const;
     // A message cut short by damaged or truncated data is not stored.
     void FailWhenReadFailed() const;

@@ -4,7 +4,7 @@
 
 namespace tolvaro::import {
 
-std::optional<std::string> InputKindMismatch(InputKind kind, const std::string& inputName) {
+std::optional<Failure> InputKindMismatch(InputKind kind, const std::string& inputName) {
     return ReaderOf(kind).Mismatch(inputName);
 }
 

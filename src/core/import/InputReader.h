@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/import/InputKind.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::import {
 
@@ -29,8 +30,8 @@ class InputReader {
     // Whether a path that arrives without a chosen kind holds input of this kind.
     virtual bool Recognizes(const std::string& path) const = 0;
     // Nothing when the input fits the kind or cannot be looked at (the run tells a missing
-    // input itself); otherwise the Czech message in code page 1250 (InputKindCheck.h).
-    virtual std::optional<std::string> Mismatch(const std::string& inputName) const = 0;
+    // input itself); otherwise the failure with the input's path (InputKindCheck.h).
+    virtual std::optional<Failure> Mismatch(const std::string& inputName) const = 0;
     // Reads the whole input into the run, message by message; the input's name as the run
     // uses it (a directory's ending with "/"). Ends the run by the session's Fail on failure.
     virtual void Read(ImportSession& session, const std::string& inputName) const = 0;

@@ -89,7 +89,7 @@ class MailboxFileReader final : public InputReader {
     bool ReadsDirectory() const override { return false; }
     // The format has no mark of its own: it is the kind of whatever no other kind claims.
     bool Recognizes(const std::string&) const override { return false; }
-    std::optional<std::string> Mismatch(const std::string&) const override { return std::nullopt; }
+    std::optional<Failure> Mismatch(const std::string&) const override { return std::nullopt; }
     void Read(ImportSession& session, const std::string& inputName) const override {
         MessageReading(session).ReadAll(inputName);
     }

@@ -37,14 +37,13 @@ class MaildirReader final : public InputReader {
         return fs::is_directory(path, error) && IsMaildir(path);
     }
 
-    std::optional<std::string> Mismatch(const std::string& root) const override {
+    std::optional<Failure> Mismatch(const std::string& root) const override {
         if (!DirectoryUsable(root)) return std::nullopt;
         std::error_code error;
         if (fs::is_directory(fs::path(root) / "cur", error) ||
             fs::is_directory(fs::path(root) / "new", error))
             return std::nullopt;
-        return cp1250::FromUtf8("Adresář není složka Maildir: chybí v něm podadresáře cur a new.") +
-               "\r(" + cp1250::FromUtf8(root) + ")";
+        return Failure{FailureCode::NotMaildir, root};
     }
 
     // The bar shows the share of the message files read.

@@ -92,12 +92,9 @@ class MboxReader final : public InputReader {
     }
 
     // An empty text starts as an mbox may (it holds no message).
-    std::optional<std::string> Mismatch(const std::string& path) const override {
+    std::optional<Failure> Mismatch(const std::string& path) const override {
         if (!IsRegularFile(path) || TextStartOf(path) != TextStart::Other) return std::nullopt;
-        return cp1250::FromUtf8(
-                   "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, "
-                   "který uložil poštovní program, importujte jako „Data z jednoho souboru“.") +
-               "\r(" + cp1250::FromUtf8(path) + ")";
+        return Failure{FailureCode::NotMbox, path};
     }
 
     // The bar shows the share of the file's bytes read, of the compressed bytes of a

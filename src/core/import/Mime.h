@@ -15,14 +15,14 @@
 #include "core/import/Charsets.h"
 #include "core/import/Codecs.h"
 #include "core/import/HeaderWords.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::import {
 
 class AttachmentNames;
 
-// Receives a failure that does not stop the import (an attachment that could not be saved):
-// the Czech message in code page 1250.
-using WarningSink = std::function<void(const std::string& message)>;
+// Receives a failure that does not stop the import (an attachment that could not be saved).
+using WarningSink = std::function<void(const Failure& failure)>;
 
 // QuotedPrintable for a value starting with "QUOTED-PRINTABLE", Base64 for "BASE64" (either
 // case), None otherwise.

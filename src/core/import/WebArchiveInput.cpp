@@ -42,10 +42,6 @@ bool LooksLikeAnotherArchiver(const std::string& root) {
     return false;
 }
 
-std::string WithPath(const char* czechUtf8, const std::string& path) {
-    return cp1250::FromUtf8(czechUtf8) + "\r(" + cp1250::FromUtf8(path) + ")";
-}
-
 // A page's body runs to its "</body>" line; ReadPageHeader has made sure that at least one line
 // follows the head.
 void ReadPageBody(ImportSession& session) {
@@ -72,20 +68,12 @@ class WebArchiveReader final : public InputReader {
         return fs::is_directory(path, error) && HasArchiveMonthFolder(path);
     }
 
-    std::optional<std::string> Mismatch(const std::string& root) const override {
+    std::optional<Failure> Mismatch(const std::string& root) const override {
         if (!DirectoryUsable(root)) return std::nullopt;
         ArchiveWalk walk;
         if (!NextArchivePage(WithTrailingSlash(root), walk).empty()) return std::nullopt;
-        if (LooksLikeAnotherArchiver(root))
-            return WithPath(
-                "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
-                "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
-                "soubory mbox (.txt.gz) a importujte je jako poštovní schránku mbox.",
-                root);
-        return WithPath(
-            "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
-            "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.",
-            root);
+        if (LooksLikeAnotherArchiver(root)) return Failure{FailureCode::OtherWebArchive, root};
+        return Failure{FailureCode::NoArchivePage, root};
     }
 
     // The position shown is the walk's; it outlives the reading, as the run's last counters
@@ -101,7 +89,7 @@ class WebArchiveReader final : public InputReader {
             if (page.empty()) return;
             if (!reader.Open(page)) session.FailToOpen(page);
             if (ReadPageHeader(reader, session.Fields()))
-                session.Fail(cp1250::FromUtf8("Neočekávaný konec souboru!"));
+                session.Fail({FailureCode::PageEndedEarly});
             CleanFields(session.Fields(), session.Rules().replyPrefixes, session.Charsets());
             ReadPageBody(session);
             session.StoreMessage({});

@@ -9,7 +9,6 @@
 #include "core/search/JudgingPool.h"
 #include "core/search/MessageJudge.h"
 #include "core/search/SelectionFile.h"
-#include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
 
@@ -18,17 +17,9 @@ namespace {
 constexpr int32_t kProgressEvery = 50;
 constexpr size_t kCandidatesForThreads = 2 * JudgingPool::kBlockSize;
 
-std::string Czech(std::string_view utf8) {
-    return cp1250::FromUtf8(utf8);
-}
-
-std::string LimitMessage(const MatcherLimitError& error) {
-    if (error.reason == MatcherLimitError::Reason::WordTooLong) {
-        return Czech("Hledané slovo je příliš dlouhé: jedno slovo smí mít nejvýše 255 znaků!");
-    }
-    return Czech(
-        "Hledaná slova se do vyhledávání nevejdou: dohromady smějí mít nejvýše 200 znaků "
-        "(společný začátek slov se počítá jednou)!");
+SearchStatus LimitStatus(const MatcherLimitError& error) {
+    return error.reason == MatcherLimitError::Reason::WordTooLong ? SearchStatus::WordTooLong
+                                                                  : SearchStatus::WordsDoNotFit;
 }
 
 // Keeps the tokens that are words (not operators) for find in text, then builds the matcher.
@@ -205,12 +196,12 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
     ReplaceKeywords(expression);
     bool syntaxError = false;
     ParseExpression(expression, state.tokens, syntaxError);
-    if (syntaxError) return {SearchStatus::BadExpression, 0, Czech("Špatně zapsaný výraz!")};
+    if (syntaxError) return {SearchStatus::BadExpression, 0};
 
     try {
         LoadWords(state, request);
     } catch (const MatcherLimitError& error) {
-        return {SearchStatus::WordsDoNotFit, 0, LimitMessage(error)};
+        return {LimitStatus(error), 0};
     }
 
     const int32_t total = PositionForMethod(state, request.Method, store, cursor, hooks);
@@ -227,20 +218,11 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
         // The found view stays on over a set the run emptied: the filter must follow the set.
         SwitchView(hooks, cursor, state.found, true);
     }
-    return {SearchStatus::Ran, found, {}};
+    return {SearchStatus::Ran, found};
 }
 
 void ApplyFoundView(store::TableCursor& cursor, const TDarray& found, bool on) {
     cursor.SetFilter(on ? FoundIdFilter(ValidIds(found)) : std::function<bool(int32_t)>());
-}
-
-std::string FoundStatusText(int32_t found) {
-    return Czech("Bylo nalezeno ") + std::to_string(found) +
-           Czech(" příspěvků vyhovujících dotazu.");
-}
-
-std::string NoResultText() {
-    return Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
 }
 
 }  // namespace tolvaro::search

@@ -5,9 +5,9 @@
 //
 // The window drives it like this: read a SearchRequest from the dialog, detach the grid, call
 // SearchMessages with hooks that update the progress window (and report Stop) and switch the
-// found view, attach the grid, then show the outcome: BadExpression and WordsDoNotFit carry the
-// message to show; Ran with found 0 calls for NoResultText(), with found > 0 for
-// FoundStatusText(found) and the found view. The command line does the same without a window.
+// found view, attach the grid, then show the outcome: its status and count, worded by the front
+// ends' message catalogue, and with found > 0 the found view. The command line does the same
+// without a window.
 #pragma once
 
 #include <cstdint>
@@ -65,16 +65,15 @@ struct SearchHooks {
 
 enum class SearchStatus {
     Ran,            // whatever it found
-    BadExpression,  // nothing ran; show message, then the no-result box
-    WordsDoNotFit,  // nothing ran and the view is as it was; show message
+    BadExpression,  // nothing ran: the expression is wrongly written; then as nothing found
+    WordTooLong,    // nothing ran and the view is as it was: one word is over the matcher's limit
+    WordsDoNotFit,  // nothing ran and the view is as it was: the words together are too long
 };
 
 struct SearchOutcome {
     SearchStatus status = SearchStatus::Ran;
     // Found by this run (a continued run counts only its new finds).
     int32_t found = 0;
-    // Czech, code page 1250: what to tell the user when nothing ran.
-    std::string message;
 };
 
 // Prepares and runs one search over the cursor's view in its current order. The found set is
@@ -91,9 +90,5 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
 
 // Filters the cursor by the found set (on) or lists all messages (off).
 void ApplyFoundView(store::TableCursor& cursor, const TDarray& found, bool on);
-
-// The texts of the outcome, Czech, code page 1250.
-std::string FoundStatusText(int32_t found);
-std::string NoResultText();
 
 }  // namespace tolvaro::search

@@ -205,7 +205,7 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
     try {
         ini.Flush();
     } catch (const std::system_error&) {
-        throw UserError(SaveFailureMessage(path));
+        throw UserError({FailureCode::SettingsNotSaved, path});
     }
 }
 
@@ -224,10 +224,6 @@ std::string SettingsPathFromArguments(const std::vector<std::string>& args,
         if (FileSizeOf(named) >= 0) defaultPath = named;
     }
     return defaultPath;
-}
-
-std::string SaveFailureMessage(const std::string& path) {
-    return cp1250::FromUtf8("Nepodařilo uložit soubor s konfigurací \r") + cp1250::FromUtf8(path);
 }
 
 }  // namespace tolvaro::settings

@@ -77,9 +77,9 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
                      RecentFiles& recentFiles);
 
 // Writes everything LoadAppSettings reads (not [Path]) and flushes the file. Throws UserError
-// "Nepodařilo uložit soubor s konfigurací \r" and the path when the file cannot be written; the
-// file then stays as it was. The open database's side file is not written here: the caller
-// saves it after this call, as the one that knows which database is open.
+// SettingsNotSaved with the path when the file cannot be written; the file then stays as it was.
+// The open database's side file is not written here: the caller saves it after this call, as
+// the one that knows which database is open.
 void SaveAppSettings(const std::string& path, const AppSettings& settings,
                      const WindowState& window, const RecentFiles& recentFiles);
 
@@ -94,9 +94,5 @@ std::string DefaultSettingsPath(const std::string& executableDir);
 // existing file; the default when there is none. The path is used as given.
 std::string SettingsPathFromArguments(const std::vector<std::string>& args,
                                       std::string defaultPath);
-
-// "Nepodařilo uložit soubor s konfigurací \r" followed by the path, in code page 1250: the
-// message of every settings or side file that could not be saved.
-std::string SaveFailureMessage(const std::string& path);
 
 }  // namespace tolvaro::settings

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/util/Cp1250.h"
+#include "core/util/StoredTexts.h"
 
 namespace tolvaro::settings {
 namespace {
@@ -152,7 +153,9 @@ NodePath Relocate(EditorTree& tree, const NodePath& node, const NodePath& positi
 
 bool IsFixedCaption(std::string_view name) {
     static const std::array<std::string, 3> captions = {
-        cp1250::FromUtf8("Přidat aktuální příspěvek"), cp1250::FromUtf8("Nastavení záložek"), "-"};
+        cp1250::FromUtf8(stored::kFixedBookmarkCaptions[0]),
+        cp1250::FromUtf8(stored::kFixedBookmarkCaptions[1]),
+        cp1250::FromUtf8(stored::kFixedBookmarkCaptions[2])};
     return std::any_of(captions.begin(), captions.end(), [name](const std::string& caption) {
         return cp1250::EqualsNoCase(caption, name);
     });

@@ -45,7 +45,8 @@ struct BookmarkTree {
 };
 
 // Whether the name is the caption of one of the three fixed entries of the menu ("Přidat
-// aktuální příspěvek", "Nastavení záložek" and the separator "-"), without regard to case.
+// aktuální příspěvek", "Nastavení záložek" and the separator "-"; StoredTexts.h), without regard
+// to case.
 bool IsFixedCaption(std::string_view name);
 
 // The first entry of the level whose name equals `name` without regard to case (the locale's

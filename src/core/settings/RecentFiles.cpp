@@ -99,7 +99,7 @@ void WritePath(const std::string& settingsPath, const std::string& name,
     try {
         ini.Flush();
     } catch (const std::system_error&) {
-        throw UserError(SaveFailureMessage(settingsPath));
+        throw UserError({FailureCode::SettingsNotSaved, settingsPath});
     }
 }
 

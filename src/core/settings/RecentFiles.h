@@ -40,8 +40,7 @@ std::string ReadPath(const std::string& settingsPath, const std::string& name,
                      const std::string& fallbackDir);
 
 // Remembers the directory (a trailing "/" dropped, the root kept) and writes the settings file
-// at once. Throws UserError "Nepodařilo uložit soubor s konfigurací \r" and the settings path
-// when it cannot be written.
+// at once. Throws UserError SettingsNotSaved with the settings path when it cannot be written.
 void WritePath(const std::string& settingsPath, const std::string& name,
                const std::string& directory);
 

@@ -8,6 +8,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/IniFile.h"
 #include "core/util/Cp1250.h"
+#include "core/util/StoredTexts.h"
 #include "core/util/UserError.h"
 
 namespace tolvaro::settings {
@@ -76,7 +77,7 @@ void SaveSideFile(const std::string& path, const SideFile& side) {
     try {
         ini.Flush();
     } catch (const std::system_error&) {
-        throw UserError(SaveFailureMessage(path));
+        throw UserError({FailureCode::SettingsNotSaved, path});
     }
 }
 
@@ -95,10 +96,9 @@ void AppendJournalLine(std::vector<std::string>& journal, std::string_view label
 
 std::string JournalTimestamp(const std::tm& time) {
     static const std::array<std::string, 12> kMonths = [] {
-        const char* names[] = {"leden",    "únor",  "březen", "duben", "květen",   "červen",
-                               "červenec", "srpen", "září",   "říjen", "listopad", "prosinec"};
         std::array<std::string, 12> months;
-        for (size_t i = 0; i < months.size(); ++i) months[i] = cp1250::FromUtf8(names[i]);
+        for (size_t i = 0; i < months.size(); ++i)
+            months[i] = cp1250::FromUtf8(stored::kJournalMonths[i]);
         return months;
     }();
     const std::string& month = kMonths[static_cast<size_t>(std::clamp(time.tm_mon, 0, 11))];

@@ -32,8 +32,8 @@ SideFile LoadSideFile(const std::string& path);
 
 // Writes [Find History], [Bookmarks] and [DB Comments] with their counts and flushes the file.
 // Numbered keys beyond a count stay from earlier saves; readers go by the count. Throws
-// UserError "Nepodařilo uložit soubor s konfigurací \r" and the path when the file cannot be
-// written; it then stays as it was.
+// UserError SettingsNotSaved with the path when the file cannot be written; it then stays as it
+// was.
 void SaveSideFile(const std::string& path, const SideFile& side);
 
 // Appends one journal line: for the label "-" a line of 54 "-"; for another non-empty label

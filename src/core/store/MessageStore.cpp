@@ -61,10 +61,6 @@ constexpr const char* kCreateIndexes =
 // nothing.
 constexpr int kHeaderBatch = 64;
 
-std::string Czech(std::string_view utf8) {
-    return cp1250::FromUtf8(utf8);
-}
-
 int CompareSubjects(void*, int sizeA, const void* a, int sizeB, const void* b) {
     return cp1250::CompareForSorting(
         std::string_view(static_cast<const char*>(a), static_cast<size_t>(sizeA)),
@@ -137,9 +133,8 @@ FileKind InspectHeader(const std::string& path) {
     return FileKind::Ours;
 }
 
-[[noreturn]] void FailOpen(const std::string& path, const std::string& reason) {
-    throw UserError(Czech("Nepodařilo se otevřít tabulku ") + Czech(FileStem(path)) + "\r" +
-                    reason);
+[[noreturn]] void Fail(FailureCode code, const std::string& path, std::string detail = {}) {
+    throw UserError({code, path, std::move(detail)});
 }
 
 constexpr const char* kCountSql = "SELECT count(*) FROM messages";
@@ -204,14 +199,12 @@ struct MessageStore::Impl {
 };
 
 void MessageStore::Create(const std::string& path) {
-    const std::string tableFailed = Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)");
     // O_EXCL claims the name atomically: an existing file of any kind, even a dangling link,
     // makes this fail before anything could write to it.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == ENOENT)
-            throw UserError(Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)"));
-        throw UserError(tableFailed);
+        if (errno == ENOENT) Fail(FailureCode::FolderMissing, path);
+        Fail(FailureCode::TableNotCreated, path);
     }
     ::close(fd);
 
@@ -236,7 +229,7 @@ void MessageStore::Create(const std::string& path) {
             // a search, which then waits on matching, but cost more for every single row read.
             db.Execute("PRAGMA page_size = 16384");
         } catch (const EngineError&) {
-            throw UserError(tableFailed);
+            Fail(FailureCode::TableNotCreated, path);
         }
         try {
             Transaction transaction(db);
@@ -247,11 +240,11 @@ void MessageStore::Create(const std::string& path) {
                 db.Execute(kCreateIndexes);
                 CreateOrderTables(db);
             } catch (const EngineError&) {
-                throw UserError(Czech("Nepodařilo se vytvořit index!"));
+                Fail(FailureCode::IndexNotCreated, path);
             }
             transaction.Commit();
         } catch (const EngineError&) {
-            throw UserError(tableFailed);
+            Fail(FailureCode::TableNotCreated, path);
         }
     } catch (...) {
         removeMadeFile();
@@ -262,19 +255,18 @@ void MessageStore::Create(const std::string& path) {
 MessageStore MessageStore::Open(const std::string& path) {
     std::error_code error;
     if (path.empty() || !fs::exists(path, error)) {
-        throw UserError(Czech("Soubor zadaného jména neexistuje!\r(") + Czech(path) + ")");
+        Fail(FailureCode::DatabaseMissing, path);
     }
-    if (!fs::is_regular_file(path, error))
-        FailOpen(path, Czech("Soubor není databází tohoto programu."));
+    if (!fs::is_regular_file(path, error)) Fail(FailureCode::TableForeign, path);
     switch (InspectHeader(path)) {
         case FileKind::Ours:
             break;
         case FileKind::Unreadable:
-            FailOpen(path, Czech("Soubor nelze číst."));
+            Fail(FailureCode::TableUnreadable, path);
         case FileKind::Foreign:
-            FailOpen(path, Czech("Soubor není databází tohoto programu."));
+            Fail(FailureCode::TableForeign, path);
         case FileKind::Newer:
-            FailOpen(path, Czech("Databázi vytvořila novější verze programu."));
+            Fail(FailureCode::TableNewer, path);
     }
 
     // A file we may not write is still worth viewing; the import then fails with the engine's
@@ -294,10 +286,10 @@ MessageStore MessageStore::Open(const std::string& path) {
         const int64_t indexes = impl->db.QueryInt(
             "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'messages'"
             " AND name IN ('ISubject', 'IDuplicate')");
-        if (indexes != 2) FailOpen(path, Czech("Databáze je poškozená."));
+        if (indexes != 2) Fail(FailureCode::TableDamaged, path);
         impl->subjectKeys = impl->db.QueryInt("PRAGMA user_version") >= kFirstFormatWithSubjectKeys;
     } catch (const EngineError& e) {
-        FailOpen(path, e.what());
+        Fail(FailureCode::TableEngineFailure, path, e.what());
     }
     return MessageStore(std::move(impl));
 }

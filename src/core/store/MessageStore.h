@@ -50,23 +50,19 @@ class SubstringIndexWriter;
 class MessageStore {
   public:
     // Makes a new, empty database file. Refuses any existing file under the name and leaves it
-    // untouched. Throws UserError:
-    //   "Nepodařilo se vytvořit tabulku! (možná již existuje)" when the file exists or the table
-    //       cannot be made;
-    //   "Nepodařilo se vytvořit tabulku! (složka neexistuje)" when the directory is missing;
-    //   "Nepodařilo se vytvořit index!" when an index cannot be made.
+    // untouched. Throws UserError with the path and:
+    //   TableNotCreated when the file exists or the table cannot be made;
+    //   FolderMissing when the directory is missing;
+    //   IndexNotCreated when an index cannot be made.
     // After a failure no half-made file is left behind.
     static void Create(const std::string& path);
 
-    // Opens an existing database for reading and for the import. Throws UserError:
-    //   "Soubor zadaného jména neexistuje!\r(" + path + ")" when there is no such file;
-    //   "Nepodařilo se otevřít tabulku " + TableName() + "\r" + a reason, when the file cannot be
-    //       read ("Soubor nelze číst."), is not a database of this program ("Soubor není databází
-    //       tohoto programu."), comes from a newer version ("Databázi vytvořila novější verze
-    //       programu."), lacks its indexes ("Databáze je poškozená.") or the engine fails (the
-    //       engine's own message).
-    // Paths and names are the file system's bytes; in the messages they are converted to code
-    // page 1250. The file is checked before the engine may write anything to it.
+    // Opens an existing database for reading and for the import. Throws UserError with the
+    // path and DatabaseMissing when there is no such file; otherwise, when the table cannot be
+    // opened, TableUnreadable (the file cannot be read), TableForeign (not a database of this
+    // program), TableNewer (made by a newer version), TableDamaged (its indexes are missing) or
+    // TableEngineFailure (the engine failed; its message is the detail). The file is checked
+    // before the engine may write anything to it.
     static MessageStore Open(const std::string& path);
 
     // A moved-from store may only be destroyed or assigned to.

@@ -1,15 +1,22 @@
-// The one error kind of the core's operations: a failure the user is told about. Its text is
-// the program's own Czech message in code page 1250, ready to show as it stands.
+// The one exception of the core's operations that the user is told about. It carries the
+// failure as data; the front ends word it (messages/MessageCatalogue.h). what() is a
+// diagnostic in English, for logs.
 #pragma once
 
 #include <stdexcept>
-#include <string>
+
+#include "core/util/Failure.h"
 
 namespace tolvaro {
 
 class UserError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit UserError(Failure failure);
+
+    const Failure& Details() const { return failure_; }
+
+  private:
+    Failure failure_;
 };
 
 }  // namespace tolvaro

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/util/Cp1250.h"
+#include "core/util/StoredTexts.h"
 #include "core/util/UserError.h"
 
 namespace tolvaro::viewer {
@@ -24,8 +24,7 @@ std::string DatabaseSession::SideFilePath() const {
 void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     // A missing file leaves the open database as it was; only then is anything given up.
     if (path.empty() || !fs::exists(path)) {
-        throw UserError(cp1250::FromUtf8("Soubor zadaného jména neexistuje!\r(") +
-                        cp1250::FromUtf8(path) + ")");
+        throw UserError({FailureCode::DatabaseMissing, path});
     }
     // Kept absolute, so that the recent-files list and the side file still find the database
     // when the program later runs in another directory.
@@ -38,8 +37,7 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
         try {
             probe.Open(*candidate, order);
         } catch (const store::EngineError& failure) {
-            throw UserError(cp1250::FromUtf8("Nepodařilo se otevřít tabulku ") +
-                            cp1250::FromUtf8(file.stem().string()) + "\r" + failure.what());
+            throw UserError({FailureCode::TableEngineFailure, file.string(), failure.what()});
         }
     }
     Close();
@@ -74,8 +72,7 @@ void DatabaseSession::OpenCursor(store::SortOrder order) {
     try {
         cursor_.Open(*store_, order);
     } catch (const store::EngineError& failure) {
-        throw UserError(cp1250::FromUtf8("Nepodařilo se otevřít tabulku ") +
-                        cp1250::FromUtf8(tableName_) + "\r" + failure.what());
+        throw UserError({FailureCode::TableEngineFailure, databasePath_, failure.what()});
     }
 }
 
@@ -97,7 +94,7 @@ std::string DatabaseSession::Create(const std::string& path, store::SortOrder or
     AppendJournalLine("-", "");
     AppendJournalLine("", settings::JournalTimestampNow());
     AppendJournalLine("-", "");
-    AppendJournalLine("", "Vytvoreni tabulky");
+    AppendJournalLine("", stored::kJournalTableCreated);
     AppendJournalLine("", "");
     return created;
 }
@@ -107,7 +104,7 @@ void DatabaseSession::SaveSideFile() {
     try {
         settings::SaveSideFile(SideFilePath(), side_);
     } catch (const UserError& failure) {
-        if (report_) report_(failure.what());
+        if (report_) report_(failure.Details());
     }
 }
 

@@ -12,12 +12,13 @@
 #include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
+#include "core/util/Failure.h"
 
 namespace tolvaro::viewer {
 
 // Receives a failure that does not stop the operation in progress (a side file that could not
-// be saved): the Czech message, in code page 1250, to show the user.
-using FailureReporter = std::function<void(const std::string& message)>;
+// be saved), to be told to the user at once.
+using FailureReporter = std::function<void(const Failure& failure)>;
 
 class DatabaseSession {
   public:
@@ -40,13 +41,15 @@ class DatabaseSession {
     const settings::SideFile& Side() const { return side_; }
 
     // Opens the database file in the given order. A missing file, a file that is no database
-    // of this program and a table that cannot be read throw UserError and leave the open
+    // of this program and a table that cannot be read throw UserError (MessageStore::Open's
+    // failures, or TableEngineFailure when the cursor cannot read the table) and leave the open
     // database as it was. Otherwise the side file of the open database is saved, the found-set
     // filter dropped, the new table opened and its side file read.
     void Open(const std::string& path, store::SortOrder order);
 
     // Re-opens the cursor of the open database in the given order; the filter stays in force.
-    // Throws UserError and leaves no database open when the table cannot be opened.
+    // Throws UserError TableEngineFailure and leaves no database open when the table cannot be
+    // opened.
     void OpenTable(store::SortOrder order);
 
     // Saves the side file and closes the database. Does nothing when none is open.
@@ -54,8 +57,9 @@ class DatabaseSession {
 
     // Creates a new database file (the path's extension becomes ".db"), deletes a side file
     // left over from an earlier database of that name, opens the new one and writes the five
-    // creation lines into its journal. Closes the open database first. Throws UserError when
-    // the file cannot be created; no database is open then. Returns the path created.
+    // creation lines into its journal. Closes the open database first. Throws UserError (as
+    // MessageStore::Create) when the file cannot be created; no database is open then. Returns the
+    // path created.
     std::string Create(const std::string& path, store::SortOrder order);
 
     // Writes the side file of the open database; a failure goes to the reporter.

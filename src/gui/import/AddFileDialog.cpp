@@ -17,6 +17,7 @@
 #include "gui/import/CopyAnimation.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -152,7 +153,9 @@ void AddFileDialog::RunImport() {
     callbacks.progress = [this](const import::ImportProgress& progress) {
         return ShowProgress(progress);
     };
-    callbacks.warning = [this](const std::string& message) { ShowError(this, message); };
+    callbacks.warning = [this](const Failure& failure) {
+        ShowError(this, messages::FailureText(failure));
+    };
     {
         store::MessageWriter writer(session_.Store());
         result_ = import::RunImport(request_, rules_, writer, callbacks);
@@ -199,18 +202,21 @@ void AddFileDialog::ShowSummary(const import::ImportResult& result) {
     if (!baseline_) return;
     try {
         const int64_t added = session_.Store().CountRecords() - baseline_->rowsBefore;
-        lResult_->setText(ToQt(import::ImportSummary(result, added)));
+        lResult_->setText(ToQt(messages::ImportSummary(result, added)));
         lResult_->show();
     } catch (const store::EngineError&) {
         // The report the OK button writes tells the store's failure.
     }
 }
 
+// The store's failures go to a plain message box, all others to an error dialog.
 void AddFileDialog::ShowFailure(const import::ImportResult& result) {
-    if (result.style == import::MessageStyle::PlainBox)
-        ShowPlainMessage(this, result.message);
+    if (!result.failure) return;
+    const std::string message = messages::FailureText(*result.failure);
+    if (result.failure->code == FailureCode::StoreFailed)
+        ShowPlainMessage(this, message);
     else
-        ShowError(this, result.message);
+        ShowError(this, message);
 }
 
 void AddFileDialog::SwitchToOk() {

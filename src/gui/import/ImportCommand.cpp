@@ -19,6 +19,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -118,7 +119,7 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
         settings::WritePath(window_.SettingsPath(), kNewsFileKey,
                             PathFromQt(QFileInfo(chosen).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(&window_, std::string(failure.what()));
+        ShowError(&window_, messages::FailureText(failure.Details()));
     }
     return PathFromQt(chosen);
 }

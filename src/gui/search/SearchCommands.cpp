@@ -10,6 +10,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -105,22 +106,23 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
 
 void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
     switch (outcome.status) {
+        case search::SearchStatus::WordTooLong:
         case search::SearchStatus::WordsDoNotFit:
-            ShowError(&window_, outcome.message);
+            ShowError(&window_, messages::SearchProblemText(outcome.status));
             window_.AttachView();
             return;
         case search::SearchStatus::BadExpression:
-            ShowPlainMessage(&window_, outcome.message);
+            ShowPlainMessage(&window_, messages::SearchProblemText(outcome.status));
             break;
         case search::SearchStatus::Ran:
             break;
     }
     if (outcome.found == 0) {
-        ShowInformation(&window_, search::NoResultText());
+        ShowInformation(&window_, messages::NoResultText());
         window_.AttachView();
         return;
     }
-    window_.ShowStatusText(ToQt(search::FoundStatusText(outcome.found)));
+    window_.ShowStatusText(ToQt(messages::FoundStatusText(outcome.found)));
     window_.SetRowCount(outcome.found);
     window_.AttachView();
     window_.ShowFoundView(true);

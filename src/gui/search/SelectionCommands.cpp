@@ -11,6 +11,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -32,7 +33,7 @@ void SearchCommands::acSaveFilterExecute() {
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
     if (!search::WriteSelectionFile(path, search::ValidIds(window_.Search().found)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se uložit výběr"));
+        ShowPlainMessage(&window_, messages::SelectionNotSavedText());
 }
 
 void SearchCommands::acLoadFilterExecute() {
@@ -42,7 +43,7 @@ void SearchCommands::acLoadFilterExecute() {
     RememberSelectionDirectory(chosen);
     window_.ShowFoundView(false);
     if (!search::LoadSelection(window_.Search().found, PathFromQt(chosen)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se načíst výběr"));
+        ShowPlainMessage(&window_, messages::SelectionNotLoadedText());
     window_.ShowFoundView(true);
 }
 
@@ -56,7 +57,7 @@ void SearchCommands::RememberSelectionDirectory(const QString& chosenFile) {
         settings::WritePath(window_.SettingsPath(), kSelectionKey,
                             PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(&window_, std::string(failure.what()));
+        ShowError(&window_, messages::FailureText(failure.Details()));
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/util/UserError.h"
 #include "gui/util/QtText.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -33,7 +34,8 @@ QString Demangled(const char* name) {
 }  // namespace
 
 QString ExceptionMessage(const std::exception& error) {
-    if (dynamic_cast<const UserError*>(&error)) return ToQt(error.what());
+    if (const auto* failure = dynamic_cast<const UserError*>(&error))
+        return ToQt(messages::FailureText(failure->Details()));
     return QString::fromUtf8(error.what());
 }
 

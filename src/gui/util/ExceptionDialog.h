@@ -17,8 +17,8 @@ namespace tolvaro::gui {
 // What the user chose in the exception dialog.
 enum class ExceptionChoice { Continue, Terminate };
 
-// The message of an exception as the user reads it: the core's UserError carries Czech text
-// in code page 1250, anything else is taken as UTF-8.
+// The message of an exception as the user reads it: the core's UserError worded by the message
+// catalogue, anything else taken as UTF-8.
 QString ExceptionMessage(const std::exception& error);
 
 // The type and the place, for the details part of the dialog.

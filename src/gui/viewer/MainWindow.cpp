@@ -43,6 +43,7 @@
 #include "gui/viewer/MessageGridModel.h"
 #include "gui/viewer/MessageView.h"
 #include "gui/viewer/PrintCommand.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -68,7 +69,7 @@ QString HomeDirectory() {
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
                        const std::string& defaultSettingsPath)
-    : session_([this](const std::string& message) { ReportFailure(message); }),
+    : session_([this](const Failure& failure) { ReportFailure(messages::FailureText(failure)); }),
       search_(std::make_unique<search::SearchState>()),
       commands_(this) {
     setObjectName("fMain");
@@ -130,7 +131,7 @@ bool MainWindow::SaveAppSettings() {
     try {
         settings::SaveAppSettings(settingsPath_, appSettings_, CurrentWindowState(), recentFiles_);
     } catch (const UserError& failure) {
-        ReportFailure(failure.what());
+        ReportFailure(messages::FailureText(failure.Details()));
         saved = false;
     }
     // The side file is another file: it is written even when the settings file was refused,
@@ -599,7 +600,7 @@ void MainWindow::OpenDatabase(const std::string& path) {
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
-        ReportFailure(failure.what());
+        ReportFailure(messages::FailureText(failure.Details()));
         UpdateCommands();
         return;
     }
@@ -620,7 +621,7 @@ void MainWindow::OpenTable() {
         session_.OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         model_->Reload();
-        ReportFailure(failure.what());
+        ReportFailure(messages::FailureText(failure.Details()));
         UpdateCaption();
         return;
     }
@@ -653,7 +654,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
                                                                   : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
-        ReportFailure(failure.what());
+        ReportFailure(messages::FailureText(failure.Details()));
         CloseDatabase();
         return;
     }
@@ -692,7 +693,7 @@ void MainWindow::RememberDirectory(const char* key, const QString& chosenFile) {
     try {
         settings::WritePath(settingsPath_, key, PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ReportFailure(failure.what());
+        ReportFailure(messages::FailureText(failure.Details()));
     }
 }
 

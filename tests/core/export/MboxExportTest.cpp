@@ -213,8 +213,8 @@ TEST_F(MboxExportFileTest, AFileThatCannotBeMadeIsAUserError) {
         ExportToMbox(*store_, ids, dir_ / "missing/out.mbox");
         FAIL() << "no error";
     } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  Czech("Nepodařilo se vytvořit soubor!\r(") + (dir_ / "missing/out.mbox") + ")");
+        EXPECT_EQ(error.Details(),
+                  Failure(FailureCode::ExportNotCreated, dir_ / "missing/out.mbox"));
     }
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"konf.db"}));
 }

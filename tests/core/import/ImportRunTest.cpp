@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Czech;
+using testing::FailureOf;
 using testing::ReadFile;
 using testing::RunRecord;
 using testing::StoredRow;
@@ -28,113 +29,116 @@ struct RunCase {
     const char* name;
     std::string input;
     ImportExit exit;
-    const char* messageUtf8;
+    std::optional<Failure> failure;
     int64_t lineCount;
     RowList rows;
 };
 
 class ImportRunTest : public testing::ImportFixture {};
 
+std::optional<Failure> UnexpectedEnd(int64_t lines) {
+    return Failure(FailureCode::UnexpectedEnd, {}, {}, lines);
+}
+
 TEST_F(ImportRunTest, MailboxFiles) {
-    const std::string unexpectedEnd = "Neočekávaný konec souboru (";
     const RunCase cases[] = {
-        {"an empty file", "", ImportExit::Regular, "", 0, {}},
-        {"only empty lines", "\n\n\n", ImportExit::Failed, "Neočekávaný konec souboru (3)", 3, {}},
+        {"an empty file", "", ImportExit::Regular, std::nullopt, 0, {}},
+        {"only empty lines", "\n\n\n", ImportExit::Failed, UnexpectedEnd(3), 3, {}},
         {"the last message ends at the end of the file",
          "From: a\nSubject: s\nDate: d\n\nb1\nb2",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          6,
          {{"s", "a", "d", "b1\r\nb2\r\n"}}},
         {"fields are kept from the message before",
          "From: Jan\nSubject: Re: Dotaz\nDate: 1\n\nt1\n-- End --\n\nDate: 2\n\n\nt2\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          11,
          {{"Dotaz", "Jan", "1", "t1\r\n"}, {"Dotaz", "Jan", "2", "\r\nt2\r\n"}}},
         {"a title line with an empty line is a message of its own",
          "Archiv konference\n\nFrom: a\nSubject: s\n\nbody\n-- End --\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          7,
          {{"None", "None", "None", "From: a\r\nSubject: s\r\n\r\nbody\r\n"}}},
         {"a title line without one is a header line",
          "Archiv\nFrom: a\n\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          4,
          {{"None", "a", "None", "b\r\n"}}},
         {"a quoted marker ends the message",
          "From: a\n\nx\n> -- End --\nSubject: s2\n\ny\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          7,
          {{"None", "a", "None", "x\r\n"}, {"s2", "a", "None", "y\r\n"}}},
         {"labels are case-sensitive at the start of the line",
          " From: x\nFROM: y\nSubject: s\n\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          5,
          {{"s", "None", "None", "b\r\n"}}},
         {"the last label wins",
          "Subject: one\nSubject: two\n\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          4,
          {{"two", "None", "None", "b\r\n"}}},
         {"a subject of prefixes only",
          "Subject: Re: Re:\n\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          3,
          {{"None", "None", "None", "b\r\n"}}},
         {"an encoded subject loses the prefixes it reveals",
          "Subject: =?ISO-8859-2?Q?Re=3A_Dotaz?=\nFrom: \"=?ISO-8859-2?Q?Jan_Nov=E1k?=\"\n\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          4,
          {{"Dotaz", Czech("Jan Novák"), "None", "b\r\n"}}},
         {"a message repeated in one input is stored once",
          "From: a\nSubject: s\n\none\n-- End --\nFrom: a\nSubject: Re: s\n\ntwo\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          9,
          {{"s", "a", "None", "one\r\n"}}},
         {"a header ends at the end of the file",
          "From: a\nSubject: s",
          ImportExit::Failed,
-         "Neočekávaný konec souboru (2)",
+         UnexpectedEnd(2),
          2,
          {}},
         {"the header's empty line is the last line",
          "From: a\n\n",
          ImportExit::Failed,
-         "Neočekávaný konec souboru (2)",
+         UnexpectedEnd(2),
          2,
          {}},
         {"text after the last marker without an empty line",
          "From: a\n\nx\n-- End --\ntrailer\n",
          ImportExit::Failed,
-         "Neočekávaný konec souboru (5)",
+         UnexpectedEnd(5),
          5,
          {{"None", "a", "None", "x\r\n"}}},
         {"empty lines after the last marker",
          "From: a\n\nx\n-- End --\n\n\n",
          ImportExit::Failed,
-         "Neočekávaný konec souboru (6)",
+         UnexpectedEnd(6),
          6,
          {{"None", "a", "None", "x\r\n"}}},
         {"Ctrl-Z ends the file",
          std::string("From: a\n\nx\n\x1A"
                      "From: b\n\ny\n"),
          ImportExit::Regular,
-         "",
+         std::nullopt,
          3,
          {{"None", "a", "None", "x\r\n"}}},
         {"CR LF and lone CR line ends",
          "From: a\r\n\r\nx\rskipped\ny\r\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          4,
          {{"None", "a", "None", "x\r\ny\r\n"}}},
         {"the header's boundary separates the parts",
@@ -142,14 +146,14 @@ TEST_F(ImportRunTest, MailboxFiles) {
          "Content-Type: text/plain\nContent-Transfer-Encoding: quoted-printable\n\nd=EDky=\n"
          "!=0D=0Aa=0Ab\n--SEP_1\nContent-Type: text/html\n\n<p>x</p>\n--SEP_1--\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          15,
          {{"m", "None", "None", Czech("díky!\r\na\r\nb\r\n")}}},
         {"the boundary is reset for every message",
          "Subject: m1\nContent-Type: multipart/mixed; boundary=SEP_1\n\n--SEP_1\n\na\n-- End --\n"
          "Subject: m2\n\n--SEP_1\nb\n",
          ImportExit::Regular,
-         "",
+         std::nullopt,
          11,
          {{"m1", "None", "None", "a\r\n"}, {"m2", "None", "None", "--SEP_1\r\nb\r\n"}}},
     };
@@ -158,7 +162,7 @@ TEST_F(ImportRunTest, MailboxFiles) {
         store::MessageStore::Create(database_);
         const RunRecord run = ImportText(c.input);
         EXPECT_EQ(run.result.exit, c.exit) << c.name;
-        EXPECT_EQ(run.result.message, Czech(c.messageUtf8)) << c.name;
+        EXPECT_EQ(run.result.failure, c.failure) << c.name;
         EXPECT_EQ(run.result.final.lineCount, c.lineCount) << c.name;
         EXPECT_EQ(Rows(), c.rows) << c.name;
     }
@@ -240,8 +244,7 @@ TEST_F(ImportRunTest, AFailingInsertEndsTheRunAndKeepsWhatWasStored) {
         return false;
     });
     EXPECT_EQ(run.result.exit, ImportExit::Failed);
-    EXPECT_EQ(run.result.style, MessageStyle::PlainBox);
-    EXPECT_EQ(run.result.message, Czech("Chyba pči vkládání záznamu do databáze:\r\nzakazano"));
+    EXPECT_EQ(run.result.failure, Failure(FailureCode::StoreFailed, {}, "zakazano"));
     EXPECT_EQ(Rows().size(), 1u);
 }
 
@@ -255,16 +258,16 @@ TEST_F(ImportRunTest, AFailingDuplicateTestEndsTheRunInsteadOfDroppingMessages) 
         return false;
     });
     EXPECT_EQ(run.result.exit, ImportExit::Failed);
-    EXPECT_EQ(run.result.style, MessageStyle::PlainBox);
-    EXPECT_TRUE(run.result.message.starts_with(Czech("Chyba pči vkládání záznamu do databáze:")))
-        << run.result.message;
+    ASSERT_TRUE(run.result.failure);
+    EXPECT_EQ(run.result.failure->code, FailureCode::StoreFailed) << *run.result.failure;
+    EXPECT_FALSE(run.result.failure->detail.empty());
 }
 
 TEST_F(ImportRunTest, AMissingFileCannotBeOpened) {
     const std::string missing = dir_ / "chybi.txt";
     const RunRecord run = Import({InputKind::MailboxFile, missing, {}});
     EXPECT_EQ(run.result.exit, ImportExit::Failed);
-    EXPECT_EQ(run.result.message, Czech("Nepodařilo se otevřít soubor!\r(") + missing + ")");
+    EXPECT_EQ(run.result.failure, Failure(FailureCode::InputNotOpened, missing));
     EXPECT_EQ(run.result.final.messageCount, 0);
 }
 
@@ -274,7 +277,7 @@ TEST_F(ImportRunTest, AttachmentsOfNewMessagesOnly) {
     fs::create_directory(attachments);
 
     const RunRecord first = Import({InputKind::MailboxFile, input, attachments});
-    EXPECT_EQ(first.result.exit, ImportExit::Regular) << first.result.message;
+    EXPECT_EQ(first.result.exit, ImportExit::Regular) << FailureOf(first.result);
     EXPECT_TRUE(first.warnings.empty());
     EXPECT_EQ(Rows(),
               (RowList{{"Faktura", "Jan Novak <jan@example.cz>", "Mon, 3 Mar 2003 10:00:00 +0100",
@@ -307,7 +310,7 @@ TEST_F(ImportRunTest, ThreeHundredAttachmentsOfOneNameAreAllWritten) {
     fs::create_directory(attachments);
 
     const RunRecord run = Import({InputKind::MailboxFile, input, attachments});
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << FailureOf(run.result);
     EXPECT_TRUE(run.warnings.empty());
     const std::vector<StoredRow> rows = Rows();
     ASSERT_EQ(rows.size(), size_t{kMessages});

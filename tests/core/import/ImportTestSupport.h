@@ -44,8 +44,13 @@ inline void WriteGzipFile(const std::string& path, std::string_view bytes) {
 struct RunRecord {
     ImportResult result;
     std::vector<ImportProgress> updates;
-    std::vector<std::string> warnings;
+    std::vector<Failure> warnings;
 };
+
+// The run's failure in words for a test's output; empty when it did not fail.
+inline std::string FailureOf(const ImportResult& result) {
+    return result.failure ? Describe(*result.failure) : std::string();
+}
 
 class ImportFixture : public ::testing::Test {
   protected:
@@ -61,7 +66,7 @@ class ImportFixture : public ::testing::Test {
             record.updates.push_back(progress);
             return onProgress ? onProgress(progress) : false;
         };
-        callbacks.warning = [&](const std::string& message) { record.warnings.push_back(message); };
+        callbacks.warning = [&](const Failure& failure) { record.warnings.push_back(failure); };
         auto store = store::MessageStore::Open(database_);
         store::MessageWriter writer(store);
         record.result = RunImport(request, rules_, writer, callbacks);

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "../settings/TempDirTest.h"
 #include "core/util/Cp1250.h"
@@ -20,10 +21,8 @@ class InputKindCheckTest : public settings::TempDirTest {
         gzclose(file);
     }
     void MakeDirs(const std::string& path) { fs::create_directories(PathOf(path)); }
-    // The start of the message, in UTF-8; empty when the input fits its kind.
-    std::string Told(InputKind kind, const std::string& name) {
-        const auto message = InputKindMismatch(kind, PathOf(name));
-        return message ? cp1250::ToUtf8(*message) : std::string();
+    std::optional<Failure> Told(InputKind kind, const std::string& name) {
+        return InputKindMismatch(kind, PathOf(name));
     }
 };
 
@@ -49,37 +48,35 @@ TEST_F(InputKindCheckTest, EachKindIsToldWhatItExpected) {
     struct Case {
         InputKind kind;
         const char* input;
-        const char* told;  // the message's start; "" when the input fits
+        std::optional<FailureCode> told;  // nothing when the input fits
     } const cases[] = {
-        {InputKind::Mbox, "mbox", ""},
-        {InputKind::Mbox, "empty.mbox", ""},
-        {InputKind::Mbox, "2003-March.txt.gz", ""},
-        {InputKind::Mbox, "chybi.mbox", ""},  // the run tells a missing file itself
-        {InputKind::Mbox, "export.txt", "Soubor není poštovní schránka mbox"},
-        {InputKind::Mbox, "short", "Soubor není poštovní schránka mbox"},
-        {InputKind::Mbox, "export.txt.gz", "Soubor není poštovní schránka mbox"},
-        {InputKind::WebArchive, "archiv", ""},
-        {InputKind::WebArchive, "chybi", ""},
-        {InputKind::WebArchive, "prazdny", "V adresáři není žádná stránka webového archivu"},
-        {InputKind::WebArchive, "pipermail", "Adresář obsahuje webový archiv jiného druhu"},
-        {InputKind::WebArchive, "mhonarc", "Adresář obsahuje webový archiv jiného druhu"},
-        {InputKind::WebArchive, "stahnute", "Adresář obsahuje webový archiv jiného druhu"},
-        {InputKind::Maildir, "Maildir", ""},
-        {InputKind::Maildir, "jen-new", ""},
-        {InputKind::Maildir, "chybi", ""},
-        {InputKind::Maildir, "prazdny", "Adresář není složka Maildir"},
-        {InputKind::Maildir, "archiv", "Adresář není složka Maildir"},
-        {InputKind::MailboxFile, "export.txt", ""},
-        {InputKind::MailboxFile, "short", ""},
+        {InputKind::Mbox, "mbox", std::nullopt},
+        {InputKind::Mbox, "empty.mbox", std::nullopt},
+        {InputKind::Mbox, "2003-March.txt.gz", std::nullopt},
+        {InputKind::Mbox, "chybi.mbox", std::nullopt},  // the run tells a missing file itself
+        {InputKind::Mbox, "export.txt", FailureCode::NotMbox},
+        {InputKind::Mbox, "short", FailureCode::NotMbox},
+        {InputKind::Mbox, "export.txt.gz", FailureCode::NotMbox},
+        {InputKind::WebArchive, "archiv", std::nullopt},
+        {InputKind::WebArchive, "chybi", std::nullopt},
+        {InputKind::WebArchive, "prazdny", FailureCode::NoArchivePage},
+        {InputKind::WebArchive, "pipermail", FailureCode::OtherWebArchive},
+        {InputKind::WebArchive, "mhonarc", FailureCode::OtherWebArchive},
+        {InputKind::WebArchive, "stahnute", FailureCode::OtherWebArchive},
+        {InputKind::Maildir, "Maildir", std::nullopt},
+        {InputKind::Maildir, "jen-new", std::nullopt},
+        {InputKind::Maildir, "chybi", std::nullopt},
+        {InputKind::Maildir, "prazdny", FailureCode::NotMaildir},
+        {InputKind::Maildir, "archiv", FailureCode::NotMaildir},
+        {InputKind::MailboxFile, "export.txt", std::nullopt},
+        {InputKind::MailboxFile, "short", std::nullopt},
     };
     for (const Case& c : cases) {
-        const std::string told = Told(c.kind, c.input);
-        EXPECT_TRUE(told.starts_with(c.told) && told.empty() == (*c.told == '\0'))
-            << c.input << " as kind " << static_cast<int>(c.kind) << ": " << told;
-        // The message names the input, so the user sees which one was meant.
-        if (!told.empty()) {
-            EXPECT_NE(told.find(PathOf(c.input)), std::string::npos) << told;
-        }
+        const std::optional<Failure> told = Told(c.kind, c.input);
+        // The failure names the input, so the user sees which one was meant.
+        const std::optional<Failure> expected =
+            c.told ? std::optional<Failure>(Failure(*c.told, PathOf(c.input))) : std::nullopt;
+        EXPECT_EQ(told, expected) << c.input << " as kind " << static_cast<int>(c.kind);
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(MailFileImportTest, FixturesConvertedWhateverTheSetting) {
             Reset();
             rules_.convertCharsets = convert;
             const RunRecord run = ImportMbox(kFixtures + c.fixture);
-            EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+            EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
             EXPECT_EQ(run.result.final.percent, 100);
             EXPECT_EQ(Rows(), c.rows);
         }
@@ -127,7 +127,7 @@ TEST_F(MailFileImportTest, RealWorldMessagesAndTheirAttachmentBytes) {
     attachmentDir_ = dir_ / "prilohy";
     fs::create_directory(attachmentDir_);
     const RunRecord run = ImportMbox(kFixtures + "mbox-real-world.mbox");
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
     EXPECT_TRUE(run.warnings.empty());
     const std::string patch =
         "--- a/ovladac.c\r\n+++ b/ovladac.c\r\n@@ -1,2 +1,2 @@\r\n-int rychlost = 10;\r\n"
@@ -183,7 +183,7 @@ TEST_F(MailFileImportTest, TheNumberOfWorkersChangesNothing) {
         fs::create_directory(attachmentDir_);
         const RunRecord run = Import(
             {InputKind::Mbox, dir_ / "input.mbox", attachmentDir_, commitInterval_, workers});
-        EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+        EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
         results.push_back(Rows());
         EXPECT_EQ(ReadFile(attachmentDir_ + "/" + std::string(99, '_') + "a.bin"), "bytes 99");
     }
@@ -241,7 +241,7 @@ TEST_F(MailFileImportTest, MboxMessageBoundaries) {
         SCOPED_TRACE(c.name);
         Reset();
         const RunRecord run = ImportMboxText(c.input);
-        EXPECT_EQ(run.result.exit, c.exit) << run.result.message;
+        EXPECT_EQ(run.result.exit, c.exit) << testing::FailureOf(run.result);
         EXPECT_EQ(run.result.final.lineCount, c.lineCount);
         EXPECT_EQ(Rows(), c.rows);
     }
@@ -294,8 +294,8 @@ TEST_F(MailFileImportTest, GzippedMonthlyArchiveReadsAsTheMboxItHolds) {
     WriteFile(dir_ / "cut.txt.gz", bytes.substr(0, bytes.size() / 2));
     const RunRecord cut = ImportMbox(dir_ / "cut.txt.gz");
     EXPECT_EQ(cut.result.exit, ImportExit::Failed);
-    EXPECT_EQ(cut.result.message, Czech("Neočekávaný konec souboru (") +
-                                      std::to_string(cut.result.final.lineCount) + ")");
+    EXPECT_EQ(cut.result.failure,
+              Failure(FailureCode::UnexpectedEnd, {}, {}, cut.result.final.lineCount));
     const size_t stored = Rows().size();
     EXPECT_GT(stored, 500u);
     EXPECT_LT(stored, 3000u);
@@ -312,11 +312,9 @@ TEST_F(MailFileImportTest, StopBetweenMessagesAndMissingInputs) {
 
     const RunRecord missing = ImportMbox(dir_ / "none.mbox");
     EXPECT_EQ(missing.result.exit, ImportExit::Failed);
-    EXPECT_EQ(missing.result.message,
-              Czech("Nepodařilo se otevřít soubor!\r(") + (dir_ / "none.mbox") + ")");
+    EXPECT_EQ(missing.result.failure, Failure(FailureCode::InputNotOpened, dir_ / "none.mbox"));
     const RunRecord noRoot = Import({InputKind::Maildir, dir_ / "none", {}, commitInterval_});
-    EXPECT_EQ(noRoot.result.message,
-              Czech("Zadaný adresář neexistuje!\r(") + (dir_ / "none/") + ")");
+    EXPECT_EQ(noRoot.result.failure, Failure(FailureCode::InputDirMissing, dir_ / "none/"));
 }
 
 TEST_F(MailFileImportTest, MaildirInDeliveryOrder) {
@@ -335,7 +333,7 @@ TEST_F(MailFileImportTest, MaildirInDeliveryOrder) {
     WriteFile(root + "/tmp/1046699999.M4P12.mail.example.cz", "Subject: rozpracovana\n\nx\n");
     rules_.convertCharsets = true;
     const RunRecord run = Import({InputKind::Maildir, root, {}, commitInterval_});
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
     EXPECT_EQ(run.result.inputName, root + "/");
     EXPECT_EQ(run.result.final.messageCount, 3);
     EXPECT_EQ(run.result.final.lineCount, 6 + 7 + 6);
@@ -362,7 +360,7 @@ TEST_F(MailFileImportTest, Iso8859_2MaildirMessage) {
               "Content-Transfer-Encoding: quoted-printable\n\n"
               "=A9=BBastn=FD =BElu=BBou=E8k=FD k=F9=F2,=\n =A9=E1rka a =AEofie.\n");
     const RunRecord run = Import({InputKind::Maildir, root, {}, commitInterval_});
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
     EXPECT_EQ(Rows(),
               (RowList{{Czech("Příliš žluťoučký kůň"), Czech("Štěpán Žižka <stepan@example.cz>"),
                         "Tue, 11 Mar 2025 08:00:00 +0100",
@@ -386,7 +384,7 @@ TEST_F(MailFileImportTest, MailboxTextFileNestedMultipart) {
     const std::string path = dir_ / "input.txt";
     WriteFile(path, input);
     const RunRecord run = Import({InputKind::MailboxFile, path, attachmentDir_, commitInterval_});
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
     EXPECT_EQ(Rows(), (RowList{{"Vnorene casti", "Jan", "None",
                                 Czech("[Příloha v souboru: a.diff]\r\nText zpravy.\r\n")}}));
     EXPECT_EQ(ReadFile(attachmentDir_ + "/a.diff"), "-a\r\n+b\r\n");

@@ -20,9 +20,9 @@ using testing::WriteFile;
 using Lines = std::vector<std::string>;
 
 Lines Processed(Lines body, const std::string& boundary, const std::string& attachmentDir = {},
-                Lines* warnings = nullptr) {
-    ProcessMimeBody(body, attachmentDir, boundary, [&](const std::string& message) {
-        if (warnings) warnings->push_back(message);
+                std::vector<Failure>* warnings = nullptr) {
+    ProcessMimeBody(body, attachmentDir, boundary, [&](const Failure& failure) {
+        if (warnings) warnings->push_back(failure);
     });
     return body;
 }
@@ -174,7 +174,7 @@ Lines TwoAttachments() {
 }
 
 TEST_F(AttachmentTest, WritesEachAttachmentAndPutsThePlaceholdersOnTop) {
-    Lines warnings;
+    std::vector<Failure> warnings;
     EXPECT_EQ(Processed(TwoAttachments(), "SEP_1", AttachDir(), &warnings),
               (Lines{Placeholder("note.txt"), Placeholder("data.bin")}));
     EXPECT_TRUE(warnings.empty());
@@ -199,11 +199,12 @@ TEST_F(AttachmentTest, ExistingNamesGainUnderscoresAndNothingIsWrittenThroughThe
 TEST_F(AttachmentTest, AFileThatCannotBeCreatedIsReportedAndItsLinesConsumed) {
     const std::string notADirectory = dir_ / "soubor/";
     WriteFile(dir_ / "soubor", "x");
-    Lines warnings;
+    std::vector<Failure> warnings;
     const Lines result = Processed(TwoAttachments(), "SEP_1", notADirectory, &warnings);
     EXPECT_EQ(result, (Lines{Placeholder("note.txt"), Placeholder("data.bin")}));
-    const std::string failed = Czech("Nepodařilo se uložit přílohu do souboru ") + notADirectory;
-    EXPECT_EQ(warnings, (Lines{failed + "data.bin", failed + "note.txt"}));
+    EXPECT_EQ(warnings, (std::vector<Failure>{
+                            {FailureCode::AttachmentNotSaved, notADirectory + "data.bin"},
+                            {FailureCode::AttachmentNotSaved, notADirectory + "note.txt"}}));
 }
 
 TEST_F(AttachmentTest, CzechNamesBecomeUtf8FileNames) {
@@ -232,7 +233,7 @@ TEST_F(AttachmentTest, HostileNamesStayInsideTheDirectory) {
                     {"--SEP_1", "Content-Type: application/octet-stream",
                      "Content-Disposition: attachment; filename=\"" + name + "\"", "", "x"});
     body.push_back("--SEP_1--");
-    Lines warnings;
+    std::vector<Failure> warnings;
     const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
     EXPECT_EQ(result.size(), names.size());
     EXPECT_TRUE(warnings.empty()) << warnings.front();
@@ -270,7 +271,7 @@ TEST_F(AttachmentTest, AHundredThousandPartsOfOneName) {
         body.insert(body.end(), {"--SEP_1", "Content-Type: application/octet-stream",
                                  "Content-Disposition: attachment; filename=a.bin", "", "x"});
     body.insert(body.end(), {"--SEP_1", "", "text", "--SEP_1--"});
-    Lines warnings;
+    std::vector<Failure> warnings;
     const Lines result = Processed(body, "SEP_1", AttachDir(), &warnings);
     ASSERT_EQ(result.size(), kParts + 1);
     EXPECT_TRUE(warnings.empty());

@@ -110,7 +110,7 @@ TEST_F(WebArchiveTest, ImportsEveryPageAsAMessage) {
     AddPage("FEB/02/dlfaaaaa.htm", "<title>Bez konce</title><body>\na\r\nb");
 
     const RunRecord run = ImportTree();
-    EXPECT_EQ(run.result.exit, ImportExit::Regular) << run.result.message;
+    EXPECT_EQ(run.result.exit, ImportExit::Regular) << testing::FailureOf(run.result);
     EXPECT_EQ(run.result.inputName, Root());
     EXPECT_EQ(run.result.final.lineCount, 7);  // body lines only, the "</body>" lines included
     EXPECT_EQ(run.result.final.messageCount, 4);
@@ -130,18 +130,18 @@ TEST_F(WebArchiveTest, APageWithoutABodyEndsTheRun) {
     AddPage("JAN/01/dlfaaaac.htm", Page("Nedosazena", "a\n"));
     const RunRecord run = ImportTree();
     EXPECT_EQ(run.result.exit, ImportExit::Failed);
-    EXPECT_EQ(run.result.message, Czech("Neočekávaný konec souboru!"));
+    EXPECT_EQ(run.result.failure, Failure(FailureCode::PageEndedEarly));
     ASSERT_EQ(Rows().size(), 1u);
     EXPECT_EQ(Rows()[0].subject, "Prvni");
 
     AddPage("JAN/01/dlfaaaab.htm", "<title>Konci body</title>\n<body>");
-    EXPECT_EQ(ImportTree().result.message, Czech("Neočekávaný konec souboru!"));
+    EXPECT_EQ(ImportTree().result.failure, Failure(FailureCode::PageEndedEarly));
 }
 
 TEST_F(WebArchiveTest, AMissingRootIsAnError) {
     const RunRecord run = ImportTree();
     EXPECT_EQ(run.result.exit, ImportExit::Failed);
-    EXPECT_EQ(run.result.message, Czech("Zadaný adresář neexistuje!\r(") + Root() + ")");
+    EXPECT_EQ(run.result.failure, Failure(FailureCode::InputDirMissing, Root()));
 }
 
 }  // namespace

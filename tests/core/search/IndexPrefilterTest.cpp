@@ -288,7 +288,7 @@ struct Side {
 TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
     for (int n = 0; n < 300; ++n) {
         rows_.push_back({RandomText(1 + Pick(6)), Czech(Pick(2) == 0 ? "Jan Novák" : "Eva"),
-                         "d" + std::to_string(n), RandomText(5 + Pick(60))});
+                         std::string("d").append(std::to_string(n)), RandomText(5 + Pick(60))});
     }
     TempDir dir;
     MakeStore(dir / "plain.db", rows_);

@@ -199,20 +199,16 @@ TEST_F(SearchRunTest, RunsNothingForABadExpressionOrWordsThatDoNotFit) {
     Open(SixMessages());
     ASSERT_EQ(Search(Request("pes")).found, 2);
     SetFound(Found());
-    const std::vector<std::pair<SearchRequest, SearchOutcome>> cases = {
-        {Request("a) | b"), {SearchStatus::BadExpression, 0, Czech("Špatně zapsaný výraz!")}},
-        {Request(std::string(256, 'x')), {SearchStatus::WordsDoNotFit, 0, {}}},
+    const std::vector<std::pair<SearchRequest, SearchStatus>> cases = {
+        {Request("a) | b"), SearchStatus::BadExpression},
+        {Request(std::string(256, 'x')), SearchStatus::WordTooLong},
         {Request(std::string(120, 'x') + " | " + std::string(120, 'y')),
-         {SearchStatus::WordsDoNotFit, 0, {}}},
+         SearchStatus::WordsDoNotFit},
     };
     for (const auto& [request, expected] : cases) {
         const SearchOutcome outcome = Search(request);
-        EXPECT_EQ(outcome.status, expected.status) << request.Expression;
+        EXPECT_EQ(outcome.status, expected) << request.Expression;
         EXPECT_EQ(outcome.found, 0);
-        if (!expected.message.empty()) {
-            EXPECT_EQ(outcome.message, expected.message);
-        }
-        EXPECT_FALSE(outcome.message.empty());
         EXPECT_EQ(Found(), (Ids{2, 5}));
         EXPECT_TRUE(cursor_.Filtered());
         EXPECT_EQ(cursor_.RecordCount(), 2);

@@ -306,15 +306,14 @@ TEST_F(AppSettingsTest, AStoredStyleIsTheStyleAndAMissingOneKeepsTheCurrent) {
     EXPECT_EQ(settings.display.normalFont.style, kFontStrikeOut);
 }
 
-TEST_F(AppSettingsTest, FailedSaveThrowsTheCzechMessage) {
+TEST_F(AppSettingsTest, FailedSaveThrowsSettingsNotSaved) {
     const std::string path = WriteIni("[View]\nToolBar=1\n");
     ::chmod(path.c_str(), 0444);
     try {
         SaveAppSettings(path, AppSettings{}, BuiltInWindowState(), RecentFiles{});
         FAIL() << "a read-only file was written";
     } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Nepoda\xF8ilo ulo\x9Eit soubor s konfigurac\xED \r" + path);
+        EXPECT_EQ(error.Details(), Failure(FailureCode::SettingsNotSaved, path));
     }
     EXPECT_EQ(BytesOf(path), "[View]\nToolBar=1\n");
 }

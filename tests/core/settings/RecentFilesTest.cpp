@@ -122,7 +122,7 @@ TEST_F(RecentFilesPathTest, ReadsTheStoredDirectoryOrTheFallback) {
               "[View]\nToolBar=0\n[Path]\nNewsFile=\nDataPath=/data/archiv\nSelection=/\n");
 }
 
-TEST_F(RecentFilesPathTest, FailedWriteThrowsTheCzechMessage) {
+TEST_F(RecentFilesPathTest, FailedWriteThrowsSettingsNotSaved) {
     const std::string path = PathOf("tolvaro.ini");
     WriteBytes(path, "");
     ::chmod(path.c_str(), 0444);
@@ -130,8 +130,7 @@ TEST_F(RecentFilesPathTest, FailedWriteThrowsTheCzechMessage) {
         WritePath(path, "DataPath", "/data");
         FAIL() << "a read-only file was written";
     } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Nepoda\xF8ilo ulo\x9Eit soubor s konfigurac\xED \r" + path);
+        EXPECT_EQ(error.Details(), Failure(FailureCode::SettingsNotSaved, path));
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(SideFileTest, DamagedCountsStayCheap) {
     EXPECT_TRUE(loaded.journal.empty());
 }
 
-TEST_F(SideFileTest, FailedSaveThrowsTheCzechMessage) {
+TEST_F(SideFileTest, FailedSaveThrowsSettingsNotSaved) {
     const std::string path = PathOf("konf.ini");
     WriteBytes(path, "[Find History]\nFind Count=0\n");
     ::chmod(path.c_str(), 0444);
@@ -117,8 +117,7 @@ TEST_F(SideFileTest, FailedSaveThrowsTheCzechMessage) {
         SaveSideFile(path, SideFile{{"pes"}, {}, {}});
         FAIL() << "a read-only file was written";
     } catch (const UserError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Nepoda\xF8ilo ulo\x9Eit soubor s konfigurac\xED \r" + path);
+        EXPECT_EQ(error.Details(), Failure(FailureCode::SettingsNotSaved, path));
     }
     EXPECT_EQ(BytesOf(path), "[Find History]\nFind Count=0\n");
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +32,14 @@ using testing::Subjects;
 using testing::TempDir;
 using testing::TrickySubjects;
 
-// The UserError text an operation throws, or "" when it throws nothing.
-std::string ErrorOf(const std::function<void()>& operation) {
+// The failure an operation throws, or nothing when it throws nothing.
+std::optional<Failure> ErrorOf(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const UserError& e) {
-        return e.what();
+        return e.Details();
     }
-    return "";
+    return std::nullopt;
 }
 
 // A database of another program, made without this program's code.
@@ -103,7 +104,7 @@ TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
         make(path);
         const FileSnapshot before = FileSnapshot::Of(path);
         EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
-                  Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)"))
+                  Failure(FailureCode::TableNotCreated, path))
             << name;
         EXPECT_EQ(FileSnapshot::Of(path), before) << name;
     }
@@ -113,7 +114,7 @@ TEST(MessageStoreTest, CreateInAMissingFolderSaysSo) {
     TempDir dir;
     const std::string path = dir / "missing/new.db";
     EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
-              Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)"));
+              Failure(FailureCode::FolderMissing, path));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
@@ -121,19 +122,18 @@ TEST(MessageStoreTest, OpenOfAMissingFileNamesIt) {
     TempDir dir;
     const std::string path = dir / "nowhere.db";
     EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
-              Czech("Soubor zadaného jména neexistuje!\r(") + path + ")");
-    EXPECT_EQ(ErrorOf([] { MessageStore::Open(""); }),
-              Czech("Soubor zadaného jména neexistuje!\r()"));
+              Failure(FailureCode::DatabaseMissing, path));
+    EXPECT_EQ(ErrorOf([] { MessageStore::Open(""); }), Failure(FailureCode::DatabaseMissing));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(MessageStoreTest, OpenRefusesFilesThatAreNotOursAndNeverChangesThem) {
     TempDir dir;
-    const std::string notOurs = "Soubor není databází tohoto programu.";
+    const FailureCode notOurs = FailureCode::TableForeign;
     struct Case {
         std::string name;
         std::function<void(const std::string&)> make;
-        std::string reason;
+        FailureCode reason;
     };
     const std::vector<Case> cases = {
         {"text.db", [](const std::string& p) { testing::WriteFile(p, "Hello\r\nworld\r\n"); },
@@ -159,16 +159,13 @@ TEST(MessageStoreTest, OpenRefusesFilesThatAreNotOursAndNeverChangesThem) {
              MakeStore(p, Subjects({"a"}));
              MakeForeignDb(p, "PRAGMA user_version = 99");
          },
-         "Databázi vytvořila novější verze programu."},
+         FailureCode::TableNewer},
     };
     for (const Case& c : cases) {
         const std::string path = dir / c.name;
         c.make(path);
         const FileSnapshot before = FileSnapshot::Of(path);
-        const std::string table = c.name.substr(0, c.name.size() - 3);
-        EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
-                  Czech("Nepodařilo se otevřít tabulku ") + table + "\r" + Czech(c.reason))
-            << c.name;
+        EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }), Failure(c.reason, path)) << c.name;
         EXPECT_EQ(FileSnapshot::Of(path), before) << c.name;
         EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << c.name;
     }
@@ -182,7 +179,7 @@ TEST(MessageStoreTest, OpenOfAnUnreadableFileSaysSo) {
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path);
     EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
-              Czech("Nepodařilo se otevřít tabulku locked\rSoubor nelze číst."));
+              Failure(FailureCode::TableUnreadable, path));
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(std::filesystem::last_write_time(path), modified);
 }

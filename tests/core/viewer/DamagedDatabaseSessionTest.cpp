@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "core/store/StoreTestSupport.h"
@@ -40,17 +42,19 @@ TEST(DamagedDatabaseSessionTest, ADamagedIndexIsToldAndTheOpenDatabaseStays) {
     MakeStore(good, Subjects({"x"}));
     DamageSubjectIndex(damaged);
 
-    DatabaseSession session([](const std::string&) {});
+    DatabaseSession session([](const Failure&) {});
     session.Open(good, store::SortOrder::ById);
     for (const auto order : {store::SortOrder::ById, store::SortOrder::BySubject}) {
-        std::string message;
+        std::optional<Failure> failure;
         try {
             session.Open(damaged, order);
-        } catch (const UserError& failure) {
-            message = failure.what();
+        } catch (const UserError& error) {
+            failure = error.Details();
         }
-        EXPECT_EQ(message, Czech("Nepodařilo se otevřít tabulku konf\rdatabase disk image is "
-                                 "malformed"));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->code, FailureCode::TableEngineFailure);
+        EXPECT_EQ(std::filesystem::path(failure->path).stem().string(), "konf");
+        EXPECT_EQ(failure->detail, "database disk image is malformed");
         EXPECT_EQ(session.TableName(), "dobra");
         EXPECT_EQ(session.Cursor().RecordCount(), 1);
     }

@@ -27,8 +27,8 @@ class DatabaseSessionTest : public ::testing::Test {
     std::string PathOf(const char* name) const { return (dir_ / name).string(); }
 
     fs::path dir_;
-    std::vector<std::string> reported_;
-    DatabaseSession session_{[this](const std::string& message) { reported_.push_back(message); }};
+    std::vector<Failure> reported_;
+    DatabaseSession session_{[this](const Failure& failure) { reported_.push_back(failure); }};
 };
 
 TEST_F(DatabaseSessionTest, CreateGivesTheFiveJournalLinesAndDotDbName) {
@@ -106,7 +106,7 @@ TEST_F(DatabaseSessionTest, ASideFileThatCannotBeSavedIsReportedAndTheWorkGoesOn
 
     session_.Close();
     ASSERT_EQ(reported_.size(), 1u);
-    EXPECT_NE(reported_[0].find(PathOf("a.ini")), std::string::npos);
+    EXPECT_EQ(reported_[0], Failure(FailureCode::SettingsNotSaved, PathOf("a.ini")));
     EXPECT_FALSE(session_.IsOpen());
 }
 

@@ -1,0 +1,71 @@
+#include "core/util/Failure.h"
+
+#include <ostream>
+
+namespace tolvaro {
+const char* FailureCodeName(FailureCode code) {
+    switch (code) {
+        case FailureCode::DatabaseMissing:
+            return "DatabaseMissing";
+        case FailureCode::TableUnreadable:
+            return "TableUnreadable";
+        case FailureCode::TableForeign:
+            return "TableForeign";
+        case FailureCode::TableNewer:
+            return "TableNewer";
+        case FailureCode::TableDamaged:
+            return "TableDamaged";
+        case FailureCode::TableEngineFailure:
+            return "TableEngineFailure";
+        case FailureCode::TableNotCreated:
+            return "TableNotCreated";
+        case FailureCode::FolderMissing:
+            return "FolderMissing";
+        case FailureCode::IndexNotCreated:
+            return "IndexNotCreated";
+        case FailureCode::SettingsNotSaved:
+            return "SettingsNotSaved";
+        case FailureCode::InputNotOpened:
+            return "InputNotOpened";
+        case FailureCode::InputDirMissing:
+            return "InputDirMissing";
+        case FailureCode::UnexpectedEnd:
+            return "UnexpectedEnd";
+        case FailureCode::PageEndedEarly:
+            return "PageEndedEarly";
+        case FailureCode::StoreFailed:
+            return "StoreFailed";
+        case FailureCode::NotMbox:
+            return "NotMbox";
+        case FailureCode::OtherWebArchive:
+            return "OtherWebArchive";
+        case FailureCode::NoArchivePage:
+            return "NoArchivePage";
+        case FailureCode::NotMaildir:
+            return "NotMaildir";
+        case FailureCode::AttachmentNotSaved:
+            return "AttachmentNotSaved";
+        case FailureCode::ExportNotCreated:
+            return "ExportNotCreated";
+        case FailureCode::ExportNotWritten:
+            return "ExportNotWritten";
+        case FailureCode::OrderKeysFailed:
+            return "OrderKeysFailed";
+    }
+    return "UnknownFailure";
+}
+
+std::string Describe(const Failure& failure) {
+    std::string text = FailureCodeName(failure.code);
+    if (!failure.path.empty()) text.append(": ").append(failure.path);
+    if (!failure.detail.empty()) text.append(": ").append(failure.detail);
+    if (failure.code == FailureCode::UnexpectedEnd)
+        text.append(" (line ").append(std::to_string(failure.line)).append(")");
+    return text;
+}
+
+std::ostream& operator<<(std::ostream& out, const Failure& failure) {
+    return out << Describe(failure);
+}
+
+}  // namespace tolvaro

@@ -1,0 +1,70 @@
+// What went wrong in a core operation, as data: a code and the facts the user needs to hear
+// about it. The core words nothing; each front end turns a failure into its message through
+// the message catalogue (messages/MessageCatalogue.h).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <utility>
+
+namespace tolvaro {
+
+enum class FailureCode {
+    // Databases. The Table* codes name the table by the file's path; detail is the engine's
+    // message for TableEngineFailure.
+    DatabaseMissing,     // no file under the path
+    TableUnreadable,     // the file cannot be read
+    TableForeign,        // the file is no database of this program
+    TableNewer,          // a newer version of the program made the file
+    TableDamaged,        // the file lacks the table's indexes
+    TableEngineFailure,  // the engine failed to read the table
+    TableNotCreated,     // the file exists already or the table cannot be made
+    FolderMissing,       // the directory of a new database is missing
+    IndexNotCreated,     // the new table's index cannot be made
+    // The settings file or a side file cannot be written; path is that file.
+    SettingsNotSaved,
+    // The import. path is the file or directory concerned.
+    InputNotOpened,      // the input file, a page or a message file cannot be read
+    InputDirMissing,     // the web archive's or the Maildir's root is missing
+    UnexpectedEnd,       // the input ends too early; line is the lines read
+    PageEndedEarly,      // a web-archive page ends before its body
+    StoreFailed,         // the store refused a message; detail is the engine's message
+    NotMbox,             // the file does not start as an mbox file
+    OtherWebArchive,     // the directory holds another archiver's pages
+    NoArchivePage,       // the directory holds no web-archive page at all
+    NotMaildir,          // the directory has no cur/ or new/ subdirectory
+    AttachmentNotSaved,  // an attachment's file could not be written; path is that file
+    // The export; path is the target file.
+    ExportNotCreated,
+    ExportNotWritten,
+    // The date, author and thread orders' keys cannot be computed; detail is the engine's message.
+    OrderKeysFailed,
+};
+
+struct Failure {
+    Failure() = default;
+    Failure(FailureCode code, std::string path = {}, std::string detail = {}, int64_t line = 0)
+        : code(code), path(std::move(path)), detail(std::move(detail)), line(line) {}
+
+    FailureCode code = FailureCode::DatabaseMissing;
+    // A file or directory as the file system spells it (not converted), or empty.
+    std::string path;
+    // The engine's own message, or empty.
+    std::string detail;
+    // Lines read, for UnexpectedEnd.
+    int64_t line = 0;
+
+    bool operator==(const Failure&) const = default;
+};
+
+// The code's name, for logs and test output.
+const char* FailureCodeName(FailureCode code);
+
+// The code's name and the data, in English, for logs and test output.
+std::string Describe(const Failure& failure);
+
+// Describe's text; lets tests print a failure that differs from the one expected.
+std::ostream& operator<<(std::ostream& out, const Failure& failure);
+
+}  // namespace tolvaro

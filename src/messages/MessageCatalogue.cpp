@@ -1,0 +1,130 @@
+#include "messages/MessageCatalogue.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/util/Cp1250.h"
+
+namespace tolvaro::messages {
+namespace {
+
+std::string Czech(std::string_view utf8) {
+    return cp1250::FromUtf8(utf8);
+}
+
+// The text, then the path in parentheses on a line of its own.
+std::string WithPath(std::string_view utf8, const std::string& path) {
+    return Czech(utf8) + "\r(" + Czech(path) + ")";
+}
+
+// A table is named by its file's name without the extension, as the user knows it.
+std::string TableNotOpened(const Failure& failure, std::string reason) {
+    return Czech("Nepodařilo se otevřít tabulku ") +
+           Czech(std::filesystem::path(failure.path).stem().string()) + "\r" + reason;
+}
+
+}  // namespace
+
+std::string FailureText(const Failure& failure) {
+    switch (failure.code) {
+        case FailureCode::DatabaseMissing:
+            return WithPath("Soubor zadaného jména neexistuje!", failure.path);
+        case FailureCode::TableUnreadable:
+            return TableNotOpened(failure, Czech("Soubor nelze číst."));
+        case FailureCode::TableForeign:
+            return TableNotOpened(failure, Czech("Soubor není databází tohoto programu."));
+        case FailureCode::TableNewer:
+            return TableNotOpened(failure, Czech("Databázi vytvořila novější verze programu."));
+        case FailureCode::TableDamaged:
+            return TableNotOpened(failure, Czech("Databáze je poškozená."));
+        case FailureCode::TableEngineFailure:
+            return TableNotOpened(failure, failure.detail);
+        case FailureCode::TableNotCreated:
+            return Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)");
+        case FailureCode::FolderMissing:
+            return Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)");
+        case FailureCode::IndexNotCreated:
+            return Czech("Nepodařilo se vytvořit index!");
+        case FailureCode::SettingsNotSaved:
+            return Czech("Nepodařilo uložit soubor s konfigurací \r") + Czech(failure.path);
+        case FailureCode::InputNotOpened:
+            return WithPath("Nepodařilo se otevřít soubor!", failure.path);
+        case FailureCode::InputDirMissing:
+            return WithPath("Zadaný adresář neexistuje!", failure.path);
+        case FailureCode::UnexpectedEnd:
+            return Czech("Neočekávaný konec souboru (") + std::to_string(failure.line) + ")";
+        case FailureCode::PageEndedEarly:
+            return Czech("Neočekávaný konec souboru!");
+        case FailureCode::StoreFailed:
+            return Czech("Chyba pči vkládání záznamu do databáze:\r\n") + failure.detail;
+        case FailureCode::NotMbox:
+            return WithPath(
+                "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, "
+                "který uložil poštovní program, importujte jako „Data z jednoho souboru“.",
+                failure.path);
+        case FailureCode::OtherWebArchive:
+            return WithPath(
+                "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
+                "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
+                "soubory mbox (.txt.gz) a importujte je jako poštovní schránku mbox.",
+                failure.path);
+        case FailureCode::NoArchivePage:
+            return WithPath(
+                "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
+                "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.",
+                failure.path);
+        case FailureCode::NotMaildir:
+            return WithPath("Adresář není složka Maildir: chybí v něm podadresáře cur a new.",
+                            failure.path);
+        case FailureCode::AttachmentNotSaved:
+            return Czech("Nepodařilo se uložit přílohu do souboru ") + Czech(failure.path);
+        case FailureCode::ExportNotCreated:
+            return WithPath("Nepodařilo se vytvořit soubor!", failure.path);
+        case FailureCode::ExportNotWritten:
+            return WithPath("Nepodařilo se zapsat soubor!", failure.path);
+        case FailureCode::OrderKeysFailed:
+            return Czech("Zprávy nelze seřadit.\r") + failure.detail;
+    }
+    return FailureCodeName(failure.code);
+}
+
+std::string SearchProblemText(search::SearchStatus status) {
+    switch (status) {
+        case search::SearchStatus::Ran:
+            break;
+        case search::SearchStatus::BadExpression:
+            return Czech("Špatně zapsaný výraz!");
+        case search::SearchStatus::WordTooLong:
+            return Czech("Hledané slovo je příliš dlouhé: jedno slovo smí mít nejvýše 255 znaků!");
+        case search::SearchStatus::WordsDoNotFit:
+            return Czech(
+                "Hledaná slova se do vyhledávání nevejdou: dohromady smějí mít nejvýše 200 "
+                "znaků (společný začátek slov se počítá jednou)!");
+    }
+    return {};
+}
+
+std::string FoundStatusText(int32_t found) {
+    return Czech("Bylo nalezeno ") + std::to_string(found) +
+           Czech(" příspěvků vyhovujících dotazu.");
+}
+
+std::string NoResultText() {
+    return Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
+}
+
+std::string SelectionNotSavedText() {
+    return Czech("Nepodařilo se uložit výběr");
+}
+
+std::string SelectionNotLoadedText() {
+    return Czech("Nepodařilo se načíst výběr");
+}
+
+std::string ImportSummary(const import::ImportResult& result, int64_t added) {
+    return Czech("Zpracováno zpráv: ") + std::to_string(result.final.messageCount) +
+           Czech(", uloženo nových: ") + std::to_string(added) +
+           Czech(", přeskočeno již uložených: ") + std::to_string(result.final.skippedCount);
+}
+
+}  // namespace tolvaro::messages

@@ -1,0 +1,37 @@
+// The program's Czech words for what the core reports as data: its failures, the outcome of a
+// search and the closing line of an import. The window and the command-line tool both word
+// them here, so the two tell the user the same thing. Every text is in code page 1250, as the
+// front ends take it; a path is converted from the file system's spelling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/import/ImportRun.h"
+#include "core/search/SearchRun.h"
+#include "core/util/Failure.h"
+
+namespace tolvaro::messages {
+
+// The message of a failure, as a message box or standard error shows it.
+std::string FailureText(const Failure& failure);
+
+// What to tell the user when a search did not run (any status but Ran); empty for Ran.
+std::string SearchProblemText(search::SearchStatus status);
+
+// The status bar's line after a search that found something.
+std::string FoundStatusText(int32_t found);
+
+// The box after a search that found nothing.
+std::string NoResultText();
+
+// A selection file (the found set's IDs) that could not be written or read.
+std::string SelectionNotSavedText();
+std::string SelectionNotLoadedText();
+
+// The closing line of an import: "Zpracováno zpráv: 3572, uloženo nových: 3277, přeskočeno již
+// uložených: 295". The journal's report keeps its own lines and says nothing of the skipped
+// messages.
+std::string ImportSummary(const import::ImportResult& result, int64_t added);
+
+}  // namespace tolvaro::messages

@@ -1,0 +1,128 @@
+// The catalogue's texts are the program's own messages: every code and status is pinned here
+// byte for byte, in code page 1250 as the front ends receive them.
+#include "messages/MessageCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/util/Cp1250.h"
+
+namespace tolvaro::messages {
+namespace {
+
+std::string Czech(std::string_view utf8) {
+    return cp1250::FromUtf8(utf8);
+}
+
+// A path with letters of code page 1250, as the file system spells it (UTF-8).
+const std::string kPath = "/data/žluťoučký kůň.db";
+
+struct FailureCase {
+    Failure failure;
+    const char* textUtf8;
+};
+
+TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
+    const FailureCase cases[] = {
+        {{FailureCode::DatabaseMissing, kPath},
+         "Soubor zadaného jména neexistuje!\r(/data/žluťoučký kůň.db)"},
+        {{FailureCode::TableUnreadable, kPath},
+         "Nepodařilo se otevřít tabulku žluťoučký kůň\rSoubor nelze číst."},
+        {{FailureCode::TableForeign, kPath},
+         "Nepodařilo se otevřít tabulku žluťoučký kůň\rSoubor není databází tohoto programu."},
+        {{FailureCode::TableNewer, kPath},
+         "Nepodařilo se otevřít tabulku žluťoučký kůň\rDatabázi vytvořila novější verze "
+         "programu."},
+        {{FailureCode::TableDamaged, kPath},
+         "Nepodařilo se otevřít tabulku žluťoučký kůň\rDatabáze je poškozená."},
+        {{FailureCode::TableEngineFailure, "/data/konf.db", "database disk image is malformed"},
+         "Nepodařilo se otevřít tabulku konf\rdatabase disk image is malformed"},
+        {{FailureCode::TableNotCreated, kPath},
+         "Nepodařilo se vytvořit tabulku! (možná již existuje)"},
+        {{FailureCode::FolderMissing, kPath},
+         "Nepodařilo se vytvořit tabulku! (složka neexistuje)"},
+        {{FailureCode::IndexNotCreated, kPath}, "Nepodařilo se vytvořit index!"},
+        {{FailureCode::SettingsNotSaved, "/home/jan/tolvaro.ini"},
+         "Nepodařilo uložit soubor s konfigurací \r/home/jan/tolvaro.ini"},
+        {{FailureCode::InputNotOpened, "/data/zprávy.txt"},
+         "Nepodařilo se otevřít soubor!\r(/data/zprávy.txt)"},
+        {{FailureCode::InputDirMissing, "/data/archiv/"},
+         "Zadaný adresář neexistuje!\r(/data/archiv/)"},
+        {{FailureCode::UnexpectedEnd, {}, {}, 3572}, "Neočekávaný konec souboru (3572)"},
+        {{FailureCode::PageEndedEarly}, "Neočekávaný konec souboru!"},
+        {{FailureCode::StoreFailed, {}, "database or disk is full"},
+         "Chyba pči vkládání záznamu do databáze:\r\ndatabase or disk is full"},
+        {{FailureCode::NotMbox, "/data/export.txt"},
+         "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, který "
+         "uložil poštovní program, importujte jako „Data z jednoho souboru“.\r(/data/export.txt)"},
+        {{FailureCode::OtherWebArchive, "/data/pipermail"},
+         "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc), "
+         "jehož stránky program nečte. Stáhněte z archivu konference měsíční soubory mbox "
+         "(.txt.gz) a importujte je jako poštovní schránku mbox.\r(/data/pipermail)"},
+        {{FailureCode::NoArchivePage, "/data/prázdný"},
+         "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
+         "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.\r(/data/prázdný)"},
+        {{FailureCode::NotMaildir, "/data/Maildir"},
+         "Adresář není složka Maildir: chybí v něm podadresáře cur a new.\r(/data/Maildir)"},
+        {{FailureCode::AttachmentNotSaved, "/data/přílohy/_data.bin"},
+         "Nepodařilo se uložit přílohu do souboru /data/přílohy/_data.bin"},
+        {{FailureCode::ExportNotCreated, "/data/výstup.mbox"},
+         "Nepodařilo se vytvořit soubor!\r(/data/výstup.mbox)"},
+        {{FailureCode::ExportNotWritten, "/data/výstup.mbox"},
+         "Nepodařilo se zapsat soubor!\r(/data/výstup.mbox)"},
+        {{FailureCode::OrderKeysFailed, {}, "disk I/O error"},
+         "Zprávy nelze seřadit.\rdisk I/O error"},
+    };
+    // One case for every code, in the enumeration's order.
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(FailureCode::OrderKeysFailed) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FailureCase& c = cases[i];
+        EXPECT_EQ(c.failure.code, static_cast<FailureCode>(i));
+        EXPECT_EQ(FailureText(c.failure), Czech(c.textUtf8)) << c.failure;
+    }
+}
+
+// The bytes themselves, for one text: the catalogue hands code page 1250 to the front ends.
+TEST(MessageCatalogueTest, TextsAreInCodePage1250) {
+    EXPECT_EQ(FailureText({FailureCode::SettingsNotSaved, "/a/tolvaro.ini"}),
+              "Nepoda\xF8ilo ulo\x9Eit soubor s konfigurac\xED \r/a/tolvaro.ini");
+    EXPECT_EQ(FailureText({FailureCode::DatabaseMissing, "/a/\xC5\xBE.db"}),
+              "Soubor zadan\xE9ho jm\xE9na neexistuje!\r(/a/\x9E.db)");
+}
+
+TEST(MessageCatalogueTest, SearchOutcomes) {
+    using search::SearchStatus;
+    const std::pair<SearchStatus, const char*> problems[] = {
+        {SearchStatus::Ran, ""},
+        {SearchStatus::BadExpression, "Špatně zapsaný výraz!"},
+        {SearchStatus::WordTooLong,
+         "Hledané slovo je příliš dlouhé: jedno slovo smí mít nejvýše 255 znaků!"},
+        {SearchStatus::WordsDoNotFit,
+         "Hledaná slova se do vyhledávání nevejdou: dohromady smějí mít nejvýše 200 znaků "
+         "(společný začátek slov se počítá jednou)!"},
+    };
+    for (const auto& [status, text] : problems)
+        EXPECT_EQ(SearchProblemText(status), Czech(text)) << static_cast<int>(status);
+    EXPECT_EQ(FoundStatusText(17), Czech("Bylo nalezeno 17 příspěvků vyhovujících dotazu."));
+    EXPECT_EQ(NoResultText(), Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!"));
+}
+
+TEST(MessageCatalogueTest, SelectionFiles) {
+    EXPECT_EQ(SelectionNotSavedText(), Czech("Nepodařilo se uložit výběr"));
+    EXPECT_EQ(SelectionNotLoadedText(), Czech("Nepodařilo se načíst výběr"));
+}
+
+TEST(MessageCatalogueTest, ImportSummaryCountsReadStoredAndSkipped) {
+    import::ImportResult result;
+    result.final.messageCount = 3572;
+    result.final.skippedCount = 295;
+    EXPECT_EQ(ImportSummary(result, 3277),
+              Czech("Zpracováno zpráv: 3572, uloženo nových: 3277, přeskočeno již uložených: "
+                    "295"));
+}
+
+}  // namespace
+}  // namespace tolvaro::messages
