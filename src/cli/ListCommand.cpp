@@ -3,6 +3,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/UserError.h"
 

@@ -58,7 +58,7 @@ void Search(MainWindow& window, const Query& query) {
 }
 
 std::vector<int32_t> FoundIds(MainWindow& window) {
-    return search::ValidIds(window.Search().found);
+    return window.Search().found.Ids();
 }
 
 }  // namespace
@@ -276,7 +276,7 @@ class SearchCommandTest : public QObject {
         window->Commands().acFind->trigger();
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Session().Side().findHistory.empty());
-        QCOMPARE(window->Search().found.count, 0);
+        QCOMPARE(window->Search().found.Count(), 0);
         QVERIFY(SearchFixture::CommandsOf(*window)->WaitWindow() == nullptr);
     }
 
@@ -318,7 +318,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(titleWhileMinimised,
                  WaitDialog::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
         QCOMPARE(titleWhileMinimised.left(6), QString(" 25 % "));
-        QCOMPARE(window->Search().found.count, found);
+        QCOMPARE(window->Search().found.Count(), found);
         QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
                                                      Cz(" příspěvků vyhovujících dotazu."));
         WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();

@@ -22,9 +22,7 @@ std::vector<TestMessage> TenMessages() {
 }
 
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    search::TDarray& found = window.Search().found;
-    search::ClearIDs(found);
-    for (int32_t id : ids) search::AddNewID(found, id);
+    window.Search().found = search::FoundSet(ids);
     window.ShowFoundView(true);
     window.UpdateCommands();
 }
@@ -134,7 +132,7 @@ class SelectionCommandsTest : public QObject {
         };
         window->Commands().acSaveFilter->trigger();
         QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se uložit výběr")});
-        QCOMPARE(window->Search().found.count, 2);
+        QCOMPARE(window->Search().found.Count(), 2);
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
 
         f.messages.clear();
@@ -153,7 +151,7 @@ class SelectionCommandsTest : public QObject {
         ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
         window->Commands().acSaveFilter->trigger();
         window->Commands().acLoadFilter->trigger();
-        QCOMPARE(window->Search().found.count, 2);
+        QCOMPARE(window->Search().found.Count(), 2);
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
         QVERIFY(QDir(f.dir.path()).entryList({"*.sel"}, QDir::Files).isEmpty());
         QCOMPARE(settings::ReadPath(f.SettingsFile(), "Selection", "none"), std::string("none"));

@@ -39,7 +39,7 @@ void SearchCommands::acFindExecute() {
     viewer::DatabaseSession& session = window_.Session();
     if (!session.IsOpen()) return;
     fFind_->SetHistory(session.Side().findHistory);
-    fFind_->SetFoundSetAvailable(window_.Search().found.count > 0);
+    fFind_->SetFoundSetAvailable(!window_.Search().found.Empty());
     // The box and the settings dialog show one setting; the message pane follows it too.
     settings::AppSettings& settings = window_.Settings();
     fFind_->IgnoreDiacritics()->setChecked(settings.ignoreDiacritics);

@@ -31,7 +31,7 @@ void SearchCommands::acSaveFilterExecute() {
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
-    if (!search::WriteSelectionFile(path, search::ValidIds(window_.Search().found)))
+    if (!search::WriteSelectionFile(path, window_.Search().found.Ids()))
         ShowPlainMessage(&window_, Cz("Nepodařilo se uložit výběr"));
 }
 

@@ -439,7 +439,7 @@ void MainWindow::ConnectCommands() {
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_.IsOpen();
-    const bool found = open && search_->found.count > 0;
+    const bool found = open && !search_->found.Empty();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum, c.acLoadFilter, c.acSortID,
@@ -571,7 +571,7 @@ void MainWindow::ShowStatusText(const QString& text) {
 int MainWindow::ShowRowCount() {
     int count = 0;
     if (FoundViewShown())
-        count = search_->found.count;
+        count = search_->found.Count();
     else if (session_.IsOpen() && session_.Cursor().IsOpen())
         count = session_.Cursor().RecordCount();
     statusPanels_[3]->setText(QString::number(count));
