@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTest>
 
 #include "SearchFixture.h"
@@ -294,30 +295,44 @@ class SearchCommandTest : public QObject {
         std::vector<TestMessage> many(200, TestMessage{"Zprava", "kočka\r\n"});
         auto window = f.NewWindow(f.DatabaseWith(many));
 
+        // The run waits at its reports of 50 and 100 records until the window has shown each
+        // and the test has acted on it, so Stop is taken exactly at the report of 100.
+        QSemaphore looked;
+        searchProgressGate = [&looked](const search::SearchProgress& progress) {
+            if (progress.processed == 50 || progress.processed == 100) looked.acquire();
+        };
         QString titleWhileMinimised;
         QString totalShown;
         int barShown = -1;
+        QString seen;
         Watch([&] {
             WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
             if (!wait) return false;
             const QString processed = wait->Processed()->text();
-            if (processed == "50" && !wait->isMinimized()) wait->showMinimized();
-            if (processed != "100") return false;
+            if (processed == seen || (processed != "50" && processed != "100")) return false;
+            seen = processed;
+            if (processed == "50") {
+                wait->showMinimized();
+                looked.release();
+                return false;
+            }
             titleWhileMinimised = wait->windowTitle();
             totalShown = wait->Total()->text();
             barShown = wait->Bar()->value();
             if (action == "stop") wait->StopButton()->click();
             if (action == "escape") QTest::keyClick(wait, Qt::Key_Escape);
             if (action == "close") wait->close();
+            looked.release();
             return true;
         });
         Search(*window, {Cz("kočka")});
+        searchProgressGate = nullptr;
 
         QCOMPARE(totalShown, QString("200"));
         QCOMPARE(barShown, 50);
         QCOMPARE(titleWhileMinimised,
-                 WaitDialog::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
-        QCOMPARE(titleWhileMinimised.left(6), QString(" 25 % "));
+                 WaitDialog::MinimizedTitle(50, QGuiApplication::applicationDisplayName()));
+        QCOMPARE(titleWhileMinimised.left(6), QString(" 50 % "));
         QCOMPARE(window->Search().found.Count(), found);
         QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
                                                      Cz(" příspěvků vyhovujících dotazu."));

@@ -25,7 +25,7 @@ QString WithSelectionExtension(const QString& path) {
     return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".sel");
 }
 
-void SearchCommands::acSaveFilterExecute() {
+void SearchCommands::SaveSelection() {
     const QString chosen = ActiveFileChooser()(
         &window_, {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
     if (chosen.isEmpty()) return;
@@ -35,7 +35,7 @@ void SearchCommands::acSaveFilterExecute() {
         ShowPlainMessage(&window_, Cz("Nepodařilo se uložit výběr"));
 }
 
-void SearchCommands::acLoadFilterExecute() {
+void SearchCommands::LoadSelection() {
     const QString chosen = ActiveFileChooser()(
         &window_, {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;
