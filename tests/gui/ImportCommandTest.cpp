@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -304,6 +305,14 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         const size_t journalBefore = window->Session().Side().journal.size();
 
+        // The run waits at the first update that shows a message until the test has acted on
+        // it, so Stop comes exactly after that message.
+        QSemaphore looked;
+        bool held = false;
+        importProgressGate = [&looked, &held](const import::ImportProgress& progress) {
+            if (progress.messageCount == 0 || std::exchange(held, true)) return;
+            looked.acquire();
+        };
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
@@ -317,15 +326,18 @@ class ImportCommandTest : public QObject {
                 shownAtStop = dialog.MailValue()->text();
                 if (byCloseBox) {
                     dialog.close();
+                    looked.release();
                     QVERIFY(dialog.isVisible());
                     return;
                 }
                 QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
+                looked.release();
                 // The button already says OK but waits for the message in progress.
                 QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
                 QVERIFY(!dialog.StopButton()->isEnabled());
             });
         window->Commands().acAddFile->trigger();
+        importProgressGate = nullptr;
 
         QCOMPARE(ended, !byCloseBox);
         // The message being read when Stop came was finished and stored; no other was begun.

@@ -1,6 +1,5 @@
 #include "gui/import/AddFileDialog.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,10 +13,14 @@
 #include "core/settings/SideFile.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
+
+std::function<void(const import::ImportProgress&)> importProgressGate;
+
 namespace {
 
 QLabel* BoldLabel(const QString& text, const char* name) {
@@ -28,6 +31,14 @@ QLabel* BoldLabel(const QString& text, const char* name) {
     label->setFont(bold);
     label->setMinimumWidth(80);
     return label;
+}
+
+// A run that never started, or whose thread ended in an error: the failure is shown on its own.
+import::ImportResult FailedRun(const std::string& input) {
+    import::ImportResult result;
+    result.exit = import::ImportExit::Failed;
+    result.inputName = input;
+    return result;
 }
 
 QLabel* PlainLabel(const QString& text, const char* name) {
@@ -148,20 +159,47 @@ void AddFileDialog::RunImport() {
     btStop_->setFocus();
     running_ = true;
 
+    // The run works on a thread of its own, through a connection of its own to the file; the
+    // window's connection stays on this thread. The counters come back as queued calls.
     import::ImportCallbacks callbacks;
     callbacks.progress = [this](const import::ImportProgress& progress) {
-        return ShowProgress(progress);
+        return ReportProgress(progress);
     };
-    callbacks.warning = [this](const std::string& message) { ShowError(this, message); };
-    {
-        store::MessageWriter writer(session_.Store());
-        result_ = import::RunImport(request_, settings_, writer, callbacks);
+    callbacks.warning = [this](const std::string& message) {
+        // The run waits while the user reads the box, as it always has.
+        QMetaObject::invokeMethod(
+            this, [this, message] { ShowError(this, message); }, Qt::BlockingQueuedConnection);
+    };
+    try {
+        run_.emplace(request_, settings_, session_.DatabasePath(), callbacks, [this] {
+            QMetaObject::invokeMethod(this, &AddFileDialog::RunEnded, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& failure) {
+        ShowError(this, ExceptionMessage(failure));
+        result_ = FailedRun(request_.inputName);
+        running_ = false;
+        anPos_->Stop();
+        SwitchToOk();
     }
+}
+
+void AddFileDialog::RunEnded() {
+    const bool shareKnown = request_.kind != import::InputKind::WebArchive;
+    std::optional<QString> failure;
+    try {
+        result_ = run_->Result();
+    } catch (const std::exception& error) {
+        failure = ExceptionMessage(error);
+        result_ = FailedRun(request_.inputName);
+    }
+    run_.reset();
     running_ = false;
 
     if (lastProgress_) ShowCounters(*lastProgress_);
     if (shareKnown) pbPos_->setValue(result_->final.percent);
-    if (result_->exit == import::ImportExit::Failed)
+    if (failure)
+        ShowError(this, *failure);
+    else if (result_->exit == import::ImportExit::Failed)
         ShowFailure(*result_);
     else
         ShowSummary(*result_);
@@ -170,17 +208,18 @@ void AddFileDialog::RunImport() {
     if (closeWhenEnded_) QDialog::reject();
 }
 
-// Updates come every message or two; painting each would cost more than the import itself, so
-// the dialog is painted and the Stop button heard a few dozen times a second, and the last
-// update is shown when the run ends. The counters change only through updates: a run shorter
-// than 51 ticks leaves them at "0".
-bool AddFileDialog::ShowProgress(const import::ImportProgress& progress) {
+// On the run's thread. Updates come every message or two; painting each would cost more than
+// the import itself, so the counters are sent a few dozen times a second, and the last update
+// is shown when the run ends. The counters change only through updates: a run shorter than 51
+// ticks leaves them at "0".
+bool AddFileDialog::ReportProgress(const import::ImportProgress& progress) {
     constexpr qint64 kRepaintMs = 40;
     lastProgress_ = progress;
     if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
     shownAt_.start();
-    ShowCounters(progress);
-    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(
+        this, [this, progress] { ShowCounters(progress); }, Qt::QueuedConnection);
+    if (importProgressGate) importProgressGate(progress);
     return stopFlag_;
 }
 

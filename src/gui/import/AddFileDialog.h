@@ -1,15 +1,18 @@
 // AddFileDialog, "Načítám data...": the progress dialog of one import. Shown modally, it starts the
-// run as soon as it is on screen, shows the counters every 51 ticks and offers Stop; when the
-// run has ended its button says OK, and OK writes the import's report into the database
-// journal and closes the dialog. The title-bar close box closes it without a report.
+// run on a worker thread as soon as it is on screen, shows the counters every 51 ticks and offers
+// Stop; when the run has ended its button says OK, and OK writes the import's report into the
+// database journal and closes the dialog. The title-bar close box closes it without a report.
 #pragma once
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
+#include "core/import/ImportThread.h"
 #include "core/settings/AppSettings.h"
 #include "core/viewer/DatabaseSession.h"
 
@@ -57,7 +60,8 @@ class AddFileDialog : public QDialog {
     void BuildControls();
     void FormActivate();
     void RunImport();
-    bool ShowProgress(const import::ImportProgress& progress);
+    bool ReportProgress(const import::ImportProgress& progress);
+    void RunEnded();
     void ShowCounters(const import::ImportProgress& progress);
     void ShowFailure(const import::ImportResult& result);
     void ShowSummary(const import::ImportResult& result);
@@ -71,14 +75,18 @@ class AddFileDialog : public QDialog {
 
     bool activated_ = false;
     bool running_ = false;
-    bool stopFlag_ = false;
+    // Set here, read by the run's thread at every update.
+    std::atomic<bool> stopFlag_{false};
     // The button's two modes: Stop while the run goes on, OK once it has been asked to end.
     bool okMode_ = false;
     bool closeWhenEnded_ = false;
     std::optional<import::ImportBaseline> baseline_;
     std::optional<import::ImportResult> result_;
+    // Written by the run's thread; read here once the run has been waited for.
     std::optional<import::ImportProgress> lastProgress_;
+    // The run's thread's own: when it last sent the counters.
     QElapsedTimer shownAt_;
+    std::optional<import::ImportThread> run_;
 
     QLabel* lFile_;
     QLabel* llLine_;
@@ -92,5 +100,10 @@ class AddFileDialog : public QDialog {
     QLineEdit* edComment_;
     QPushButton* btStop_;
 };
+
+// When set, called on the import's thread after each update it sends to the dialog and before
+// Stop is looked at, so that a test can hold the run at an exact update. The program never sets
+// it.
+extern std::function<void(const import::ImportProgress&)> importProgressGate;
 
 }  // namespace tolvaro::gui

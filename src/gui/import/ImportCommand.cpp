@@ -169,10 +169,8 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog fAddFile(window_.Session(), window_.Settings(), request, &window_);
-        window_.DetachView();
-        fAddFile.exec();
-        window_.AttachView();
+        AddFileDialog progress(window_.Session(), window_.Settings(), request, &window_);
+        progress.exec();
     }
     window_.OpenTable();
 }
