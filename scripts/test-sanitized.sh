@@ -3,8 +3,7 @@
 # UndefinedBehaviorSanitizer into build-asan/ (configured once, benchmarks left out) and runs it.
 # The first report of either sanitizer, a leak included, fails the test that made it. Then the
 # core tests of the code that runs threads (the search and the import on their workers, the
-# import's mail parsing) under
-# ThreadSanitizer, in build-tsan/.
+# import's mail parsing) under ThreadSanitizer, in build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

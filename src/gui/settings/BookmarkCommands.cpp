@@ -1,5 +1,8 @@
 #include "gui/settings/BookmarkCommands.h"
 
+#include <algorithm>
+#include <span>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -70,13 +73,11 @@ void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
     store::TableCursor& cursor = window_.Session().Cursor();
     if (window_.Session().IsOpen() && cursor.IsOpen()) {
-        // Find-nearest moves the cursor even when the message is not there; the view waits
-        // until the cursor stands where it stays.
-        const int32_t before = cursor.RecNo();
-        window_.DetachView();
-        found = cursor.FindNearest(id) && cursor.CurrentId() == id;
-        if (!found && before >= 0) cursor.MoveTo(before);
-        window_.AttachView();
+        // The message is looked for among the listed ones; the cursor moves only to it.
+        const std::span<const int32_t> listed = cursor.ListedIds();
+        const auto at = std::find(listed.begin(), listed.end(), id);
+        found = at != listed.end();
+        if (found) cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
     }
     if (!found) ShowPlainMessage(&window_, Cz("Záložka nebyla nalezena!"));
     window_.UpdateCommands();

@@ -603,7 +603,6 @@ void MainWindow::OpenDatabase(const std::string& path) {
         UpdateCommands();
         return;
     }
-    AttachView();
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
@@ -657,7 +656,6 @@ void MainWindow::CreateDatabase(const std::string& path) {
         CloseDatabase();
         return;
     }
-    AttachView();
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
@@ -747,17 +745,6 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-void MainWindow::DetachView() {
-    viewAttached_ = false;
-}
-
-void MainWindow::AttachView() {
-    viewAttached_ = true;
-    SyncGridToCursor();
-    RefreshInfoPanel();
-    RestartDisplayTimer();
-}
-
 bool MainWindow::FoundViewShown() const {
     return commands_.acShowFound->isChecked();
 }
@@ -772,7 +759,6 @@ void MainWindow::ShowFoundView(bool on) {
 }
 
 void MainWindow::CurrentRowChanged() {
-    if (!viewAttached_) return;
     SyncGridToCursor();
     RefreshInfoPanel();
     RestartDisplayTimer();
@@ -786,7 +772,7 @@ void MainWindow::GridRowSelected(const QModelIndex& current) {
 
 void MainWindow::SyncGridToCursor() {
     const store::TableCursor& cursor = session_.Cursor();
-    if (!viewAttached_ || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
     const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
