@@ -155,6 +155,8 @@ void MainWindow::BuildWindow() {
     grid_->setObjectName("grMain");
     model_ = new MessageGridModel(session_.Cursor(), this);
     grid_->setModel(model_);
+    connect(model_, &MessageGridModel::readFailed, this,
+            [this](const QString& message) { ShowError(this, message); });
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -790,7 +792,14 @@ void MainWindow::RefreshInfoPanel() {
         for (QLabel* value : infoValues_) value->clear();
         return;
     }
-    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    store::MessageRecord row;
+    try {
+        row = cursor.RowAt(cursor.RecNo());
+    } catch (const store::EngineError& failure) {
+        for (QLabel* value : infoValues_) value->clear();
+        ShowError(this, QString::fromUtf8(failure.what()));
+        return;
+    }
     infoValues_[0]->setText(ToQt(row.subject));
     infoValues_[1]->setText(ToQt(row.autor));
     infoValues_[2]->setText(ToQt(row.datum));
@@ -806,7 +815,14 @@ void MainWindow::ShowMail() {
     if (!showEnabled_ || !session_.IsOpen() || !session_.Cursor().IsOpen()) return;
     displayTimer_->stop();
     store::TableCursor& cursor = session_.Cursor();
-    const std::string mail = cursor.RecNo() >= 0 ? cursor.Current().mail : std::string();
+    std::string mail;
+    try {
+        if (cursor.RecNo() >= 0) mail = cursor.Current().mail;
+    } catch (const store::EngineError& failure) {
+        // Called from the display timer: the failure is told here and the pane left as it is.
+        ShowError(this, QString::fromUtf8(failure.what()));
+        return;
+    }
     const QPalette palette = pane_->palette();
     const DisplayStyle style{CharFormatOf(appSettings_.normalFont, palette),
                              CharFormatOf(appSettings_.quoteFont, palette),
