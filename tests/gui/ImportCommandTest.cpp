@@ -205,7 +205,7 @@ class ImportCommandTest : public QObject {
                chosen.isEmpty() ? chosen : PathIn(chosen));
 
         AddFileAnswer answer([](AddFileDialog& dialog) { dialog.reject(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(!answer.shown);
         QVERIFY(fixture_->messages.isEmpty());
@@ -244,7 +244,7 @@ class ImportCommandTest : public QObject {
             dialog.Comment()->insert(Cz("Březnová pošta"));
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QVERIFY(fixture_->messages.isEmpty());
@@ -270,7 +270,7 @@ class ImportCommandTest : public QObject {
 
         // The next choice starts where the file was found.
         AddFileAnswer again([](AddFileDialog& dialog) { dialog.reject(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
         QCOMPARE(fileRequests_.back().directory, PathIn("posta"));
         QCOMPARE(Subjects(*window).size(), 3);
     }
@@ -282,7 +282,7 @@ class ImportCommandTest : public QObject {
         const auto journal = window->Session().Side().journal;
 
         AddFileAnswer answer([](AddFileDialog& dialog) { dialog.close(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(window->Session().Side().journal, journal);
@@ -336,7 +336,7 @@ class ImportCommandTest : public QObject {
                 QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
                 QVERIFY(!dialog.StopButton()->isEnabled());
             });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
         importProgressGate = nullptr;
 
         QCOMPARE(ended, !byCloseBox);
@@ -395,7 +395,7 @@ class ImportCommandTest : public QObject {
             QVERIFY(dialog.isVisible());
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window).size(), stored);
@@ -450,7 +450,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), QStringList{"Stary"});
@@ -486,7 +486,7 @@ class ImportCommandTest : public QObject {
         };
 
         AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         const bool asked = attachDir == "chybi";
         QCOMPARE(questions.size(), asked ? 1 : 0);
@@ -531,7 +531,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy", "Treti"}));
@@ -543,7 +543,7 @@ class ImportCommandTest : public QObject {
             offeredArchive = dialog.KindItem(1)->isChecked();
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
         QVERIFY(offeredArchive);
     }
 
@@ -579,7 +579,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy"}));
@@ -682,7 +682,7 @@ class ImportCommandTest : public QObject {
         QCOMPARE(dialog.MailCaption()->text(), Cz("Zpráva:"));
         QCOMPARE(dialog.MailValue()->text(), QString("0"));
         QCOMPARE(dialog.Bar()->value(), 0);
-        QCOMPARE(dialog.findChild<QLabel*>("lComment")->text(),
+        QCOMPARE(dialog.findChild<QLabel*>("commentCaption")->text(),
                  Cz("Komentář k přidávaným záznamům:"));
         QVERIFY(dialog.Comment()->text().isEmpty());
         QCOMPARE(dialog.StopButton()->text(), QString("Stop"));

@@ -55,7 +55,7 @@ void AnswerFind(const Query& query) {
 
 void Search(MainWindow& window, const Query& query) {
     AnswerFind(query);
-    window.Commands().acFind->trigger();
+    window.Commands().find->trigger();
 }
 
 std::vector<int32_t> FoundIds(MainWindow& window) {
@@ -104,7 +104,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(window->StatusPanel(1)->text(),
                  Cz("Bylo nalezeno ") + count + Cz(" příspěvků vyhovujících dotazu."));
         QCOMPARE(window->RowCount(), int32_t(ids.size()));
-        QVERIFY(window->Commands().acShowFound->isChecked());
+        QVERIFY(window->Commands().showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), int(ids.size()));
         QCOMPARE(window->StatusPanel(3)->text(), count);
 
@@ -127,7 +127,7 @@ class SearchCommandTest : public QObject {
             dialog.IgnoreDiacritics()->click();
             dialog.OkButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
         QVERIFY(window->Settings().ignoreDiacritics);
 
@@ -138,7 +138,7 @@ class SearchCommandTest : public QObject {
             dialog.FindWord()->setEditText(Cz("ŽIVOT"));
             dialog.OkButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QVERIFY(keptTicked);
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
         window->close();
@@ -172,21 +172,21 @@ class SearchCommandTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         const CommandSet& c = window->Commands();
-        QVERIFY(!c.acShowAll->isEnabled());
-        QVERIFY(!c.acShowFound->isEnabled());
+        QVERIFY(!c.showAll->isEnabled());
+        QVERIFY(!c.showFound->isEnabled());
         Search(*window, {Cz("kočka & !pes")});
-        QVERIFY(c.acShowAll->isEnabled());
-        QVERIFY(c.acShowFound->isEnabled());
+        QVERIFY(c.showAll->isEnabled());
+        QVERIFY(c.showFound->isEnabled());
 
-        c.acShowAll->trigger();
-        QVERIFY(c.acShowAll->isChecked());
-        QVERIFY(!c.acShowFound->isChecked());
+        c.showAll->trigger();
+        QVERIFY(c.showAll->isChecked());
+        QVERIFY(!c.showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 4);
         QCOMPARE(window->StatusPanel(3)->text(), QString("4"));
 
-        c.acShowFound->trigger();
-        QVERIFY(c.acShowFound->isChecked());
-        QVERIFY(!c.acShowAll->isChecked());
+        c.showFound->trigger();
+        QVERIFY(c.showFound->isChecked());
+        QVERIFY(!c.showAll->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
         QCOMPARE(window->StatusPanel(3)->text(), QString("2"));
     }
@@ -209,11 +209,11 @@ class SearchCommandTest : public QObject {
         // Within the found messages, a query that fits none leaves an empty found view.
         Search(*window, {"nic", false, QString(), "0", 1});
         QCOMPARE(f.messages, QStringList{Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!")});
-        QVERIFY(c.acShowFound->isChecked());
+        QVERIFY(c.showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 0);
-        QVERIFY(!c.acShowAll->isEnabled());
-        QVERIFY(!c.acShowFound->isEnabled());
-        QVERIFY(!c.acSaveFilter->isEnabled());
+        QVERIFY(!c.showAll->isEnabled());
+        QVERIFY(!c.showFound->isEnabled());
+        QVERIFY(!c.saveSelection->isEnabled());
 
         // A search over all messages brings the grid back.
         Search(*window, {"nic"});
@@ -261,7 +261,7 @@ class SearchCommandTest : public QObject {
         QList<int> shownKinds;
         for (MessageKind kind : f.kinds) shownKinds << int(kind);
         QCOMPARE(shownKinds, kinds);
-        QCOMPARE(window->Commands().acShowFound->isChecked(), foundViewStays);
+        QCOMPARE(window->Commands().showFound->isChecked(), foundViewStays);
         QCOMPARE(window->Grid()->model()->rowCount(), foundViewStays ? 2 : 4);
         QCOMPARE(window->StatusPanel(1)->text(), status);
         QVERIFY(window->isVisible());
@@ -274,7 +274,7 @@ class SearchCommandTest : public QObject {
             dialog.FindWord()->setEditText("nic");
             dialog.CancelButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Session().Side().findHistory.empty());
         QCOMPARE(window->Search().found.Count(), 0);

@@ -37,16 +37,16 @@ class AddFileDialog : public QDialog {
     // How the run ended; empty until it has.
     const std::optional<import::ImportResult>& Result() const { return result_; }
 
-    QLabel* FileLabel() const { return lFile_; }
-    QLabel* LineCaption() const { return llLine_; }
-    QLabel* LineValue() const { return lLine_; }
-    QLabel* MailCaption() const { return llMail_; }
-    QLabel* MailValue() const { return lMail_; }
-    QLabel* ResultLabel() const { return lResult_; }
-    CopyAnimation* Animation() const { return anPos_; }
-    QProgressBar* Bar() const { return pbPos_; }
-    QLineEdit* Comment() const { return edComment_; }
-    QPushButton* StopButton() const { return btStop_; }
+    QLabel* FileLabel() const { return input_; }
+    QLabel* LineCaption() const { return lineCaption_; }
+    QLabel* LineValue() const { return lineValue_; }
+    QLabel* MailCaption() const { return mailCaption_; }
+    QLabel* MailValue() const { return mailValue_; }
+    QLabel* ResultLabel() const { return summary_; }
+    CopyAnimation* Animation() const { return animation_; }
+    QProgressBar* Bar() const { return bar_; }
+    QLineEdit* Comment() const { return comment_; }
+    QPushButton* StopButton() const { return button_; }
 
     // The close box: during a run it asks the run to stop and closes the dialog when the run
     // has ended; afterwards it closes at once. Either way no report is written.
@@ -58,7 +58,7 @@ class AddFileDialog : public QDialog {
 
   private:
     void BuildControls();
-    void FormActivate();
+    void StartRun();
     void RunImport();
     bool ReportProgress(const import::ImportProgress& progress);
     void RunEnded();
@@ -66,7 +66,7 @@ class AddFileDialog : public QDialog {
     void ShowFailure(const import::ImportResult& result);
     void ShowSummary(const import::ImportResult& result);
     void SwitchToOk();
-    void btStopClick();
+    void PressButton();
     void WriteReport();
 
     viewer::DatabaseSession& session_;
@@ -88,17 +88,17 @@ class AddFileDialog : public QDialog {
     QElapsedTimer shownAt_;
     std::optional<import::ImportThread> run_;
 
-    QLabel* lFile_;
-    QLabel* llLine_;
-    QLabel* lLine_;
-    QLabel* llMail_;
-    QLabel* lMail_;
-    QLabel* lResult_;
-    CopyAnimation* anPos_;
-    QProgressBar* pbPos_;
-    QLabel* lComment_;
-    QLineEdit* edComment_;
-    QPushButton* btStop_;
+    QLabel* input_;
+    QLabel* lineCaption_;
+    QLabel* lineValue_;
+    QLabel* mailCaption_;
+    QLabel* mailValue_;
+    QLabel* summary_;
+    CopyAnimation* animation_;
+    QProgressBar* bar_;
+    QLabel* commentCaption_;
+    QLineEdit* comment_;
+    QPushButton* button_;
 };
 
 // When set, called on the import's thread after each update it sends to the dialog and before

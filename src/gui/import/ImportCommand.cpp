@@ -63,9 +63,9 @@ QString DraggedPath(const QMimeData* data) {
 }  // namespace
 
 ImportCommand::ImportCommand(MainWindow& window)
-    : QObject(&window), window_(window), fGetKindOfFile_(new KindDialog(&window)) {
-    connect(window.Commands().acAddFile, &QAction::triggered, this, [this] {
-        acAddFileExecute();
+    : QObject(&window), window_(window), kindDialog_(new KindDialog(&window)) {
+    connect(window.Commands().addData, &QAction::triggered, this, [this] {
+        AddData();
         window_.UpdateCommands();
     });
     window.setAcceptDrops(true);
@@ -94,9 +94,9 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void ImportCommand::acAddFileExecute() {
+void ImportCommand::AddData() {
     if (!window_.Session().IsOpen()) return;
-    const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
+    const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const std::optional<std::string> input =
         ReadsOneFile(*kind) ? ChooseMailboxFile(*kind) : ChooseArchiveDirectory();
@@ -134,8 +134,8 @@ std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
 
 void ImportCommand::ImportInput(const std::string& path) {
     if (!window_.Session().IsOpen() && !OpenTargetDatabase()) return;
-    fGetKindOfFile_->SetKind(import::RecognizeInputKind(path));
-    const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
+    kindDialog_->SetKind(import::RecognizeInputKind(path));
+    const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const import::ImportRequest probe{*kind, path, {}};
     if (!InputExists(probe)) {

@@ -40,11 +40,11 @@ SearchCommands::SearchCommands(MainWindow& window)
             window_.UpdateCommands();
         });
     };
-    on(c.acFind, &SearchCommands::SearchTable);
-    on(c.acFindInText, &SearchCommands::EditFindWords);
-    on(c.acFindNextInText, &SearchCommands::FindNextWord);
-    on(c.acSaveFilter, &SearchCommands::SaveSelection);
-    on(c.acLoadFilter, &SearchCommands::LoadSelection);
+    on(c.find, &SearchCommands::SearchTable);
+    on(c.findInText, &SearchCommands::EditFindWords);
+    on(c.findNextInText, &SearchCommands::FindNextWord);
+    on(c.saveSelection, &SearchCommands::SaveSelection);
+    on(c.loadSelection, &SearchCommands::LoadSelection);
 }
 
 SearchCommands::~SearchCommands() = default;

@@ -31,11 +31,11 @@ QString CaptionOf(const std::string& name) {
 
 BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
     const CommandSet& c = window.Commands();
-    connect(c.acAddBookmark, &QAction::triggered, this, [this] {
+    connect(c.addBookmark, &QAction::triggered, this, [this] {
         AddCurrentMessage();
         window_.UpdateCommands();
     });
-    connect(c.acBookmarkSetting, &QAction::triggered, this, [this] {
+    connect(c.editBookmarks, &QAction::triggered, this, [this] {
         EditBookmarks();
         window_.UpdateCommands();
     });
@@ -115,7 +115,7 @@ void BookmarkCommands::RebuildMenu() {
 void BookmarkCommands::AddMenuEntries(QMenu* menu,
                                       const std::vector<settings::BookmarkEntry>& entries) {
     for (const settings::BookmarkEntry& entry : entries) {
-        const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("acBookmarks");
+        const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("bookmarks");
         if (!entry.children.empty()) {
             auto* folder = new QMenu(CaptionOf(entry.name), menu);
             folder->setObjectName("miBookFolder");

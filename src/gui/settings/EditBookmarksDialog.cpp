@@ -174,7 +174,7 @@ void EditBookmarksDialog::BuildActions() {
     acLeft = action("acLeft", "Doleva", {}, &EditBookmarksDialog::MoveLeft);
     acUp = action("acUp", "&Nahoru", {}, &EditBookmarksDialog::MoveUp);
     acDown = action("acDown", "&Dolů", {}, &EditBookmarksDialog::MoveDown);
-    acbNewFolder->setIcon(CommandIcon("acBookmarks"));
+    acbNewFolder->setIcon(CommandIcon("bookmarks"));
 
     pmEdBook_ = new QMenu(this);
     pmEdBook_->setObjectName("pmEdBook");
@@ -226,7 +226,7 @@ void EditBookmarksDialog::AddItems(const std::vector<settings::BookmarkNode>& no
                                    QTreeWidgetItem* parent) {
     for (const settings::BookmarkNode& node : nodes) {
         auto* item = new QTreeWidgetItem({ToQt(node.label)});
-        item->setIcon(0, node.folder ? CommandIcon("acBookmarks") : BookmarkIcon());
+        item->setIcon(0, node.folder ? CommandIcon("bookmarks") : BookmarkIcon());
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         BookmarkTreeWidget::MarkItem(item, node.folder);
         if (parent)
