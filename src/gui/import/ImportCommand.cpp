@@ -65,7 +65,7 @@ QString DraggedPath(const QMimeData* data) {
 ImportCommand::ImportCommand(MainWindow& window)
     : QObject(&window), window_(window), kindDialog_(new KindDialog(&window)) {
     connect(window.Commands().addData, &QAction::triggered, this, [this] {
-        AddData();
+        ShowFailuresOf(&window_, [this] { AddData(); });
         window_.UpdateCommands();
     });
     window.setAcceptDrops(true);
@@ -85,10 +85,12 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
     drop->acceptProposedAction();
     // The file manager waits for the drop to end, so the import starts after it.
     QTimer::singleShot(0, this, [this, path] {
-        if (import::IsDatabaseFile(path))
-            window_.OpenDatabase(path);
-        else
-            ImportInput(path);
+        ShowFailuresOf(&window_, [this, &path] {
+            if (import::IsDatabaseFile(path))
+                window_.OpenDatabase(path);
+            else
+                ImportInput(path);
+        });
         window_.UpdateCommands();
     });
     return true;

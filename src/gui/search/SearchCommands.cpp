@@ -31,12 +31,7 @@ SearchCommands::SearchCommands(MainWindow& window)
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (SearchCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            // What a handler could not finish is told here; nothing leaves the slot.
-            try {
-                (this->*handler)();
-            } catch (const std::exception& failure) {
-                ShowError(&window_, ExceptionMessage(failure));
-            }
+            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
             window_.UpdateCommands();
         });
     };

@@ -32,11 +32,11 @@ QString CaptionOf(const std::string& name) {
 BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
     const CommandSet& c = window.Commands();
     connect(c.addBookmark, &QAction::triggered, this, [this] {
-        AddCurrentMessage();
+        ShowFailuresOf(&window_, [this] { AddCurrentMessage(); });
         window_.UpdateCommands();
     });
     connect(c.editBookmarks, &QAction::triggered, this, [this] {
-        EditBookmarks();
+        ShowFailuresOf(&window_, [this] { EditBookmarks(); });
         window_.UpdateCommands();
     });
     connect(&window, &MainWindow::DatabaseChanged, this, [this] { LoadFromSideFile(); });
@@ -128,7 +128,8 @@ void BookmarkCommands::AddMenuEntries(QMenu* menu,
         bookmark->setObjectName("miBook");
         bookmark->setData(entry.id);
         const int32_t id = entry.id;
-        connect(bookmark, &QAction::triggered, this, [this, id] { FollowBookmark(id); });
+        connect(bookmark, &QAction::triggered, this,
+                [this, id] { ShowFailuresOf(&window_, [this, id] { FollowBookmark(id); }); });
         menu->addAction(bookmark);
     }
 }

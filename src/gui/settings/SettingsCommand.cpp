@@ -1,6 +1,7 @@
 #include "gui/settings/SettingsCommand.h"
 
 #include "gui/settings/SettingsDialog.h"
+#include "gui/util/MessageBoxes.h"
 #include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
@@ -11,7 +12,7 @@ SettingsCommand::SettingsCommand(MainWindow& window)
       fSettings_(new SettingsDialog(
           window.Settings(), [&window] { window.Session().Side().findHistory.clear(); }, &window)) {
     connect(window.Commands().settings, &QAction::triggered, this, [this] {
-        EditSettings();
+        ShowFailuresOf(&window_, [this] { EditSettings(); });
         window_.UpdateCommands();
     });
 }

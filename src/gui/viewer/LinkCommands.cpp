@@ -83,7 +83,7 @@ LinkCommands::LinkCommands(MainWindow& window)
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            (this->*handler)();
+            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
             window_.UpdateCommands();
         });
     };

@@ -403,7 +403,7 @@ void MainWindow::ConnectCommands() {
     const CommandSet& c = commands_;
     auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            handler();
+            ShowFailuresOf(this, handler);
             UpdateCommands();
         });
     };
@@ -718,7 +718,7 @@ void MainWindow::RebuildRecentFilesMenu() {
         auto* action = new QAction(PathToQt(settings::RecentFileCaption(++position, shown)), this);
         action->setStatusTip(PathToQt(path));
         connect(action, &QAction::triggered, this, [this, path] {
-            OpenDatabase(path);
+            ShowFailuresOf(this, [this, &path] { OpenDatabase(path); });
             UpdateCommands();
         });
         fileMenu_->insertAction(fileSeparator2_, action);

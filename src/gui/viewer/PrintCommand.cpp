@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 
+#include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
 
@@ -9,11 +10,11 @@ namespace tolvaro::gui {
 
 PrintCommand::PrintCommand(MainWindow& window) : QObject(&window), window_(window) {
     connect(window.Commands().print, &QAction::triggered, this, [this] {
-        Print();
+        ShowFailuresOf(&window_, [this] { Print(); });
         window_.UpdateCommands();
     });
     connect(window.Commands().printPreview, &QAction::triggered, this, [this] {
-        PrintPreview();
+        ShowFailuresOf(&window_, [this] { PrintPreview(); });
         window_.UpdateCommands();
     });
 }
