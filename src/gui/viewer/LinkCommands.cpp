@@ -89,7 +89,7 @@ LinkCommands::LinkCommands(MainWindow& window)
     };
     on(c.openLink, &LinkCommands::OpenLink);
     on(c.copyLink, &LinkCommands::CopyLink);
-    on(c.copyToClipboard, &LinkCommands::miCopyToClipboardClick);
+    on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
 }
 
@@ -192,7 +192,7 @@ void LinkCommands::CopyLink() {
     QGuiApplication::clipboard()->setText(ToQt(currentUrl_));
 }
 
-void LinkCommands::miCopyToClipboardClick() {
+void LinkCommands::CopyPaneText() {
     QGuiApplication::clipboard()->setText(copyText_);
 }
 

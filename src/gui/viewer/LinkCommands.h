@@ -46,7 +46,7 @@ class LinkCommands : public QObject {
     void InfoPopup(int field);
     void OpenLink();
     void CopyLink();
-    void miCopyToClipboardClick();
+    void CopyPaneText();
     void MailToAuthor();
     void SetCurrentUrl(std::string url);
 

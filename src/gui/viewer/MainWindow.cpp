@@ -71,7 +71,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     : session_([this](const std::string& message) { ReportFailure(message); }),
       search_(std::make_unique<search::SearchState>()),
       commands_(this) {
-    setObjectName("fMain");
+    setObjectName("mainWindow");
     resize(647, 440);
     setMinimumSize(300, 200);
 
@@ -152,7 +152,7 @@ void MainWindow::BuildWindow() {
     BuildToolArea();
 
     grid_ = new QTableView;
-    grid_->setObjectName("grMain");
+    grid_->setObjectName("messageGrid");
     model_ = new MessageGridModel(session_.Cursor(), this);
     grid_->setModel(model_);
     connect(model_, &MessageGridModel::readFailed, this,
@@ -183,7 +183,7 @@ void MainWindow::BuildWindow() {
     });
 
     infoPanel_ = new QFrame;
-    infoPanel_->setObjectName("pnInfo");
+    infoPanel_->setObjectName("infoPanel");
     static_cast<QFrame*>(infoPanel_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     infoPanel_->setFixedHeight(57);
     auto* infoLayout = new QGridLayout(infoPanel_);
@@ -210,7 +210,7 @@ void MainWindow::BuildWindow() {
     infoLayout->setColumnStretch(1, 1);
 
     pane_ = new QTextEdit;
-    pane_->setObjectName("reMain");
+    pane_->setObjectName("messagePane");
     pane_->setReadOnly(true);
     pane_->setAcceptRichText(false);
     pane_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -254,7 +254,7 @@ void MainWindow::BuildWindow() {
     ConnectCommands();
 
     displayTimer_ = new QTimer(this);
-    displayTimer_->setObjectName("tmShowMail");
+    displayTimer_->setObjectName("displayTimer");
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(100);
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
@@ -263,14 +263,14 @@ void MainWindow::BuildWindow() {
 
 void MainWindow::BuildToolArea() {
     toolArea_ = new QWidget;
-    toolArea_->setObjectName("pnTool");
+    toolArea_->setObjectName("toolArea");
     auto* layout = new QHBoxLayout(toolArea_);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(4);
 
     const CommandSet& c = commands_;
     mainToolBar_ = new QToolBar;
-    mainToolBar_->setObjectName("tbMain");
+    mainToolBar_->setObjectName("mainToolBar");
     mainToolBar_->setIconSize(QSize(16, 16));
     for (QAction* action :
          {c.newDatabase, c.openDatabase, static_cast<QAction*>(nullptr), c.addData,
@@ -284,11 +284,11 @@ void MainWindow::BuildToolArea() {
     }
 
     quickSearchPanel_ = new QWidget;
-    quickSearchPanel_->setObjectName("pnQuickSearch");
+    quickSearchPanel_->setObjectName("quickSearchPanel");
     auto* quickLayout = new QHBoxLayout(quickSearchPanel_);
     quickLayout->setContentsMargins(0, 0, 0, 0);
     quickSearch_ = new QLineEdit;
-    quickSearch_->setObjectName("edQuickSearch");
+    quickSearch_->setObjectName("quickSearch");
     quickSearch_->setFixedWidth(149);
     quickSearch_->setStyleSheet("QLineEdit { background: #ffff80; color: black; }");
     quickSearch_->installEventFilter(this);
@@ -298,7 +298,7 @@ void MainWindow::BuildToolArea() {
             [this](const QString& text) { QuickSearchChanged(text); });
 
     secondToolBar_ = new QToolBar;
-    secondToolBar_->setObjectName("tbSecond");
+    secondToolBar_->setObjectName("secondToolBar");
     secondToolBar_->setIconSize(QSize(16, 16));
     secondToolBar_->addAction(c.help);
     secondToolBar_->addAction(c.databaseInfo);
@@ -312,14 +312,14 @@ void MainWindow::BuildToolArea() {
 
 void MainWindow::BuildStatusBar() {
     QStatusBar* bar = statusBar();
-    bar->setObjectName("sbMain");
+    bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
     const int widths[] = {40, 300, 50, 60, 50};
     const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
                                         Qt::AlignHCenter, Qt::AlignRight};
     for (int panel = 0; panel < 5; ++panel) {
         auto* label = new QLabel;
-        label->setObjectName(QString("sbPanel%1").arg(panel));
+        label->setObjectName(QString("statusPanel%1").arg(panel));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFixedWidth(widths[panel]);
@@ -379,7 +379,7 @@ void MainWindow::BuildMenus() {
     info->addAction(c.about);
 
     gridMenu_ = new QMenu(this);
-    gridMenu_->setObjectName("pmGrid");
+    gridMenu_->setObjectName("gridMenu");
     gridMenu_->addActions({c.bookmarks, c.addBookmark, c.goToMessage});
     gridMenu_->addSeparator();
     gridMenu_->addAction(c.mailToAuthor);
@@ -387,11 +387,11 @@ void MainWindow::BuildMenus() {
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
     paneMenu_ = new QMenu(this);
-    paneMenu_->setObjectName("pmCopy");
+    paneMenu_->setObjectName("paneMenu");
     paneMenu_->addActions({c.openLink, c.copyLink, c.copyToClipboard, c.mailToAuthor});
 
     bookmarkMenu_ = new QMenu(this);
-    bookmarkMenu_->setObjectName("pmBookmark");
+    bookmarkMenu_->setObjectName("bookmarkMenu");
     bookmarkMenu_->addActions({c.addBookmark, c.editBookmarks});
     bookmarkMenu_->addSeparator();
 
