@@ -121,11 +121,11 @@ int main(int argc, char** argv) {
         grid->WaitForPaint();
     });
     const double toSubject = Milliseconds([&] {
-        window->Commands().acSortSubject->trigger();
+        window->Commands().sortBySubject->trigger();
         grid->WaitForPaint();
     });
     const double toId = Milliseconds([&] {
-        window->Commands().acSortID->trigger();
+        window->Commands().sortById->trigger();
         grid->WaitForPaint();
     });
     const double last = Milliseconds([&] {

@@ -2,8 +2,8 @@
 # scripts/test-sanitized.sh — builds the whole test suite with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (configured once, benchmarks left out) and runs it.
 # The first report of either sanitizer, a leak included, fails the test that made it. Then the
-# core tests of the code that runs threads (the search, the import's mail parsing) under
-# ThreadSanitizer, in build-tsan/.
+# core tests of the code that runs threads (the search and the import on their workers, the
+# import's mail parsing) under ThreadSanitizer, in build-tsan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,5 +33,5 @@ cmake --build build-tsan --parallel "$(nproc)" --target tolvaro_core_tests
 # own internals are left out. The tests run inside the build directory, as ctest runs them.
 (cd build-tsan && G_SLICE=always-malloc \
   TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" ./tolvaro_core_tests \
-  --gtest_filter='JudgingPool*:SearchRun*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:SubstringIndex*:IndexPrefilter*:IndexedSearch*')
+  --gtest_filter='JudgingPool*:SearchRun*:SearchThread*:ImportThread*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:SubstringIndex*:IndexPrefilter*:IndexedSearch*')
 echo "ThreadSanitizer: no reports"

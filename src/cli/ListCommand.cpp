@@ -7,6 +7,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "InterruptAsStop.h"
+#include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/UserError.h"
 #include "messages/MessageCatalogue.h"

@@ -68,9 +68,9 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
 }
 
 std::vector<int32_t> SelectionIds(const std::string& path) {
-    search::TDarray found;
+    search::FoundSet found;
     if (!search::LoadSelection(found, path)) throw CommandError(messages::SelectionNotLoadedText());
-    return search::ValidIds(found);
+    return found.Ids();
 }
 
 std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
@@ -93,7 +93,7 @@ std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& sess
         return std::nullopt;
     }
     if (outcome.found == 0) PrintError(messages::NoResultText());
-    return search::ValidIds(state.found);
+    return state.found.Ids();
 }
 
 }  // namespace tolvaro::cli

@@ -119,8 +119,8 @@ class BookmarkCommandsTest : public QObject {
         auto window = NewWindow();
         window->OpenDatabase(path);
         const QList<QAction*> actions = window->BookmarkMenu()->actions();
-        QCOMPARE(actions[0], window->Commands().acAddBookmark);
-        QCOMPARE(actions[1], window->Commands().acBookmarkSetting);
+        QCOMPARE(actions[0], window->Commands().addBookmark);
+        QCOMPARE(actions[1], window->Commands().editBookmarks);
         QVERIFY(actions[2]->isSeparator());
         QCOMPARE(MenuOf(*window), Cz("A{B}, Články{x, y}, R&&D"));
         // What the side file will save is the menu as it reads back.
@@ -165,7 +165,7 @@ class BookmarkCommandsTest : public QObject {
             if (!typed.isNull()) dialog->NameField()->setText(typed);
             (cancel ? dialog->CancelButton() : dialog->OkButton())->click();
         });
-        window->Commands().acAddBookmark->trigger();
+        window->Commands().addBookmark->trigger();
         QCOMPARE(offered, QString("Druha & treti"));
         QCOMPARE(title, Cz("Nová záložka"));
         QCOMPARE(prompt, Cz("Název nové záložky:"));
@@ -183,7 +183,7 @@ class BookmarkCommandsTest : public QObject {
                 dialog->NameField()->setText("Indexy");
                 dialog->OkButton()->click();
             });
-            window->Commands().acAddBookmark->trigger();
+            window->Commands().addBookmark->trigger();
         }
         QCOMPARE(QtOf(window->Session().Side().bookmarks), QStringList{"Indexy|1"});
     }
@@ -246,7 +246,7 @@ class BookmarkCommandsTest : public QObject {
             editor->newFolderButton->click();
             (ok ? editor->OkButton() : editor->CancelButton())->click();
         });
-        window->Commands().acBookmarkSetting->trigger();
+        window->Commands().editBookmarks->trigger();
         QCOMPARE(title, Cz("Editace záložek"));
         QCOMPARE(QtOf(window->Session().Side().bookmarks), stored);
         QCOMPARE(MenuOf(*window), menu);
@@ -262,7 +262,7 @@ class BookmarkCommandsTest : public QObject {
                 dialog->NameField()->setText(Cz("Články|Nová"));
                 dialog->OkButton()->click();
             });
-            window->Commands().acAddBookmark->trigger();
+            window->Commands().addBookmark->trigger();
             QCOMPARE(MenuOf(*window), Cz("Stara, Články{Nová}"));
 
             // Opening another database saves the first one's side file before reading its own.
@@ -274,16 +274,16 @@ class BookmarkCommandsTest : public QObject {
             QCOMPARE(MenuOf(*window), Cz("Stara, Články{Nová}"));
             window->CloseDatabase();
             QCOMPARE(MenuOf(*window), QString());
-            QVERIFY(window->Commands().acBookmarkSetting->isEnabled());
-            QVERIFY(!window->Commands().acAddBookmark->isEnabled());
-            QVERIFY(!window->Commands().acBookmarks->isEnabled());
+            QVERIFY(window->Commands().editBookmarks->isEnabled());
+            QVERIFY(!window->Commands().addBookmark->isEnabled());
+            QVERIFY(!window->Commands().bookmarks->isEnabled());
 
             window->OpenDatabase(second);
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Jen v druhe");
                 dialog->OkButton()->click();
             });
-            window->Commands().acAddBookmark->trigger();
+            window->Commands().addBookmark->trigger();
             window->close();
         }
         QCOMPARE(StoredIn(second), QStringList{"Jen v druhe|1"});

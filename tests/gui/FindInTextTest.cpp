@@ -32,7 +32,7 @@ struct Selected {
 };
 
 Selected F3(MainWindow& window) {
-    window.Commands().acFindNextInText->trigger();
+    window.Commands().findNextInText->trigger();
     const QTextCursor caret = window.Pane()->textCursor();
     return {caret.selectedText(), caret.selectionStart()};
 }
@@ -52,7 +52,7 @@ class FindInTextTest : public QObject {
         WaitForMessage(*window);
 
         AnswerFindInText("pes\nKOČKA", true);
-        window->Commands().acFindInText->trigger();
+        window->Commands().findInText->trigger();
         QVERIFY(f.messages.isEmpty());
         QCOMPARE(window->Search().findWords,
                  (std::vector<std::string>{"pes", cp1250::FromUtf8("KOČKA")}));
@@ -142,7 +142,7 @@ class FindInTextTest : public QObject {
         WaitForMessage(*window);
         window->Search().findWords = {"stare"};
         AnswerFindInText(memo, ok);
-        window->Commands().acFindInText->trigger();
+        window->Commands().findInText->trigger();
         QCOMPARE(f.messages, messages);
         QCOMPARE(int(window->Search().findWords.size()), words);
     }
@@ -188,7 +188,7 @@ class FindInTextTest : public QObject {
             shown = dialog.Memo()->toPlainText();
             dialog.CancelButton()->click();
         });
-        window->Commands().acFindInText->trigger();
+        window->Commands().findInText->trigger();
         QCOMPARE(shown, Cz("kočka\nkoza"));
 
         const QPalette palette = window->Pane()->palette();

@@ -33,9 +33,9 @@ class IconsTest : public QObject {
     void everyToolbarCommandShowsAPicture_data() {
         QTest::addColumn<QString>("command");
         for (const char* name :
-             {"acNew", "acOpenDB", "acAddFile", "acFind", "acFindNextInText", "acGoToMailNum",
-              "acBookmarks", "acShowAll", "acShowFound", "acSaveFilter", "acLoadFilter",
-              "acSettings", "acHelp", "acDBInfo", "acInfo", "acPrint", "acCopy", "acExit"}) {
+             {"newDatabase", "openDatabase", "addData", "find", "findNextInText", "goToMessage",
+              "bookmarks", "showAll", "showFound", "saveSelection", "loadSelection", "settings",
+              "help", "databaseInfo", "about", "print", "copy", "exit"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }
@@ -48,8 +48,8 @@ class IconsTest : public QObject {
     }
 
     void commandsWithoutPictureGetAnEmptyIcon() {
-        QVERIFY(!HasBuiltInIcon("acWordWrap"));
-        QVERIFY(CommandIcon("acWordWrap").isNull());
+        QVERIFY(!HasBuiltInIcon("wordWrap"));
+        QVERIFY(CommandIcon("wordWrap").isNull());
     }
 
     void bookmarkAndApplicationIcons() {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -206,7 +207,7 @@ class ImportCommandTest : public QObject {
                chosen.isEmpty() ? chosen : PathIn(chosen));
 
         AddFileAnswer answer([](AddFileDialog& dialog) { dialog.reject(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(!answer.shown);
         QVERIFY(fixture_->messages.isEmpty());
@@ -245,7 +246,7 @@ class ImportCommandTest : public QObject {
             dialog.Comment()->insert(Cz("Březnová pošta"));
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QVERIFY(fixture_->messages.isEmpty());
@@ -271,7 +272,7 @@ class ImportCommandTest : public QObject {
 
         // The next choice starts where the file was found.
         AddFileAnswer again([](AddFileDialog& dialog) { dialog.reject(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
         QCOMPARE(fileRequests_.back().directory, PathIn("posta"));
         QCOMPARE(Subjects(*window).size(), 3);
     }
@@ -283,7 +284,7 @@ class ImportCommandTest : public QObject {
         const auto journal = window->Session().Side().journal;
 
         AddFileAnswer answer([](AddFileDialog& dialog) { dialog.close(); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(window->Session().Side().journal, journal);
@@ -306,6 +307,14 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         const size_t journalBefore = window->Session().Side().journal.size();
 
+        // The run waits at the first update that shows a message until the test has acted on
+        // it, so Stop comes exactly after that message.
+        QSemaphore looked;
+        bool held = false;
+        importProgressGate = [&looked, &held](const import::ImportProgress& progress) {
+            if (progress.messageCount == 0 || std::exchange(held, true)) return;
+            looked.acquire();
+        };
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
@@ -319,15 +328,18 @@ class ImportCommandTest : public QObject {
                 shownAtStop = dialog.MailValue()->text();
                 if (byCloseBox) {
                     dialog.close();
+                    looked.release();
                     QVERIFY(dialog.isVisible());
                     return;
                 }
                 QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
+                looked.release();
                 // The button already says OK but waits for the message in progress.
                 QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
                 QVERIFY(!dialog.StopButton()->isEnabled());
             });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
+        importProgressGate = nullptr;
 
         QCOMPARE(ended, !byCloseBox);
         // The message being read when Stop came was finished and stored; no other was begun.
@@ -385,7 +397,7 @@ class ImportCommandTest : public QObject {
             QVERIFY(dialog.isVisible());
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window).size(), stored);
@@ -440,7 +452,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), QStringList{"Stary"});
@@ -476,7 +488,7 @@ class ImportCommandTest : public QObject {
         };
 
         AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         const bool asked = attachDir == "chybi";
         QCOMPARE(questions.size(), asked ? 1 : 0);
@@ -521,7 +533,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy", "Treti"}));
@@ -533,7 +545,7 @@ class ImportCommandTest : public QObject {
             offeredArchive = dialog.KindItem(1)->isChecked();
             QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
         QVERIFY(offeredArchive);
     }
 
@@ -569,7 +581,7 @@ class ImportCommandTest : public QObject {
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
             PressOk(dialog);
         });
-        window->Commands().acAddFile->trigger();
+        window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy"}));
@@ -692,7 +704,7 @@ class ImportCommandTest : public QObject {
         QCOMPARE(dialog.MailCaption()->text(), Cz("Zpráva:"));
         QCOMPARE(dialog.MailValue()->text(), QString("0"));
         QCOMPARE(dialog.Bar()->value(), 0);
-        QCOMPARE(dialog.findChild<QLabel*>("lComment")->text(),
+        QCOMPARE(dialog.findChild<QLabel*>("commentCaption")->text(),
                  Cz("Komentář k přidávaným záznamům:"));
         QVERIFY(dialog.Comment()->text().isEmpty());
         QCOMPARE(dialog.StopButton()->text(), QString("Stop"));

@@ -115,8 +115,8 @@ class LinkCommandsTest : public QObject {
         QFETCH(bool, hand);
         MoveTo(CharacterAt(line, column));
         QCOMPARE(HandShown(), hand);
-        QCOMPARE(window_->Commands().acGoToURL->isVisible(), hand);
-        QCOMPARE(window_->Commands().acCopyURL->isEnabled(), hand);
+        QCOMPARE(window_->Commands().openLink->isVisible(), hand);
+        QCOMPARE(window_->Commands().copyLink->isEnabled(), hand);
     }
 
     void beyondTheEndOfALineThereIsNoLink() {
@@ -125,7 +125,7 @@ class LinkCommandsTest : public QObject {
         const QPoint end = CharacterAt(3, 13);
         MoveTo(QPoint(end.x() + 40, end.y()));
         QVERIFY(!HandShown());
-        QVERIFY(!window_->Commands().acGoToURL->isVisible());
+        QVERIFY(!window_->Commands().openLink->isVisible());
     }
 
     void twoQuickPressesOpenTheLinkOnce_data() {
@@ -186,14 +186,14 @@ class LinkCommandsTest : public QObject {
     void aLinkTheBrowserCannotOpenIsReported() {
         openerWorks_ = false;
         MoveTo(CharacterAt(4, 3));
-        window_->Commands().acGoToURL->trigger();
+        window_->Commands().openLink->trigger();
         QCOMPARE(opened_, QList<QUrl>{QUrl("ftp://d.cz/soubor.txt")});
         QCOMPARE(fixture_->messages, QStringList{Cz("Nepodařilo se spustit prohlížeč")});
     }
 
     void copiesTheLinkProper() {
         MoveTo(CharacterAt(1, 6));
-        window_->Commands().acCopyURL->trigger();
+        window_->Commands().copyLink->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://a.cz/x"));
     }
 
@@ -211,7 +211,7 @@ class LinkCommandsTest : public QObject {
         emit window_->InfoValue(field)->customContextMenuRequested(QPoint(2, 2));
         QVERIFY(window_->PaneMenu()->isVisible());
         window_->PaneMenu()->hide();
-        window_->Commands().miCopyToClipboard->trigger();
+        window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), value);
     }
 
@@ -221,13 +221,13 @@ class LinkCommandsTest : public QObject {
         window_->Pane()->setTextCursor(selection);
         emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
         window_->PaneMenu()->hide();
-        window_->Commands().miCopyToClipboard->trigger();
+        window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("viz"));
 
         window_->Pane()->setTextCursor(QTextCursor(window_->Pane()->document()));
         emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
         window_->PaneMenu()->hide();
-        window_->Commands().miCopyToClipboard->trigger();
+        window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -239,7 +239,7 @@ class LinkCommandsTest : public QObject {
     }
 
     void mailsTheAuthorWithAnEncodedSubject() {
-        window_->Commands().acMailToAutor->trigger();
+        window_->Commands().mailToAuthor->trigger();
         QCOMPARE(opened_.size(), 1);
         QCOMPARE(opened_.first().toString(QUrl::FullyEncoded),
                  QString("mailto:jan.novak@example.cz?Subject=Re:%20Tom%20%26%20Jerry%20%3F"));

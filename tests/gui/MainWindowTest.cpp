@@ -91,14 +91,14 @@ class MainWindowTest : public QObject {
         auto window = NewWindow();
         QCOMPARE(window->windowTitle(), QString("Tolvaro"));
         const CommandSet& c = window->Commands();
-        for (QAction* action : {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum,
-                                c.acShowAll, c.acShowFound, c.acSaveFilter, c.acLoadFilter,
-                                c.acSortID, c.acSortSubject, c.acBookmarks, c.acAddBookmark,
-                                c.acMailToAutor, c.acDBInfo, c.acCopy, c.acSelectAll, c.acPrint})
+        for (QAction* action :
+             {c.addData, c.find, c.findNextInText, c.goToMessage, c.showAll, c.showFound,
+              c.saveSelection, c.loadSelection, c.sortById, c.sortBySubject, c.bookmarks,
+              c.addBookmark, c.mailToAuthor, c.databaseInfo, c.copy, c.selectAll, c.print})
             QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
         for (QAction* action :
-             {c.acNew, c.acOpenDB, c.acExit, c.acFindInText, c.acSettings, c.acHeader, c.acToolBar,
-              c.acStatusBar, c.acSaveToINI, c.acBookmarkSetting, c.acInfo, c.acHelp})
+             {c.newDatabase, c.openDatabase, c.exit, c.findInText, c.settings, c.showHeader,
+              c.showToolBar, c.showStatusBar, c.saveSettings, c.editBookmarks, c.about, c.help})
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
         QCOMPARE(window->StatusPanel(2)->text(), QString());
         QCOMPARE(window->StatusPanel(3)->text(), QString());
@@ -139,7 +139,7 @@ class MainWindowTest : public QObject {
             QVERIFY(messages_.first().startsWith(Cz("Soubor zadaného jména neexistuje!")));
         const bool otherSettings = parameters.join(' ').contains("jine.ini");
         QCOMPARE(window->SettingsPath() == PathOf("jine.ini"), otherSettings);
-        QCOMPARE(window->Commands().acStatusBar->isChecked(), !otherSettings);
+        QCOMPARE(window->Commands().showStatusBar->isChecked(), !otherSettings);
     }
 
     void aFailedOpenKeepsTheOpenDatabaseAndRemembersNothing() {
@@ -151,13 +151,13 @@ class MainWindowTest : public QObject {
         const QString shown = window->Pane()->toPlainText();
 
         ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
-        window->Commands().acOpenDB->trigger();
+        window->Commands().openDatabase->trigger();
         QCOMPARE(messages_.size(), 1);
         QVERIFY(messages_.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
         QCOMPARE(window->windowTitle(), QString("Tolvaro [konf]"));
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
         QCOMPARE(window->Pane()->toPlainText(), shown);
-        QVERIFY(window->Commands().acFind->isEnabled());
+        QVERIFY(window->Commands().find->isEnabled());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }
 
@@ -168,19 +168,19 @@ class MainWindowTest : public QObject {
         ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
             return request.save ? dir_.filePath("nova") : QString();
         };
-        window->Commands().acNew->trigger();
+        window->Commands().newDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro [nova]"));
         QVERIFY(QFile::exists(dir_.filePath("nova.db")));
         QCOMPARE(window->Session().Side().journal.size(), size_t(5));
         QCOMPARE(window->StatusPanel(1)->text(), Cz("Celkem 0 záznamů v databázi."));
         QCOMPARE(window->StatusPanel(3)->text(), QString("0"));
-        QVERIFY(window->Commands().acFind->isEnabled());
+        QVERIFY(window->Commands().find->isEnabled());
         QCOMPARE(settings::ReadPath(SettingsFile(), "DataPath", ""), PathFromQt(dir_.path()));
 
         ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
             return request.save ? QString() : PathToQt(other);
         };
-        window->Commands().acOpenDB->trigger();
+        window->Commands().openDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro [druha]"));
         QCOMPARE(window->Grid()->model()->rowCount(), 3);
         QCOMPARE(window->StatusPanel(3)->text(), QString("3"));
@@ -188,9 +188,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(settings::LoadSideFile(PathOf("nova.ini")).journal.size(), size_t(5));
 
         // Cancelling a new database leaves none open.
-        window->Commands().acNew->trigger();
+        window->Commands().newDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro"));
-        QVERIFY(!window->Commands().acFind->isEnabled());
+        QVERIFY(!window->Commands().find->isEnabled());
     }
 
     void sortsAndGoesToMessages() {
@@ -202,7 +202,7 @@ class MainWindowTest : public QObject {
                     .value<QFont>()
                     .bold());
 
-        window->Commands().acSortSubject->trigger();
+        window->Commands().sortBySubject->trigger();
         QStringList order;
         for (int row = 0; row < model->rowCount(); ++row)
             order << Value(model->index(row, MessageGridModel::kSubject));
@@ -213,7 +213,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->StatusPanel(1)->text(), QString());
 
         // In subject order Ctrl+G opens the quick search, which follows every keystroke.
-        window->Commands().acGoToMailNum->trigger();
+        window->Commands().goToMessage->trigger();
         QVERIFY(window->QuickSearchPanel()->isVisible());
         QTest::keyClicks(window->QuickSearchEdit(), "c");
         QCOMPARE(window->Session().Cursor().CurrentId(), 5);
@@ -225,7 +225,7 @@ class MainWindowTest : public QObject {
 
         // Clicking the ID title goes back to the ID order.
         window->Grid()->horizontalHeader()->sectionClicked(MessageGridModel::kId);
-        QVERIFY(window->Commands().acSortID->isChecked());
+        QVERIFY(window->Commands().sortById->isChecked());
         QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
     }
 
@@ -249,7 +249,7 @@ class MainWindowTest : public QObject {
                 dialog->accept();
                 if (dialog->isVisible()) dialog->reject();
             });
-            window->Commands().acGoToMailNum->trigger();
+            window->Commands().goToMessage->trigger();
             return bound;
         };
         QCOMPARE(goTo("5"), 5);
@@ -288,9 +288,9 @@ class MainWindowTest : public QObject {
 
         // Ctrl+W switches word wrap off and on again.
         QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
-        window->Commands().acWordWrap->trigger();
+        window->Commands().wordWrap->trigger();
         QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::NoWrap);
-        window->Commands().acWordWrap->trigger();
+        window->Commands().wordWrap->trigger();
         QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
     }
 
@@ -328,21 +328,21 @@ class MainWindowTest : public QObject {
         const std::string db = DatabaseWith("konf.db", {"x"});
         {
             auto window = NewWindow({db});
-            window->Commands().acStatusBar->trigger();
-            window->Commands().acID->trigger();
-            window->Commands().acAutor->trigger();
-            window->Commands().acSortSubject->trigger();
+            window->Commands().showStatusBar->trigger();
+            window->Commands().showIdColumn->trigger();
+            window->Commands().showAuthorColumn->trigger();
+            window->Commands().sortBySubject->trigger();
             window->close();
         }
         QVERIFY(messages_.isEmpty());
         auto window = NewWindow();
         const CommandSet& c = window->Commands();
-        QVERIFY(!c.acStatusBar->isChecked());
-        QVERIFY(!c.acID->isChecked());
+        QVERIFY(!c.showStatusBar->isChecked());
+        QVERIFY(!c.showIdColumn->isChecked());
         QCOMPARE(window->Grid()->columnWidth(MessageGridModel::kId), 0);
-        QVERIFY(!c.acAutor->isChecked());
+        QVERIFY(!c.showAuthorColumn->isChecked());
         QVERIFY(window->Grid()->isColumnHidden(MessageGridModel::kAutor));
-        QVERIFY(c.acSortSubject->isChecked());
+        QVERIFY(c.sortBySubject->isChecked());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }
 
@@ -447,9 +447,9 @@ class MainWindowTest : public QObject {
     // F1 opens the guide shipped with the program, beside the window, and again the same one.
     void f1OpensTheUserGuide() {
         auto window = NewWindow();
-        QCOMPARE(window->Commands().acHelp->shortcut(), QKeySequence(Qt::Key_F1));
-        QVERIFY(window->Commands().acHelp->isEnabled());
-        window->Commands().acHelp->trigger();
+        QCOMPARE(window->Commands().help->shortcut(), QKeySequence(Qt::Key_F1));
+        QVERIFY(window->Commands().help->isEnabled());
+        window->Commands().help->trigger();
         HelpDialog* help = window->Help();
         QVERIFY(help);
         QVERIFY(help->isVisible());
@@ -462,7 +462,7 @@ class MainWindowTest : public QObject {
               "Záložky", "tolvaro-cli import"})
             QVERIFY2(text.contains(Cz(part)), part);
         help->close();
-        window->Commands().acHelp->trigger();
+        window->Commands().help->trigger();
         QCOMPARE(window->Help(), help);
         QVERIFY(help->isVisible());
     }

@@ -1,7 +1,10 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "core/util/Cp1250.h"
+#include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
 
 using namespace tolvaro::gui;
@@ -119,6 +122,29 @@ class MessageBoxesTest : public QObject {
         };
         ShowPlainMessage(nullptr, tolvaro::cp1250::FromUtf8("Nebylo zadáno žádné slovo!"));
         QCOMPARE(seen, QString::fromUtf8("Nebylo zadáno žádné slovo!"));
+    }
+
+    // What a slot's work throws ends in the error box, in the program's words; nothing leaves.
+    void aSlotsFailureIsShownInTheErrorBox() {
+        QList<std::pair<MessageKind, QString>> seen;
+        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+            seen.append({kind, text});
+            return false;
+        };
+        bool after = false;
+        ShowFailuresOf(nullptr, [] {
+            throw tolvaro::UserError(
+                tolvaro::Failure{tolvaro::FailureCode::DatabaseMissing, "/data/konf.db"});
+        });
+        ShowFailuresOf(nullptr, [] { throw std::runtime_error("disk I/O error"); });
+        ShowFailuresOf(nullptr, [&after] { after = true; });
+        QVERIFY(after);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].first, MessageKind::Error);
+        QCOMPARE(seen[0].second,
+                 QString::fromUtf8("Soubor zadaného jména neexistuje!\n(/data/konf.db)"));
+        QCOMPARE(seen[1].second, QStringLiteral("disk I/O error"));
+        messageBoxHook = nullptr;
     }
 };
 

@@ -108,8 +108,8 @@ class PrintCommandTest : public QObject {
         QFETCH(int, maxPages);
         QFETCH(QString, lastWords);
         auto window = WindowShowing(mail.toStdString());
-        QVERIFY(window->Commands().acPrint->isEnabled());
-        window->Commands().acPrint->trigger();
+        QVERIFY(window->Commands().print->isEnabled());
+        window->Commands().print->trigger();
         QCOMPARE(dialogsShown_, 1);
         QVERIFY(fixture_->messages.isEmpty());
 
@@ -130,8 +130,8 @@ class PrintCommandTest : public QObject {
 
     void previewDrawsTheSamePrintout() {
         auto window = WindowShowing("Ahoj,\r\nkonec\r\n");
-        QVERIFY(window->Commands().acPrintPreview->isEnabled());
-        window->Commands().acPrintPreview->trigger();
+        QVERIFY(window->Commands().printPreview->isEnabled());
+        window->Commands().printPreview->trigger();
         QCOMPARE(dialogsShown_, 1);
         const QStringList pages = PdfPages(pdfPath_);
         QCOMPARE(pages.size(), 1);
@@ -145,7 +145,7 @@ class PrintCommandTest : public QObject {
     void aCancelledDialogPrintsNothing() {
         printChosen_ = false;
         auto window = WindowShowing("text");
-        window->Commands().acPrint->trigger();
+        window->Commands().print->trigger();
         QCOMPARE(dialogsShown_, 1);
         QVERIFY(fixture_->messages.isEmpty());
         QVERIFY(!QFile::exists(pdfPath_));
@@ -154,7 +154,7 @@ class PrintCommandTest : public QObject {
     void aPrinterThatWillNotOpenIsReported() {
         pdfPath_ = fixture_->dir.filePath("chybi/tisk.pdf");
         auto window = WindowShowing("text");
-        window->Commands().acPrint->trigger();
+        window->Commands().print->trigger();
         QCOMPARE(fixture_->messages, QStringList{Cz("Nepodařilo se inicializovat tiskárnu")});
         QCOMPARE(fixture_->kinds.front(), MessageKind::Error);
     }
@@ -183,8 +183,8 @@ class PrintCommandTest : public QObject {
     void withNoMessageShownTheCommandsAreDisabled() {
         MainWindow window({}, fixture_->SettingsFile());
         window.show();
-        QVERIFY(!window.Commands().acPrint->isEnabled());
-        QVERIFY(!window.Commands().acPrintPreview->isEnabled());
+        QVERIFY(!window.Commands().print->isEnabled());
+        QVERIFY(!window.Commands().printPreview->isEnabled());
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTest>
 
 #include "SearchFixture.h"
@@ -54,11 +55,11 @@ void AnswerFind(const Query& query) {
 
 void Search(MainWindow& window, const Query& query) {
     AnswerFind(query);
-    window.Commands().acFind->trigger();
+    window.Commands().find->trigger();
 }
 
 std::vector<int32_t> FoundIds(MainWindow& window) {
-    return search::ValidIds(window.Search().found);
+    return window.Search().found.Ids();
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(window->StatusPanel(1)->text(),
                  Cz("Bylo nalezeno ") + count + Cz(" příspěvků vyhovujících dotazu."));
         QCOMPARE(window->RowCount(), int32_t(ids.size()));
-        QVERIFY(window->Commands().acShowFound->isChecked());
+        QVERIFY(window->Commands().showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), int(ids.size()));
         QCOMPARE(window->StatusPanel(3)->text(), count);
 
@@ -126,7 +127,7 @@ class SearchCommandTest : public QObject {
             dialog.IgnoreDiacritics()->click();
             dialog.OkButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
         QVERIFY(window->Settings().searchOptions.ignoreDiacritics);
 
@@ -137,7 +138,7 @@ class SearchCommandTest : public QObject {
             dialog.FindWord()->setEditText(Cz("ŽIVOT"));
             dialog.OkButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QVERIFY(keptTicked);
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3, 4}));
         window->close();
@@ -171,21 +172,21 @@ class SearchCommandTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         const CommandSet& c = window->Commands();
-        QVERIFY(!c.acShowAll->isEnabled());
-        QVERIFY(!c.acShowFound->isEnabled());
+        QVERIFY(!c.showAll->isEnabled());
+        QVERIFY(!c.showFound->isEnabled());
         Search(*window, {Cz("kočka & !pes")});
-        QVERIFY(c.acShowAll->isEnabled());
-        QVERIFY(c.acShowFound->isEnabled());
+        QVERIFY(c.showAll->isEnabled());
+        QVERIFY(c.showFound->isEnabled());
 
-        c.acShowAll->trigger();
-        QVERIFY(c.acShowAll->isChecked());
-        QVERIFY(!c.acShowFound->isChecked());
+        c.showAll->trigger();
+        QVERIFY(c.showAll->isChecked());
+        QVERIFY(!c.showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 4);
         QCOMPARE(window->StatusPanel(3)->text(), QString("4"));
 
-        c.acShowFound->trigger();
-        QVERIFY(c.acShowFound->isChecked());
-        QVERIFY(!c.acShowAll->isChecked());
+        c.showFound->trigger();
+        QVERIFY(c.showFound->isChecked());
+        QVERIFY(!c.showAll->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
         QCOMPARE(window->StatusPanel(3)->text(), QString("2"));
     }
@@ -208,11 +209,11 @@ class SearchCommandTest : public QObject {
         // Within the found messages, a query that fits none leaves an empty found view.
         Search(*window, {"nic", false, QString(), "0", 1});
         QCOMPARE(f.messages, QStringList{Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!")});
-        QVERIFY(c.acShowFound->isChecked());
+        QVERIFY(c.showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 0);
-        QVERIFY(!c.acShowAll->isEnabled());
-        QVERIFY(!c.acShowFound->isEnabled());
-        QVERIFY(!c.acSaveFilter->isEnabled());
+        QVERIFY(!c.showAll->isEnabled());
+        QVERIFY(!c.showFound->isEnabled());
+        QVERIFY(!c.saveSelection->isEnabled());
 
         // A search over all messages brings the grid back.
         Search(*window, {"nic"});
@@ -260,7 +261,7 @@ class SearchCommandTest : public QObject {
         QList<int> shownKinds;
         for (MessageKind kind : f.kinds) shownKinds << int(kind);
         QCOMPARE(shownKinds, kinds);
-        QCOMPARE(window->Commands().acShowFound->isChecked(), foundViewStays);
+        QCOMPARE(window->Commands().showFound->isChecked(), foundViewStays);
         QCOMPARE(window->Grid()->model()->rowCount(), foundViewStays ? 2 : 4);
         QCOMPARE(window->StatusPanel(1)->text(), status);
         QVERIFY(window->isVisible());
@@ -273,10 +274,10 @@ class SearchCommandTest : public QObject {
             dialog.FindWord()->setEditText("nic");
             dialog.CancelButton()->click();
         });
-        window->Commands().acFind->trigger();
+        window->Commands().find->trigger();
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Session().Side().findHistory.empty());
-        QCOMPARE(window->Search().found.count, 0);
+        QCOMPARE(window->Search().found.Count(), 0);
         QVERIFY(SearchFixture::CommandsOf(*window)->WaitWindow() == nullptr);
     }
 
@@ -294,31 +295,45 @@ class SearchCommandTest : public QObject {
         std::vector<TestMessage> many(200, TestMessage{"Zprava", "kočka\r\n"});
         auto window = f.NewWindow(f.DatabaseWith(many));
 
+        // The run waits at its reports of 50 and 100 records until the window has shown each
+        // and the test has acted on it, so Stop is taken exactly at the report of 100.
+        QSemaphore looked;
+        searchProgressGate = [&looked](const search::SearchProgress& progress) {
+            if (progress.processed == 50 || progress.processed == 100) looked.acquire();
+        };
         QString titleWhileMinimised;
         QString totalShown;
         int barShown = -1;
+        QString seen;
         Watch([&] {
             WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
             if (!wait) return false;
             const QString processed = wait->Processed()->text();
-            if (processed == "50" && !wait->isMinimized()) wait->showMinimized();
-            if (processed != "100") return false;
+            if (processed == seen || (processed != "50" && processed != "100")) return false;
+            seen = processed;
+            if (processed == "50") {
+                wait->showMinimized();
+                looked.release();
+                return false;
+            }
             titleWhileMinimised = wait->windowTitle();
             totalShown = wait->Total()->text();
             barShown = wait->Bar()->value();
             if (action == "stop") wait->StopButton()->click();
             if (action == "escape") QTest::keyClick(wait, Qt::Key_Escape);
             if (action == "close") wait->close();
+            looked.release();
             return true;
         });
         Search(*window, {Cz("kočka")});
+        searchProgressGate = nullptr;
 
         QCOMPARE(totalShown, QString("200"));
         QCOMPARE(barShown, 50);
         QCOMPARE(titleWhileMinimised,
-                 WaitDialog::MinimizedTitle(25, QGuiApplication::applicationDisplayName()));
-        QCOMPARE(titleWhileMinimised.left(6), QString(" 25 % "));
-        QCOMPARE(window->Search().found.count, found);
+                 WaitDialog::MinimizedTitle(50, QGuiApplication::applicationDisplayName()));
+        QCOMPARE(titleWhileMinimised.left(6), QString(" 50 % "));
+        QCOMPARE(window->Search().found.Count(), found);
         QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
                                                      Cz(" příspěvků vyhovujících dotazu."));
         WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();

@@ -22,9 +22,7 @@ std::vector<TestMessage> TenMessages() {
 }
 
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    search::TDarray& found = window.Search().found;
-    search::ClearIDs(found);
-    for (int32_t id : ids) search::AddNewID(found, id);
+    window.Search().found = search::FoundSet(ids);
     window.ShowFoundView(true);
     window.UpdateCommands();
 }
@@ -56,16 +54,16 @@ class SelectionCommandsTest : public QObject {
         SearchFixture f;
         QDir(f.dir.path()).mkdir("v.1");
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
-        QVERIFY(!window->Commands().acSaveFilter->isEnabled());
+        QVERIFY(!window->Commands().saveSelection->isEnabled());
         SetFoundSet(*window, {3, 7, 260});
-        QVERIFY(window->Commands().acSaveFilter->isEnabled());
+        QVERIFY(window->Commands().saveSelection->isEnabled());
 
         FileRequest asked;
         ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return f.dir.filePath(typed);
         };
-        window->Commands().acSaveFilter->trigger();
+        window->Commands().saveSelection->trigger();
 
         QVERIFY(asked.save);
         QCOMPARE(asked.filter, kFilter);
@@ -106,21 +104,21 @@ class SelectionCommandsTest : public QObject {
             asked = request;
             return file.fileName();
         };
-        window->Commands().acLoadFilter->trigger();
+        window->Commands().loadSelection->trigger();
 
         QVERIFY(!asked.save);
         QCOMPARE(asked.filter, kFilter);
         QVERIFY(f.messages.isEmpty());
-        QVERIFY(window->Commands().acShowFound->isChecked());
+        QVERIFY(window->Commands().showFound->isChecked());
         std::vector<int32_t> listed;
         for (int row = 0; row < window->Grid()->model()->rowCount(); ++row)
             listed.push_back(window->Session().Cursor().RowAt(row).id);
         QCOMPARE(listed, shown);
         QCOMPARE(window->StatusPanel(3)->text(), QString::number(count));
-        QCOMPARE(window->Commands().acShowAll->isEnabled(), count > 0);
-        QCOMPARE(window->Commands().acShowFound->isEnabled(), count > 0);
+        QCOMPARE(window->Commands().showAll->isEnabled(), count > 0);
+        QCOMPARE(window->Commands().showFound->isEnabled(), count > 0);
         // The next dialog starts in the directory of this file.
-        window->Commands().acLoadFilter->trigger();
+        window->Commands().loadSelection->trigger();
         QCOMPARE(asked.directory, f.dir.path());
     }
 
@@ -132,18 +130,18 @@ class SelectionCommandsTest : public QObject {
         ActiveFileChooser() = [&](QWidget*, const FileRequest&) {
             return f.dir.filePath("chybi/vyber.sel");
         };
-        window->Commands().acSaveFilter->trigger();
+        window->Commands().saveSelection->trigger();
         QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se uložit výběr")});
-        QCOMPARE(window->Search().found.count, 2);
+        QCOMPARE(window->Search().found.Count(), 2);
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
 
         f.messages.clear();
-        window->Commands().acLoadFilter->trigger();
+        window->Commands().loadSelection->trigger();
         QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se načíst výběr")});
         QCOMPARE(f.kinds.back(), MessageKind::Plain);
-        QVERIFY(window->Commands().acShowFound->isChecked());
+        QVERIFY(window->Commands().showFound->isChecked());
         QCOMPARE(window->Grid()->model()->rowCount(), 0);
-        QVERIFY(!window->Commands().acShowAll->isEnabled());
+        QVERIFY(!window->Commands().showAll->isEnabled());
     }
 
     void cancelledDialogsChangeNothing() {
@@ -151,9 +149,9 @@ class SelectionCommandsTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
         ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
-        window->Commands().acSaveFilter->trigger();
-        window->Commands().acLoadFilter->trigger();
-        QCOMPARE(window->Search().found.count, 2);
+        window->Commands().saveSelection->trigger();
+        window->Commands().loadSelection->trigger();
+        QCOMPARE(window->Search().found.Count(), 2);
         QCOMPARE(window->Grid()->model()->rowCount(), 2);
         QVERIFY(QDir(f.dir.path()).entryList({"*.sel"}, QDir::Files).isEmpty());
         QCOMPARE(settings::ReadPath(f.SettingsFile(), "Selection", "none"), std::string("none"));

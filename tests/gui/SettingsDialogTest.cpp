@@ -86,7 +86,7 @@ class SettingsDialogTest : public QObject {
     // Runs "&Nastavení programu" with what the user does in the dialog, ending with its button.
     static void Settings(MainWindow& window, std::function<void(SettingsDialog&)> use) {
         WhenShown<SettingsDialog>(use);
-        window.Commands().acSettings->trigger();
+        window.Commands().settings->trigger();
     }
 
   private slots:

@@ -14,7 +14,7 @@ class StopReadDialogTest : public QObject {
         QCOMPARE(dialog.size(), QSize(138, 98));
         QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(dialog.StopButton()->text(), QStringLiteral("&Stop"));
-        auto* text = dialog.findChild<QLabel*>("lText");
+        auto* text = dialog.findChild<QLabel*>("message");
         QVERIFY(text);
         QCOMPARE(text->text(), QString::fromUtf8("Načítám příspěvek"));
         QVERIFY(text->font().bold());

@@ -77,7 +77,7 @@ struct ImportResult {
 };
 
 struct ImportCallbacks {
-    // Shows the counters and lets the window process its events. Returning true asks the run to
+    // Reports the counters (on the run's thread). Returning true asks the run to
     // stop before the next message begins.
     std::function<bool(const ImportProgress&)> progress;
     // A failure that does not end the run (an attachment not saved), to be shown at once.

@@ -6,60 +6,33 @@
 
 namespace tolvaro::search {
 
-namespace {
-
-void GrowToAtLeast(TDarray& set, int32_t capacity) {
-    if (static_cast<int32_t>(set.ids.size()) < capacity) set.ids.resize(capacity);
+void FoundSet::Append(const FoundSet& other) {
+    ids_.insert(ids_.end(), other.ids_.begin(), other.ids_.end());
 }
 
-}  // namespace
-
-void ClearIDs(TDarray& set) {
-    std::fill(set.ids.begin(), set.ids.end(), 0);
-    set.count = 0;
+void FoundSet::Sort() {
+    std::sort(ids_.begin(), ids_.end());
 }
 
-void AddNewID(TDarray& set, int32_t id) {
-    if (set.count == static_cast<int32_t>(set.ids.size())) {
-        set.ids.resize(set.ids.size() + TDarray::kGrowth);
-    }
-    set.ids[set.count] = id;
-    ++set.count;
+bool FoundSet::Contains(int32_t id) const {
+    if (ids_.empty() || ids_.back() < id) return false;
+    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
 }
 
-void AppendNewIDs(TDarray& found, const TDarray& added) {
-    GrowToAtLeast(found, found.count + added.count);
-    std::copy_n(added.ids.begin(), added.count, found.ids.begin() + found.count);
-    found.count += added.count;
+std::function<bool(int32_t)> FoundIdFilter(std::vector<int32_t> ids) {
+    if (ids.empty()) return [](int32_t) { return false; };
+    const int32_t last = ids.back();
+    std::sort(ids.begin(), ids.end());
+    return [last, sorted = std::move(ids)](int32_t id) {
+        return id <= last && std::binary_search(sorted.begin(), sorted.end(), id);
+    };
 }
 
-void ReplaceByNewIDs(TDarray& found, const TDarray& added) {
-    ClearIDs(found);
-    GrowToAtLeast(found, added.count);
-    std::copy_n(added.ids.begin(), added.count, found.ids.begin());
-    found.count = added.count;
-}
-
-void SortIDs(TDarray& set) {
-    std::sort(set.ids.begin(), set.ids.begin() + set.count);
-}
-
-bool IsFoundID(const TDarray& set, int32_t id) {
-    if (set.count == 0 || set.ids[set.count - 1] < id) return false;
-    return std::find(set.ids.begin(), set.ids.begin() + set.count, id) !=
-           set.ids.begin() + set.count;
-}
-
-std::vector<int32_t> ValidIds(const TDarray& set) {
-    return {set.ids.begin(), set.ids.begin() + set.count};
-}
-
-bool LoadSelection(TDarray& found, const std::string& path) {
-    ClearIDs(found);
+bool LoadSelection(FoundSet& found, const std::string& path) {
     std::vector<int32_t> read;
     const bool ok = ReadSelectionFile(path, read);
-    for (const int32_t id : read) AddNewID(found, id);
-    SortIDs(found);
+    found = FoundSet(std::move(read));
+    found.Sort();
     return ok;
 }
 

@@ -8,7 +8,7 @@
 
 #include "core/search/JudgingPool.h"
 #include "core/search/MessageJudge.h"
-#include "core/search/SelectionFile.h"
+#include "core/search/WordMatcher.h"
 
 namespace tolvaro::search {
 
@@ -22,18 +22,19 @@ SearchStatus LimitStatus(const MatcherLimitError& error) {
                                                                   : SearchStatus::WordsDoNotFit;
 }
 
-// Keeps the tokens that are words (not operators) for find in text, then builds the matcher.
-// Throws MatcherLimitError.
+// The find-in-text words, then a trial of the matcher: words that do not fit it refuse the run
+// before the view changes. Throws MatcherLimitError.
 void LoadWords(SearchState& state, const SearchRequest& request) {
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
         if (!IsOperatorToken(token)) state.findWords.push_back(token);
     }
-    LoadMatcher(state.matcher, state.tokens,
+    WordMatcher trial;
+    LoadMatcher(trial, state.tokens,
                 ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics));
 }
 
-void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const TDarray& found,
+void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const FoundSet& found,
                 bool on) {
     if (hooks.showFoundView) {
         hooks.showFoundView(on);
@@ -44,20 +45,25 @@ void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const TDar
 
 // Puts the cursor on the record right after the one with the ID, in the current order. The
 // subject order holds equal subjects by ID, so the search by subject lands on the first of
-// them and the walk reaches the ID itself; in the other orders the search by ID finds the ID.
-void PlaceAfter(store::TableCursor& cursor, store::MessageStore& store, int32_t id) {
-    if (cursor.Order() != store::SortOrder::BySubject) {
+// them and the walk reaches the ID itself.
+void PlaceAfter(store::TableCursor& cursor, int32_t id) {
+    if (cursor.Order() == store::SortOrder::ById) {
         cursor.FindNearest(id);
     } else {
-        cursor.FindNearest(store.FetchSubject(id).value_or(std::string()));
-        while (!cursor.Eof() && cursor.CurrentId() != id) cursor.Next();
+        const std::span<const int32_t> listed = cursor.ListedIds();
+        const auto at = std::find(listed.begin(), listed.end(), id);
+        if (at == listed.end()) {
+            cursor.MoveTo(cursor.RecordCount() - 1);
+        } else {
+            cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
+        }
     }
     cursor.Next();
 }
 
-// Sets the view and places the cursor on the first record the method judges. Returns the total.
-int32_t PositionForMethod(SearchState& state, SearchMethod method, store::MessageStore& store,
-                          store::TableCursor& cursor, const SearchHooks& hooks) {
+// The view and the first record for the method. Returns the total.
+int32_t PositionForMethod(SearchState& state, SearchMethod method, store::TableCursor& cursor,
+                          const SearchHooks& hooks) {
     int32_t lastFoundId = 0;
     if (method == SearchMethod::Continue) {
         SwitchView(hooks, cursor, state.found, true);
@@ -73,8 +79,8 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
     cursor.First();
     if (method == SearchMethod::Continue) {
         // An empty found view leaves nothing to continue after: the run starts at the top.
-        if (lastFoundId != 0) PlaceAfter(cursor, store, lastFoundId);
-        if (state.found.count > 0) total -= state.found.ids[state.found.count - 1];
+        if (lastFoundId != 0) PlaceAfter(cursor, lastFoundId);
+        if (!state.found.Empty()) total -= state.found.Ids().back();
     }
     return total;
 }
@@ -84,11 +90,11 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
 // holds a transaction that other connections would not see, from a judge on that connection.
 class Verdicts {
   public:
-    Verdicts(const SearchState& state, const SearchRequest& request, store::MessageStore& store,
-             std::span<const int32_t> ids, bool threadsPay = true) {
+    Verdicts(const SearchPlan& plan, store::MessageStore& store, std::span<const int32_t> ids,
+             bool threadsPay = true) {
         if (threadsPay && store.ReadersElsewhereSeeTheSame()) {
             try {
-                pool_.emplace(ids, request, state.tokens, store,
+                pool_.emplace(ids, plan.request, plan.tokens, store,
                               JudgingPool::WorkerCount(ids.size()));
                 return;
             } catch (const store::EngineError&) {
@@ -98,7 +104,7 @@ class Verdicts {
                 // No thread could be started: the run judges on its own thread.
             }
         }
-        judge_.emplace(request, state.tokens, store);
+        judge_.emplace(plan.request, plan.tokens, store);
     }
 
     // The verdict on the index-th message of the run, whose ID is id.
@@ -111,73 +117,41 @@ class Verdicts {
     std::optional<MessageJudge> judge_;
 };
 
-// The walk with the substring index: RunOver's walk over the candidates among the records from
-// the cursor's place, at their positions; the cursor is left where the walk over every record
-// would leave it, on the record where the run stopped or at the end.
-int32_t RunOverCandidates(SearchState& state, const SearchRequest& request,
-                          store::MessageStore& store, store::TableCursor& cursor,
-                          const std::vector<uint32_t>& positions, const SearchHooks& hooks) {
-    const int32_t start = cursor.RecNo();
-    const std::span<const int32_t> listed = cursor.ListedIds();
-    std::vector<int32_t> ids;
-    ids.reserve(positions.size());
-    for (const uint32_t position : positions) ids.push_back(listed[start + position]);
+// The walk over the IDs at the given offsets of the plan's IDs, in order, with progress and
+// Stop, up to the limit. The offsets of a run that stopped early say where it stopped.
+SearchResult Walk(const SearchPlan& plan, store::MessageStore& store,
+                  const std::vector<size_t>* offsets,
+                  const std::function<bool(const SearchProgress&)>& progress) {
+    std::vector<int32_t> candidates;
+    std::span<const int32_t> ids = plan.ids;
+    int32_t total = plan.total;
+    if (offsets) {
+        candidates.reserve(offsets->size());
+        for (const size_t offset : *offsets) candidates.push_back(plan.ids[offset]);
+        ids = candidates;
+        total = static_cast<int32_t>(candidates.size());
+    }
     // A few candidates are judged sooner than threads and their connections are started.
-    Verdicts verdicts(state, request, store, ids, ids.size() > kCandidatesForThreads);
-    ClearIDs(state.added);
-    const auto total = static_cast<int32_t>(ids.size());
-    int32_t processed = 0;
+    Verdicts verdicts(plan, store, ids, !offsets || ids.size() > kCandidatesForThreads);
+    SearchResult result;
     int32_t found = 0;
-    std::optional<int32_t> stoppedAt;
-    for (; processed < total; ++processed) {
-        if (processed % kProgressEvery == 0 && hooks.progress &&
-            hooks.progress({processed, found, total})) {
-            stoppedAt = processed;
+    const auto count = static_cast<int32_t>(ids.size());
+    for (int32_t processed = 0; processed < count; ++processed) {
+        const auto index = static_cast<size_t>(processed);
+        if (processed % kProgressEvery == 0 && progress && progress({processed, found, total})) {
+            result.stoppedAt = offsets ? (*offsets)[index] : index;
             break;
         }
-        const int32_t id = ids[static_cast<size_t>(processed)];
-        if (!verdicts.Of(static_cast<size_t>(processed), id)) continue;
-        AddNewID(state.added, id);
+        const int32_t id = ids[index];
+        if (!verdicts.Of(index, id)) continue;
+        result.added.Add(id);
         ++found;
-        if (request.Extended && request.Limit > 0 && found >= request.Limit) {
-            stoppedAt = processed;
+        if (plan.request.Extended && plan.request.Limit > 0 && found >= plan.request.Limit) {
+            result.stoppedAt = offsets ? (*offsets)[index] : index;
             break;
         }
     }
-    if (stoppedAt) {
-        cursor.MoveTo(start + static_cast<int32_t>(positions[static_cast<size_t>(*stoppedAt)]));
-    } else {
-        cursor.MoveTo(cursor.RecordCount() - 1);
-        cursor.Next();
-    }
-    return found;
-}
-
-// The walk over every record from the cursor's place to the end of its view, with progress
-// and Stop, up to the limit. Returns the number found.
-int32_t RunOver(SearchState& state, const SearchRequest& request, store::MessageStore& store,
-                store::TableCursor& cursor, int32_t total, const SearchHooks& hooks) {
-    const std::span<const int32_t> ids =
-        cursor.Eof() ? std::span<const int32_t>() : cursor.ListedIds().subspan(cursor.RecNo());
-    const std::optional<std::vector<uint32_t>> positions =
-        CandidatePositions(state.tokens, request, store, ids, state.indexUse);
-    if (positions) return RunOverCandidates(state, request, store, cursor, *positions, hooks);
-    Verdicts verdicts(state, request, store, ids);
-    ClearIDs(state.added);
-    int32_t processed = 0;
-    int32_t found = 0;
-    for (; !cursor.Eof(); cursor.Next()) {
-        if (processed % kProgressEvery == 0 && hooks.progress &&
-            hooks.progress({processed, found, total})) {
-            break;
-        }
-        const int32_t id = cursor.CurrentId();
-        if (!verdicts.Of(static_cast<size_t>(processed++), id)) continue;
-        AddNewID(state.added, id);
-        ++found;
-        if (request.Extended && request.Limit > 0 && found >= request.Limit) break;
-    }
-    return found;
+    return result;
 }
 
 }  // namespace
@@ -188,32 +162,58 @@ int32_t SearchProgress::Percent() const {
     return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
-                             store::MessageStore& store, store::TableCursor& cursor,
-                             const SearchHooks& hooks) {
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      store::TableCursor& cursor,
+                                                      const SearchHooks& hooks) {
     std::string expression = request.Expression;
     state.tokens.clear();
     ReplaceKeywords(expression);
     bool syntaxError = false;
     ParseExpression(expression, state.tokens, syntaxError);
-    if (syntaxError) return {SearchStatus::BadExpression, 0};
+    if (syntaxError) return SearchOutcome{SearchStatus::BadExpression, 0};
 
     try {
         LoadWords(state, request);
     } catch (const MatcherLimitError& error) {
-        return {LimitStatus(error), 0};
+        return SearchOutcome{LimitStatus(error), 0};
     }
 
-    const int32_t total = PositionForMethod(state, request.Method, store, cursor, hooks);
-    const int32_t found = RunOver(state, request, store, cursor, total, hooks);
+    SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
+    plan.total = PositionForMethod(state, request.Method, cursor, hooks);
+    if (!cursor.Eof()) {
+        plan.start = cursor.RecNo();
+        const std::span<const int32_t> rest = cursor.ListedIds().subspan(cursor.RecNo());
+        plan.ids.assign(rest.begin(), rest.end());
+    }
+    return plan;
+}
 
-    if (request.Method == SearchMethod::Continue) {
-        AppendNewIDs(state.found, state.added);
+SearchResult RunSearch(const SearchPlan& plan, store::MessageStore& store,
+                       const std::function<bool(const SearchProgress&)>& progress) {
+    const std::optional<std::vector<uint32_t>> positions =
+        CandidatePositions(plan.tokens, plan.request, store, plan.ids, plan.indexUse);
+    if (!positions) return Walk(plan, store, nullptr, progress);
+    const std::vector<size_t> offsets(positions->begin(), positions->end());
+    return Walk(plan, store, &offsets, progress);
+}
+
+SearchOutcome FinishSearch(SearchState& state, const SearchPlan& plan, const SearchResult& result,
+                           store::TableCursor& cursor, const SearchHooks& hooks) {
+    if (result.stoppedAt) {
+        cursor.MoveTo(plan.start + static_cast<int32_t>(*result.stoppedAt));
+    } else if (cursor.RecordCount() > 0) {
+        cursor.MoveTo(cursor.RecordCount() - 1);
+        cursor.Next();
+    }
+    if (plan.request.Method == SearchMethod::Continue) {
+        state.found.Append(result.added);
     } else {
-        ReplaceByNewIDs(state.found, state.added);
+        state.found = result.added;
     }
+    const int32_t found = result.added.Count();
     if (found > 0) {
-        SortIDs(state.found);
+        state.found.Sort();
     } else if (cursor.Filtered()) {
         // The found view stays on over a set the run emptied: the filter must follow the set.
         SwitchView(hooks, cursor, state.found, true);
@@ -221,8 +221,17 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
     return {SearchStatus::Ran, found};
 }
 
-void ApplyFoundView(store::TableCursor& cursor, const TDarray& found, bool on) {
-    cursor.SetFilter(on ? FoundIdFilter(ValidIds(found)) : std::function<bool(int32_t)>());
+SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
+                             store::MessageStore& store, store::TableCursor& cursor,
+                             const SearchHooks& hooks) {
+    std::variant<SearchPlan, SearchOutcome> prepared = PrepareSearch(state, request, cursor, hooks);
+    if (const auto* refused = std::get_if<SearchOutcome>(&prepared)) return *refused;
+    const SearchPlan& plan = std::get<SearchPlan>(prepared);
+    return FinishSearch(state, plan, RunSearch(plan, store, hooks.progress), cursor, hooks);
+}
+
+void ApplyFoundView(store::TableCursor& cursor, const FoundSet& found, bool on) {
+    cursor.SetFilter(on ? FoundIdFilter(found.Ids()) : std::function<bool(int32_t)>());
 }
 
 }  // namespace tolvaro::search

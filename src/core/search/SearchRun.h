@@ -3,23 +3,28 @@
 // (subject and text), judged by the expression and, in the extended mode, by the conditions on
 // subject, author and date. The IDs of the matching messages become the found set.
 //
-// The window drives it like this: read a SearchRequest from the dialog, detach the grid, call
-// SearchMessages with hooks that update the progress window (and report Stop) and switch the
-// found view, attach the grid, then show the outcome: its status and count, worded by the front
-// ends' message catalogue, and with found > 0 the found view. The command line does the same
-// without a window.
+// A run has three parts. PrepareSearch, on the thread that owns the cursor, parses the
+// expression, switches the view for the method and copies the IDs to visit into a SearchPlan;
+// RunSearch judges the plan's IDs on any one thread, through a store connection lent to that
+// thread alone, and reports progress and takes Stop there; FinishSearch, back on the cursor's
+// thread, hands the result to the found set and leaves the cursor where the run ended.
+// SearchMessages does all three on the calling thread (the command line, the tests).
+//
+// The outcome is a status and a count, worded by the front ends' message catalogue; with
+// found > 0 the window shows the found view.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/search/Expression.h"
 #include "core/search/FoundSet.h"
 #include "core/search/IndexPrefilter.h"
 #include "core/search/SearchRequest.h"
-#include "core/search/WordMatcher.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 
@@ -27,12 +32,9 @@ namespace tolvaro::search {
 
 // What the main window keeps from one search to the next.
 struct SearchState {
-    WordMatcher matcher;
     // The last expression's tokens, rebuilt by every run.
     TokenList tokens;
-    TDarray found;
-    // The IDs collected by the run in progress, in the order the messages are visited.
-    TDarray added;
+    FoundSet found;
     // The find-in-text word list: every prepared run replaces it by its expression's words,
     // as typed, in token order.
     std::vector<std::string> findWords;
@@ -76,19 +78,59 @@ struct SearchOutcome {
     int32_t found = 0;
 };
 
-// Prepares and runs one search over the cursor's view in its current order. The found set is
-// replaced (methods All and WithinFound) or added to (Continue), and sorted when the run found
-// something. Moves the cursor. The messages are read and judged on other threads, each on a
-// read-only connection of its own to the store's file, while the calling thread walks the
-// cursor and calls the hooks. When the database has the substring index and the request is
-// selective, only the index's candidates are read (IndexPrefilter.h), a few of them on the
-// calling thread; the found set, the limit and where the cursor ends are the same. Throws
-// EngineError when the store cannot be read.
+// What a prepared run reads, copied so that the run touches neither the cursor nor the state.
+struct SearchPlan {
+    SearchRequest request;
+    TokenList tokens;
+    IndexUse indexUse = IndexUse::WhenSelective;
+    // The IDs to visit, in the cursor's order, from the place the method gives to the end of
+    // the view; ids[0] is at the cursor's position start.
+    std::vector<int32_t> ids;
+    int32_t start = 0;
+    // The figure the progress shows as the records to visit (see SearchProgress).
+    int32_t total = 0;
+};
+
+// What a run found.
+struct SearchResult {
+    // The IDs found, in the order the run visited them.
+    FoundSet added;
+    // Where the run ended early (Stop or the limit): the offset into the plan's IDs of the
+    // record the cursor is left on. None when the run went through to the end.
+    std::optional<size_t> stoppedAt;
+};
+
+// Parses the request and, when it can run, switches the view for the method (through the
+// hook, or ApplyFoundView), moves the cursor and returns the plan. Otherwise returns the
+// outcome to show (BadExpression, WordsDoNotFit) and leaves the view as it was. Fills
+// state.tokens and state.findWords either way a parse succeeds.
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      store::TableCursor& cursor,
+                                                      const SearchHooks& hooks);
+
+// Judges the plan's IDs, reading through the store, which no other thread may use meanwhile.
+// The messages are judged ahead on more threads, each on a read-only connection of its own to
+// the store's file; with the substring index and a selective request only the index's
+// candidates are read (IndexPrefilter.h), the found set, the limit and where the run ends being
+// the same. Calls progress on this thread (see SearchHooks::progress). Throws EngineError when
+// the store cannot be read.
+SearchResult RunSearch(const SearchPlan& plan, store::MessageStore& store,
+                       const std::function<bool(const SearchProgress&)>& progress);
+
+// Replaces the found set by the result (methods All and WithinFound) or adds it (Continue),
+// sorted when the run found something; leaves the cursor on the record where the run ended, or
+// past the end; keeps a found view that the run emptied in step with the set.
+SearchOutcome FinishSearch(SearchState& state, const SearchPlan& plan, const SearchResult& result,
+                           store::TableCursor& cursor, const SearchHooks& hooks);
+
+// Prepares, runs and finishes one search on the calling thread, over the store's own
+// connection and the cursor's view in its current order.
 SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
                              store::MessageStore& store, store::TableCursor& cursor,
                              const SearchHooks& hooks);
 
 // Filters the cursor by the found set (on) or lists all messages (off).
-void ApplyFoundView(store::TableCursor& cursor, const TDarray& found, bool on);
+void ApplyFoundView(store::TableCursor& cursor, const FoundSet& found, bool on);
 
 }  // namespace tolvaro::search

@@ -1,6 +1,5 @@
 #include "core/search/SelectionFile.h"
 
-#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -29,24 +28,6 @@ bool WriteSelectionFile(const std::string& path, const std::vector<int32_t>& ids
     }
     out.close();
     return !out.fail();
-}
-
-bool IsFoundId(const std::vector<int32_t>& ids, int32_t id) {
-    if (ids.empty() || ids.back() < id) return false;
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-}  // namespace tolvaro::search
-
-namespace tolvaro::search {
-
-std::function<bool(int32_t)> FoundIdFilter(std::vector<int32_t> ids) {
-    if (ids.empty()) return [](int32_t) { return false; };
-    const int32_t last = ids.back();
-    std::sort(ids.begin(), ids.end());
-    return [last, sorted = std::move(ids)](int32_t id) {
-        return id <= last && std::binary_search(sorted.begin(), sorted.end(), id);
-    };
 }
 
 }  // namespace tolvaro::search

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,5 @@ bool ReadSelectionFile(const std::string& path, std::vector<int32_t>& ids);
 
 // Writes the IDs in order, replacing any file of that name. Returns false on any failure.
 bool WriteSelectionFile(const std::string& path, const std::vector<int32_t>& ids);
-
-// Whether a found set accepts an ID: never when the set is empty or its last entry is smaller
-// than the ID (the set is ascending after every search), otherwise when any entry equals it.
-bool IsFoundId(const std::vector<int32_t>& ids, int32_t id);
-
-}  // namespace tolvaro::search
-
-namespace tolvaro::search {
-
-// The same test as IsFoundId, answered by a binary search over a sorted copy, so that filtering
-// a large table by a large set stays fast.
-std::function<bool(int32_t)> FoundIdFilter(std::vector<int32_t> ids);
 
 }  // namespace tolvaro::search

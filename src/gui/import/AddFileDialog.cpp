@@ -1,6 +1,5 @@
 #include "gui/import/AddFileDialog.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,11 +14,15 @@
 #include "core/settings/SideFile.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
+
+std::function<void(const import::ImportProgress&)> importProgressGate;
+
 namespace {
 
 QLabel* BoldLabel(const QString& text, const char* name) {
@@ -32,13 +35,20 @@ QLabel* BoldLabel(const QString& text, const char* name) {
     return label;
 }
 
+// A run that never started, or whose thread ended in an error: the failure is shown on its own.
+import::ImportResult FailedRun(const std::string& input){import::ImportResult result;
+result.exit = import::ImportExit::Failed;
+result.inputName = input;
+return result;
+}  // namespace
+
 QLabel* PlainLabel(const QString& text, const char* name) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
     return label;
 }
 
-}  // namespace
+}  // namespace tolvaro::gui
 
 AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
                              import::ImportRequest request, QWidget* parent)
@@ -47,7 +57,7 @@ AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::I
       session_(session),
       rules_(rules),
       request_(std::move(request)) {
-    setObjectName("fAddFile");
+    setObjectName("importProgress");
     setWindowTitle(Cz("Načítám data..."));
     setModal(true);
     BuildControls();
@@ -55,60 +65,60 @@ AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::I
 }
 
 void AddFileDialog::BuildControls() {
-    lFile_ = PlainLabel("lFile", "lFile");
-    lFile_->setAlignment(Qt::AlignCenter);
-    lFile_->setTextFormat(Qt::PlainText);
-    lFile_->setFixedWidth(340);
-    llLine_ = PlainLabel(Cz("Řádek:"), "llLine");
-    lLine_ = BoldLabel("0", "lLine");
-    llMail_ = PlainLabel(Cz("Zpráva:"), "llMail");
-    lMail_ = BoldLabel("0", "lMail");
-    anPos_ = new CopyAnimation;
-    anPos_->setFixedSize(anPos_->sizeHint());
-    pbPos_ = new QProgressBar;
-    pbPos_->setObjectName("pbPos");
-    pbPos_->setRange(0, 100);
-    pbPos_->setValue(0);
-    pbPos_->setTextVisible(false);
-    lResult_ = PlainLabel(QString(), "lResult");
-    lResult_->setAlignment(Qt::AlignCenter);
-    lResult_->setWordWrap(true);
-    lResult_->setFixedWidth(340);
-    lResult_->hide();
-    lComment_ = PlainLabel(Cz("Komentář k přidávaným záznamům:"), "lComment");
-    edComment_ = new QLineEdit;
-    edComment_->setObjectName("edComment");
-    btStop_ = new QPushButton(Cz("Stop"));
-    btStop_->setObjectName("btStop");
-    btStop_->setAutoDefault(false);
-    btStop_->setMinimumWidth(90);
-    connect(btStop_, &QPushButton::clicked, this, &AddFileDialog::btStopClick);
+    input_ = PlainLabel("lFile", "input");
+    input_->setAlignment(Qt::AlignCenter);
+    input_->setTextFormat(Qt::PlainText);
+    input_->setFixedWidth(340);
+    lineCaption_ = PlainLabel(Cz("Řádek:"), "lineCaption");
+    lineValue_ = BoldLabel("0", "lineValue");
+    mailCaption_ = PlainLabel(Cz("Zpráva:"), "mailCaption");
+    mailValue_ = BoldLabel("0", "mailValue");
+    animation_ = new CopyAnimation;
+    animation_->setFixedSize(animation_->sizeHint());
+    bar_ = new QProgressBar;
+    bar_->setObjectName("progressBar");
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
+    summary_ = PlainLabel(QString(), "summary");
+    summary_->setAlignment(Qt::AlignCenter);
+    summary_->setWordWrap(true);
+    summary_->setFixedWidth(340);
+    summary_->hide();
+    commentCaption_ = PlainLabel(Cz("Komentář k přidávaným záznamům:"), "commentCaption");
+    comment_ = new QLineEdit;
+    comment_->setObjectName("comment");
+    button_ = new QPushButton(Cz("Stop"));
+    button_->setObjectName("stopOrOk");
+    button_->setAutoDefault(false);
+    button_->setMinimumWidth(90);
+    connect(button_, &QPushButton::clicked, this, &AddFileDialog::PressButton);
 
     auto* counters = new QGridLayout;
     counters->setHorizontalSpacing(8);
-    counters->addWidget(llLine_, 0, 1, Qt::AlignRight);
-    counters->addWidget(lLine_, 0, 2);
-    counters->addWidget(llMail_, 1, 1, Qt::AlignRight);
-    counters->addWidget(lMail_, 1, 2);
+    counters->addWidget(lineCaption_, 0, 1, Qt::AlignRight);
+    counters->addWidget(lineValue_, 0, 2);
+    counters->addWidget(mailCaption_, 1, 1, Qt::AlignRight);
+    counters->addWidget(mailValue_, 1, 2);
     counters->setColumnStretch(0, 1);
     counters->setColumnStretch(3, 1);
 
     auto* button = new QHBoxLayout;
     button->addStretch(1);
-    button->addWidget(btStop_);
+    button->addWidget(button_);
     button->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(6);
-    layout->addWidget(lFile_);
+    layout->addWidget(input_);
     layout->addLayout(counters);
-    layout->addWidget(anPos_, 0, Qt::AlignHCenter);
-    layout->addWidget(pbPos_);
-    layout->addWidget(lResult_);
+    layout->addWidget(animation_, 0, Qt::AlignHCenter);
+    layout->addWidget(bar_);
+    layout->addWidget(summary_);
     layout->addSpacing(4);
-    layout->addWidget(lComment_);
-    layout->addWidget(edComment_);
+    layout->addWidget(commentCaption_);
+    layout->addWidget(comment_);
     layout->addSpacing(4);
     layout->addLayout(button);
 }
@@ -118,15 +128,15 @@ void AddFileDialog::showEvent(QShowEvent* event) {
     if (activated_) return;
     activated_ = true;
     // The run starts once the dialog is on screen, from the modal loop that shows it.
-    QTimer::singleShot(0, this, &AddFileDialog::FormActivate);
+    QTimer::singleShot(0, this, &AddFileDialog::StartRun);
 }
 
-void AddFileDialog::FormActivate() {
+void AddFileDialog::StartRun() {
     stopFlag_ = false;
     // A long path keeps its beginning and its file name; the whole of it is in the tooltip.
     const QString input = PathToQt(request_.inputName);
-    lFile_->setText(lFile_->fontMetrics().elidedText(input, Qt::ElideMiddle, lFile_->width()));
-    lFile_->setToolTip(input);
+    input_->setText(input_->fontMetrics().elidedText(input, Qt::ElideMiddle, input_->width()));
+    input_->setToolTip(input);
     try {
         baseline_ = import::TakeBaseline(session_.Store());
     } catch (const store::EngineError& failure) {
@@ -141,59 +151,86 @@ void AddFileDialog::RunImport() {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
     const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
-    pbPos_->setVisible(shareKnown);
-    pbPos_->setEnabled(shareKnown);
-    llLine_->setText(shareKnown ? Cz("Řádek:") : Cz("Datum:"));
-    llMail_->setText(Cz("Zpráva"));
-    anPos_->Start();
-    btStop_->setFocus();
+    bar_->setVisible(shareKnown);
+    bar_->setEnabled(shareKnown);
+    lineCaption_->setText(shareKnown ? Cz("Řádek:") : Cz("Datum:"));
+    mailCaption_->setText(Cz("Zpráva"));
+    animation_->Start();
+    button_->setFocus();
     running_ = true;
 
+    // The run works on a thread of its own, through a connection of its own to the file; the
+    // window's connection stays on this thread. The counters come back as queued calls.
     import::ImportCallbacks callbacks;
     callbacks.progress = [this](const import::ImportProgress& progress) {
-        return ShowProgress(progress);
+        return ReportProgress(progress);
     };
     callbacks.warning = [this](const Failure& failure) {
-        ShowError(this, messages::FailureText(failure));
+        // The run waits while the user reads the box, as it always has.
+        const QString message = ToQt(messages::FailureText(failure));
+        QMetaObject::invokeMethod(
+            this, [this, message] { ShowError(this, message); }, Qt::BlockingQueuedConnection);
     };
-    {
-        store::MessageWriter writer(session_.Store());
-        result_ = import::RunImport(request_, rules_, writer, callbacks);
+    try {
+        run_.emplace(request_, rules_, session_.DatabasePath(), callbacks, [this] {
+            QMetaObject::invokeMethod(this, &AddFileDialog::RunEnded, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error& failure) {
+        ShowError(this, ExceptionMessage(failure));
+        result_ = FailedRun(request_.inputName);
+        running_ = false;
+        animation_->Stop();
+        SwitchToOk();
     }
+}
+
+void AddFileDialog::RunEnded() {
+    const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
+    std::optional<QString> failure;
+    try {
+        result_ = run_->Result();
+    } catch (const std::exception& error) {
+        failure = ExceptionMessage(error);
+        result_ = FailedRun(request_.inputName);
+    }
+    run_.reset();
     running_ = false;
 
     if (lastProgress_) ShowCounters(*lastProgress_);
-    if (shareKnown) pbPos_->setValue(result_->final.percent);
-    if (result_->exit == import::ImportExit::Failed)
+    if (shareKnown) bar_->setValue(result_->final.percent);
+    if (failure)
+        ShowError(this, *failure);
+    else if (result_->exit == import::ImportExit::Failed)
         ShowFailure(*result_);
     else
         ShowSummary(*result_);
-    anPos_->Stop();
+    animation_->Stop();
     SwitchToOk();
     if (closeWhenEnded_) QDialog::reject();
 }
 
-// Updates come every message or two; painting each would cost more than the import itself, so
-// the dialog is painted and the Stop button heard a few dozen times a second, and the last
-// update is shown when the run ends. The counters change only through updates: a run shorter
-// than 51 ticks leaves them at "0".
-bool AddFileDialog::ShowProgress(const import::ImportProgress& progress) {
+// On the run's thread. Updates come every message or two; painting each would cost more than
+// the import itself, so the counters are sent a few dozen times a second, and the last update
+// is shown when the run ends. The counters change only through updates: a run shorter than 51
+// ticks leaves them at "0".
+bool AddFileDialog::ReportProgress(const import::ImportProgress& progress) {
     constexpr qint64 kRepaintMs = 40;
     lastProgress_ = progress;
     if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
     shownAt_.start();
-    ShowCounters(progress);
-    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(
+        this, [this, progress] { ShowCounters(progress); }, Qt::QueuedConnection);
+    if (importProgressGate) importProgressGate(progress);
     return stopFlag_;
 }
 
 void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
-    lMail_->setText(QString::number(progress.messageCount));
+    mailValue_->setText(QString::number(progress.messageCount));
     if (import::ReaderOf(request_.kind).MeasuresShare()) {
-        lLine_->setText(QString::number(progress.lineCount));
-        pbPos_->setValue(progress.percent);
+        lineValue_->setText(QString::number(progress.lineCount));
+        bar_->setValue(progress.percent);
     } else {
-        lLine_->setText(ToQt(progress.position));
+        lineValue_->setText(ToQt(progress.position));
     }
 }
 
@@ -202,8 +239,8 @@ void AddFileDialog::ShowSummary(const import::ImportResult& result) {
     if (!baseline_) return;
     try {
         const int64_t added = session_.Store().CountRecords() - baseline_->rowsBefore;
-        lResult_->setText(ToQt(messages::ImportSummary(result, added)));
-        lResult_->show();
+        summary_->setText(ToQt(messages::ImportSummary(result, added)));
+        summary_->show();
     } catch (const store::EngineError&) {
         // The report the OK button writes tells the store's failure.
     }
@@ -221,17 +258,17 @@ void AddFileDialog::ShowFailure(const import::ImportResult& result) {
 
 void AddFileDialog::SwitchToOk() {
     okMode_ = true;
-    btStop_->setText(Cz("&OK"));
+    button_->setText(Cz("&OK"));
     // While a stopped run finishes its message the button waits: a report written then would
     // miss that message.
-    btStop_->setEnabled(!running_);
+    button_->setEnabled(!running_);
     if (!running_) {
-        btStop_->setDefault(true);
-        btStop_->setFocus();
+        button_->setDefault(true);
+        button_->setFocus();
     }
 }
 
-void AddFileDialog::btStopClick() {
+void AddFileDialog::PressButton() {
     if (!okMode_) {
         SwitchToOk();
         stopFlag_ = true;
@@ -247,7 +284,7 @@ void AddFileDialog::WriteReport() {
     try {
         for (const import::JournalEntry& entry :
              import::ImportReport(session_.Store(), *baseline_, *result_,
-                                  ToCp1250(edComment_->text()), settings::JournalTimestampNow()))
+                                  ToCp1250(comment_->text()), settings::JournalTimestampNow()))
             session_.AppendJournalLine(entry.label, entry.text);
     } catch (const store::EngineError& failure) {
         ShowError(this, QString::fromUtf8(failure.what()));

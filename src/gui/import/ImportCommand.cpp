@@ -61,9 +61,9 @@ QString DraggedPath(const QMimeData* data) {
 }  // namespace
 
 ImportCommand::ImportCommand(MainWindow& window)
-    : QObject(&window), window_(window), fGetKindOfFile_(new KindDialog(&window)) {
-    connect(window.Commands().acAddFile, &QAction::triggered, this, [this] {
-        acAddFileExecute();
+    : QObject(&window), window_(window), kindDialog_(new KindDialog(&window)) {
+    connect(window.Commands().addData, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { AddData(); });
         window_.UpdateCommands();
     });
     window.setAcceptDrops(true);
@@ -83,18 +83,20 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
     drop->acceptProposedAction();
     // The file manager waits for the drop to end, so the import starts after it.
     QTimer::singleShot(0, this, [this, path] {
-        if (import::IsDatabaseFile(path))
-            window_.OpenDatabase(path);
-        else
-            ImportInput(path);
+        ShowFailuresOf(&window_, [this, &path] {
+            if (import::IsDatabaseFile(path))
+                window_.OpenDatabase(path);
+            else
+                ImportInput(path);
+        });
         window_.UpdateCommands();
     });
     return true;
 }
 
-void ImportCommand::acAddFileExecute() {
+void ImportCommand::AddData() {
     if (!window_.Session().IsOpen()) return;
-    const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
+    const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const std::optional<std::string> input =
         ReadsOneFile(*kind) ? ChooseMailboxFile(*kind) : ChooseArchiveDirectory();
@@ -132,8 +134,8 @@ std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
 
 void ImportCommand::ImportInput(const std::string& path) {
     if (!window_.Session().IsOpen() && !OpenTargetDatabase()) return;
-    fGetKindOfFile_->SetKind(import::RecognizeInputKind(path));
-    const std::optional<import::InputKind> kind = ActiveKindChooser()(*fGetKindOfFile_);
+    kindDialog_->SetKind(import::RecognizeInputKind(path));
+    const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const import::ImportRequest probe{*kind, path, {}};
     if (!InputExists(probe)) {
@@ -167,11 +169,9 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog fAddFile(window_.Session(), window_.Settings().importRules, request,
+        AddFileDialog progress(window_.Session(), window_.Settings().importRules, request,
                                &window_);
-        window_.DetachView();
-        fAddFile.exec();
-        window_.AttachView();
+        progress.exec();
     }
     window_.OpenTable();
 }

@@ -1,4 +1,4 @@
-// "&Přidat data" (acAddFile): asks for the kind of input and the file or directory, settles the
+// "&Přidat data" (addData): asks for the kind of input and the file or directory, settles the
 // attachment directory of this import, and runs the import in its progress dialog while the
 // grid is detached from the table; afterwards the table is opened again with its new rows.
 // An input that arrives by itself (dropped onto the window, or given to the program by a file
@@ -22,7 +22,7 @@ class ImportCommand : public QObject {
   public:
     explicit ImportCommand(MainWindow& window);
 
-    KindDialog* KindWindow() const { return fGetKindOfFile_; }
+    KindDialog* KindWindow() const { return kindDialog_; }
 
     // Imports a file or directory the user did not choose through the command: into the open
     // database, or into one the user names first when none is open.
@@ -33,7 +33,7 @@ class ImportCommand : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void acAddFileExecute();
+    void AddData();
     std::optional<std::string> ChooseMailboxFile(import::InputKind kind);
     std::optional<std::string> ChooseArchiveDirectory();
     bool OpenTargetDatabase();
@@ -41,7 +41,7 @@ class ImportCommand : public QObject {
     void RunImport(const import::ImportRequest& request);
 
     MainWindow& window_;
-    KindDialog* fGetKindOfFile_;
+    KindDialog* kindDialog_;
 };
 
 }  // namespace tolvaro::gui

@@ -1,6 +1,5 @@
 // Find in text: the word list edited in FindInTextDialog, and F3 walking through the listed words
 // in the shown message, on to the next messages when the settings ask for it.
-#include <QCoreApplication>
 #include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -14,25 +13,25 @@
 
 namespace tolvaro::gui {
 
-void SearchCommands::acFindInTextExecute() {
+void SearchCommands::EditFindWords() {
     std::vector<std::string>& words = window_.Search().findWords;
-    fFindInText_->SetWords(words);
-    const bool accepted = fFindInText_->exec() == QDialog::Accepted;
+    findInTextDialog_->SetWords(words);
+    const bool accepted = findInTextDialog_->exec() == QDialog::Accepted;
     // The memo is the list: what was typed stays, also when the dialog was cancelled, and the
     // pane's highlighting follows it.
-    words = fFindInText_->Words();
+    words = findInTextDialog_->Words();
     if (accepted) {
         if (words.empty())
             ShowPlainMessage(&window_, Cz("Nebylo zadáno žádné slovo!"));
         else
-            acFindNextInTextExecute();
+            FindNextWord();
     }
     window_.ShowMail();
 }
 
-void SearchCommands::acFindNextInTextExecute() {
+void SearchCommands::FindNextWord() {
     if (window_.Search().findWords.empty()) {
-        acFindInTextExecute();
+        EditFindWords();
         return;
     }
     FindNextInText();
@@ -55,7 +54,6 @@ void SearchCommands::FindNextInText() {
         if (!session.Cursor().Eof()) {
             // The display timer shows the next message; the next F3 searches it from the top.
             pane->moveCursor(QTextCursor::Start);
-            QCoreApplication::processEvents();
             return;
         }
     }

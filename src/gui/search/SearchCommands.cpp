@@ -3,10 +3,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "core/search/SearchThread.h"
 
 #include "gui/search/FindDialog.h"
 #include "gui/search/FindInTextDialog.h"
 #include "gui/search/WaitDialog.h"
+#include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
@@ -14,42 +21,43 @@
 
 namespace tolvaro::gui {
 
+std::function<void(const search::SearchProgress&)> searchProgressGate;
+
 SearchCommands::SearchCommands(MainWindow& window)
     : QObject(&window),
       window_(window),
-      fFind_(new FindDialog(&window)),
-      fFindInText_(new FindInTextDialog(&window)) {
+      findDialog_(new FindDialog(&window)),
+      findInTextDialog_(new FindInTextDialog(&window)) {
     setObjectName("searchCommands");
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (SearchCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            (this->*handler)();
+            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
             window_.UpdateCommands();
         });
     };
-    on(c.acFind, &SearchCommands::acFindExecute);
-    on(c.acFindInText, &SearchCommands::acFindInTextExecute);
-    on(c.acFindNextInText, &SearchCommands::acFindNextInTextExecute);
-    on(c.acSaveFilter, &SearchCommands::acSaveFilterExecute);
-    on(c.acLoadFilter, &SearchCommands::acLoadFilterExecute);
+    on(c.find, &SearchCommands::SearchTable);
+    on(c.findInText, &SearchCommands::EditFindWords);
+    on(c.findNextInText, &SearchCommands::FindNextWord);
+    on(c.saveSelection, &SearchCommands::SaveSelection);
+    on(c.loadSelection, &SearchCommands::LoadSelection);
 }
 
 SearchCommands::~SearchCommands() = default;
 
-void SearchCommands::acFindExecute() {
+void SearchCommands::SearchTable() {
     viewer::DatabaseSession& session = window_.Session();
     if (!session.IsOpen()) return;
-    fFind_->SetHistory(session.Side().findHistory);
-    fFind_->SetFoundSetAvailable(window_.Search().found.count > 0);
+    findDialog_->SetHistory(session.Side().findHistory);
+    findDialog_->SetFoundSetAvailable(!window_.Search().found.Empty());
     // The box and the settings dialog show one setting; the message pane follows it too.
     settings::SearchOptions& options = window_.Settings().searchOptions;
-    fFind_->IgnoreDiacritics()->setChecked(options.ignoreDiacritics);
-    if (fFind_->exec() != QDialog::Accepted) return;
+    findDialog_->IgnoreDiacritics()->setChecked(options.ignoreDiacritics);
+    if (findDialog_->exec() != QDialog::Accepted) return;
 
-    const search::SearchRequest request = fFind_->Request();
+    const search::SearchRequest request = findDialog_->Request();
     options.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
-    window_.DetachView();
     ShowOutcome(RunSearch(request));
 }
 
@@ -58,50 +66,87 @@ void SearchCommands::RememberExpression(const std::string& expression) {
     std::vector<std::string>& history = window_.Session().Side().findHistory;
     if (expression.empty() || (!history.empty() && history.front() == expression)) return;
     history.insert(history.begin(), expression);
-    fFind_->SetHistory(history);
+    findDialog_->SetHistory(history);
+}
+
+// The progress window appears once the expression has been accepted and the run is about to
+// move through the table; a badly written expression never shows it.
+void SearchCommands::ShowProgressWindow() {
+    if (progressShown_) return;
+    progressShown_ = true;
+    if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
+    waitDialog_->ShowFor(findDialog_->FindWord()->currentText(), &window_);
+    window_.hide();
+}
+
+void SearchCommands::EndProgressWindow() {
+    if (!std::exchange(progressShown_, false)) return;
+    waitDialog_->Finish();
+    window_.show();
+    window_.activateWindow();
 }
 
 search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& request) {
-    // The progress window appears once the expression has been accepted and the run is about
-    // to move through the table; a badly written expression never shows it.
-    bool running = false;
-    auto showProgressWindow = [this, &running] {
-        if (running) return;
-        running = true;
-        if (!fWait_) fWait_ = std::make_unique<WaitDialog>();
-        fWait_->ShowFor(fFind_->FindWord()->currentText(), &window_);
-        window_.hide();
-    };
-    auto endRun = [this, &running] {
-        if (!running) return;
-        fWait_->Finish();
-        window_.show();
-        window_.activateWindow();
-    };
-
     search::SearchHooks hooks;
-    hooks.progress = [this, &showProgressWindow](const search::SearchProgress& progress) {
-        showProgressWindow();
-        fWait_->ShowProgress(progress);
-        return fWait_->StopRequested();
-    };
-    hooks.showFoundView = [this, &showProgressWindow](bool on) {
-        showProgressWindow();
+    hooks.showFoundView = [this](bool on) {
+        ShowProgressWindow();
         window_.ShowFoundView(on);
     };
-
-    viewer::DatabaseSession& session = window_.Session();
+    search::SearchState& state = window_.Search();
+    store::TableCursor& cursor = window_.Session().Cursor();
+    std::variant<search::SearchPlan, search::SearchOutcome> prepared =
+        search::PrepareSearch(state, request, cursor, hooks);
+    if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) return *refused;
+    const search::SearchPlan& plan = std::get<search::SearchPlan>(prepared);
     try {
-        const search::SearchOutcome outcome = search::SearchMessages(
-            window_.Search(), request, session.Store(), session.Cursor(), hooks);
-        endRun();
+        const search::SearchResult result = RunOnWorker(plan);
+        const search::SearchOutcome outcome =
+            search::FinishSearch(state, plan, result, cursor, hooks);
+        EndProgressWindow();
         return outcome;
     } catch (...) {
         // Whatever ends the run, the user gets the main window back before hearing about it.
-        endRun();
-        window_.AttachView();
+        EndProgressWindow();
         throw;
     }
+}
+
+// The run judges on a thread of its own over its own read-only connection; this thread shows
+// its reports as they come and passes Stop on, and the window waits in an event loop of its
+// own, as a modal dialog does, so that it neither pumps events nor freezes.
+search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
+    store::MessageStore& store = window_.Session().Store();
+    std::optional<store::MessageStore> connection;
+    try {
+        connection.emplace(store.ReopenForReading());
+    } catch (const store::EngineError&) {
+        // The file cannot be opened once more (moved away while open): the store's own
+        // connection reads it, on this thread, and the progress window shows the figures
+        // without taking Stop.
+        return search::RunSearch(plan, store, [this](const search::SearchProgress& progress) {
+            ShowProgressWindow();
+            waitDialog_->ShowProgress(progress);
+            return false;
+        });
+    }
+    if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
+    QEventLoop wait;
+    search::SearchThread run(
+        plan, std::move(*connection),
+        [this](const search::SearchProgress& progress) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, progress] {
+                    ShowProgressWindow();
+                    waitDialog_->ShowProgress(progress);
+                },
+                Qt::QueuedConnection);
+        },
+        [&wait] { QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection); },
+        searchProgressGate);
+    connect(waitDialog_.get(), &WaitDialog::stopRequested, &wait, [&run] { run.RequestStop(); });
+    wait.exec();
+    return run.Result();
 }
 
 void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
@@ -109,7 +154,6 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
         case search::SearchStatus::WordTooLong:
         case search::SearchStatus::WordsDoNotFit:
             ShowError(&window_, messages::SearchProblemText(outcome.status));
-            window_.AttachView();
             return;
         case search::SearchStatus::BadExpression:
             ShowPlainMessage(&window_, messages::SearchProblemText(outcome.status));
@@ -119,12 +163,10 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
     }
     if (outcome.found == 0) {
         ShowInformation(&window_, messages::NoResultText());
-        window_.AttachView();
         return;
     }
     window_.ShowStatusText(ToQt(messages::FoundStatusText(outcome.found)));
     window_.SetRowCount(outcome.found);
-    window_.AttachView();
     window_.ShowFoundView(true);
 }
 

@@ -1,11 +1,13 @@
-// The window's search commands: searching the table ("&Vyhledat") behind the progress window,
-// finding the listed words in the shown message (Ctrl+F3 and F3), and saving and loading the
-// found set as a selection file. The main window owns the state (the found set, the word list,
-// the find history of the open database); this controller owns the dialogs and the handlers.
+// The window's search commands: searching the table ("&Vyhledat") on a worker thread behind
+// the progress window, finding the listed words in the shown message (Ctrl+F3 and F3), and saving
+// and loading the found set as a selection file. The main window owns the state (the found set, the
+// word list, the find history of the open database); this controller owns the dialogs and the
+// handlers.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,37 +26,45 @@ class SearchCommands : public QObject {
     explicit SearchCommands(MainWindow& window);
     ~SearchCommands() override;
 
-    FindDialog* FindWindow() const { return fFind_; }
-    FindInTextDialog* FindInTextWindow() const { return fFindInText_; }
+    FindDialog* FindWindow() const { return findDialog_; }
+    FindInTextDialog* FindInTextWindow() const { return findInTextDialog_; }
     // Created by the first search run and kept; null until then.
-    WaitDialog* WaitWindow() const { return fWait_.get(); }
+    WaitDialog* WaitWindow() const { return waitDialog_.get(); }
 
   private:
     // The search over the table.
-    void acFindExecute();
+    void SearchTable();
     void RememberExpression(const std::string& expression);
     search::SearchOutcome RunSearch(const search::SearchRequest& request);
+    search::SearchResult RunOnWorker(const search::SearchPlan& plan);
+    void ShowProgressWindow();
+    void EndProgressWindow();
     void ShowOutcome(const search::SearchOutcome& outcome);
 
     // Find in text.
-    void acFindInTextExecute();
-    void acFindNextInTextExecute();
+    void EditFindWords();
+    void FindNextWord();
     void FindNextInText();
     void SelectInPane(size_t position, size_t length);
 
     // Selections.
-    void acSaveFilterExecute();
-    void acLoadFilterExecute();
+    void SaveSelection();
+    void LoadSelection();
     QString SelectionDirectory() const;
     void RememberSelectionDirectory(const QString& chosenFile);
 
     MainWindow& window_;
-    FindDialog* fFind_;
-    FindInTextDialog* fFindInText_;
+    FindDialog* findDialog_;
+    FindInTextDialog* findInTextDialog_;
     // A window of its own without the main window as parent: while the main window is hidden
     // it is the program's only window, and it is minimised on its own.
-    std::unique_ptr<WaitDialog> fWait_;
+    std::unique_ptr<WaitDialog> waitDialog_;
+    bool progressShown_ = false;
 };
+
+// When set, called on the search's worker thread after each progress report and before Stop is
+// looked at, so that a test can hold the run at an exact report. The program never sets it.
+extern std::function<void(const search::SearchProgress&)> searchProgressGate;
 
 // The name with ".sel" appended when its file name has no extension (no dot after the last
 // "/"); "hledani.txt" keeps its name.

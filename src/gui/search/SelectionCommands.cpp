@@ -26,17 +26,17 @@ QString WithSelectionExtension(const QString& path) {
     return name.contains(QLatin1Char('.')) ? path : path + QStringLiteral(".sel");
 }
 
-void SearchCommands::acSaveFilterExecute() {
+void SearchCommands::SaveSelection() {
     const QString chosen = ActiveFileChooser()(
         &window_, {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
-    if (!search::WriteSelectionFile(path, search::ValidIds(window_.Search().found)))
+    if (!search::WriteSelectionFile(path, window_.Search().found.Ids()))
         ShowPlainMessage(&window_, messages::SelectionNotSavedText());
 }
 
-void SearchCommands::acLoadFilterExecute() {
+void SearchCommands::LoadSelection() {
     const QString chosen = ActiveFileChooser()(
         &window_, {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;

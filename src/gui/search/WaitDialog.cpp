@@ -1,7 +1,6 @@
 #include "gui/search/WaitDialog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -27,7 +26,7 @@ QLabel* Value(const char* name) {
 }  // namespace
 
 WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("fWait");
+    setObjectName("searchProgress");
     setWindowTitle(Cz("Vyhledávám..."));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -36,54 +35,55 @@ WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent) {
     auto* frame = new QFrame;
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
-    lWhat_ = new QLabel;
-    lWhat_->setObjectName("lWhat");
-    lWhat_->setTextFormat(Qt::PlainText);
-    lWhat_->setAlignment(Qt::AlignCenter);
-    lWhat_->setWordWrap(true);
-    lWhat_->setFixedWidth(260);
+    expression_ = new QLabel;
+    expression_->setObjectName("expression");
+    expression_->setTextFormat(Qt::PlainText);
+    expression_->setAlignment(Qt::AlignCenter);
+    expression_->setWordWrap(true);
+    expression_->setFixedWidth(260);
 
-    lCelkem_ = Value("lCelkem");
-    lAktualni_ = Value("lAktualni");
-    lVyhovujici_ = Value("lVyhovujici");
-    QFont bold = lVyhovujici_->font();
+    total_ = Value("total");
+    processed_ = Value("processed");
+    matching_ = Value("matching");
+    QFont bold = matching_->font();
     bold.setBold(true);
-    lVyhovujici_->setFont(bold);
+    matching_->setFont(bold);
 
     auto* counters = new QGridLayout;
     counters->setColumnStretch(0, 1);
     counters->setColumnStretch(3, 1);
     const char* captions[] = {"Celkem:", "Prohledáno:", "Vyhovujících:"};
-    QLabel* values[] = {lCelkem_, lAktualni_, lVyhovujici_};
+    const char* captionNames[] = {"totalCaption", "processedCaption", "matchingCaption"};
+    QLabel* values[] = {total_, processed_, matching_};
     for (int row = 0; row < 3; ++row) {
         auto* caption = new QLabel(Cz(captions[row]));
-        caption->setObjectName(QString("Label%1").arg(row + 1));
+        caption->setObjectName(captionNames[row]);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         counters->addWidget(caption, row, 1);
         counters->addWidget(values[row], row, 2);
     }
 
-    pbPos_ = new QProgressBar;
-    pbPos_->setObjectName("pbPos");
-    pbPos_->setRange(0, 100);
-    pbPos_->setValue(0);
-    pbPos_->setTextVisible(false);
+    bar_ = new QProgressBar;
+    bar_->setObjectName("progressBar");
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->setTextVisible(false);
 
     auto* inner = new QVBoxLayout(frame);
-    inner->addWidget(lWhat_);
+    inner->addWidget(expression_);
     inner->addSpacing(4);
     inner->addLayout(counters);
     inner->addSpacing(4);
-    inner->addWidget(pbPos_);
+    inner->addWidget(bar_);
 
-    btZrusit_ = new QPushButton(Cz("&Stop"));
-    btZrusit_->setObjectName("btZrusit");
-    btZrusit_->setDefault(true);
-    connect(btZrusit_, &QPushButton::clicked, this, &WaitDialog::btZrusitClick);
+    stopButton_ = new QPushButton(Cz("&Stop"));
+    stopButton_->setObjectName("stop");
+    stopButton_->setDefault(true);
+    connect(stopButton_, &QPushButton::clicked, this, &WaitDialog::RequestStop);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addWidget(btZrusit_, 0, Qt::AlignHCenter);
+    layout->addWidget(stopButton_, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -95,24 +95,23 @@ void WaitDialog::ShowFor(const QString& expression, const QWidget* over) {
     stopRequested_ = false;
     applicationTitle_ = QGuiApplication::applicationDisplayName();
     setWindowTitle(Cz("Vyhledávám..."));
-    lWhat_->setText(expression);
-    for (QLabel* value : {lCelkem_, lAktualni_, lVyhovujici_}) value->setText(QStringLiteral("0"));
-    pbPos_->setValue(0);
+    expression_->setText(expression);
+    for (QLabel* value : {total_, processed_, matching_}) value->setText(QStringLiteral("0"));
+    bar_->setValue(0);
     adjustSize();
     if (over) move(over->frameGeometry().center() - rect().center());
     show();
     raise();
     activateWindow();
-    btZrusit_->setFocus();
+    stopButton_->setFocus();
 }
 
 void WaitDialog::ShowProgress(const search::SearchProgress& progress) {
-    lCelkem_->setText(QString::number(progress.total));
-    lAktualni_->setText(QString::number(progress.processed));
-    lVyhovujici_->setText(QString::number(progress.found));
-    pbPos_->setValue(progress.Percent());
-    QCoreApplication::processEvents();
-    if (isMinimized()) setWindowTitle(MinimizedTitle(pbPos_->value(), applicationTitle_));
+    total_->setText(QString::number(progress.total));
+    processed_->setText(QString::number(progress.processed));
+    matching_->setText(QString::number(progress.found));
+    bar_->setValue(progress.Percent());
+    if (isMinimized()) setWindowTitle(MinimizedTitle(bar_->value(), applicationTitle_));
 }
 
 void WaitDialog::Finish() {
@@ -122,7 +121,7 @@ void WaitDialog::Finish() {
 }
 
 void WaitDialog::reject() {
-    btZrusitClick();
+    RequestStop();
 }
 
 void WaitDialog::closeEvent(QCloseEvent* event) {
@@ -132,8 +131,9 @@ void WaitDialog::closeEvent(QCloseEvent* event) {
     hide();
 }
 
-void WaitDialog::btZrusitClick() {
+void WaitDialog::RequestStop() {
     stopRequested_ = true;
+    emit stopRequested();
 }
 
 }  // namespace tolvaro::gui

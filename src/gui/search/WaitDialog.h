@@ -1,7 +1,7 @@
 // WaitDialog: the progress window of a search run. While the main window is hidden it is the only
 // window of the program: it shows the expression, the counters and a bar, and its Stop button
-// (or Esc) asks the run to end before the next record. Its close button only hides it; the run
-// goes on.
+// (or Esc) asks the run, which works on another thread, to end at its next report. Its close button
+// only hides it; the run goes on.
 #pragma once
 
 #include <QDialog>
@@ -24,21 +24,20 @@ class WaitDialog : public QDialog {
     // centred over the given one without blocking.
     void ShowFor(const QString& expression, const QWidget* over);
 
-    // Writes the counters and the bar, then lets the window system handle pending input, so
-    // that Stop can be pressed. While the window is minimised the task bar shows the progress
-    // through the window's title: " 42 % " and the application's title.
+    // Writes the counters and the bar. While the window is minimised the task bar shows the
+    // progress through the window's title: " 42 % " and the application's title.
     void ShowProgress(const search::SearchProgress& progress);
     // Hides the window and gives it back its own title.
     void Finish();
 
     bool StopRequested() const { return stopRequested_; }
 
-    QLabel* What() const { return lWhat_; }
-    QLabel* Total() const { return lCelkem_; }
-    QLabel* Processed() const { return lAktualni_; }
-    QLabel* Matching() const { return lVyhovujici_; }
-    QProgressBar* Bar() const { return pbPos_; }
-    QPushButton* StopButton() const { return btZrusit_; }
+    QLabel* What() const { return expression_; }
+    QLabel* Total() const { return total_; }
+    QLabel* Processed() const { return processed_; }
+    QLabel* Matching() const { return matching_; }
+    QProgressBar* Bar() const { return bar_; }
+    QPushButton* StopButton() const { return stopButton_; }
 
     // Esc presses Stop.
     void reject() override;
@@ -46,20 +45,24 @@ class WaitDialog : public QDialog {
     // The task bar's text while minimised, from the bar's position and the application title.
     static QString MinimizedTitle(int percent, const QString& applicationTitle);
 
+  signals:
+    // Stop was pressed (or Esc) since the window was shown.
+    void stopRequested();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void btZrusitClick();
+    void RequestStop();
 
     bool stopRequested_ = false;
     QString applicationTitle_;
-    QLabel* lWhat_;
-    QLabel* lCelkem_;
-    QLabel* lAktualni_;
-    QLabel* lVyhovujici_;
-    QProgressBar* pbPos_;
-    QPushButton* btZrusit_;
+    QLabel* expression_;
+    QLabel* total_;
+    QLabel* processed_;
+    QLabel* matching_;
+    QProgressBar* bar_;
+    QPushButton* stopButton_;
 };
 
 }  // namespace tolvaro::gui

@@ -1,5 +1,8 @@
 #include "gui/settings/BookmarkCommands.h"
 
+#include <algorithm>
+#include <span>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,12 +31,12 @@ QString CaptionOf(const std::string& name) {
 
 BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
     const CommandSet& c = window.Commands();
-    connect(c.acAddBookmark, &QAction::triggered, this, [this] {
-        AddCurrentMessage();
+    connect(c.addBookmark, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { AddCurrentMessage(); });
         window_.UpdateCommands();
     });
-    connect(c.acBookmarkSetting, &QAction::triggered, this, [this] {
-        EditBookmarks();
+    connect(c.editBookmarks, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { EditBookmarks(); });
         window_.UpdateCommands();
     });
     connect(&window, &MainWindow::DatabaseChanged, this, [this] { LoadFromSideFile(); });
@@ -70,13 +73,11 @@ void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
     store::TableCursor& cursor = window_.Session().Cursor();
     if (window_.Session().IsOpen() && cursor.IsOpen()) {
-        // Find-nearest moves the cursor even when the message is not there; the view waits
-        // until the cursor stands where it stays.
-        const int32_t before = cursor.RecNo();
-        window_.DetachView();
-        found = cursor.FindNearest(id) && cursor.CurrentId() == id;
-        if (!found && before >= 0) cursor.MoveTo(before);
-        window_.AttachView();
+        // The message is looked for among the listed ones; the cursor moves only to it.
+        const std::span<const int32_t> listed = cursor.ListedIds();
+        const auto at = std::find(listed.begin(), listed.end(), id);
+        found = at != listed.end();
+        if (found) cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
     }
     if (!found) ShowPlainMessage(&window_, Cz("Záložka nebyla nalezena!"));
     window_.UpdateCommands();
@@ -114,7 +115,7 @@ void BookmarkCommands::RebuildMenu() {
 void BookmarkCommands::AddMenuEntries(QMenu* menu,
                                       const std::vector<settings::BookmarkEntry>& entries) {
     for (const settings::BookmarkEntry& entry : entries) {
-        const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("acBookmarks");
+        const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("bookmarks");
         if (!entry.children.empty()) {
             auto* folder = new QMenu(CaptionOf(entry.name), menu);
             folder->setObjectName("miBookFolder");
@@ -127,7 +128,8 @@ void BookmarkCommands::AddMenuEntries(QMenu* menu,
         bookmark->setObjectName("miBook");
         bookmark->setData(entry.id);
         const int32_t id = entry.id;
-        connect(bookmark, &QAction::triggered, this, [this, id] { FollowBookmark(id); });
+        connect(bookmark, &QAction::triggered, this,
+                [this, id] { ShowFailuresOf(&window_, [this, id] { FollowBookmark(id); }); });
         menu->addAction(bookmark);
     }
 }

@@ -30,13 +30,12 @@ class BookmarkCommands : public QObject {
     NewBookmarkDialog& NameDialog();
     EditBookmarksDialog& Editor();
 
-    // acAddBookmarkExecute: the current message under a name the user gives, preset with its
-    // subject.
+    // The current message under a name the user gives, preset with its subject.
     void AddCurrentMessage();
-    // miBookClick: the message of the bookmark becomes the current row, or the user is told
-    // it is not there.
+    // The message of the bookmark becomes the current row, or the user is told it is not
+    // there.
     void FollowBookmark(int32_t id);
-    // acBookmarkSettingExecute.
+    // The bookmark tree in its editor.
     void EditBookmarks();
 
   private:

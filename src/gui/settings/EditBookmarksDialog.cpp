@@ -172,7 +172,7 @@ void EditBookmarksDialog::BuildActions() {
     moveLeftAction = action("moveLeft", "Doleva", {}, &EditBookmarksDialog::MoveLeft);
     moveUpAction = action("moveUp", "&Nahoru", {}, &EditBookmarksDialog::MoveUp);
     moveDownAction = action("moveDown", "&Dolů", {}, &EditBookmarksDialog::MoveDown);
-    newFolderAction->setIcon(CommandIcon("acBookmarks"));
+    newFolderAction->setIcon(CommandIcon("bookmarks"));
 
     popup_ = new QMenu(this);
     popup_->setObjectName("popup");
@@ -224,7 +224,7 @@ void EditBookmarksDialog::AddItems(const std::vector<settings::BookmarkNode>& no
                                    QTreeWidgetItem* parent) {
     for (const settings::BookmarkNode& node : nodes) {
         auto* item = new QTreeWidgetItem({ToQt(node.label)});
-        item->setIcon(0, node.folder ? CommandIcon("acBookmarks") : BookmarkIcon());
+        item->setIcon(0, node.folder ? CommandIcon("bookmarks") : BookmarkIcon());
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         BookmarkTreeWidget::MarkItem(item, node.folder);
         if (parent)

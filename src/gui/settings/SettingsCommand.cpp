@@ -1,6 +1,7 @@
 #include "gui/settings/SettingsCommand.h"
 
 #include "gui/settings/SettingsDialog.h"
+#include "gui/util/MessageBoxes.h"
 #include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
@@ -10,13 +11,13 @@ SettingsCommand::SettingsCommand(MainWindow& window)
       window_(window),
       fSettings_(new SettingsDialog(
           window.Settings(), [&window] { window.Session().Side().findHistory.clear(); }, &window)) {
-    connect(window.Commands().acSettings, &QAction::triggered, this, [this] {
-        acSettingsExecute();
+    connect(window.Commands().settings, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { EditSettings(); });
         window_.UpdateCommands();
     });
 }
 
-void SettingsCommand::acSettingsExecute() {
+void SettingsCommand::EditSettings() {
     fSettings_->ShowSettings();
     if (fSettings_->exec() == QDialog::Accepted) window_.SaveAppSettings();
     window_.ShowMail();

@@ -1,4 +1,4 @@
-// "&Nastavení programu" (acSettings): shows the settings dialog, which the window keeps for the
+// "&Nastavení programu" (settings): shows the settings dialog, which the window keeps for the
 // whole run; OK writes the settings file at once, and either way the message is shown again so
 // that changed fonts and highlighting take effect.
 #pragma once
@@ -19,7 +19,7 @@ class SettingsCommand : public QObject {
     SettingsDialog* Dialog() const { return fSettings_; }
 
   private:
-    void acSettingsExecute();
+    void EditSettings();
 
     MainWindow& window_;
     SettingsDialog* fSettings_;

@@ -8,11 +8,11 @@
 
 namespace tolvaro::gui {
 
-// The icon of a command by its action name ("acNew", "acOpenDB", ...); an empty icon for a
-// name without a picture.
+// The icon of a command by its action name ("newDatabase", "openDatabase", ...); an empty icon for
+// a name without a picture.
 QIcon CommandIcon(const QString& commandName);
 
-// A bookmark in the bookmark menu and tree (the folder of bookmarks is CommandIcon("acBookmarks")).
+// A bookmark in the bookmark menu and tree (the folder of bookmarks is CommandIcon("bookmarks")).
 QIcon BookmarkIcon();
 
 // The program's own icon, in every size the resources hold.

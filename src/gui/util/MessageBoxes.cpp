@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 
+#include "gui/util/ExceptionDialog.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
@@ -133,6 +134,14 @@ void ShowPlainMessage(QWidget* parent, const std::string& cp1250Text) {
 
 bool AskYesNo(QWidget* parent, const std::string& cp1250Text) {
     return AskYesNo(parent, ToQt(cp1250Text));
+}
+
+void ShowFailuresOf(QWidget* parent, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        ShowError(parent, ExceptionMessage(failure));
+    }
 }
 
 }  // namespace tolvaro::gui

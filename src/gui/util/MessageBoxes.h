@@ -48,4 +48,8 @@ void ShowInformation(QWidget* parent, const std::string& cp1250Text);
 void ShowPlainMessage(QWidget* parent, const std::string& cp1250Text);
 bool AskYesNo(QWidget* parent, const std::string& cp1250Text);
 
+// Does a slot's work: whatever it throws is shown in the error box over the parent, so that
+// nothing leaves the slot for the event dispatch.
+void ShowFailuresOf(QWidget* parent, const std::function<void()>& work);
+
 }  // namespace tolvaro::gui

@@ -83,14 +83,14 @@ LinkCommands::LinkCommands(MainWindow& window)
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            (this->*handler)();
+            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
             window_.UpdateCommands();
         });
     };
-    on(c.acGoToURL, &LinkCommands::acGoToURLExecute);
-    on(c.acCopyURL, &LinkCommands::acCopyURLExecute);
-    on(c.miCopyToClipboard, &LinkCommands::miCopyToClipboardClick);
-    on(c.acMailToAutor, &LinkCommands::acMailToAutorExecute);
+    on(c.openLink, &LinkCommands::OpenLink);
+    on(c.copyLink, &LinkCommands::CopyLink);
+    on(c.copyToClipboard, &LinkCommands::CopyPaneText);
+    on(c.mailToAuthor, &LinkCommands::MailToAuthor);
 }
 
 bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -145,7 +145,7 @@ void LinkCommands::OpenLinkUnderPointer() {
     QTextCursor caret = window_.Pane()->textCursor();
     caret.clearSelection();
     window_.Pane()->setTextCursor(caret);
-    acGoToURLExecute();
+    OpenLink();
     window_.UpdateCommands();
 }
 
@@ -180,23 +180,23 @@ void LinkCommands::InfoPopup(int field) {
     ShowCopyMenu(value, QCursor::pos());
 }
 
-void LinkCommands::acGoToURLExecute() {
+void LinkCommands::OpenLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     if (currentUrl_.empty()) return;
     if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
         ShowPlainMessage(&window_, Cz("Nepodařilo se spustit prohlížeč"));
 }
 
-void LinkCommands::acCopyURLExecute() {
+void LinkCommands::CopyLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     QGuiApplication::clipboard()->setText(ToQt(currentUrl_));
 }
 
-void LinkCommands::miCopyToClipboardClick() {
+void LinkCommands::CopyPaneText() {
     QGuiApplication::clipboard()->setText(copyText_);
 }
 
-void LinkCommands::acMailToAutorExecute() {
+void LinkCommands::MailToAuthor() {
     store::TableCursor& cursor = window_.Session().Cursor();
     if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());

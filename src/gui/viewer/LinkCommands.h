@@ -44,10 +44,10 @@ class LinkCommands : public QObject {
     void OpenLinkUnderPointer();
     void PanePopup(const QPoint& viewportPos);
     void InfoPopup(int field);
-    void acGoToURLExecute();
-    void acCopyURLExecute();
-    void miCopyToClipboardClick();
-    void acMailToAutorExecute();
+    void OpenLink();
+    void CopyLink();
+    void CopyPaneText();
+    void MailToAuthor();
     void SetCurrentUrl(std::string url);
 
     MainWindow& window_;

@@ -72,7 +72,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     : session_([this](const Failure& failure) { ReportFailure(messages::FailureText(failure)); }),
       search_(std::make_unique<search::SearchState>()),
       commands_(this) {
-    setObjectName("fMain");
+    setObjectName("mainWindow");
     resize(647, 440);
     setMinimumSize(300, 200);
 
@@ -153,9 +153,11 @@ void MainWindow::BuildWindow() {
     BuildToolArea();
 
     grid_ = new QTableView;
-    grid_->setObjectName("grMain");
+    grid_->setObjectName("messageGrid");
     model_ = new MessageGridModel(session_.Cursor(), this);
     grid_->setModel(model_);
+    connect(model_, &MessageGridModel::readFailed, this,
+            [this](const QString& message) { ShowError(this, message); });
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -176,13 +178,13 @@ void MainWindow::BuildWindow() {
             [this](const QModelIndex& current) { GridRowSelected(current); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!session_.IsOpen()) return;
-        const bool byId = commands_.acSortID->isChecked();
+        const bool byId = commands_.sortById->isChecked();
         if (column == MessageGridModel::kId && !byId) ChooseSortOrder(true);
         if (column == MessageGridModel::kSubject && byId) ChooseSortOrder(false);
     });
 
     infoPanel_ = new QFrame;
-    infoPanel_->setObjectName("pnInfo");
+    infoPanel_->setObjectName("infoPanel");
     static_cast<QFrame*>(infoPanel_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     infoPanel_->setFixedHeight(57);
     auto* infoLayout = new QGridLayout(infoPanel_);
@@ -209,7 +211,7 @@ void MainWindow::BuildWindow() {
     infoLayout->setColumnStretch(1, 1);
 
     pane_ = new QTextEdit;
-    pane_->setObjectName("reMain");
+    pane_->setObjectName("messagePane");
     pane_->setReadOnly(true);
     pane_->setAcceptRichText(false);
     pane_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -253,7 +255,7 @@ void MainWindow::BuildWindow() {
     ConnectCommands();
 
     displayTimer_ = new QTimer(this);
-    displayTimer_->setObjectName("tmShowMail");
+    displayTimer_->setObjectName("displayTimer");
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(100);
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
@@ -262,21 +264,20 @@ void MainWindow::BuildWindow() {
 
 void MainWindow::BuildToolArea() {
     toolArea_ = new QWidget;
-    toolArea_->setObjectName("pnTool");
+    toolArea_->setObjectName("toolArea");
     auto* layout = new QHBoxLayout(toolArea_);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(4);
 
     const CommandSet& c = commands_;
     mainToolBar_ = new QToolBar;
-    mainToolBar_->setObjectName("tbMain");
+    mainToolBar_->setObjectName("mainToolBar");
     mainToolBar_->setIconSize(QSize(16, 16));
     for (QAction* action :
-         {c.acNew, c.acOpenDB, static_cast<QAction*>(nullptr), c.acAddFile,
-          static_cast<QAction*>(nullptr), c.acFind, c.acFindNextInText, c.acGoToMailNum,
-          c.acBookmarks, static_cast<QAction*>(nullptr), c.acShowAll, c.acShowFound, c.acSaveFilter,
-          c.acLoadFilter, static_cast<QAction*>(nullptr), c.acSettings,
-          static_cast<QAction*>(nullptr)}) {
+         {c.newDatabase, c.openDatabase, static_cast<QAction*>(nullptr), c.addData,
+          static_cast<QAction*>(nullptr), c.find, c.findNextInText, c.goToMessage, c.bookmarks,
+          static_cast<QAction*>(nullptr), c.showAll, c.showFound, c.saveSelection, c.loadSelection,
+          static_cast<QAction*>(nullptr), c.settings, static_cast<QAction*>(nullptr)}) {
         if (action)
             mainToolBar_->addAction(action);
         else
@@ -284,11 +285,11 @@ void MainWindow::BuildToolArea() {
     }
 
     quickSearchPanel_ = new QWidget;
-    quickSearchPanel_->setObjectName("pnQuickSearch");
+    quickSearchPanel_->setObjectName("quickSearchPanel");
     auto* quickLayout = new QHBoxLayout(quickSearchPanel_);
     quickLayout->setContentsMargins(0, 0, 0, 0);
     quickSearch_ = new QLineEdit;
-    quickSearch_->setObjectName("edQuickSearch");
+    quickSearch_->setObjectName("quickSearch");
     quickSearch_->setFixedWidth(149);
     quickSearch_->setStyleSheet("QLineEdit { background: #ffff80; color: black; }");
     quickSearch_->installEventFilter(this);
@@ -298,11 +299,11 @@ void MainWindow::BuildToolArea() {
             [this](const QString& text) { QuickSearchChanged(text); });
 
     secondToolBar_ = new QToolBar;
-    secondToolBar_->setObjectName("tbSecond");
+    secondToolBar_->setObjectName("secondToolBar");
     secondToolBar_->setIconSize(QSize(16, 16));
-    secondToolBar_->addAction(c.acHelp);
-    secondToolBar_->addAction(c.acDBInfo);
-    secondToolBar_->addAction(c.acInfo);
+    secondToolBar_->addAction(c.help);
+    secondToolBar_->addAction(c.databaseInfo);
+    secondToolBar_->addAction(c.about);
 
     layout->addWidget(mainToolBar_);
     layout->addWidget(quickSearchPanel_);
@@ -312,14 +313,14 @@ void MainWindow::BuildToolArea() {
 
 void MainWindow::BuildStatusBar() {
     QStatusBar* bar = statusBar();
-    bar->setObjectName("sbMain");
+    bar->setObjectName("statusBar");
     bar->setSizeGripEnabled(true);
     const int widths[] = {40, 300, 50, 60, 50};
     const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter,
                                         Qt::AlignHCenter, Qt::AlignRight};
     for (int panel = 0; panel < 5; ++panel) {
         auto* label = new QLabel;
-        label->setObjectName(QString("sbPanel%1").arg(panel));
+        label->setObjectName(QString("statusPanel%1").arg(panel));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(alignments[panel] | Qt::AlignVCenter);
         label->setFixedWidth(widths[panel]);
@@ -335,125 +336,127 @@ void MainWindow::BuildMenus() {
 
     fileMenu_ = bar->addMenu(Cz("&Soubor"));
     fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
-    fileMenu_->addActions({c.acNew, c.acOpenDB});
+    fileMenu_->addActions({c.newDatabase, c.openDatabase});
     fileMenu_->addSeparator();
-    fileMenu_->addAction(c.acAddFile);
+    fileMenu_->addAction(c.addData);
     fileMenu_->addSeparator();
-    fileMenu_->addActions({c.acLoadFilter, c.acSaveFilter});
+    fileMenu_->addActions({c.loadSelection, c.saveSelection});
     fileSeparator1_ = fileMenu_->addSeparator();
     fileSeparator2_ = fileMenu_->addSeparator();
     fileSeparator2_->setVisible(false);
-    fileMenu_->addAction(c.acExit);
+    fileMenu_->addAction(c.exit);
 
     QMenu* edit = bar->addMenu(Cz("Ú&pravy"));
-    edit->addActions({c.acCopy, c.acSelectAll});
+    edit->addActions({c.copy, c.selectAll});
     edit->addSeparator();
-    edit->addActions({c.acPrint, c.acPrintPreview, c.acMailToAutor});
+    edit->addActions({c.print, c.printPreview, c.mailToAuthor});
 
     QMenu* find = bar->addMenu(Cz("&Hledat"));
     find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
-    find->addActions({c.acFind, c.acFindInText, c.acFindNextInText, c.acGoToMailNum});
+    find->addActions({c.find, c.findInText, c.findNextInText, c.goToMessage});
 
     QMenu* view = bar->addMenu(Cz("&Zobrazit"));
     view->menuAction()->setStatusTip(Cz("Nastavení zobrazování (schovávání) komponent"));
-    view->addActions({c.acHeader, c.acToolBar, c.acStatusBar});
+    view->addActions({c.showHeader, c.showToolBar, c.showStatusBar});
     view->addSeparator();
-    view->addActions({c.acID, c.acAutor, c.acDate});
+    view->addActions({c.showIdColumn, c.showAuthorColumn, c.showDateColumn});
     view->addSeparator();
-    view->addActions({c.acShowAll, c.acShowFound});
+    view->addActions({c.showAll, c.showFound});
     view->addSeparator();
-    view->addAction(c.acBookmarks);
+    view->addAction(c.bookmarks);
 
     QMenu* options = bar->addMenu(Cz("&Nastavení"));
     options->menuAction()->setStatusTip(Cz("Nastavení prostředí a programu"));
-    options->addActions({c.acSettings, c.acBookmarkSetting, c.acSaveToINI});
+    options->addActions({c.settings, c.editBookmarks, c.saveSettings});
     options->addSeparator();
     QMenu* sort = options->addMenu(Cz("Třídit dle"));
     sort->menuAction()->setStatusTip(Cz("Způsob třídění záznamů"));
-    sort->addActions({c.acSortID, c.acSortSubject});
+    sort->addActions({c.sortById, c.sortBySubject});
 
     QMenu* info = bar->addMenu(Cz("&Informace"));
     info->menuAction()->setStatusTip(Cz("Informace a nápověda"));
-    info->addActions({c.acDBInfo, c.acHelp});
+    info->addActions({c.databaseInfo, c.help});
     info->addSeparator();
-    info->addAction(c.acInfo);
+    info->addAction(c.about);
 
     gridMenu_ = new QMenu(this);
-    gridMenu_->setObjectName("pmGrid");
-    gridMenu_->addActions({c.acBookmarks, c.acAddBookmark, c.acGoToMailNum});
+    gridMenu_->setObjectName("gridMenu");
+    gridMenu_->addActions({c.bookmarks, c.addBookmark, c.goToMessage});
     gridMenu_->addSeparator();
-    gridMenu_->addAction(c.acMailToAutor);
+    gridMenu_->addAction(c.mailToAuthor);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu_->popup(grid_->viewport()->mapToGlobal(at)); });
 
     paneMenu_ = new QMenu(this);
-    paneMenu_->setObjectName("pmCopy");
-    paneMenu_->addActions({c.acGoToURL, c.acCopyURL, c.miCopyToClipboard, c.acMailToAutor});
+    paneMenu_->setObjectName("paneMenu");
+    paneMenu_->addActions({c.openLink, c.copyLink, c.copyToClipboard, c.mailToAuthor});
 
     bookmarkMenu_ = new QMenu(this);
-    bookmarkMenu_->setObjectName("pmBookmark");
-    bookmarkMenu_->addActions({c.acAddBookmark, c.acBookmarkSetting});
+    bookmarkMenu_->setObjectName("bookmarkMenu");
+    bookmarkMenu_->addActions({c.addBookmark, c.editBookmarks});
     bookmarkMenu_->addSeparator();
 
     // The word-wrap command has only its key.
-    addAction(c.acWordWrap);
+    addAction(c.wordWrap);
 }
 
 void MainWindow::ConnectCommands() {
     const CommandSet& c = commands_;
     auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            handler();
+            ShowFailuresOf(this, handler);
             UpdateCommands();
         });
     };
-    on(c.acNew, [this] { NewDatabaseCommand(); });
-    on(c.acOpenDB, [this] { OpenDatabaseCommand(); });
-    on(c.acExit, [this] { close(); });
-    on(c.acHeader, [this] { SetHeaderShown(commands_.acHeader->isChecked()); });
-    on(c.acToolBar, [this] { SetToolAreaShown(commands_.acToolBar->isChecked()); });
-    on(c.acStatusBar, [this] { SetStatusBarShown(commands_.acStatusBar->isChecked()); });
-    on(c.acID, [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
-    on(c.acAutor,
-       [this] { SetColumnShown(MessageGridModel::kAutor, commands_.acAutor->isChecked()); });
-    on(c.acDate,
-       [this] { SetColumnShown(MessageGridModel::kDatum, commands_.acDate->isChecked()); });
-    on(c.acShowAll, [this] { ShowFoundView(false); });
-    on(c.acShowFound, [this] { ShowFoundView(true); });
-    on(c.acWordWrap, [this] {
+    on(c.newDatabase, [this] { NewDatabaseCommand(); });
+    on(c.openDatabase, [this] { OpenDatabaseCommand(); });
+    on(c.exit, [this] { close(); });
+    on(c.showHeader, [this] { SetHeaderShown(commands_.showHeader->isChecked()); });
+    on(c.showToolBar, [this] { SetToolAreaShown(commands_.showToolBar->isChecked()); });
+    on(c.showStatusBar, [this] { SetStatusBarShown(commands_.showStatusBar->isChecked()); });
+    on(c.showIdColumn,
+       [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
+    on(c.showAuthorColumn, [this] {
+        SetColumnShown(MessageGridModel::kAutor, commands_.showAuthorColumn->isChecked());
+    });
+    on(c.showDateColumn,
+       [this] { SetColumnShown(MessageGridModel::kDatum, commands_.showDateColumn->isChecked()); });
+    on(c.showAll, [this] { ShowFoundView(false); });
+    on(c.showFound, [this] { ShowFoundView(true); });
+    on(c.wordWrap, [this] {
         const bool wrapped = pane_->lineWrapMode() != QTextEdit::NoWrap;
         pane_->setLineWrapMode(wrapped ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     });
-    on(c.acSaveToINI, [this] { SaveAppSettings(); });
-    on(c.acSortID, [this] { ChooseSortOrder(true); });
-    on(c.acSortSubject, [this] { ChooseSortOrder(false); });
-    on(c.acGoToMailNum, [this] { GoToMessage(); });
-    on(c.acBookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
-    on(c.acCopy, [this] { pane_->copy(); });
-    on(c.acSelectAll, [this] { pane_->selectAll(); });
-    on(c.acDBInfo, [this] { DatabaseInfoCommand(); });
-    on(c.acInfo, [this] { AboutCommand(); });
-    on(c.acHelp, [this] { HelpCommand(); });
+    on(c.saveSettings, [this] { SaveAppSettings(); });
+    on(c.sortById, [this] { ChooseSortOrder(true); });
+    on(c.sortBySubject, [this] { ChooseSortOrder(false); });
+    on(c.goToMessage, [this] { GoToMessage(); });
+    on(c.bookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
+    on(c.copy, [this] { pane_->copy(); });
+    on(c.selectAll, [this] { pane_->selectAll(); });
+    on(c.databaseInfo, [this] { DatabaseInfoCommand(); });
+    on(c.about, [this] { AboutCommand(); });
+    on(c.help, [this] { HelpCommand(); });
 }
 
 // One routine decides every enabled state, run after each change of state.
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_.IsOpen();
-    const bool found = open && search_->found.count > 0;
+    const bool found = open && !search_->found.Empty();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
-         {c.acAddFile, c.acFind, c.acFindNextInText, c.acGoToMailNum, c.acLoadFilter, c.acSortID,
-          c.acSortSubject, c.acBookmarks, c.acAddBookmark, c.acMailToAutor, c.acDBInfo})
+         {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
+          c.sortBySubject, c.bookmarks, c.addBookmark, c.mailToAuthor, c.databaseInfo})
         action->setEnabled(open);
-    for (QAction* action : {c.acShowAll, c.acShowFound, c.acSaveFilter}) action->setEnabled(found);
-    c.acCopy->setEnabled(pane_->textCursor().hasSelection());
-    c.acSelectAll->setEnabled(paneHasText);
-    c.acPrint->setEnabled(paneHasText);
-    c.acPrintPreview->setEnabled(paneHasText);
-    c.acID->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
+    for (QAction* action : {c.showAll, c.showFound, c.saveSelection}) action->setEnabled(found);
+    c.copy->setEnabled(pane_->textCursor().hasSelection());
+    c.selectAll->setEnabled(paneHasText);
+    c.print->setEnabled(paneHasText);
+    c.printPreview->setEnabled(paneHasText);
+    c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
-    for (QAction* action : {c.acGoToURL, c.acCopyURL}) {
+    for (QAction* action : {c.openLink, c.copyLink}) {
         action->setEnabled(link);
         action->setVisible(link);
     }
@@ -472,16 +475,16 @@ settings::WindowState MainWindow::CurrentWindowState() const {
     state.width = bounds.width();
     state.height = bounds.height();
     state.maximized = isMaximized();
-    state.toolBar = commands_.acToolBar->isChecked();
-    state.statusBar = commands_.acStatusBar->isChecked();
-    state.info = commands_.acHeader->isChecked();
+    state.toolBar = commands_.showToolBar->isChecked();
+    state.statusBar = commands_.showStatusBar->isChecked();
+    state.info = commands_.showHeader->isChecked();
     state.splitter = splitter_->sizes().value(0, 240);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column) {
         state.columns[column].fieldName = MessageGridModel::FieldName(column);
         state.columns[column].visible = !grid_->isColumnHidden(column);
         state.columns[column].width = grid_->columnWidth(column);
     }
-    state.sortById = commands_.acSortID->isChecked();
+    state.sortById = commands_.sortById->isChecked();
     return state;
 }
 
@@ -518,35 +521,36 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     SetColumnShown(MessageGridModel::kDatum, state.columns[MessageGridModel::kDatum].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
-    commands_.acID->setChecked(state.columns[MessageGridModel::kId].width > 0);
-    (state.sortById ? commands_.acSortID : commands_.acSortSubject)->setChecked(true);
+    commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
+    (state.sortById ? commands_.sortById : commands_.sortBySubject)->setChecked(true);
     model_->SetSortColumn(state.sortById ? MessageGridModel::kId : MessageGridModel::kSubject);
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
-    commands_.acHeader->setChecked(shown);
+    commands_.showHeader->setChecked(shown);
     infoPanel_->setVisible(shown);
 }
 
 void MainWindow::SetToolAreaShown(bool shown) {
-    commands_.acToolBar->setChecked(shown);
+    commands_.showToolBar->setChecked(shown);
     toolArea_->setVisible(shown);
 }
 
 void MainWindow::SetStatusBarShown(bool shown) {
-    commands_.acStatusBar->setChecked(shown);
+    commands_.showStatusBar->setChecked(shown);
     statusBar()->setVisible(shown);
 }
 
 void MainWindow::SetIdColumnShown(bool shown) {
     // The column stays in the grid; width 0 hides it, as the settings file records it.
     grid_->setColumnWidth(MessageGridModel::kId, shown ? kIdColumnWidth : 0);
-    commands_.acID->setChecked(shown);
+    commands_.showIdColumn->setChecked(shown);
 }
 
 void MainWindow::SetColumnShown(int column, bool shown) {
     grid_->setColumnHidden(column, !shown);
-    (column == MessageGridModel::kAutor ? commands_.acAutor : commands_.acDate)->setChecked(shown);
+    (column == MessageGridModel::kAutor ? commands_.showAuthorColumn : commands_.showDateColumn)
+        ->setChecked(shown);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -572,7 +576,7 @@ void MainWindow::ShowStatusText(const QString& text) {
 int MainWindow::ShowRowCount() {
     int count = 0;
     if (FoundViewShown())
-        count = search_->found.count;
+        count = search_->found.Count();
     else if (session_.IsOpen() && session_.Cursor().IsOpen())
         count = session_.Cursor().RecordCount();
     statusPanels_[3]->setText(QString::number(count));
@@ -595,7 +599,7 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_.Open(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+        session_.Open(path, commands_.sortById->isChecked() ? store::SortOrder::ById
                                                             : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
@@ -604,7 +608,6 @@ void MainWindow::OpenDatabase(const std::string& path) {
         UpdateCommands();
         return;
     }
-    AttachView();
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
@@ -615,7 +618,7 @@ void MainWindow::OpenDatabase(const std::string& path) {
 
 void MainWindow::OpenTable() {
     if (!session_.IsOpen()) return;
-    const bool byId = commands_.acSortID->isChecked();
+    const bool byId = commands_.sortById->isChecked();
     model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
     try {
         session_.OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
@@ -650,7 +653,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
         const std::string created =
-            session_.Create(path, commands_.acSortID->isChecked() ? store::SortOrder::ById
+            session_.Create(path, commands_.sortById->isChecked() ? store::SortOrder::ById
                                                                   : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
@@ -658,7 +661,6 @@ void MainWindow::CreateDatabase(const std::string& path) {
         CloseDatabase();
         return;
     }
-    AttachView();
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
@@ -717,7 +719,7 @@ void MainWindow::RebuildRecentFilesMenu() {
         auto* action = new QAction(PathToQt(settings::RecentFileCaption(++position, shown)), this);
         action->setStatusTip(PathToQt(path));
         connect(action, &QAction::triggered, this, [this, path] {
-            OpenDatabase(path);
+            ShowFailuresOf(this, [this, &path] { OpenDatabase(path); });
             UpdateCommands();
         });
         fileMenu_->insertAction(fileSeparator2_, action);
@@ -748,24 +750,13 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-void MainWindow::DetachView() {
-    viewAttached_ = false;
-}
-
-void MainWindow::AttachView() {
-    viewAttached_ = true;
-    SyncGridToCursor();
-    RefreshInfoPanel();
-    RestartDisplayTimer();
-}
-
 bool MainWindow::FoundViewShown() const {
-    return commands_.acShowFound->isChecked();
+    return commands_.showFound->isChecked();
 }
 
 void MainWindow::ShowFoundView(bool on) {
-    commands_.acShowAll->setChecked(!on);
-    commands_.acShowFound->setChecked(on);
+    commands_.showAll->setChecked(!on);
+    commands_.showFound->setChecked(on);
     search::ApplyFoundView(session_.Cursor(), search_->found, on);
     model_->Reload();
     SyncGridToCursor();
@@ -773,7 +764,6 @@ void MainWindow::ShowFoundView(bool on) {
 }
 
 void MainWindow::CurrentRowChanged() {
-    if (!viewAttached_) return;
     SyncGridToCursor();
     RefreshInfoPanel();
     RestartDisplayTimer();
@@ -787,7 +777,7 @@ void MainWindow::GridRowSelected(const QModelIndex& current) {
 
 void MainWindow::SyncGridToCursor() {
     const store::TableCursor& cursor = session_.Cursor();
-    if (!viewAttached_ || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
     const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
@@ -805,7 +795,14 @@ void MainWindow::RefreshInfoPanel() {
         for (QLabel* value : infoValues_) value->clear();
         return;
     }
-    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    store::MessageRecord row;
+    try {
+        row = cursor.RowAt(cursor.RecNo());
+    } catch (const store::EngineError& failure) {
+        for (QLabel* value : infoValues_) value->clear();
+        ShowError(this, QString::fromUtf8(failure.what()));
+        return;
+    }
     infoValues_[0]->setText(ToQt(row.subject));
     infoValues_[1]->setText(ToQt(row.author));
     infoValues_[2]->setText(ToQt(row.date));
@@ -821,7 +818,14 @@ void MainWindow::ShowMail() {
     if (!showEnabled_ || !session_.IsOpen() || !session_.Cursor().IsOpen()) return;
     displayTimer_->stop();
     store::TableCursor& cursor = session_.Cursor();
-    const std::string mail = cursor.RecNo() >= 0 ? cursor.Current().mail : std::string();
+    std::string mail;
+    try {
+        if (cursor.RecNo() >= 0) mail = cursor.Current().mail;
+    } catch (const store::EngineError& failure) {
+        // Called from the display timer: the failure is told here and the pane left as it is.
+        ShowError(this, QString::fromUtf8(failure.what()));
+        return;
+    }
     const QPalette palette = pane_->palette();
     const settings::DisplaySettings& display = appSettings_.display;
     const DisplayStyle style{CharFormatOf(display.normalFont, palette),

@@ -58,8 +58,6 @@ class MainWindow : public QMainWindow {
     void ShowStatusText(const QString& text);
     int ShowRowCount();
     void UpdateCaption();
-    void DetachView();
-    void AttachView();
     void ShowMail();
     bool SaveAppSettings();
     void UpdateCommands();
@@ -149,7 +147,6 @@ class MainWindow : public QMainWindow {
     viewer::DatabaseSession session_;
     int32_t rowCount_ = 0;
     bool showEnabled_ = true;
-    bool viewAttached_ = true;
     bool syncingGrid_ = false;
     std::unique_ptr<search::SearchState> search_;
 

@@ -39,7 +39,7 @@ void MainWindow::ChooseSortOrder(bool byId) {
     model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
     if (!byId) ShowStatusText(Cz("Uspořádávám zprávy podle názvu..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (byId ? commands_.acSortID : commands_.acSortSubject)->setChecked(true);
+    (byId ? commands_.sortById : commands_.sortBySubject)->setChecked(true);
     OpenTable();
     QApplication::restoreOverrideCursor();
     ShowStatusText({});
@@ -47,7 +47,7 @@ void MainWindow::ChooseSortOrder(bool byId) {
 
 void MainWindow::GoToMessage() {
     if (!session_.IsOpen()) return;
-    if (commands_.acSortSubject->isChecked()) {
+    if (commands_.sortBySubject->isChecked()) {
         quickSearch_->clear();
         quickSearchPanel_->show();
         quickSearch_->setFocus();

@@ -1,5 +1,7 @@
 #include "gui/viewer/MessageGridModel.h"
 
+#include <utility>
+
 #include <QBrush>
 #include <QFont>
 #include <QPalette>
@@ -17,6 +19,7 @@ MessageGridModel::MessageGridModel(store::TableCursor& cursor, QObject* parent)
     : QAbstractTableModel(parent), cursor_(cursor) {}
 
 void MessageGridModel::Reload() {
+    failureReported_ = false;
     beginResetModel();
     endResetModel();
 }
@@ -41,7 +44,20 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         return QBrush(QPalette().color(QPalette::Button));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
 
-    const store::MessageRecord row = cursor_.RowAt(index.row());
+    store::MessageRecord row;
+    try {
+        row = cursor_.RowAt(index.row());
+    } catch (const store::EngineError& failure) {
+        // Nothing leaves data(): the view is painting. The window hears of it afterwards.
+        if (!std::exchange(failureReported_, true)) {
+            const QString message = QString::fromUtf8(failure.what());
+            QMetaObject::invokeMethod(
+                const_cast<MessageGridModel*>(this),
+                [this, message] { emit const_cast<MessageGridModel*>(this)->readFailed(message); },
+                Qt::QueuedConnection);
+        }
+        return {};
+    }
     switch (index.column()) {
         case kId:
             return row.id;

@@ -29,9 +29,15 @@ class MessageGridModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  signals:
+    // A row could not be read (the engine's message, UTF-8). Sent once, from the event loop,
+    // until the next Reload: a failing read leaves its cells empty while the grid is painted.
+    void readFailed(const QString& message);
+
   private:
     store::TableCursor& cursor_;
     int sortColumn_ = kId;
+    mutable bool failureReported_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -1,7 +1,8 @@
 // Fills the message pane: every message line becomes one pane line, quote lines in their own
 // font, links and searched words in theirs. Text goes in as plain text with character formats,
-// never as markup. A long message shows the stop dialog and lets events through now and then; a
-// new request while one is being rendered cancels the running one.
+// never as markup. A long message shows the stop dialog and is rendered a slice of lines at a
+// time from the event loop, so that the dialog's Stop is heard; a new request while one is being
+// rendered cancels the running one.
 #pragma once
 
 #include <QTextCharFormat>
@@ -42,12 +43,27 @@ class MessageView {
 
     void Clear();
 
+    // Whether a long message is still being rendered.
+    bool Rendering() const { return static_cast<bool>(longRender_); }
+
   private:
-    bool RenderLines(QTextDocument& document, const std::vector<std::string>& lines,
-                     const DisplayStyle& style, bool isLong, unsigned generation);
+    // A long message on its way into a document of its own.
+    struct LongRender {
+        unsigned generation;
+        std::vector<std::string> lines;
+        DisplayStyle style;
+        QTextDocument* document;
+        size_t next = 0;
+    };
+
+    void RenderLine(QTextCursor& cursor, const std::string& line, const DisplayStyle& style);
+    void ContinueLongRender(unsigned generation);
+    void ShowDocument(QTextDocument* document);
+    void AbandonLongRender();
 
     QTextEdit* pane_;
     std::unique_ptr<StopReadDialog> stopDialog_;
+    std::unique_ptr<LongRender> longRender_;
     unsigned generation_ = 0;
 };
 

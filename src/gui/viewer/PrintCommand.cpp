@@ -2,18 +2,19 @@
 
 #include <QTextBlock>
 
+#include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
 
 namespace tolvaro::gui {
 
 PrintCommand::PrintCommand(MainWindow& window) : QObject(&window), window_(window) {
-    connect(window.Commands().acPrint, &QAction::triggered, this, [this] {
-        acPrintExecute();
+    connect(window.Commands().print, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { Print(); });
         window_.UpdateCommands();
     });
-    connect(window.Commands().acPrintPreview, &QAction::triggered, this, [this] {
-        acPrintPreviewExecute();
+    connect(window.Commands().printPreview, &QAction::triggered, this, [this] {
+        ShowFailuresOf(&window_, [this] { PrintPreview(); });
         window_.UpdateCommands();
     });
 }
@@ -32,14 +33,14 @@ PrintedMessage PrintCommand::ShownMessage() const {
 }
 
 // Without a printer installed the dialog still offers printing into a PDF file.
-void PrintCommand::acPrintExecute() {
+void PrintCommand::Print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(window_.InfoValue(0)->text());
     if (!ActivePrintDialogs().print(printer, &window_)) return;
     PrintMessage(printer, ShownMessage(), &window_);
 }
 
-void PrintCommand::acPrintPreviewExecute() {
+void PrintCommand::PrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(window_.InfoValue(0)->text());
     const PrintedMessage message = ShownMessage();

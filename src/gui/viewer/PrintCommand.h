@@ -1,4 +1,4 @@
-// "Tisk příspěvku" (acPrint) and "Náhled tisku" (acPrintPreview): the shown message with its
+// "Tisk příspěvku" (print) and "Náhled tisku" (printPreview): the shown message with its
 // subject, author and date, through the desktop's print dialog, which also prints into a PDF
 // file, or into the preview.
 #pragma once
@@ -18,8 +18,8 @@ class PrintCommand : public QObject {
     explicit PrintCommand(MainWindow& window);
 
   private:
-    void acPrintExecute();
-    void acPrintPreviewExecute();
+    void Print();
+    void PrintPreview();
     PrintedMessage ShownMessage() const;
 
     MainWindow& window_;

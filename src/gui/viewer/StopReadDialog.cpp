@@ -14,7 +14,7 @@ namespace tolvaro::gui {
 
 StopReadDialog::StopReadDialog(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
-    setObjectName("fStopRead");
+    setObjectName("stopReading");
     setFixedSize(138, 98);
 
     auto* frame = new QFrame(this);
@@ -26,7 +26,7 @@ StopReadDialog::StopReadDialog(QWidget* parent)
     picture->setAlignment(Qt::AlignTop);
 
     auto* text = new QLabel(Cz("Načítám příspěvek"), frame);
-    text->setObjectName("lText");
+    text->setObjectName("message");
     text->setWordWrap(true);
     QFont bold = text->font();
     bold.setBold(true);
@@ -35,9 +35,9 @@ StopReadDialog::StopReadDialog(QWidget* parent)
     maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
     text->setPalette(maroon);
 
-    btStop_ = new QPushButton(Cz("&Stop"), frame);
-    btStop_->setObjectName("btStop");
-    btStop_->setDefault(true);
+    stopButton_ = new QPushButton(Cz("&Stop"), frame);
+    stopButton_->setObjectName("stop");
+    stopButton_->setDefault(true);
 
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
@@ -46,13 +46,13 @@ StopReadDialog::StopReadDialog(QWidget* parent)
     auto* inner = new QVBoxLayout(frame);
     inner->setContentsMargins(8, 8, 8, 8);
     inner->addLayout(top, 1);
-    inner->addWidget(btStop_, 0, Qt::AlignHCenter);
+    inner->addWidget(stopButton_, 0, Qt::AlignHCenter);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    connect(btStop_, &QPushButton::clicked, this, &StopReadDialog::btStopClick);
+    connect(stopButton_, &QPushButton::clicked, this, &StopReadDialog::RequestStop);
 }
 
 QPoint StopReadDialog::CentredOver(const QRect& paneOnScreen, const QSize& box) {
@@ -70,25 +70,25 @@ void StopReadDialog::ShowOver(QWidget* pane) {
     raise();
     activateWindow();
     repaint();
-    FormActivate();
+    FocusStopButton();
 }
 
 void StopReadDialog::reject() {
-    btStopClick();
+    RequestStop();
 }
 
 bool StopReadDialog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate) FocusStopButton();
     return QDialog::event(event);
 }
 
-void StopReadDialog::btStopClick() {
+void StopReadDialog::RequestStop() {
     stopFlag_ = true;
     hide();
 }
 
-void StopReadDialog::FormActivate() {
-    btStop_->setFocus();
+void StopReadDialog::FocusStopButton() {
+    stopButton_->setFocus();
     ClearStopFlag();
 }
 

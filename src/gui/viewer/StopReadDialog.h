@@ -20,7 +20,7 @@ class StopReadDialog : public QDialog {
     bool StopFlag() const { return stopFlag_; }
     void ClearStopFlag() { stopFlag_ = false; }
 
-    QPushButton* StopButton() const { return btStop_; }
+    QPushButton* StopButton() const { return stopButton_; }
 
     // The top left corner that centres a box of this size over the pane, in screen coordinates.
     static QPoint CentredOver(const QRect& paneOnScreen, const QSize& box);
@@ -32,11 +32,11 @@ class StopReadDialog : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    void btStopClick();
-    void FormActivate();
+    void RequestStop();
+    void FocusStopButton();
 
     bool stopFlag_ = false;
-    QPushButton* btStop_;
+    QPushButton* stopButton_;
 };
 
 }  // namespace tolvaro::gui

@@ -179,7 +179,7 @@ TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
 
     hooks.progress = [&](const SearchProgress& progress) { return progress.processed == 50; };
     EXPECT_EQ(SearchMessages(state, request, *store_, cursor_, hooks).found, 50);
-    EXPECT_EQ(ValidIds(state.found).back(), 138);
+    EXPECT_EQ(state.found.Ids().back(), 138);
     // The cursor stands on the candidate where the run stopped.
     EXPECT_EQ(cursor_.CurrentId(), 139);
 }
@@ -323,7 +323,7 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
             }
             ASSERT_EQ(outcome.status, expected->status);
             ASSERT_EQ(outcome.found, expected->found);
-            ASSERT_EQ(ValidIds(side.state.found), ValidIds(sides[0].state.found));
+            ASSERT_EQ(side.state.found.Ids(), sides[0].state.found.Ids());
             ASSERT_EQ(side.cursor.Filtered(), sides[0].cursor.Filtered());
             ASSERT_EQ(side.cursor.RecNo(), sides[0].cursor.RecNo());
             ASSERT_EQ(side.cursor.Eof(), sides[0].cursor.Eof());

@@ -45,11 +45,10 @@ class SearchRunTest : public ::testing::Test {
         return SearchMessages(state_, request, *store_, cursor_, hooks);
     }
 
-    Ids Found() const { return ValidIds(state_.found); }
+    Ids Found() const { return state_.found.Ids(); }
 
     void SetFound(const Ids& ids) {
-        ClearIDs(state_.found);
-        for (int32_t id : ids) AddNewID(state_.found, id);
+        state_.found = FoundSet(ids);
         ApplyFoundView(cursor_, state_.found, true);
     }
 
@@ -226,7 +225,7 @@ TEST_F(SearchRunTest, SearchesWithinTheFoundMessages) {
     // Nothing found: the found view stays on and shows nothing.
     request.Expression = "zebra";
     EXPECT_EQ(Search(request).found, 0);
-    EXPECT_EQ(state_.found.count, 0);
+    EXPECT_EQ(state_.found.Count(), 0);
     EXPECT_TRUE(cursor_.Filtered());
     EXPECT_EQ(cursor_.RecordCount(), 0);
 
@@ -284,8 +283,8 @@ TEST_F(SearchRunTest, ReportsProgressEveryFiftyRecordsAndStops) {
         EXPECT_EQ(reports[i].total, 160);
     }
     EXPECT_EQ(reports[3].Percent(), 93);
-    EXPECT_EQ(state_.found.count, 75);
-    EXPECT_EQ(state_.found.ids[74], 150);
+    EXPECT_EQ(state_.found.Count(), 75);
+    EXPECT_EQ(state_.found.Ids()[74], 150);
 
     // The limit ends the run right after the third match.
     reports.clear();

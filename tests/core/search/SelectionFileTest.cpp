@@ -53,30 +53,5 @@ TEST_F(SelectionFileTest, ReadsWholeRecordsOnlyAndKeepsOrder) {
     EXPECT_FALSE(WriteSelectionFile((dir_ / "no" / "dir.sel").string(), {1}));
 }
 
-TEST_F(SelectionFileTest, FoundIdRejectsAboveTheLastEntry) {
-    const std::vector<int32_t> ascending = {3, 7, 9};
-    EXPECT_TRUE(IsFoundId(ascending, 7));
-    EXPECT_FALSE(IsFoundId(ascending, 8));
-    EXPECT_FALSE(IsFoundId(ascending, 10));
-    EXPECT_FALSE(IsFoundId({}, 1));
-    // Not ascending, as a loaded file may be: 9 lies above the last entry and is refused.
-    EXPECT_TRUE(IsFoundId({9, 4}, 4));
-    EXPECT_FALSE(IsFoundId({9, 4}, 9));
-}
-
-}  // namespace
-}  // namespace tolvaro::search
-
-namespace tolvaro::search {
-namespace {
-
-TEST(FoundIdFilterTest, AgreesWithIsFoundId) {
-    const std::vector<std::vector<int32_t>> sets = {{}, {5}, {3, 7, 9}, {9, 4}, {2, 2, 8, 1}};
-    for (const auto& set : sets) {
-        const auto accepts = FoundIdFilter(set);
-        for (int32_t id = -1; id <= 11; ++id) EXPECT_EQ(accepts(id), IsFoundId(set, id)) << id;
-    }
-}
-
 }  // namespace
 }  // namespace tolvaro::search

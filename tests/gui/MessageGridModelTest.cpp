@@ -1,0 +1,58 @@
+// The grid's model over a real database: a row that cannot be read leaves its cells empty and
+// is reported once, from the event loop, never by an exception out of data().
+#include <sqlite3.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <string>
+
+#include "core/store/MessageStore.h"
+#include "core/store/TableCursor.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MessageGridModel.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+
+class MessageGridModelTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void aFailedReadLeavesEmptyCellsAndIsReportedOnce() {
+        QTemporaryDir dir;
+        const std::string path = PathFromQt(dir.filePath("konf.db"));
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        {
+            store::MessageWriter writer(store);
+            writer.Insert("Prvni", "Autor", "1 Jan 2003", "text\r\n");
+            writer.Commit();
+        }
+        store::TableCursor cursor;
+        cursor.Open(store, store::SortOrder::ById);
+        MessageGridModel model(cursor);
+        QSignalSpy failures(&model, &MessageGridModel::readFailed);
+
+        // Another program takes the table away before the grid reads its first row.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "ALTER TABLE messages RENAME TO jinam", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(other);
+
+        const QModelIndex subject = model.index(0, MessageGridModel::kSubject);
+        QVERIFY(!model.data(subject, Qt::DisplayRole).isValid());
+        QVERIFY(!model.data(model.index(0, MessageGridModel::kId), Qt::DisplayRole).isValid());
+        QCOMPARE(failures.count(), 0);
+        QTRY_COMPARE(failures.count(), 1);
+        QVERIFY(!failures.first().first().toString().isEmpty());
+
+        model.data(subject, Qt::DisplayRole);
+        QCoreApplication::processEvents();
+        QCOMPARE(failures.count(), 1);
+    }
+};
+
+QTEST_MAIN(MessageGridModelTest)
+#include "MessageGridModelTest.moc"
