@@ -110,14 +110,14 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
         if (!store::SubstringIndexComplete(db)) return std::nullopt;
         if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
-        int64_t highestId = 0;
         if (use == IndexUse::WhenSelective) {
-            highestId = std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
+            const int64_t highestId =
+                std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
             maxCandidates =
                 std::max(static_cast<size_t>(highestId), ids.size()) / kSelectiveShareDivisor;
         }
         const std::optional<std::vector<int32_t>> candidates =
-            store::IndexCandidates(db, *narrowing.query, maxCandidates, highestId);
+            store::IndexCandidates(db, *narrowing.query, maxCandidates);
         if (!candidates) return std::nullopt;
         std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
         if (use == IndexUse::WhenSelective &&

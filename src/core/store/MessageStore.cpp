@@ -462,6 +462,7 @@ void MessageWriter::Insert(std::string_view subject, std::string_view autor, std
 
 void MessageWriter::Commit() {
     if (!transaction_) return;
+    if (index_) index_->Flush();
     transaction_->Commit();
     transaction_.reset();
 }
