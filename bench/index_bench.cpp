@@ -228,8 +228,8 @@ void Trigrams(tolvaro::store::MessageStore& store, int runs) {
                 wall.push_back(t.wall);
                 cpu.push_back(t.processor);
             }
-            std::printf("| %s[%zu] | %zu | %.2f | %.2f |\n", wordUtf8, i, count,
-                        Median(wall) * 1e3, Median(cpu) * 1e3);
+            std::printf("| %s[%zu] | %zu | %.2f | %.2f |\n", wordUtf8, i, count, Median(wall) * 1e3,
+                        Median(cpu) * 1e3);
         }
     }
 }
@@ -348,8 +348,7 @@ int main() {
             std::vector<double> prefilter, prefilterCpu;
             for (int i = 0; i < runs; ++i) {
                 const Timed t = Time([&] {
-                    tolvaro::search::CandidatePositions(tokens, request, store,
-                                                        cursor.ListedIds(),
+                    tolvaro::search::CandidatePositions(tokens, request, store, cursor.ListedIds(),
                                                         tolvaro::search::IndexUse::WhenSelective);
                 });
                 prefilter.push_back(t.wall);
@@ -368,8 +367,8 @@ int main() {
             "\n| Search, processor time of all threads, medians | scan ms | index ms | "
             "scan / index | prefilter ms |\n|---|---:|---:|---:|---:|\n");
         for (const ProcessorRow& r : processorRows) {
-            std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", r.name, r.scan * 1e3,
-                        r.index * 1e3, r.scan / r.index, r.prefilter * 1e3);
+            std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", r.name, r.scan * 1e3, r.index * 1e3,
+                        r.scan / r.index, r.prefilter * 1e3);
         }
         if (std::getenv("TOLVARO_BENCH_TRIGRAMS") != nullptr) Trigrams(store, runs);
         cursor.Close();

@@ -173,7 +173,6 @@ fts5_api* Fts5Api(Connection& db) {
     return api;
 }
 
-
 void PutVarint(std::string& out, uint32_t value) {
     while (value >= 0x80) {
         out += static_cast<char>((value & 0x7F) | 0x80);
@@ -281,8 +280,8 @@ class PostingBuffer {
     };
 
     void Close(OpenList& list) {
-        closed_.push_back({KeyOf(list.trigram, list.firstId), list.count, list.lastId,
-                           std::move(list.ids)});
+        closed_.push_back(
+            {KeyOf(list.trigram, list.firstId), list.count, list.lastId, std::move(list.ids)});
         list.ids = std::string();
         list.count = 0;
     }
@@ -404,7 +403,8 @@ class Evaluation {
                   [](const auto& a, const auto& b) { return a.size() < b.size(); });
         // The rarest trigrams first: each later list is read only among the candidates left.
         std::vector<std::pair<int64_t, uint32_t>> trigrams;
-        for (const uint32_t trigram : node.trigrams) trigrams.push_back({CountOf(trigram), trigram});
+        for (const uint32_t trigram : node.trigrams)
+            trigrams.push_back({CountOf(trigram), trigram});
         std::sort(trigrams.begin(), trigrams.end());
         std::optional<std::vector<int32_t>> ids;
         size_t nextPart = 0;
@@ -572,8 +572,7 @@ IndexQuery IndexQuery::And(const IndexQuery& a, const IndexQuery& b) {
         if (side->anyOf) {
             node.parts.push_back(*side);
         } else {
-            node.trigrams.insert(node.trigrams.end(), side->trigrams.begin(),
-                                 side->trigrams.end());
+            node.trigrams.insert(node.trigrams.end(), side->trigrams.begin(), side->trigrams.end());
             node.parts.insert(node.parts.end(), side->parts.begin(), side->parts.end());
         }
     }

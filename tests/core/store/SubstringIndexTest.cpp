@@ -105,10 +105,10 @@ TEST_F(SubstringIndexTest, ListsOfManyChunksAreReadAmongTheCandidates) {
         return all;
     }());
     const IndexQuery ends = IndexQuery::Or(*IndexQuery::Word("4 x"), *IndexQuery::Word("1 x"));
-    EXPECT_EQ(IndexCandidates(store.Db(), IndexQuery::And(*IndexQuery::Word("slovo89"), ends),
-                              SIZE_MAX),
-              (Ids{891, 894, 8901, 8904, 8911, 8914, 8921, 8924, 8931, 8934, 8941, 8944, 8951,
-                   8954, 8961, 8964, 8971, 8974, 8981, 8984, 8991, 8994}));
+    EXPECT_EQ(
+        IndexCandidates(store.Db(), IndexQuery::And(*IndexQuery::Word("slovo89"), ends), SIZE_MAX),
+        (Ids{891,  894,  8901, 8904, 8911, 8914, 8921, 8924, 8931, 8934, 8941,
+             8944, 8951, 8954, 8961, 8964, 8971, 8974, 8981, 8984, 8991, 8994}));
 }
 
 TEST_F(SubstringIndexTest, ReportsItsSizeAndGoesAway) {
@@ -221,13 +221,13 @@ TEST_F(SubstringIndexTest, TheWriterAddsOneChunkATrigramATransaction) {
     EXPECT_TRUE(SubstringIndexComplete(store.Db()));
     EXPECT_EQ(Candidates(store, "slovo600"), (Ids{600}));
     EXPECT_EQ(Candidates(store, "slovo3"),
-              (Ids{3, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 300, 301, 302, 303, 304, 305, 306,
-                   307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320, 321, 322,
-                   323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338,
-                   339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354,
-                   355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368, 369, 370,
-                   371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384, 385, 386,
-                   387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399}));
+              (Ids{3,   30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  300, 301, 302, 303, 304,
+                   305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320,
+                   321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336,
+                   337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352,
+                   353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368,
+                   369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384,
+                   385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399}));
 }
 
 // The full-text index of the program's first versions: shown, never read nor kept, replaced by
