@@ -525,7 +525,7 @@ SubstringIndexWriter::SubstringIndexWriter(Connection& db) {
     // An index already missing messages stays marked so: the messages added now would move its
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
-    lastAdded_ = lastFlushed_ = db.QueryInt(kLastIndexed);
+    lastAdded_ = db.QueryInt(kLastIndexed);
 }
 
 SubstringIndexWriter::~SubstringIndexWriter() = default;
@@ -536,6 +536,7 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     // their IDs again, and what was gathered of them is gone.
     if (id <= lastAdded_) buffer_->Discard();
     lastAdded_ = id;
+    gathered_ = true;
     ++stamp_;
     buffer_->Add(static_cast<int32_t>(id), subject, stamp_);
     buffer_->Add(static_cast<int32_t>(id), mail, stamp_);
@@ -543,9 +544,9 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
 }
 
 void SubstringIndexWriter::Flush() {
-    if (!buffer_ || lastAdded_ == lastFlushed_) return;
+    if (!buffer_ || !gathered_) return;
     buffer_->WriteTo(insert_);
-    lastFlushed_ = lastAdded_;
+    gathered_ = false;
     if (!intact_) return;
     ResetOnExit reset(lastId_);
     lastId_.BindInt(1, lastAdded_);

@@ -94,7 +94,7 @@ class SubstringIndexWriter {
     bool intact_ = false;
     uint32_t stamp_ = 0;
     int64_t lastAdded_ = 0;
-    int64_t lastFlushed_ = 0;
+    bool gathered_ = false;  // messages added since the last Flush
 };
 
 // A query of the index: AND and OR of words, each word standing for all its trigrams, which

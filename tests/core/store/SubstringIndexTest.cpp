@@ -230,6 +230,42 @@ TEST_F(SubstringIndexTest, TheWriterAddsOneChunkATrigramATransaction) {
                    385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399}));
 }
 
+// A transaction rolled back takes its messages away, and their IDs come again: what the writer
+// gathered of them, written out or not, is gone with them.
+TEST_F(SubstringIndexTest, ARolledBackTransactionLeavesNothingOfItsMessages) {
+    for (const bool writtenOut : {false, true}) {
+        const std::string path = dir_ / (writtenOut ? "written.db" : "held.db");
+        MakeStore(path, NumberedRows(5));
+        MessageStore store = MessageStore::Open(path);
+        BuildSubstringIndex(store, {});
+        Connection& db = store.Db();
+        SubstringIndexWriter writer(db);
+        auto insert = [&](const char* mail) {
+            Statement row(db,
+                          "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a',"
+                          " 'd', ?)");
+            row.BindText(1, mail);
+            row.Step();
+            writer.Add(db.QueryInt("SELECT last_insert_rowid()"), "s", mail);
+        };
+        {
+            Transaction transaction(db);
+            insert("zruseno6");
+            insert("zruseno7");
+            if (writtenOut) writer.Flush();
+        }
+        {
+            Transaction transaction(db);
+            insert("platne6");
+            writer.Flush();
+            transaction.Commit();
+        }
+        EXPECT_TRUE(SubstringIndexComplete(db));
+        EXPECT_EQ(Candidates(store, "zruseno"), Ids{});
+        EXPECT_EQ(Candidates(store, "platne"), (Ids{6}));
+    }
+}
+
 // The full-text index of the program's first versions: shown, never read nor kept, replaced by
 // a build and removed by a drop.
 TEST_F(SubstringIndexTest, TheFirstVersionsIndexIsReportedAndReplaced) {
