@@ -23,7 +23,9 @@
 // TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
 // reuses kept files of the same number of rows (the corpus is then not made again);
 // TOLVARO_BENCH_SEARCH_ONLY=1 with kept files also keeps their index and measures the searches
-// alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short).
+// alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short); TOLVARO_BENCH_TRIGRAMS=1
+// adds what reading each trigram's list of the searched words costs alone. Every search is also
+// given in processor time of all the process's threads, which a loaded machine changes little.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
