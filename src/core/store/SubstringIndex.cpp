@@ -54,6 +54,11 @@ constexpr const char* kSetLastIdToLast =
     " WHERE id = 1";
 constexpr const char* kInsertChunk =
     "INSERT INTO substring_postings (key, count, last_id, ids) VALUES (?, ?, ?, ?)";
+constexpr const char* kLastChunk =
+    "SELECT key, count, last_id, ids FROM substring_postings WHERE key BETWEEN ? AND ?"
+    " ORDER BY key DESC LIMIT 1";
+constexpr const char* kUpdateChunk =
+    "UPDATE substring_postings SET count = ?, last_id = ?, ids = ? WHERE key = ?";
 constexpr const char* kChunkCounts =
     "SELECT coalesce(sum(count), 0) FROM substring_postings WHERE key BETWEEN ? AND ?";
 constexpr const char* kChunks =
@@ -191,6 +196,43 @@ struct FreeDeleter {
 
 }  // namespace
 
+// The last stored chunk of a trigram, grown by the IDs of a new chunk that follows it.
+class StoredTails {
+  public:
+    explicit StoredTails(Connection& db) : last_(db, kLastChunk), update_(db, kUpdateChunk) {}
+
+    // False when the last stored chunk is missing or too full: the new one is then written
+    // as a chunk of its own.
+    bool AppendTo(int64_t key, int32_t count, int32_t lastId, std::string_view ids) {
+        const auto firstId = static_cast<int32_t>(key & 0xFFFFFFFF);
+        ResetOnExit resetLast(last_);
+        last_.BindInt(1, key & ~int64_t{0xFFFFFFFF});
+        last_.BindInt(2, key - 1);
+        if (!last_.Step()) return false;
+        const std::string_view stored = last_.ColumnView(3);
+        const int32_t storedLast = last_.ColumnInt(2);
+        if (storedLast >= firstId || stored.size() + ids.size() + 5 > kChunkBytes) return false;
+        merged_.assign(stored);
+        PutVarint(merged_, static_cast<uint32_t>(firstId - storedLast));
+        merged_.append(ids);
+        const int64_t storedKey = last_.ColumnInt64(0);
+        const int64_t storedCount = last_.ColumnInt64(1);
+        last_.Reset();
+        ResetOnExit resetUpdate(update_);
+        update_.BindInt(1, storedCount + count);
+        update_.BindInt(2, lastId);
+        update_.BindBlob(3, merged_);
+        update_.BindInt(4, storedKey);
+        update_.Step();
+        return true;
+    }
+
+  private:
+    Statement last_;
+    Statement update_;
+    std::string merged_;
+};
+
 // The messages' trigrams gathered in memory, list by list, until they are written out in the
 // order of the keys, which appends to each trigram's run of chunks.
 class PostingBuffer {
@@ -234,14 +276,23 @@ class PostingBuffer {
 
     size_t PendingBytes() const { return pending_; }
 
-    // Writes every chunk, the open ones closed, in key order.
-    void WriteTo(Statement& insert) {
+    // Writes every chunk, the open ones closed, in key order. With `tails`, a trigram's first
+    // chunk here is appended to the trigram's last stored chunk while both fit in one: an
+    // import commits often, and without this every commit would leave a small chunk for each
+    // trigram it touched.
+    void WriteTo(Statement& insert, StoredTails* tails) {
         for (OpenList& list : lists_) {
             if (list.count > 0) Close(list);
         }
         std::sort(closed_.begin(), closed_.end(),
                   [](const Chunk& a, const Chunk& b) { return a.key < b.key; });
+        int64_t previousTrigram = -1;
         for (const Chunk& chunk : closed_) {
+            const int64_t trigram = chunk.key >> 32;
+            const bool first = trigram != previousTrigram;
+            previousTrigram = trigram;
+            if (tails && first && tails->AppendTo(chunk.key, chunk.count, chunk.lastId, chunk.ids))
+                continue;
             ResetOnExit reset(insert);
             insert.BindInt(1, chunk.key);
             insert.BindInt(2, chunk.count);
@@ -488,7 +539,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     db.Execute(kCreatePostings);
     db.Execute(kCreateState);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
-    SubstringIndexWriter writer(db);
+    SubstringIndexWriter writer(db, false);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
     for (;;) {
         if (progress.messages % kIndexProgressEvery == 0 && hook && hook(progress))
@@ -515,13 +566,14 @@ bool DropSubstringIndex(MessageStore& store) {
     return true;
 }
 
-SubstringIndexWriter::SubstringIndexWriter(Connection& db) {
+SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) {
     // A database holding only the first versions' index gets nothing: that index is no longer
     // kept, and its own record of its last message tells those versions it is incomplete.
     if (!HasPostings(db)) return;
     buffer_ = std::make_unique<PostingBuffer>();
     insert_ = Statement(db, kInsertChunk);
     lastId_ = Statement(db, kSetLastId);
+    if (appendToStored) tails_ = std::make_unique<StoredTails>(db);
     // An index already missing messages stays marked so: the messages added now would move its
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
@@ -545,7 +597,7 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
 
 void SubstringIndexWriter::Flush() {
     if (!buffer_ || !gathered_) return;
-    buffer_->WriteTo(insert_);
+    buffer_->WriteTo(insert_, tails_.get());
     gathered_ = false;
     if (!intact_) return;
     ResetOnExit reset(lastId_);

@@ -70,6 +70,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
 bool DropSubstringIndex(MessageStore& store);
 
 class PostingBuffer;
+class StoredTails;
 
 // Adds messages to the index, for the import, inside the transactions that insert them. It
 // gathers them in memory and writes them out with Flush, which the writer of the messages calls
@@ -77,8 +78,11 @@ class PostingBuffer;
 // the messages after the last one written for candidates.
 class SubstringIndexWriter {
   public:
-    // Does nothing when the database has no index of this program's form. Throws EngineError.
-    explicit SubstringIndexWriter(Connection& db);
+    // Does nothing when the database has no index of this program's form. appendToStored
+    // (for imports) grows the last stored chunk of a trigram instead of adding a small one
+    // each commit; the build, which writes into an empty table, has nothing to append to.
+    // Throws EngineError.
+    explicit SubstringIndexWriter(Connection& db, bool appendToStored = true);
     ~SubstringIndexWriter();
     SubstringIndexWriter(const SubstringIndexWriter&) = delete;
     SubstringIndexWriter& operator=(const SubstringIndexWriter&) = delete;
@@ -89,6 +93,7 @@ class SubstringIndexWriter {
 
   private:
     std::unique_ptr<PostingBuffer> buffer_;
+    std::unique_ptr<StoredTails> tails_;
     Statement insert_;
     Statement lastId_;
     bool intact_ = false;

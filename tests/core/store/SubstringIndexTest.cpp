@@ -204,9 +204,10 @@ TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
     EXPECT_FALSE(SubstringIndexComplete(store.Db()));
 }
 
-// The writer gathers a transaction's messages and writes each trigram's new IDs as one chunk at
-// the commit, after the chunks there were.
-TEST_F(SubstringIndexTest, TheWriterAddsOneChunkATrigramATransaction) {
+// The writer gathers a transaction's messages and writes each trigram's new IDs at the commit,
+// appended to the trigram's last chunk while that has room: many small transactions leave no
+// trail of small chunks.
+TEST_F(SubstringIndexTest, TheWriterAppendsEachTransactionToTheLastChunks) {
     MessageStore store = Make(NumberedRows(300));
     BuildSubstringIndex(store, {});
     const std::string chunksOfSlo =
@@ -215,9 +216,15 @@ TEST_F(SubstringIndexTest, TheWriterAddsOneChunkATrigramATransaction) {
     EXPECT_EQ(store.Db().QueryInt(chunksOfSlo.c_str()), 1);
     {
         MessageWriter writer(store);
-        for (int n = 301; n <= 600; ++n) writer.Insert("s", "a", "d", Numbered("slovo", n));
+        for (int n = 301; n <= 600; ++n) {
+            writer.Insert("s", "a", "d", Numbered("slovo", n));
+            if (n % 30 == 0) writer.Commit();
+        }
     }
-    EXPECT_EQ(store.Db().QueryInt(chunksOfSlo.c_str()), 2);
+    EXPECT_EQ(store.Db().QueryInt(chunksOfSlo.c_str()), 1);
+    // Every list is short here: one chunk a trigram.
+    EXPECT_EQ(store.Db().QueryInt("SELECT count(*) FROM substring_postings"),
+              store.Db().QueryInt("SELECT count(DISTINCT key >> 32) FROM substring_postings"));
     EXPECT_TRUE(SubstringIndexComplete(store.Db()));
     EXPECT_EQ(Candidates(store, "slovo600"), (Ids{600}));
     EXPECT_EQ(Candidates(store, "slovo3"),
