@@ -109,7 +109,26 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
         std::fprintf(stderr, "import failed: %s\n", result.message.c_str());
         std::exit(1);
     }
-    return {Seconds(start), ProcessorSeconds() - processor};
+    const Timed took{Seconds(start), ProcessorSeconds() - processor};
+    if (withIndex) {
+        // What the import's many commits left: the index against one built over the same
+        // messages at once.
+        const auto size = [&] {
+            return static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
+        };
+        const auto chunks = [&] {
+            return static_cast<long long>(
+                store.Db().QueryInt("SELECT count(*) FROM substring_postings"));
+        };
+        const double imported = size();
+        const long long importedChunks = chunks();
+        tolvaro::store::BuildSubstringIndex(store, {});
+        std::printf(
+            "\nIndex after the import: %.1f MB in %lld chunks; built afresh over the same "
+            "messages: %.1f MB in %lld chunks\n",
+            imported, importedChunks, size(), chunks());
+    }
+    return took;
 }
 
 // SUBJECT and MAIL of every message, as grep's input; returns their bytes.
