@@ -71,7 +71,8 @@ IndexNarrowing OfTokens(const TokenList& tokens) {
 
 std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
                                   const std::vector<int32_t>& candidates) {
-    const int32_t highest = candidates.empty() ? 0 : candidates.back();
+    const int32_t highest =
+        candidates.empty() ? 0 : *std::max_element(candidates.begin(), candidates.end());
     std::vector<bool> isCandidate(static_cast<size_t>(std::max(highest, 0)) + 1);
     for (const int32_t id : candidates) {
         if (id >= 0) isCandidate[static_cast<size_t>(id)] = true;

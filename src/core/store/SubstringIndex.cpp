@@ -365,9 +365,16 @@ class StoredLists {
         chunks_.BindInt(1, KeyOf(trigram, 0));
         chunks_.BindInt(2, KeyOf(trigram, INT32_MAX));
         size_t next = 0;  // the first of `within` not yet passed
+        int64_t previousLast = 0;
         while (chunks_.Step()) {
             const auto first = static_cast<int32_t>(chunks_.ColumnInt64(0) & 0xFFFFFFFF);
-            const int32_t last = chunks_.ColumnInt(1);
+            const int64_t storedLast = chunks_.ColumnInt64(1);
+            // IDs ascend within a trigram's list, which the intersections rely on; a damaged
+            // file that breaks this is refused (the search then reads every message).
+            if (first <= previousLast || storedLast < first || storedLast > INT32_MAX)
+                throw EngineError("the substring index is damaged");
+            previousLast = storedLast;
+            const auto last = static_cast<int32_t>(storedLast);
             if (within) {
                 while (next < within->size() && (*within)[next] < first) ++next;
                 if (next == within->size()) break;
@@ -390,8 +397,11 @@ class StoredLists {
                     delta |= static_cast<uint32_t>(byte & 0x7F) << shift;
                     if ((byte & 0x80) == 0 || shift >= 28) break;
                 }
+                if (delta == 0 || delta > static_cast<uint32_t>(last - id))
+                    throw EngineError("the substring index is damaged");
                 id += static_cast<int32_t>(delta);
             }
+            if (id != last) throw EngineError("the substring index is damaged");
         }
         return ids;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +236,27 @@ TEST_F(SubstringIndexTest, TheWriterAppendsEachTransactionToTheLastChunks) {
                    353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368,
                    369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384,
                    385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399}));
+}
+
+// A damaged list is refused rather than read: the search then reads every message.
+TEST_F(SubstringIndexTest, ADamagedListIsRefused) {
+    const struct {
+        const char* damage;
+    } cases[] = {
+        {"UPDATE substring_postings SET ids = x'00' WHERE count > 1"},
+        {"UPDATE substring_postings SET ids = x'ffffffff0f' WHERE count > 1"},
+        {"UPDATE substring_postings SET last_id = last_id + 3 WHERE count > 1"},
+        {"UPDATE substring_postings SET last_id = 0"},
+    };
+    for (const auto& c : cases) {
+        MessageStore store = Make(NumberedRows(12));
+        BuildSubstringIndex(store, {});
+        store.Db().Execute(c.damage);
+        EXPECT_THROW(IndexCandidates(store.Db(), *IndexQuery::Word("slovo1"), SIZE_MAX),
+                     EngineError)
+            << c.damage;
+        std::filesystem::remove(dir_ / "konf.db");
+    }
 }
 
 // A transaction rolled back takes its messages away, and their IDs come again: what the writer
