@@ -91,12 +91,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Bytes this process has had written to storage so far (its own and the system's caching
+// aside): what an import costs the disk, which the wall clock of a shared machine hides.
+double WrittenMb() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "write_bytes:") return static_cast<double>(value) / 1e6;
+    }
+    return 0;
+}
+
 // Imports the mailbox into a new database; returns the time the import took.
 Timed Import(const std::string& dbPath, const std::string& mailbox, bool withIndex) {
     fs::remove(dbPath);
     tolvaro::store::MessageStore::Create(dbPath);
     auto store = tolvaro::store::MessageStore::Open(dbPath);
     if (withIndex) tolvaro::store::BuildSubstringIndex(store, {});
+    const double written = WrittenMb();
     const double processor = ProcessorSeconds();
     const auto start = Clock::now();
     tolvaro::store::MessageWriter writer(store);
@@ -110,6 +123,8 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
         std::exit(1);
     }
     const Timed took{Seconds(start), ProcessorSeconds() - processor};
+    std::printf("\nImport %s the index: %.1f MB written to storage\n",
+                withIndex ? "with" : "without", WrittenMb() - written);
     if (withIndex) {
         // What the import's many commits left: the index against one built over the same
         // messages at once.
