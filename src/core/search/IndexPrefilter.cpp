@@ -13,6 +13,7 @@ using Kind = IndexNarrowing::Kind;
 // the messages: judging a candidate means a seek in the table, reading the next message in
 // order does not.
 constexpr size_t kSelectiveShareDivisor = 5;
+constexpr size_t kMostTokensNarrowed = 4096;
 
 IndexNarrowing Everything() {
     return {Kind::Everything, std::nullopt};
@@ -89,8 +90,13 @@ std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
 }  // namespace
 
 IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request) {
-    IndexNarrowing narrowing =
-        request.Extended && request.Expression.empty() ? Everything() : OfTokens(tokens);
+    // The index's query is a tree as deep as the expression's nesting, built and read by
+    // recursion: an expression of more tokens than anyone writes is read without it, so that no
+    // input can exhaust the stack.
+    const bool tooLong = tokens.size() > kMostTokensNarrowed;
+    IndexNarrowing narrowing = (request.Extended && request.Expression.empty()) || tooLong
+                                   ? Everything()
+                                   : OfTokens(tokens);
     if (request.Extended && request.SubjectMode == ConditionMode::And)
         narrowing = And(narrowing, OfWord(request.SubjectText));
     return narrowing;

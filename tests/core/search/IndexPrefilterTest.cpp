@@ -140,6 +140,10 @@ TEST_F(IndexPrefilterStoreTest, FallsBackToEveryMessageWhenTheIndexCannotHelp) {
     std::string deep = "rare15";
     for (int i = 0; i < 400; ++i) deep = "(" + deep + (i % 2 == 0 ? " & " : " | ") + "rare1)";
     EXPECT_EQ(Positions(deep, IndexUse::Always), Positions("rare1", IndexUse::Always));
+    // Beyond 4,096 tokens the index is not asked at all.
+    std::string huge = "rare15";
+    for (int i = 0; i < 2100; ++i) huge = "(" + huge + " & rare1)";
+    EXPECT_EQ(Positions(huge, IndexUse::Always), std::nullopt);
 }
 
 TEST_F(IndexPrefilterStoreTest, ADatabaseWithoutTheIndexReadsEveryMessage) {
