@@ -23,7 +23,9 @@
 // TOLVARO_BENCH_RUNS (default 5), TOLVARO_BENCH_KEEP=1 keeps the files and
 // reuses kept files of the same number of rows (the corpus is then not made again);
 // TOLVARO_BENCH_SEARCH_ONLY=1 with kept files also keeps their index and measures the searches
-// alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short).
+// alone (set TOLVARO_BENCH_IMPORT_ROWS=1000 to make the imports short); TOLVARO_BENCH_TRIGRAMS=1
+// adds what reading each trigram's list of the searched words costs alone. Every search is also
+// given in processor time of all the process's threads, which a loaded machine changes little.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,12 +91,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Bytes this process has had written to storage so far (its own and the system's caching
+// aside): what an import costs the disk, which the wall clock of a shared machine hides.
+double WrittenMb() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "write_bytes:") return static_cast<double>(value) / 1e6;
+    }
+    return 0;
+}
+
 // Imports the mailbox into a new database; returns the time the import took.
 Timed Import(const std::string& dbPath, const std::string& mailbox, bool withIndex) {
     fs::remove(dbPath);
     tolvaro::store::MessageStore::Create(dbPath);
     auto store = tolvaro::store::MessageStore::Open(dbPath);
     if (withIndex) tolvaro::store::BuildSubstringIndex(store, {});
+    const double written = WrittenMb();
     const double processor = ProcessorSeconds();
     const auto start = Clock::now();
     tolvaro::store::MessageWriter writer(store);
@@ -108,7 +123,28 @@ Timed Import(const std::string& dbPath, const std::string& mailbox, bool withInd
         std::fprintf(stderr, "import failed: %s\n", why.c_str());
         std::exit(1);
     }
-    return {Seconds(start), ProcessorSeconds() - processor};
+    const Timed took{Seconds(start), ProcessorSeconds() - processor};
+    std::printf("\nImport %s the index: %.1f MB written to storage\n",
+                withIndex ? "with" : "without", WrittenMb() - written);
+    if (withIndex) {
+        // What the import's many commits left: the index against one built over the same
+        // messages at once.
+        const auto size = [&] {
+            return static_cast<double>(tolvaro::store::SubstringIndexSize(store.Db())) / 1e6;
+        };
+        const auto chunks = [&] {
+            return static_cast<long long>(
+                store.Db().QueryInt("SELECT count(*) FROM substring_postings"));
+        };
+        const double imported = size();
+        const long long importedChunks = chunks();
+        tolvaro::store::BuildSubstringIndex(store, {});
+        std::printf(
+            "\nIndex after the import: %.1f MB in %lld chunks; built afresh over the same "
+            "messages: %.1f MB in %lld chunks\n",
+            imported, importedChunks, size(), chunks());
+    }
+    return took;
 }
 
 // SUBJECT and MAIL of every message, as grep's input; returns their bytes.
@@ -212,6 +248,29 @@ void Fill(const std::string& dbPath, int64_t rows) {
     writer.Commit();
 }
 
+// Each trigram of the searched words alone: how many messages hold it and what reading its list
+// costs, which shows where a query's time goes.
+void Trigrams(tolvaro::store::MessageStore& store, int runs) {
+    std::printf("\n| Trigram | messages | ms | processor ms |\n|---|---:|---:|---:|\n");
+    for (const char* wordUtf8 : {"tiskárna", "nastavení", "počítač"}) {
+        const std::string word = FromUtf8(wordUtf8);
+        for (size_t i = 0; i + 3 <= word.size(); ++i) {
+            const auto query = tolvaro::store::IndexQuery::Word(word.substr(i, 3));
+            std::vector<double> wall, cpu;
+            size_t count = 0;
+            for (int r = 0; r < runs; ++r) {
+                const Timed t = Time([&] {
+                    count = tolvaro::store::IndexCandidates(store.Db(), *query, SIZE_MAX)->size();
+                });
+                wall.push_back(t.wall);
+                cpu.push_back(t.processor);
+            }
+            std::printf("| %s[%zu] | %zu | %.2f | %.2f |\n", wordUtf8, i, count, Median(wall) * 1e3,
+                        Median(cpu) * 1e3);
+        }
+    }
+}
+
 struct SearchCase {
     const char* name;
     const char* expressionUtf8;
@@ -275,23 +334,33 @@ int main() {
             "scan / index | grep ms | prefilter ms |\n",
             static_cast<long long>(rows), runs);
         std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        struct ProcessorRow {
+            const char* name;
+            double scan, index, prefilter;
+        };
+        std::vector<ProcessorRow> processorRows;
         for (const SearchCase& c : cases) {
             tolvaro::search::SearchRequest request;
             request.Expression = FromUtf8(c.expressionUtf8);
             request.IgnoreDiacritics = c.ignoreDiacritics;
             tolvaro::search::SearchState scanState, indexState;
             scanState.indexUse = tolvaro::search::IndexUse::Never;
-            std::vector<double> scan, index, grep;
+            std::vector<double> scan, index, grep, scanCpu, indexCpu;
             int32_t found = 0, foundIndexed = 0;
             for (int i = 0; i < runs; ++i) {
-                auto start = Clock::now();
-                found =
-                    tolvaro::search::SearchMessages(scanState, request, store, cursor, {}).found;
-                scan.push_back(Seconds(start));
-                start = Clock::now();
-                foundIndexed =
-                    tolvaro::search::SearchMessages(indexState, request, store, cursor, {}).found;
-                index.push_back(Seconds(start));
+                Timed t = Time([&] {
+                    found = tolvaro::search::SearchMessages(scanState, request, store, cursor, {})
+                                .found;
+                });
+                scan.push_back(t.wall);
+                scanCpu.push_back(t.processor);
+                t = Time([&] {
+                    foundIndexed =
+                        tolvaro::search::SearchMessages(indexState, request, store, cursor, {})
+                            .found;
+                });
+                index.push_back(t.wall);
+                indexCpu.push_back(t.processor);
             }
             std::vector<std::string> grepWords;
             for (const char* w : c.grepWordsUtf8) grepWords.push_back(FromUtf8(w));
@@ -313,20 +382,32 @@ int main() {
             const auto positions = tolvaro::search::CandidatePositions(
                 tokens, request, store, cursor.ListedIds(), tolvaro::search::IndexUse::Always);
             const std::string candidates = positions ? std::to_string(positions->size()) : "-";
-            std::vector<double> prefilter;
+            std::vector<double> prefilter, prefilterCpu;
             for (int i = 0; i < runs; ++i) {
-                const auto start = Clock::now();
-                tolvaro::search::CandidatePositions(tokens, request, store, cursor.ListedIds(),
-                                                    tolvaro::search::IndexUse::WhenSelective);
-                prefilter.push_back(Seconds(start));
+                const Timed t = Time([&] {
+                    tolvaro::search::CandidatePositions(tokens, request, store, cursor.ListedIds(),
+                                                        tolvaro::search::IndexUse::WhenSelective);
+                });
+                prefilter.push_back(t.wall);
+                prefilterCpu.push_back(t.processor);
             }
             std::printf("| %s: %s%s | %d (%.2f %%) | %s | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
                         c.name, c.expressionUtf8, c.ignoreDiacritics ? ", diacritics ignored" : "",
                         found, 100.0 * found / static_cast<double>(rows), candidates.c_str(),
                         Median(scan) * 1e3, Median(index) * 1e3, Median(scan) / Median(index),
                         Median(grep) * 1e3, Median(prefilter) * 1e3);
+            processorRows.push_back(
+                {c.name, Median(scanCpu), Median(indexCpu), Median(prefilterCpu)});
             std::fflush(stdout);
         }
+        std::printf(
+            "\n| Search, processor time of all threads, medians | scan ms | index ms | "
+            "scan / index | prefilter ms |\n|---|---:|---:|---:|---:|\n");
+        for (const ProcessorRow& r : processorRows) {
+            std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", r.name, r.scan * 1e3, r.index * 1e3,
+                        r.scan / r.index, r.prefilter * 1e3);
+        }
+        if (std::getenv("TOLVARO_BENCH_TRIGRAMS") != nullptr) Trigrams(store, runs);
         cursor.Close();
     }
 

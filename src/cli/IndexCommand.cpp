@@ -47,7 +47,9 @@ class BuildProgressLine {
 std::string SubstringIndexLine(store::Connection& db) {
     if (!store::HasSubstringIndex(db)) return Czech("Rejstřík:       není");
     std::string line = Czech("Rejstřík:       ") + Megabytes(store::SubstringIndexSize(db));
-    if (!store::SubstringIndexComplete(db))
+    if (store::SubstringIndexOutdated(db))
+        line += Czech(", starého formátu (vytvořte jej znovu)");
+    else if (!store::SubstringIndexComplete(db))
         line += Czech(", neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)");
     return line;
 }

@@ -94,6 +94,24 @@ TEST_F(IndexCliTest, InfoTellsAnIncompleteIndex) {
     EXPECT_EQ(RunCliStdout("search " + Quoted(db_) + " --ids hled").out, "1\n3\n");
 }
 
+// The full-text index the program's first versions built: told apart, never read, replaced.
+TEST_F(IndexCliTest, InfoTellsAnIndexOfTheFirstVersions) {
+    {
+        auto store = tolvaro::store::MessageStore::Open(db_.string());
+        store.Db().Execute(
+            "CREATE VIRTUAL TABLE substring_index USING fts5(subject, text, content='',"
+            " columnsize=0, detail=none, tokenize='tolvaro_trigram');"
+            "CREATE TABLE substring_index_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
+            "INSERT INTO substring_index_state (id, last_id) VALUES (1, 2)");
+    }
+    EXPECT_NE(IndexLine().find(", starého formátu (vytvořte jej znovu)"), std::string::npos)
+        << IndexLine();
+    EXPECT_EQ(RunCliStdout("search " + Quoted(db_) + " --ids hled").out, "1\n");
+    ASSERT_EQ(RunCli("index " + Quoted(db_)).status, 0);
+    EXPECT_EQ(IndexLine().find("starého"), std::string::npos) << IndexLine();
+    EXPECT_EQ(RunCliStdout("search " + Quoted(db_) + " --ids hled").out, "1\n");
+}
+
 TEST_F(IndexCliTest, UsageMistakesAreTold) {
     EXPECT_EQ(RunCli("index").status, 64);
     EXPECT_EQ(RunCli("index " + Quoted(db_) + " --bogus").status, 64);

@@ -13,6 +13,7 @@ using Kind = IndexNarrowing::Kind;
 // the messages: judging a candidate means a seek in the table, reading the next message in
 // order does not.
 constexpr size_t kSelectiveShareDivisor = 5;
+constexpr size_t kMostTokensNarrowed = 4096;
 
 IndexNarrowing Everything() {
     return {Kind::Everything, std::nullopt};
@@ -71,7 +72,8 @@ IndexNarrowing OfTokens(const TokenList& tokens) {
 
 std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
                                   const std::vector<int32_t>& candidates) {
-    const int32_t highest = candidates.empty() ? 0 : candidates.back();
+    const int32_t highest =
+        candidates.empty() ? 0 : *std::max_element(candidates.begin(), candidates.end());
     std::vector<bool> isCandidate(static_cast<size_t>(std::max(highest, 0)) + 1);
     for (const int32_t id : candidates) {
         if (id >= 0) isCandidate[static_cast<size_t>(id)] = true;
@@ -88,8 +90,13 @@ std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
 }  // namespace
 
 IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request) {
-    IndexNarrowing narrowing =
-        request.Extended && request.Expression.empty() ? Everything() : OfTokens(tokens);
+    // The index's query is a tree as deep as the expression's nesting, built and read by
+    // recursion: an expression of more tokens than anyone writes is read without it, so that no
+    // input can exhaust the stack.
+    const bool tooLong = tokens.size() > kMostTokensNarrowed;
+    IndexNarrowing narrowing = (request.Extended && request.Expression.empty()) || tooLong
+                                   ? Everything()
+                                   : OfTokens(tokens);
     if (request.Extended && request.SubjectMode == ConditionMode::And)
         narrowing = And(narrowing, OfWord(request.SubjectText));
     return narrowing;
@@ -110,14 +117,14 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
         if (!store::SubstringIndexComplete(db)) return std::nullopt;
         if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
-        int64_t highestId = 0;
         if (use == IndexUse::WhenSelective) {
-            highestId = std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
+            const int64_t highestId =
+                std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
             maxCandidates =
                 std::max(static_cast<size_t>(highestId), ids.size()) / kSelectiveShareDivisor;
         }
         const std::optional<std::vector<int32_t>> candidates =
-            store::IndexCandidates(db, *narrowing.query, maxCandidates, highestId);
+            store::IndexCandidates(db, *narrowing.query, maxCandidates);
         if (!candidates) return std::nullopt;
         std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
         if (use == IndexUse::WhenSelective &&

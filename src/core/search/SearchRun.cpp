@@ -15,7 +15,10 @@ namespace tolvaro::search {
 namespace {
 
 constexpr int32_t kProgressEvery = 50;
-constexpr size_t kCandidatesForThreads = 2 * JudgingPool::kBlockSize;
+// Up to this many candidates are judged on the calling thread: the threads' own connections cost
+// more to open and warm than they save on a few thousand seeks (1,400 candidates among a million
+// messages: 14 ms of processor time with the threads, 9 ms without).
+constexpr size_t kCandidatesForThreads = 16 * JudgingPool::kBlockSize;
 
 SearchStatus LimitStatus(const MatcherLimitError& error) {
     return error.reason == MatcherLimitError::Reason::WordTooLong ? SearchStatus::WordTooLong

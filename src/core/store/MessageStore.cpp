@@ -510,6 +510,7 @@ void MessageWriter::Insert(std::string_view subject, std::string_view author, st
 
 void MessageWriter::Commit() {
     if (!transaction_) return;
+    if (index_) index_->Flush();
     transaction_->Commit();
     transaction_.reset();
 }

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
@@ -14,52 +18,66 @@ namespace tolvaro::store {
 
 namespace {
 
+// The tokenizer of the first versions' full-text index, which the engine needs to drop it.
 constexpr const char* kTokenizerName = "tolvaro_trigram";
 
-// Contentless (the texts stay in the messages table only), without positions or column sizes:
-// the index answers which messages hold a trigram, nothing more, which keeps it small.
-constexpr const char* kCreateIndex =
-    "CREATE VIRTUAL TABLE substring_index USING fts5(subject, text, content='', columnsize=0,"
-    " detail=none, tokenize='tolvaro_trigram')";
-// The engine gathers what a transaction adds to the index in memory and writes it out as a new
-// segment whenever this much is pending, segments that it merges later: with its default of 1 MB
-// the build spends a third of its time merging. The setting stays with the index, so an import
-// holds up to this much more memory between its commits.
-constexpr const char* kPendingSize =
-    "INSERT INTO substring_index (substring_index, rank) VALUES ('hashsize', 33554432)";
-constexpr const char* kMergeNever =
-    "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 0)";
-constexpr const char* kMergeCrisisNever =
-    "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 100000)";
-constexpr const char* kMergeDefault =
-    "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 4)";
-constexpr const char* kMergeCrisisDefault =
-    "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 16)";
-constexpr const char* kFindIndex =
-    "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index'";
+// For every trigram, the IDs of the messages that hold it, ascending, in chunks of a few
+// kilobytes. A chunk's key holds the trigram in its upper bits and the chunk's first ID in the
+// lower 32, so a trigram's chunks lie together in ID order and a query reads them in one range;
+// the count and the last ID let a query skip a chunk without decoding it. The IDs after the
+// first are stored as differences from the one before, seven bits a byte.
+constexpr const char* kCreatePostings =
+    "CREATE TABLE substring_postings (key INTEGER PRIMARY KEY, count INTEGER NOT NULL,"
+    " last_id INTEGER NOT NULL, ids BLOB NOT NULL)";
+// The ID of the last message whose trigrams are stored: a message written by a program that does
+// not keep the index (an older build) makes the index incomplete, which this tells, and the
+// messages a writer holds in memory until its commit are the ones after it.
+constexpr const char* kCreateState =
+    "CREATE TABLE substring_postings_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
+    "INSERT INTO substring_postings_state (id, last_id) VALUES (1, 0)";
+constexpr const char* kFindPostings =
+    "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings'";
+constexpr const char* kHasState =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings_state'";
+// The index of the program's first versions: a full-text table of the engine, which this program
+// no longer keeps current; it is dropped with the next build.
+constexpr const char* kHasFullTextIndex =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index'";
+constexpr const char* kIndexCurrent =
+    "SELECT (SELECT last_id FROM substring_postings_state) ="
+    " (SELECT coalesce(max(ID), 0) FROM messages)";
+constexpr const char* kLastIndexed = "SELECT last_id FROM substring_postings_state";
+constexpr const char* kHighestId = "SELECT coalesce(max(ID), 0) FROM messages";
+constexpr const char* kSetLastId = "UPDATE substring_postings_state SET last_id = ? WHERE id = 1";
+constexpr const char* kSetLastIdToLast =
+    "UPDATE substring_postings_state SET last_id = (SELECT coalesce(max(ID), 0) FROM messages)"
+    " WHERE id = 1";
+constexpr const char* kInsertChunk =
+    "INSERT INTO substring_postings (key, count, last_id, ids) VALUES (?, ?, ?, ?)";
+constexpr const char* kLastChunk =
+    "SELECT key, count, last_id, ids FROM substring_postings WHERE key BETWEEN ? AND ?"
+    " ORDER BY key DESC LIMIT 1";
+constexpr const char* kUpdateChunk =
+    "UPDATE substring_postings SET count = ?, last_id = ?, ids = ? WHERE key = ?";
+constexpr const char* kChunkCounts =
+    "SELECT coalesce(sum(count), 0) FROM substring_postings WHERE key BETWEEN ? AND ?";
+constexpr const char* kChunks =
+    "SELECT key, last_id, ids FROM substring_postings WHERE key BETWEEN ? AND ?";
 constexpr const char* kIndexSize =
     "SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN"
-    " ('substring_index_data', 'substring_index_idx', 'substring_index_config',"
-    " 'substring_index_state')";
-// The ID of the last message indexed: a message written by a program that does not keep the
-// index (an older build) makes the index incomplete, which this tells.
-constexpr const char* kCreateState =
-    "CREATE TABLE substring_index_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
-    "INSERT INTO substring_index_state (id, last_id) VALUES (1, 0)";
-constexpr const char* kHasState =
-    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_index_state'";
-constexpr const char* kIndexCurrent =
-    "SELECT (SELECT last_id FROM substring_index_state) ="
-    " (SELECT coalesce(max(ID), 0) FROM messages)";
-// One row by its key: a statement that may change several rows opens a savepoint, at which the
-// full-text engine writes out what it holds in memory, a new segment for every message.
-constexpr const char* kSetLastId = "UPDATE substring_index_state SET last_id = ? WHERE id = 1";
-constexpr const char* kSetLastIdToLast =
-    "UPDATE substring_index_state SET last_id = (SELECT coalesce(max(ID), 0) FROM messages)"
-    " WHERE id = 1";
-constexpr const char* kInsert =
-    "INSERT INTO substring_index (rowid, subject, text) VALUES (?, ?, ?)";
-constexpr const char* kMatch = "SELECT rowid FROM substring_index WHERE substring_index MATCH ?";
+    " ('substring_postings', 'substring_postings_state', 'substring_index_data',"
+    " 'substring_index_idx', 'substring_index_config', 'substring_index_state')";
+
+constexpr uint32_t kTrigrams = uint32_t{1} << 24;
+// A chunk is closed at this many bytes of differences: small enough to be skipped when it holds
+// no candidate, large enough that the rows cost little beside the IDs.
+constexpr size_t kChunkBytes = 4000;
+// What a writer holds in memory before it writes it out, also inside a transaction.
+constexpr size_t kPendingBytes = size_t{64} << 20;
+// Judging a candidate (a seek in the table and the matcher over its text) costs about as much
+// as decoding this many IDs of a list: a list is read while it is expected to drop more
+// candidates than this share of its length.
+constexpr double kReadsPerCandidate = 512;
 
 const std::array<unsigned char, 256>& FoldTable() {
     static const std::array<unsigned char, 256> table = [] {
@@ -160,10 +178,338 @@ fts5_api* Fts5Api(Connection& db) {
     return api;
 }
 
-void AppendHex(std::string& out, unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
+void PutVarint(std::string& out, uint32_t value) {
+    while (value >= 0x80) {
+        out += static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    out += static_cast<char>(value);
+}
+
+int64_t KeyOf(uint32_t trigram, int32_t firstId) {
+    return (static_cast<int64_t>(trigram) << 32) | static_cast<int64_t>(firstId);
+}
+
+struct FreeDeleter {
+    void operator()(uint32_t* p) const { std::free(p); }
+};
+
+}  // namespace
+
+// The last stored chunk of a trigram, grown by the IDs of a new chunk that follows it.
+class StoredTails {
+  public:
+    explicit StoredTails(Connection& db) : last_(db, kLastChunk), update_(db, kUpdateChunk) {}
+
+    // False when the last stored chunk is missing or too full: the new one is then written
+    // as a chunk of its own.
+    bool AppendTo(int64_t key, int32_t count, int32_t lastId, std::string_view ids) {
+        const auto firstId = static_cast<int32_t>(key & 0xFFFFFFFF);
+        ResetOnExit resetLast(last_);
+        last_.BindInt(1, key & ~int64_t{0xFFFFFFFF});
+        last_.BindInt(2, key - 1);
+        if (!last_.Step()) return false;
+        const std::string_view stored = last_.ColumnView(3);
+        const int32_t storedLast = last_.ColumnInt(2);
+        if (storedLast >= firstId || stored.size() + ids.size() + 5 > kChunkBytes) return false;
+        merged_.assign(stored);
+        PutVarint(merged_, static_cast<uint32_t>(firstId - storedLast));
+        merged_.append(ids);
+        const int64_t storedKey = last_.ColumnInt64(0);
+        const int64_t storedCount = last_.ColumnInt64(1);
+        last_.Reset();
+        ResetOnExit resetUpdate(update_);
+        update_.BindInt(1, storedCount + count);
+        update_.BindInt(2, lastId);
+        update_.BindBlob(3, merged_);
+        update_.BindInt(4, storedKey);
+        update_.Step();
+        return true;
+    }
+
+  private:
+    Statement last_;
+    Statement update_;
+    std::string merged_;
+};
+
+// The messages' trigrams gathered in memory, list by list, until they are written out in the
+// order of the keys, which appends to each trigram's run of chunks.
+class PostingBuffer {
+  public:
+    PostingBuffer() : slotOf_(static_cast<uint32_t*>(std::calloc(kTrigrams, sizeof(uint32_t)))) {
+        if (!slotOf_) throw std::bad_alloc();
+    }
+
+    // IDs come ascending; the subject and the text of a message are added under one stamp, so
+    // a trigram in both lists the message once. The texts are cut separately, as the matcher
+    // reads each from its start.
+    void Add(int32_t id, std::string_view text, uint32_t stamp) {
+        const auto& fold = FoldTable();
+        uint32_t* slotOf = slotOf_.get();
+        uint32_t key = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            key = ((key << 8) | fold[static_cast<unsigned char>(text[i])]) & (kTrigrams - 1);
+            if (i < 2) continue;
+            uint32_t& slot = slotOf[key];
+            if (slot == 0) {
+                lists_.emplace_back();
+                lists_.back().trigram = key;
+                slot = static_cast<uint32_t>(lists_.size());
+            }
+            OpenList& list = lists_[slot - 1];
+            if (list.stamp == stamp) continue;
+            list.stamp = stamp;
+            if (list.count == 0) {
+                list.firstId = id;
+                pending_ += 32;
+            } else {
+                const size_t before = list.ids.size();
+                PutVarint(list.ids, static_cast<uint32_t>(id - list.lastId));
+                pending_ += list.ids.size() - before;
+            }
+            list.lastId = id;
+            ++list.count;
+            if (list.ids.size() >= kChunkBytes) Close(list);
+        }
+    }
+
+    size_t PendingBytes() const { return pending_; }
+
+    // Writes every chunk, the open ones closed, in key order. With `tails`, a trigram's first
+    // chunk here is appended to the trigram's last stored chunk while both fit in one: an
+    // import commits often, and without this every commit would leave a small chunk for each
+    // trigram it touched.
+    void WriteTo(Statement& insert, StoredTails* tails) {
+        for (OpenList& list : lists_) {
+            if (list.count > 0) Close(list);
+        }
+        std::sort(closed_.begin(), closed_.end(),
+                  [](const Chunk& a, const Chunk& b) { return a.key < b.key; });
+        int64_t previousTrigram = -1;
+        for (const Chunk& chunk : closed_) {
+            const int64_t trigram = chunk.key >> 32;
+            const bool first = trigram != previousTrigram;
+            previousTrigram = trigram;
+            if (tails && first && tails->AppendTo(chunk.key, chunk.count, chunk.lastId, chunk.ids))
+                continue;
+            ResetOnExit reset(insert);
+            insert.BindInt(1, chunk.key);
+            insert.BindInt(2, chunk.count);
+            insert.BindInt(3, chunk.lastId);
+            insert.BindBlob(4, chunk.ids);
+            insert.Step();
+        }
+        closed_.clear();
+        pending_ = 0;
+    }
+
+    // Forgets what was gathered (a rolled-back transaction took its messages away).
+    void Discard() {
+        for (OpenList& list : lists_) {
+            list.count = 0;
+            list.ids.clear();
+        }
+        closed_.clear();
+        pending_ = 0;
+    }
+
+  private:
+    struct OpenList {
+        uint32_t trigram = 0;
+        uint32_t stamp = 0;
+        int32_t firstId = 0;
+        int32_t lastId = 0;
+        int32_t count = 0;
+        std::string ids;
+    };
+    struct Chunk {
+        int64_t key;
+        int32_t count;
+        int32_t lastId;
+        std::string ids;
+    };
+
+    void Close(OpenList& list) {
+        closed_.push_back(
+            {KeyOf(list.trigram, list.firstId), list.count, list.lastId, std::move(list.ids)});
+        list.ids = std::string();
+        list.count = 0;
+    }
+
+    std::unique_ptr<uint32_t, FreeDeleter> slotOf_;  // a trigram's list in lists_, from 1
+    std::vector<OpenList> lists_;
+    std::vector<Chunk> closed_;
+    size_t pending_ = 0;
+};
+
+namespace {
+
+// The stored lists, read for a query.
+class StoredLists {
+  public:
+    explicit StoredLists(Connection& db) : counts_(db, kChunkCounts), chunks_(db, kChunks) {}
+
+    int64_t Count(uint32_t trigram) {
+        ResetOnExit reset(counts_);
+        counts_.BindInt(1, KeyOf(trigram, 0));
+        counts_.BindInt(2, KeyOf(trigram, INT32_MAX));
+        return counts_.Step() ? counts_.ColumnInt64(0) : 0;
+    }
+
+    // The trigram's IDs; with `within` (ascending) only those in it, and chunks holding none of
+    // it are not decoded.
+    std::vector<int32_t> Read(uint32_t trigram, const std::vector<int32_t>* within) {
+        std::vector<int32_t> ids;
+        ResetOnExit reset(chunks_);
+        chunks_.BindInt(1, KeyOf(trigram, 0));
+        chunks_.BindInt(2, KeyOf(trigram, INT32_MAX));
+        size_t next = 0;  // the first of `within` not yet passed
+        int64_t previousLast = 0;
+        while (chunks_.Step()) {
+            const auto first = static_cast<int32_t>(chunks_.ColumnInt64(0) & 0xFFFFFFFF);
+            const int64_t storedLast = chunks_.ColumnInt64(1);
+            // IDs ascend within a trigram's list, which the intersections rely on; a damaged
+            // file that breaks this is refused (the search then reads every message).
+            if (first <= previousLast || storedLast < first || storedLast > INT32_MAX)
+                throw EngineError("the substring index is damaged");
+            previousLast = storedLast;
+            const auto last = static_cast<int32_t>(storedLast);
+            if (within) {
+                while (next < within->size() && (*within)[next] < first) ++next;
+                if (next == within->size()) break;
+                if ((*within)[next] > last) continue;
+            }
+            const std::string_view bytes = chunks_.ColumnView(2);
+            int32_t id = first;
+            size_t at = 0;
+            for (;;) {
+                if (!within) {
+                    ids.push_back(id);
+                } else {
+                    while (next < within->size() && (*within)[next] < id) ++next;
+                    if (next < within->size() && (*within)[next] == id) ids.push_back(id);
+                }
+                if (at >= bytes.size()) break;
+                uint32_t delta = 0;
+                for (int shift = 0; at < bytes.size(); shift += 7) {
+                    const auto byte = static_cast<unsigned char>(bytes[at++]);
+                    delta |= static_cast<uint32_t>(byte & 0x7F) << shift;
+                    if ((byte & 0x80) == 0 || shift >= 28) break;
+                }
+                if (delta == 0 || delta > static_cast<uint32_t>(last - id))
+                    throw EngineError("the substring index is damaged");
+                id += static_cast<int32_t>(delta);
+            }
+            if (id != last) throw EngineError("the substring index is damaged");
+        }
+        return ids;
+    }
+
+  private:
+    Statement counts_;
+    Statement chunks_;
+};
+
+std::vector<int32_t> Intersection(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+    std::vector<int32_t> out;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+std::vector<int32_t> Union(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+    std::vector<int32_t> out;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+// A query's evaluation: the messages, the counts of its trigrams read once.
+class Evaluation {
+  public:
+    Evaluation(Connection& db, int64_t messages)
+        : lists_(db), messages_(std::max<int64_t>(messages, 1)) {}
+
+    int64_t CountOf(uint32_t trigram) {
+        const auto known = counts_.find(trigram);
+        if (known != counts_.end()) return known->second;
+        return counts_[trigram] = lists_.Count(trigram);
+    }
+
+    // How many messages the node would give if its trigrams fell independently: a guess, low
+    // where a word's trigrams go together, used only to give up early on a query that would
+    // give far more candidates than allowed.
+    double Estimate(const IndexQuery::Node& node) {
+        if (node.anyOf) {
+            double sum = 0;
+            for (const IndexQuery::Node& part : node.parts) sum += Estimate(part);
+            return std::min(sum, static_cast<double>(messages_));
+        }
+        double share = 1;
+        for (const uint32_t trigram : node.trigrams)
+            share *= static_cast<double>(CountOf(trigram)) / static_cast<double>(messages_);
+        for (const IndexQuery::Node& part : node.parts)
+            share *= Estimate(part) / static_cast<double>(messages_);
+        return share * static_cast<double>(messages_);
+    }
+
+    std::vector<int32_t> Ids(const IndexQuery::Node& node) {
+        if (node.anyOf) {
+            std::vector<int32_t> ids;
+            for (const IndexQuery::Node& part : node.parts) ids = Union(ids, Ids(part));
+            return ids;
+        }
+        std::vector<std::vector<int32_t>> parts;
+        for (const IndexQuery::Node& part : node.parts) parts.push_back(Ids(part));
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        // The rarest trigrams first: each later list is read only among the candidates left.
+        std::vector<std::pair<int64_t, uint32_t>> trigrams;
+        for (const uint32_t trigram : node.trigrams)
+            trigrams.push_back({CountOf(trigram), trigram});
+        std::sort(trigrams.begin(), trigrams.end());
+        std::optional<std::vector<int32_t>> ids;
+        size_t nextPart = 0;
+        if (!parts.empty() &&
+            (trigrams.empty() || static_cast<int64_t>(parts[0].size()) <= trigrams[0].first)) {
+            ids = std::move(parts[0]);
+            nextPart = 1;
+        }
+        for (const auto& [count, trigram] : trigrams) {
+            if (ids && !Worth(ids->size(), count)) break;
+            ids = lists_.Read(trigram, ids ? &*ids : nullptr);
+            if (ids->empty()) return {};
+        }
+        for (; nextPart < parts.size(); ++nextPart) ids = Intersection(*ids, parts[nextPart]);
+        return ids ? std::move(*ids) : std::vector<int32_t>();
+    }
+
+  private:
+    bool Worth(size_t candidates, int64_t count) const {
+        const double dropped = static_cast<double>(candidates) *
+                               static_cast<double>(messages_ - std::min(count, messages_)) /
+                               static_cast<double>(messages_);
+        return dropped * kReadsPerCandidate > static_cast<double>(count);
+    }
+
+    StoredLists lists_;
+    int64_t messages_;
+    std::unordered_map<uint32_t, int64_t> counts_;
+};
+
+bool HasPostings(Connection& db) {
+    Statement find(db, kFindPostings);
+    return find.Step() && find.ColumnView(0) == kCreatePostings && db.QueryInt(kHasState) == 1;
+}
+
+bool HasFullTextIndex(Connection& db) {
+    return db.QueryInt(kHasFullTextIndex) == 1;
+}
+
+void DropEveryForm(Connection& db) {
+    db.Execute("DROP TABLE IF EXISTS substring_postings");
+    db.Execute("DROP TABLE IF EXISTS substring_postings_state");
+    db.Execute("DROP TABLE IF EXISTS substring_index");
+    db.Execute("DROP TABLE IF EXISTS substring_index_state");
 }
 
 }  // namespace
@@ -180,12 +526,15 @@ void RegisterSubstringTokenizer(Connection& db) {
 }
 
 bool HasSubstringIndex(Connection& db) {
-    Statement find(db, kFindIndex);
-    return find.Step() && find.ColumnView(0) == kCreateIndex && db.QueryInt(kHasState) == 1;
+    return HasPostings(db) || HasFullTextIndex(db);
+}
+
+bool SubstringIndexOutdated(Connection& db) {
+    return !HasPostings(db) && HasFullTextIndex(db);
 }
 
 bool SubstringIndexComplete(Connection& db) {
-    return HasSubstringIndex(db) && db.QueryInt(kIndexCurrent) == 1;
+    return HasPostings(db) && db.QueryInt(kIndexCurrent) == 1;
 }
 
 int64_t SubstringIndexSize(Connection& db) {
@@ -196,14 +545,9 @@ int64_t SubstringIndexSize(Connection& db) {
 IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& hook) {
     Connection& db = store.Db();
     Transaction transaction(db);
-    db.Execute("DROP TABLE IF EXISTS substring_index");
-    db.Execute("DROP TABLE IF EXISTS substring_index_state");
-    db.Execute(kCreateIndex);
+    DropEveryForm(db);
+    db.Execute(kCreatePostings);
     db.Execute(kCreateState);
-    db.Execute(kPendingSize);
-    // No merging while the messages go in: the segments are merged once, at the end.
-    db.Execute(kMergeNever);
-    db.Execute(kMergeCrisisNever);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
     SubstringIndexWriter writer(db, false);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
@@ -215,12 +559,8 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
         ++progress.messages;
     }
     rows.Reset();
+    writer.Flush();
     db.Execute(kSetLastIdToLast);
-    // One segment instead of the many the build leaves: a query then reads one list a trigram.
-    db.Execute("INSERT INTO substring_index (substring_index) VALUES ('optimize')");
-    // The engine's own merging again for what imports add later.
-    db.Execute(kMergeDefault);
-    db.Execute(kMergeCrisisDefault);
     transaction.Commit();
     return IndexBuildResult::Built;
 }
@@ -228,80 +568,107 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
 bool DropSubstringIndex(MessageStore& store) {
     Connection& db = store.Db();
     Transaction transaction(db);
-    if (db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'substring_index'") == 0)
+    if (db.QueryInt("SELECT count(*) FROM sqlite_schema WHERE name IN ('substring_postings',"
+                    " 'substring_index')") == 0)
         return false;
-    db.Execute("DROP TABLE substring_index");
-    db.Execute("DROP TABLE IF EXISTS substring_index_state");
+    DropEveryForm(db);
     transaction.Commit();
     return true;
 }
 
-SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool keepLastId) : insert_(db, kInsert) {
-    if (keepLastId) lastId_ = Statement(db, kSetLastId);
+SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) {
+    // A database holding only the first versions' index gets nothing: that index is no longer
+    // kept, and its own record of its last message tells those versions it is incomplete.
+    if (!HasPostings(db)) return;
+    buffer_ = std::make_unique<PostingBuffer>();
+    insert_ = Statement(db, kInsertChunk);
+    lastId_ = Statement(db, kSetLastId);
+    if (appendToStored) tails_ = std::make_unique<StoredTails>(db);
+    // An index already missing messages stays marked so: the messages added now would move its
+    // record past the missing ones.
+    intact_ = db.QueryInt(kIndexCurrent) == 1;
+    lastAdded_ = db.QueryInt(kLastIndexed);
 }
 
+SubstringIndexWriter::~SubstringIndexWriter() = default;
+
 void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string_view mail) {
-    ResetOnExit reset(insert_);
-    insert_.BindInt(1, id);
-    insert_.BindText(2, subject);
-    insert_.BindText(3, mail);
-    insert_.Step();
-    if (!lastId_.IsPrepared()) return;
-    ResetOnExit resetLast(lastId_);
-    lastId_.BindInt(1, id);
+    if (!buffer_) return;
+    // IDs only grow, but for the messages of a transaction rolled back: the next ones take
+    // their IDs again, and what was gathered of them is gone.
+    if (id <= lastAdded_) buffer_->Discard();
+    lastAdded_ = id;
+    gathered_ = true;
+    ++stamp_;
+    buffer_->Add(static_cast<int32_t>(id), subject, stamp_);
+    buffer_->Add(static_cast<int32_t>(id), mail, stamp_);
+    if (buffer_->PendingBytes() >= kPendingBytes) Flush();
+}
+
+void SubstringIndexWriter::Flush() {
+    if (!buffer_ || !gathered_) return;
+    buffer_->WriteTo(insert_, tails_.get());
+    gathered_ = false;
+    if (!intact_) return;
+    ResetOnExit reset(lastId_);
+    lastId_.BindInt(1, lastAdded_);
     lastId_.Step();
 }
 
 std::optional<IndexQuery> IndexQuery::Word(std::string_view word) {
     if (word.size() < 3) return std::nullopt;
     const auto& fold = FoldTable();
-    std::vector<uint32_t> keys;
-    std::string text = "(";
-    // Trigrams that cover the word without overlapping, and the last one: a text holding them
-    // all rarely lacks the word, and each trigram left out is a list the query need not read.
+    Node node;
     for (size_t i = 2; i < word.size(); ++i) {
-        if ((i - 2) % 3 != 0 && i + 1 != word.size()) continue;
         uint32_t key = 0;
         for (size_t k = i - 2; k <= i; ++k)
             key = (key << 8) | fold[static_cast<unsigned char>(word[k])];
-        bool repeated = false;
-        for (const uint32_t seen : keys) repeated = repeated || seen == key;
-        if (repeated) continue;
-        keys.push_back(key);
-        if (text.size() > 1) text += " AND ";
-        text += '"';
-        for (int shift = 16; shift >= 0; shift -= 8)
-            AppendHex(text, static_cast<unsigned char>(key >> shift));
-        text += '"';
+        if (std::find(node.trigrams.begin(), node.trigrams.end(), key) == node.trigrams.end())
+            node.trigrams.push_back(key);
     }
-    return IndexQuery(text + ")");
+    return IndexQuery(std::move(node));
 }
 
 IndexQuery IndexQuery::And(const IndexQuery& a, const IndexQuery& b) {
-    return IndexQuery("(" + a.text_ + " AND " + b.text_ + ")");
+    Node node;
+    for (const Node* side : {&a.root_, &b.root_}) {
+        if (side->anyOf) {
+            node.parts.push_back(*side);
+        } else {
+            node.trigrams.insert(node.trigrams.end(), side->trigrams.begin(), side->trigrams.end());
+            node.parts.insert(node.parts.end(), side->parts.begin(), side->parts.end());
+        }
+    }
+    return IndexQuery(std::move(node));
 }
 
 IndexQuery IndexQuery::Or(const IndexQuery& a, const IndexQuery& b) {
-    return IndexQuery("(" + a.text_ + " OR " + b.text_ + ")");
+    Node node;
+    node.anyOf = true;
+    for (const Node* side : {&a.root_, &b.root_}) {
+        if (side->anyOf) {
+            node.parts.insert(node.parts.end(), side->parts.begin(), side->parts.end());
+        } else {
+            node.parts.push_back(*side);
+        }
+    }
+    return IndexQuery(std::move(node));
 }
 
 std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQuery& query,
-                                                    size_t maxCount, int64_t highestId) {
-    Statement match(db, kMatch);
-    match.BindText(1, query.Text());
-    std::vector<int32_t> ids;
-    const size_t checkAt = highestId > 0 ? std::max<size_t>(maxCount / 4, 1) : 0;
-    while (match.Step()) {
-        if (ids.size() >= maxCount) return std::nullopt;
-        ids.push_back(match.ColumnInt(0));
-        // IDs come in ascending order: a quarter of the allowance spent on a small part of the
-        // IDs foretells far more candidates than allowed.
-        if (ids.size() == checkAt && static_cast<double>(checkAt) * static_cast<double>(highestId) /
-                                             static_cast<double>(std::max(ids.back(), 1)) >
-                                         2.0 * static_cast<double>(maxCount)) {
-            return std::nullopt;
-        }
-    }
+                                                    size_t maxCount) {
+    const int64_t highest = db.QueryInt(kHighestId);
+    const int64_t lastIndexed = std::min(db.QueryInt(kLastIndexed), highest);
+    Evaluation evaluation(db, highest);
+    if (maxCount < static_cast<size_t>(highest) &&
+        evaluation.Estimate(query.Root()) > 2.0 * static_cast<double>(maxCount))
+        return std::nullopt;
+    std::vector<int32_t> ids = evaluation.Ids(query.Root());
+    // Messages a writer still holds in memory (or that a program without the index wrote) are
+    // not in the lists: each may answer.
+    for (int64_t id = lastIndexed + 1; id <= highest && ids.size() <= maxCount; ++id)
+        ids.push_back(static_cast<int32_t>(id));
+    if (ids.size() > maxCount) return std::nullopt;
     return ids;
 }
 

@@ -1,8 +1,9 @@
 // The optional substring index of a database: for every three consecutive bytes of a message's
 // subject and text, folded (upper case by the locale's map, then diacritics removed), the
-// messages that hold them. It lives in the database file as an FTS5 table without content
-// whose tokenizer, registered under a name of ours on every connection, emits those folded
-// trigrams; the search uses it only to narrow the messages it then reads and judges as always.
+// messages that hold them. It lives in the database file as a table of posting lists of our own
+// (see SubstringIndex.cpp); the search uses it only to narrow the messages it then reads and
+// judges as always. The program's first versions kept it in a full-text table of the engine
+// with a tokenizer of ours; such an index is recognised, reported and replaced by a build.
 //
 // Every byte counts, spaces and line ends included, and subject and text are cut into trigrams
 // separately, just as the matcher reads each of them from its start. The folding is coarser
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,14 +31,19 @@ class MessageStore;
 // The byte as the index holds it: UpperByte, then FoldDiacriticsByte.
 unsigned char IndexFoldByte(unsigned char byte);
 
-// Makes the index's tokenizer known to the connection; the index's table cannot be read or
-// written without it. Throws EngineError.
+// Makes the first versions' tokenizer known to the connection: the engine cannot drop their
+// full-text index without it. Throws EngineError.
 void RegisterSubstringTokenizer(Connection& db);
 
-// Whether the database holds the index, in the form this program builds.
+// Whether the database holds the index, in the form this program builds or in the full-text
+// form of the program's first versions.
 bool HasSubstringIndex(Connection& db);
-// Whether it also holds every message: false when messages were added by a program that does
-// not keep the index. The search then reads every message, until the index is built again.
+// Whether what it holds is only the first versions' form, which this program neither reads nor
+// keeps current: a build replaces it.
+bool SubstringIndexOutdated(Connection& db);
+// Whether it is in this program's form and holds every message: false when messages were added
+// by a program that does not keep the index. The search then reads every message, until the
+// index is built again.
 bool SubstringIndexComplete(Connection& db);
 
 // The bytes of the file the index takes (its pages), 0 without the index. Reads every page of
@@ -62,44 +69,67 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
 // Removes the index; false when there was none. Throws EngineError.
 bool DropSubstringIndex(MessageStore& store);
 
-// Adds a message to the index, for the import, inside the transaction that inserts it.
+class PostingBuffer;
+class StoredTails;
+
+// Adds messages to the index, for the import, inside the transactions that insert them. It
+// gathers them in memory and writes them out with Flush, which the writer of the messages calls
+// before each commit (and which it does itself when much is gathered); until then a query takes
+// the messages after the last one written for candidates.
 class SubstringIndexWriter {
   public:
-    // keepLastId off leaves the index's record of its last message to the caller (the build
-    // sets it once). Throws EngineError.
-    explicit SubstringIndexWriter(Connection& db, bool keepLastId = true);
+    // Does nothing when the database has no index of this program's form. appendToStored
+    // (for imports) grows the last stored chunk of a trigram instead of adding a small one
+    // each commit; the build, which writes into an empty table, has nothing to append to.
+    // Throws EngineError.
+    explicit SubstringIndexWriter(Connection& db, bool appendToStored = true);
+    ~SubstringIndexWriter();
+    SubstringIndexWriter(const SubstringIndexWriter&) = delete;
+    SubstringIndexWriter& operator=(const SubstringIndexWriter&) = delete;
     // Throws EngineError.
     void Add(int64_t id, std::string_view subject, std::string_view mail);
+    // Throws EngineError.
+    void Flush();
 
   private:
+    std::unique_ptr<PostingBuffer> buffer_;
+    std::unique_ptr<StoredTails> tails_;
     Statement insert_;
     Statement lastId_;
+    bool intact_ = false;
+    uint32_t stamp_ = 0;
+    int64_t lastAdded_ = 0;
+    bool gathered_ = false;  // messages added since the last Flush
 };
 
-// A query of the index: AND and OR of words, each word standing for the trigrams that cover it
-// (those at 0, 3, 6... and the last), which every text holding the word holds too. Written
-// in the FTS5 query language, with every trigram as a quoted hexadecimal term that only the
-// tokenizer reads back into its bytes, so no byte of the words can reach the query's syntax.
+// A query of the index: AND and OR of words, each word standing for all its trigrams, which
+// every text holding the word holds too. The query reads the rarest lists first and leaves out
+// those that would cost more to read than they would spare.
 class IndexQuery {
   public:
+    // An AND of trigrams and parts, or (anyOf) an OR of parts.
+    struct Node {
+        bool anyOf = false;
+        std::vector<uint32_t> trigrams;
+        std::vector<Node> parts;
+    };
+
     // The trigrams of a word of three bytes or more; nothing for a shorter one, which the index
     // cannot narrow.
     static std::optional<IndexQuery> Word(std::string_view word);
     static IndexQuery And(const IndexQuery& a, const IndexQuery& b);
     static IndexQuery Or(const IndexQuery& a, const IndexQuery& b);
-    const std::string& Text() const { return text_; }
+    const Node& Root() const { return root_; }
 
   private:
-    explicit IndexQuery(std::string text) : text_(std::move(text)) {}
-    std::string text_;
+    explicit IndexQuery(Node root) : root_(std::move(root)) {}
+    Node root_;
 };
 
-// The IDs of the messages that may answer the query, ascending; nothing when more than
-// maxCount would come back (the caller reads every message then). With the highest ID of the
-// messages, also nothing as soon as the first quarter of maxCount, read over the first IDs,
-// foretells more than twice maxCount up to the highest. Throws EngineError, also for a query
-// too deeply nested for the engine.
+// The IDs of the messages that may answer the query, ascending; nothing when more than maxCount
+// would come back, also when the lists' lengths foretell far more (the caller reads every
+// message then). Throws EngineError.
 std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQuery& query,
-                                                    size_t maxCount, int64_t highestId = 0);
+                                                    size_t maxCount);
 
 }  // namespace tolvaro::store

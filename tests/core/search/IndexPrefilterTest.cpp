@@ -136,10 +136,14 @@ TEST_F(IndexPrefilterStoreTest, FallsBackToEveryMessageWhenTheIndexCannotHelp) {
     EXPECT_EQ(Positions("word3", IndexUse::WhenSelective)->size(), 100u);
     EXPECT_EQ(Positions("common", IndexUse::Always)->size(), 700u);
     EXPECT_EQ(Positions("rare15", IndexUse::Never), std::nullopt);
-    // Nesting deeper than the engine's query parser takes.
+    // Deep nesting narrows as the same expression written flat.
     std::string deep = "rare15";
     for (int i = 0; i < 400; ++i) deep = "(" + deep + (i % 2 == 0 ? " & " : " | ") + "rare1)";
-    EXPECT_EQ(Positions(deep, IndexUse::Always), std::nullopt);
+    EXPECT_EQ(Positions(deep, IndexUse::Always), Positions("rare1", IndexUse::Always));
+    // Beyond 4,096 tokens the index is not asked at all.
+    std::string huge = "rare15";
+    for (int i = 0; i < 2100; ++i) huge = "(" + huge + " & rare1)";
+    EXPECT_EQ(Positions(huge, IndexUse::Always), std::nullopt);
 }
 
 TEST_F(IndexPrefilterStoreTest, ADatabaseWithoutTheIndexReadsEveryMessage) {

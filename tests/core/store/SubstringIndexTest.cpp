@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,10 +85,31 @@ TEST_F(SubstringIndexTest, QueriesCombineWordsAndStopAtTheCount) {
               (Ids{19}));
     EXPECT_EQ(IndexCandidates(store.Db(), one, 11)->size(), 11u);
     EXPECT_EQ(IndexCandidates(store.Db(), one, 10), std::nullopt);
-    // With the highest ID: after 3 of 12 allowed, 1, 10 and 11 foretell 3 * 30 / 11 = 8 in 30
-    // messages, but 27 in 100, more than twice 12.
-    EXPECT_EQ(IndexCandidates(store.Db(), one, 12, 30)->size(), 11u);
-    EXPECT_EQ(IndexCandidates(store.Db(), one, 12, 100), std::nullopt);
+}
+
+// Long lists span several chunks; a rarer list read first leaves the later ones to be read only
+// where it has candidates, and every list of a word counts.
+TEST_F(SubstringIndexTest, ListsOfManyChunksAreReadAmongTheCandidates) {
+    MessageStore store = Make(NumberedRows(9000));
+    BuildSubstringIndex(store, {});
+    // "SLO" is in every message: 9,000 IDs one byte apart fill more than one chunk.
+    const int64_t slo = (int64_t{'S'} << 16) | (int64_t{'L'} << 8) | 'O';
+    EXPECT_GT(store.Db().QueryInt(("SELECT count(*) FROM substring_postings WHERE key >> 32 = " +
+                                   std::to_string(slo))
+                                      .c_str()),
+              1);
+    EXPECT_EQ(Candidates(store, "slovo8999"), (Ids{8999}));
+    EXPECT_EQ(Candidates(store, "ovo1 x"), (Ids{1}));
+    EXPECT_EQ(Candidates(store, "slovo"), [] {
+        Ids all;
+        for (int32_t id = 1; id <= 9000; ++id) all.push_back(id);
+        return all;
+    }());
+    const IndexQuery ends = IndexQuery::Or(*IndexQuery::Word("4 x"), *IndexQuery::Word("1 x"));
+    EXPECT_EQ(
+        IndexCandidates(store.Db(), IndexQuery::And(*IndexQuery::Word("slovo89"), ends), SIZE_MAX),
+        (Ids{891,  894,  8901, 8904, 8911, 8914, 8921, 8924, 8931, 8934, 8941,
+             8944, 8951, 8954, 8961, 8964, 8971, 8974, 8981, 8984, 8991, 8994}));
 }
 
 TEST_F(SubstringIndexTest, ReportsItsSizeAndGoesAway) {
@@ -172,24 +194,142 @@ TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
     EXPECT_FALSE(SubstringIndexComplete(store.Db()));
     EXPECT_EQ(
         store.Db().QueryInt("SELECT count(*) FROM sqlite_schema WHERE name LIKE 'substring%'"), 0);
-}
-
-// The engine writes what it holds in memory at every savepoint; a statement between the index's
-// inserts that opened one would make a segment of every message, more than the engine allows.
-TEST_F(SubstringIndexTest, TheWriterAddsOneSegmentATransaction) {
-    MessageStore store = Make(NumberedRows(300));
+    // Messages added by the program after the missing one leave the index incomplete.
     BuildSubstringIndex(store, {});
     store.Db().Execute(
-        "INSERT INTO substring_index (substring_index, rank) VALUES ('automerge', 0);"
-        "INSERT INTO substring_index (substring_index, rank) VALUES ('crisismerge', 100000)");
+        "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a', 'd', 'x')");
     {
         MessageWriter writer(store);
-        for (int n = 301; n <= 600; ++n) writer.Insert("s", "a", "d", Numbered("slovo", n));
+        writer.Insert("s", "a", "d", "slovo9");
     }
-    // One segment from the build, one from the writer's transaction, each of a few pages: far
-    // fewer rows than one segment a message would make.
-    EXPECT_LT(store.Db().QueryInt("SELECT count(*) FROM substring_index_data"), 40);
+    EXPECT_FALSE(SubstringIndexComplete(store.Db()));
+}
+
+// The writer gathers a transaction's messages and writes each trigram's new IDs at the commit,
+// appended to the trigram's last chunk while that has room: many small transactions leave no
+// trail of small chunks.
+TEST_F(SubstringIndexTest, TheWriterAppendsEachTransactionToTheLastChunks) {
+    MessageStore store = Make(NumberedRows(300));
+    BuildSubstringIndex(store, {});
+    const std::string chunksOfSlo =
+        "SELECT count(*) FROM substring_postings WHERE key >> 32 = " +
+        std::to_string((int64_t{'S'} << 16) | (int64_t{'L'} << 8) | 'O');
+    EXPECT_EQ(store.Db().QueryInt(chunksOfSlo.c_str()), 1);
+    {
+        MessageWriter writer(store);
+        for (int n = 301; n <= 600; ++n) {
+            writer.Insert("s", "a", "d", Numbered("slovo", n));
+            if (n % 30 == 0) writer.Commit();
+        }
+    }
+    EXPECT_EQ(store.Db().QueryInt(chunksOfSlo.c_str()), 1);
+    // Every list is short here: one chunk a trigram.
+    EXPECT_EQ(store.Db().QueryInt("SELECT count(*) FROM substring_postings"),
+              store.Db().QueryInt("SELECT count(DISTINCT key >> 32) FROM substring_postings"));
+    EXPECT_TRUE(SubstringIndexComplete(store.Db()));
     EXPECT_EQ(Candidates(store, "slovo600"), (Ids{600}));
+    EXPECT_EQ(Candidates(store, "slovo3"),
+              (Ids{3,   30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  300, 301, 302, 303, 304,
+                   305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 320,
+                   321, 322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336,
+                   337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351, 352,
+                   353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366, 367, 368,
+                   369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 381, 382, 383, 384,
+                   385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 399}));
+}
+
+// A damaged list is refused rather than read: the search then reads every message.
+TEST_F(SubstringIndexTest, ADamagedListIsRefused) {
+    const struct {
+        const char* damage;
+    } cases[] = {
+        {"UPDATE substring_postings SET ids = x'00' WHERE count > 1"},
+        {"UPDATE substring_postings SET ids = x'ffffffff0f' WHERE count > 1"},
+        {"UPDATE substring_postings SET last_id = last_id + 3 WHERE count > 1"},
+        {"UPDATE substring_postings SET last_id = 0"},
+    };
+    for (const auto& c : cases) {
+        MessageStore store = Make(NumberedRows(12));
+        BuildSubstringIndex(store, {});
+        store.Db().Execute(c.damage);
+        EXPECT_THROW(IndexCandidates(store.Db(), *IndexQuery::Word("slovo1"), SIZE_MAX),
+                     EngineError)
+            << c.damage;
+        std::filesystem::remove(dir_ / "konf.db");
+    }
+}
+
+// A transaction rolled back takes its messages away, and their IDs come again: what the writer
+// gathered of them, written out or not, is gone with them.
+TEST_F(SubstringIndexTest, ARolledBackTransactionLeavesNothingOfItsMessages) {
+    for (const bool writtenOut : {false, true}) {
+        const std::string path = dir_ / (writtenOut ? "written.db" : "held.db");
+        MakeStore(path, NumberedRows(5));
+        MessageStore store = MessageStore::Open(path);
+        BuildSubstringIndex(store, {});
+        Connection& db = store.Db();
+        SubstringIndexWriter writer(db);
+        auto insert = [&](const char* mail) {
+            Statement row(db,
+                          "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES ('s', 'a',"
+                          " 'd', ?)");
+            row.BindText(1, mail);
+            row.Step();
+            writer.Add(db.QueryInt("SELECT last_insert_rowid()"), "s", mail);
+        };
+        {
+            Transaction transaction(db);
+            insert("zruseno6");
+            insert("zruseno7");
+            if (writtenOut) writer.Flush();
+        }
+        {
+            Transaction transaction(db);
+            insert("platne6");
+            writer.Flush();
+            transaction.Commit();
+        }
+        EXPECT_TRUE(SubstringIndexComplete(db));
+        EXPECT_EQ(Candidates(store, "zruseno"), Ids{});
+        EXPECT_EQ(Candidates(store, "platne"), (Ids{6}));
+    }
+}
+
+// The full-text index of the program's first versions: shown, never read nor kept, replaced by
+// a build and removed by a drop.
+TEST_F(SubstringIndexTest, TheFirstVersionsIndexIsReportedAndReplaced) {
+    for (const bool rebuild : {true, false}) {
+        const std::string path = dir_ / (rebuild ? "rebuilt.db" : "dropped.db");
+        MakeStore(path, NumberedRows(5));
+        MessageStore store = MessageStore::Open(path);
+        store.Db().Execute(
+            "CREATE VIRTUAL TABLE substring_index USING fts5(subject, text, content='',"
+            " columnsize=0, detail=none, tokenize='tolvaro_trigram');"
+            "CREATE TABLE substring_index_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
+            "INSERT INTO substring_index_state (id, last_id) VALUES (1, 5)");
+        EXPECT_TRUE(HasSubstringIndex(store.Db()));
+        EXPECT_TRUE(SubstringIndexOutdated(store.Db()));
+        EXPECT_FALSE(SubstringIndexComplete(store.Db()));
+        EXPECT_GT(SubstringIndexSize(store.Db()), 0);
+        {
+            MessageWriter writer(store);
+            writer.Insert("s", "a", "d", "slovo6");
+        }
+        // Its own record now tells the first versions that it misses a message.
+        EXPECT_EQ(store.Db().QueryInt("SELECT last_id FROM substring_index_state"), 5);
+        if (rebuild) {
+            ASSERT_EQ(BuildSubstringIndex(store, {}), IndexBuildResult::Built);
+            EXPECT_FALSE(SubstringIndexOutdated(store.Db()));
+            EXPECT_TRUE(SubstringIndexComplete(store.Db()));
+            EXPECT_EQ(Candidates(store, "slovo6"), (Ids{6}));
+        } else {
+            EXPECT_TRUE(DropSubstringIndex(store));
+            EXPECT_FALSE(HasSubstringIndex(store.Db()));
+        }
+        EXPECT_EQ(store.Db().QueryInt(
+                      "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'substring_index%'"),
+                  0);
+    }
 }
 
 TEST_F(SubstringIndexTest, ReadOnlyConnectionsReadTheIndex) {
