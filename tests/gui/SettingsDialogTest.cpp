@@ -80,7 +80,7 @@ class SettingsDialogTest : public QObject {
     }
 
     static SettingsDialog& DialogOf(MainWindow& window) {
-        return *window.findChild<SettingsDialog*>("fSettings");
+        return *window.findChild<SettingsDialog*>("settingsDialog");
     }
 
     // Runs "&Nastavení programu" with what the user does in the dialog, ending with its button.
@@ -115,29 +115,29 @@ class SettingsDialogTest : public QObject {
         auto window = NewWindow();
         Settings(*window, [](SettingsDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), Cz("Nastavení"));
-            QCOMPARE(Entries(*dialog.lbRe()), (QStringList{"Re ", "Odp:"}));
-            QCOMPARE(Entries(*dialog.lbEOM()), QStringList{"-- konec --"});
-            QCOMPARE(dialog.lExample()->text(), QString("\"\""));
-            QCOMPARE(dialog.edFrom()->text(), QString("Od:"));
-            QCOMPARE(dialog.edDate()->text(), QString("Date:"));
-            QCOMPARE(dialog.edSubj()->text(), QString("Subject:"));
-            QVERIFY(dialog.cbFindInNext()->isChecked());
-            QVERIFY(dialog.cbSaveAttach()->isChecked());
-            QVERIFY(dialog.edAttach()->isEnabled());
-            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/prilohy"));
-            QVERIFY(!dialog.cbColorFindWords()->isChecked());
-            QVERIFY(dialog.cbConvertCharsets()->isChecked());
+            QCOMPARE(Entries(*dialog.ReplyPrefixes()), (QStringList{"Re ", "Odp:"}));
+            QCOMPARE(Entries(*dialog.EndMarkers()), QStringList{"-- konec --"});
+            QCOMPARE(dialog.Example()->text(), QString("\"\""));
+            QCOMPARE(dialog.AuthorSectionLabel()->text(), QString("Od:"));
+            QCOMPARE(dialog.DateSectionLabel()->text(), QString("Date:"));
+            QCOMPARE(dialog.SubjectSectionLabel()->text(), QString("Subject:"));
+            QVERIFY(dialog.FindInNext()->isChecked());
+            QVERIFY(dialog.SaveAttachments()->isChecked());
+            QVERIFY(dialog.AttachmentDir()->isEnabled());
+            QCOMPARE(dialog.AttachmentDir()->text(), QString("/tmp/prilohy"));
+            QVERIFY(!dialog.ColourFindWords()->isChecked());
+            QVERIFY(dialog.ConvertCharsets()->isChecked());
             // The setting governs only the first two kinds; the hint says so.
-            QVERIFY(dialog.cbConvertCharsets()->toolTip().contains(
+            QVERIFY(dialog.ConvertCharsets()->toolTip().contains(
                 QString::fromUtf8("mbox a Maildir se převádějí vždy")));
-            QVERIFY(dialog.cbIgnoreDiacritics()->isChecked());
+            QVERIFY(dialog.IgnoreDiacritics()->isChecked());
             // Each font button draws its caption in its font.
             const QFont href = dialog.FontButton(2)->font();
             QVERIFY(href.bold() && href.underline() && !href.italic());
             QCOMPARE(href.pointSize(), 12);
             QVERIFY(!dialog.FontButton(0)->font().bold());
-            QVERIFY(dialog.lbRe()->font().fixedPitch());
-            dialog.btCancel()->click();
+            QVERIFY(dialog.ReplyPrefixes()->font().fixedPitch());
+            dialog.CancelButton()->click();
         });
     }
 
@@ -155,11 +155,12 @@ class SettingsDialogTest : public QObject {
             replies ? values.importRules.replyPrefixes : values.importRules.endMarkers;
         const std::vector<std::string> builtIn = entries;
         Settings(*window, [&](SettingsDialog& dialog) {
-            QListWidget* list = replies ? dialog.lbRe() : dialog.lbEOM();
-            QLineEdit* edit = replies ? dialog.edRe() : dialog.edEOM();
-            QPushButton* add = replies ? dialog.btAdd() : dialog.btAddEOM();
-            QPushButton* remove = replies ? dialog.btDel() : dialog.btDelEOM();
-            QPushButton* restore = replies ? dialog.Button1() : dialog.Button2();
+            QListWidget* list = replies ? dialog.ReplyPrefixes() : dialog.EndMarkers();
+            QLineEdit* edit = replies ? dialog.ReplyPrefixEdit() : dialog.EndMarkerEdit();
+            QPushButton* add = replies ? dialog.AddReplyPrefix() : dialog.AddEndMarker();
+            QPushButton* remove = replies ? dialog.DeleteReplyPrefix() : dialog.DeleteEndMarker();
+            QPushButton* restore =
+                replies ? dialog.RestoreReplyPrefixes() : dialog.RestoreEndMarkers();
 
             // Nothing to add and nothing selected change nothing.
             add->click();
@@ -187,7 +188,7 @@ class SettingsDialogTest : public QObject {
             restore->click();
             QCOMPARE(entries, builtIn);
             QCOMPARE(Entries(*list), Shown(builtIn));
-            dialog.btCancel()->click();
+            dialog.CancelButton()->click();
         });
         const QString question = replies ? Cz("Opravdu chcete nastavit původní doporučené hodnoty "
                                               "pro filtrování začátků zpráv?")
@@ -199,14 +200,14 @@ class SettingsDialogTest : public QObject {
     void theExampleShowsTheClickedPrefixBetweenQuotes() {
         auto window = NewWindow();
         Settings(*window, [](SettingsDialog& dialog) {
-            Select(*dialog.lbRe(), 1);
-            QCOMPARE(dialog.lExample()->text(), QString("\"Re \""));
+            Select(*dialog.ReplyPrefixes(), 1);
+            QCOMPARE(dialog.Example()->text(), QString("\"Re \""));
             // Adding and deleting leave the example as it was.
-            dialog.edRe()->setText("Odp:");
-            dialog.btAdd()->click();
-            dialog.btDel()->click();
-            QCOMPARE(dialog.lExample()->text(), QString("\"Re \""));
-            dialog.btCancel()->click();
+            dialog.ReplyPrefixEdit()->setText("Odp:");
+            dialog.AddReplyPrefix()->click();
+            dialog.DeleteReplyPrefix()->click();
+            QCOMPARE(dialog.Example()->text(), QString("\"Re \""));
+            dialog.CancelButton()->click();
         });
     }
 
@@ -219,24 +220,24 @@ class SettingsDialogTest : public QObject {
             return caption == Cz("Výběr adresáře") ? chosen : QString("wrong caption");
         };
         Settings(*window, [&](SettingsDialog& dialog) {
-            QVERIFY(!dialog.cbSaveAttach()->isChecked());
-            QVERIFY(!dialog.edAttach()->isEnabled());
-            QVERIFY(!dialog.btAttach()->isEnabled());
-            dialog.cbSaveAttach()->click();
-            QVERIFY(dialog.edAttach()->isEnabled());
-            QVERIFY(dialog.btAttach()->isEnabled());
+            QVERIFY(!dialog.SaveAttachments()->isChecked());
+            QVERIFY(!dialog.AttachmentDir()->isEnabled());
+            QVERIFY(!dialog.ChooseAttachmentDir()->isEnabled());
+            dialog.SaveAttachments()->click();
+            QVERIFY(dialog.AttachmentDir()->isEnabled());
+            QVERIFY(dialog.ChooseAttachmentDir()->isEnabled());
 
-            dialog.btAttach()->click();
+            dialog.ChooseAttachmentDir()->click();
             QCOMPARE(chooserStart, QString());
-            QCOMPARE(dialog.edAttach()->text(), chosen);
+            QCOMPARE(dialog.AttachmentDir()->text(), chosen);
             chosen.clear();  // the user cancels the chooser
-            dialog.btAttach()->click();
-            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/vybrany"));
+            dialog.ChooseAttachmentDir()->click();
+            QCOMPARE(dialog.AttachmentDir()->text(), QString("/tmp/vybrany"));
 
-            dialog.cbSaveAttach()->click();
-            QVERIFY(!dialog.edAttach()->isEnabled());
-            QCOMPARE(dialog.edAttach()->text(), QString("/tmp/vybrany"));
-            dialog.btOK()->click();
+            dialog.SaveAttachments()->click();
+            QVERIFY(!dialog.AttachmentDir()->isEnabled());
+            QCOMPARE(dialog.AttachmentDir()->text(), QString("/tmp/vybrany"));
+            dialog.OkButton()->click();
         });
         const settings::AppSettings stored = StoredSettings(fixture_->SettingsFile());
         QVERIFY(!stored.importRules.saveAttach);
@@ -253,14 +254,14 @@ class SettingsDialogTest : public QObject {
         QFETCH(bool, ok);
         auto window = NewWindow();
         Settings(*window, [ok](SettingsDialog& dialog) {
-            dialog.edFrom()->clear();
-            dialog.edFrom()->insert(Cz("Odesílatel:"));
-            QTest::keyClicks(dialog.edSubj(), "X");
-            dialog.cbFindInNext()->click();
-            dialog.cbColorFindWords()->click();
-            dialog.cbConvertCharsets()->click();
-            dialog.cbIgnoreDiacritics()->click();
-            (ok ? dialog.btOK() : dialog.btCancel())->click();
+            dialog.AuthorSectionLabel()->clear();
+            dialog.AuthorSectionLabel()->insert(Cz("Odesílatel:"));
+            QTest::keyClicks(dialog.SubjectSectionLabel(), "X");
+            dialog.FindInNext()->click();
+            dialog.ColourFindWords()->click();
+            dialog.ConvertCharsets()->click();
+            dialog.IgnoreDiacritics()->click();
+            (ok ? dialog.OkButton() : dialog.CancelButton())->click();
         });
         const settings::AppSettings& inMemory = window->Settings();
         QCOMPARE(inMemory.importRules.secFrom, cp1250::FromUtf8("Odesílatel:"));
@@ -274,9 +275,9 @@ class SettingsDialogTest : public QObject {
 
         // The dialog shows the changes again next time, and the program's exit stores them.
         Settings(*window, [](SettingsDialog& dialog) {
-            QCOMPARE(dialog.edFrom()->text(), Cz("Odesílatel:"));
-            QVERIFY(!dialog.cbColorFindWords()->isChecked());
-            dialog.btCancel()->click();
+            QCOMPARE(dialog.AuthorSectionLabel()->text(), Cz("Odesílatel:"));
+            QVERIFY(!dialog.ColourFindWords()->isChecked());
+            dialog.CancelButton()->click();
         });
         window->close();
         QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), window->Settings()));
@@ -297,7 +298,7 @@ class SettingsDialogTest : public QObject {
         Settings(*window, [](SettingsDialog& dialog) {
             dialog.FontButton(0)->click();
             QVERIFY(dialog.FontButton(0)->font().bold());
-            dialog.btCancel()->click();
+            dialog.CancelButton()->click();
         });
         QCOMPARE(before.name,
                  ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
@@ -325,7 +326,7 @@ class SettingsDialogTest : public QObject {
         };
         Settings(*window, [](SettingsDialog& dialog) {
             for (int index = 0; index < 4; ++index) dialog.FontButton(index)->click();
-            dialog.btOK()->click();
+            dialog.OkButton()->click();
         });
         QCOMPARE(window->Settings(), before);
     }
@@ -338,8 +339,8 @@ class SettingsDialogTest : public QObject {
         auto window = NewWindow(db);
         QCOMPARE(window->Session().Side().findHistory.size(), size_t(2));
         Settings(*window, [](SettingsDialog& dialog) {
-            dialog.btClearHistory()->click();
-            dialog.btCancel()->click();
+            dialog.ClearHistoryButton()->click();
+            dialog.CancelButton()->click();
         });
         QVERIFY(window->Session().Side().findHistory.empty());
         QVERIFY(fixture_->messages.isEmpty());
@@ -350,7 +351,7 @@ class SettingsDialogTest : public QObject {
     void escapeClosesLikeStorno() {
         auto window = NewWindow();
         Settings(*window, [](SettingsDialog& dialog) {
-            QTest::keyClicks(dialog.edDate(), "!");
+            QTest::keyClicks(dialog.DateSectionLabel(), "!");
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
         QVERIFY(!DialogOf(*window).isVisible());

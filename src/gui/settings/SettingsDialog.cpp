@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "gui/settings/FontDialog.h"
+#include "gui/util/DialogButtons.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -45,47 +46,50 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
       clearHistory_(std::move(clearHistory)),
       fonts_{&settings.display.normalFont, &settings.display.quoteFont, &settings.display.hrefFont,
              &settings.display.findFont} {
-    setObjectName("fSettings");
+    setObjectName("settingsDialog");
     setWindowTitle(Cz("Nastavení"));
 
-    lExample_ = new QLabel(Quoted({}));
-    lExample_->setObjectName("lExample");
-    lExample_->setTextFormat(Qt::PlainText);
-    lExample_->setFont(FixedsysFont());
-    lbRe_ = new QListWidget;
-    lbRe_->setObjectName("lbRe");
-    edRe_ = new QLineEdit;
-    edRe_->setObjectName("edRe");
-    button1_ = Button("Pů&vodní");
-    btDel_ = Button("&Smaž");
-    btAdd_ = Button("&Přidej");
-    replies_ = {&settings_.importRules.replyPrefixes, lbRe_, edRe_, button1_, btDel_, btAdd_};
-    lbEOM_ = new QListWidget;
-    lbEOM_->setObjectName("lbEOM");
-    edEOM_ = new QLineEdit;
-    edEOM_->setObjectName("edEOM");
-    button2_ = Button("Pů&vodní");
-    btDelEOM_ = Button("&Smaž");
-    btAddEOM_ = Button("&Přidej");
-    markers_ = {&settings_.importRules.endMarkers, lbEOM_, edEOM_, button2_, btDelEOM_, btAddEOM_};
-    button1_->setObjectName("Button1");
-    btDel_->setObjectName("btDel");
-    btAdd_->setObjectName("btAdd");
-    button2_->setObjectName("Button2");
-    btDelEOM_->setObjectName("btDelEOM");
-    btAddEOM_->setObjectName("btAddEOM");
+    example_ = new QLabel(Quoted({}));
+    example_->setObjectName("example");
+    example_->setTextFormat(Qt::PlainText);
+    example_->setFont(FixedsysFont());
+    replyPrefixes_ = new QListWidget;
+    replyPrefixes_->setObjectName("replyPrefixes");
+    replyPrefixEdit_ = new QLineEdit;
+    replyPrefixEdit_->setObjectName("replyPrefixEdit");
+    restoreReplyPrefixes_ = Button("Pů&vodní");
+    deleteReplyPrefix_ = Button("&Smaž");
+    addReplyPrefix_ = Button("&Přidej");
+    replies_ = {&settings_.importRules.replyPrefixes,
+                replyPrefixes_,
+                replyPrefixEdit_,
+                restoreReplyPrefixes_,
+                deleteReplyPrefix_,
+                addReplyPrefix_};
+    endMarkers_ = new QListWidget;
+    endMarkers_->setObjectName("endMarkers");
+    endMarkerEdit_ = new QLineEdit;
+    endMarkerEdit_->setObjectName("endMarkerEdit");
+    restoreEndMarkers_ = Button("Pů&vodní");
+    deleteEndMarker_ = Button("&Smaž");
+    addEndMarker_ = Button("&Přidej");
+    markers_ = {&settings_.importRules.endMarkers,
+                endMarkers_,
+                endMarkerEdit_,
+                restoreEndMarkers_,
+                deleteEndMarker_,
+                addEndMarker_};
+    restoreReplyPrefixes_->setObjectName("restoreReplyPrefixes");
+    deleteReplyPrefix_->setObjectName("deleteReplyPrefix");
+    addReplyPrefix_->setObjectName("addReplyPrefix");
+    restoreEndMarkers_->setObjectName("restoreEndMarkers");
+    deleteEndMarker_->setObjectName("deleteEndMarker");
+    addEndMarker_->setObjectName("addEndMarker");
 
-    btOK_ = Button("OK");
-    btOK_->setObjectName("btOK");
-    btOK_->setDefault(true);
-    btCancel_ = Button("Storno");
-    btCancel_->setObjectName("btCancel");
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    auto* closeButtons = new QHBoxLayout;
-    closeButtons->addStretch(1);
-    closeButtons->addWidget(btOK_);
-    closeButtons->addWidget(btCancel_);
+    buttons_ = DialogButtons(*this);
+    // This dialog has always said "OK" and "Storno".
+    OkButton()->setText(QStringLiteral("OK"));
+    CancelButton()->setText(Cz("Storno"));
 
     auto* layout = new QGridLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -94,42 +98,23 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
     layout->addWidget(BuildOtherGroup(), 1, 0);
     layout->addWidget(BuildColourGroup(), 1, 1);
     layout->addWidget(BuildSectionGroup(), 2, 0);
-    layout->addLayout(closeButtons, 2, 1, Qt::AlignBottom);
+    layout->addWidget(buttons_, 2, 1, Qt::AlignBottom);
 
-    connect(lbRe_, &QListWidget::itemClicked, this, [this] { lbReClick(); });
-    connect(lbRe_, &QListWidget::currentRowChanged, this, [this] {
+    connect(replyPrefixes_, &QListWidget::itemClicked, this, [this] { ShowChosenReplyPrefix(); });
+    connect(replyPrefixes_, &QListWidget::currentRowChanged, this, [this] {
         // Only the user's own moves through the list show the entry, as a click does.
-        if (lbRe_->hasFocus()) lbReClick();
+        if (replyPrefixes_->hasFocus()) ShowChosenReplyPrefix();
     });
 
     // The tab order runs group by group, as the controls are listed.
-    QWidget* order[] = {lbRe_,
-                        edRe_,
-                        button1_,
-                        btDel_,
-                        btAdd_,
-                        lbEOM_,
-                        edEOM_,
-                        button2_,
-                        btDelEOM_,
-                        btAddEOM_,
-                        cbFindInNext_,
-                        cbSaveAttach_,
-                        edAttach_,
-                        btAttach_,
-                        cbConvertCharsets_,
-                        cbIgnoreDiacritics_,
-                        btClearHistory_,
-                        fontButtons_[0],
-                        fontButtons_[1],
-                        fontButtons_[2],
-                        fontButtons_[3],
-                        cbColorFindWords_,
-                        edFrom_,
-                        edDate_,
-                        edSubj_,
-                        btOK_,
-                        btCancel_};
+    QWidget* order[] = {
+        replyPrefixes_,       replyPrefixEdit_,     restoreReplyPrefixes_, deleteReplyPrefix_,
+        addReplyPrefix_,      endMarkers_,          endMarkerEdit_,        restoreEndMarkers_,
+        deleteEndMarker_,     addEndMarker_,        findInNext_,           saveAttachments_,
+        attachmentDir_,       chooseAttachmentDir_, convertCharsets_,      ignoreDiacritics_,
+        clearHistoryButton_,  fontButtons_[0],      fontButtons_[1],       fontButtons_[2],
+        fontButtons_[3],      colourFindWords_,     authorSectionLabel_,   dateSectionLabel_,
+        subjectSectionLabel_, OkButton(),           CancelButton()};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ShowSettings();
@@ -150,12 +135,12 @@ QGroupBox* SettingsDialog::BuildFilterGroup(const char* title, FilterList& filte
     buttons->addStretch(1);
 
     auto* layout = new QGridLayout(group);
-    if (filter.list == lbRe_) layout->addWidget(lExample_, 0, 0, 1, 2);
+    if (filter.list == replyPrefixes_) layout->addWidget(example_, 0, 0, 1, 2);
     layout->addWidget(filter.list, 1, 0);
     layout->addLayout(buttons, 1, 1);
     layout->setColumnStretch(0, 1);
 
-    const bool replies = filter.list == lbRe_;
+    const bool replies = filter.list == replyPrefixes_;
     const char* question =
         replies ? "Opravdu chcete nastavit původní doporučené hodnoty pro filtrování začátků zpráv?"
                 : "Opravdu chcete nastavit původní doporučené hodnoty pro filtrování konců zpráv?";
@@ -170,70 +155,70 @@ QGroupBox* SettingsDialog::BuildFilterGroup(const char* title, FilterList& filte
 
 QGroupBox* SettingsDialog::BuildOtherGroup() {
     auto* group = new QGroupBox(Cz(" Další nastavení "));
-    cbFindInNext_ =
-        new QCheckBox(Cz("Pokud není slovo nalezeno v aktuálním  příspěvku, hledá se "));
-    cbFindInNext_->setObjectName("cbFindInNext");
+    findInNext_ = new QCheckBox(Cz("Pokud není slovo nalezeno v aktuálním  příspěvku, hledá se "));
+    findInNext_->setObjectName("findInNext");
     auto* findInNextRest = new QLabel(Cz("v dalším (při vyhledávání v příspěvku klávesou F3)"));
     // The rest of the caption lines up with the caption's first line, after the box.
     findInNextRest->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
                               style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
-    cbSaveAttach_ = new QCheckBox(Cz("Ukládat přílohy na disk"));
-    cbSaveAttach_->setObjectName("cbSaveAttach");
-    edAttach_ = new QLineEdit;
-    edAttach_->setObjectName("edAttach");
+    saveAttachments_ = new QCheckBox(Cz("Ukládat přílohy na disk"));
+    saveAttachments_->setObjectName("saveAttachments");
+    attachmentDir_ = new QLineEdit;
+    attachmentDir_->setObjectName("attachmentDir");
     auto* attachLabel = new QLabel(Cz("&Adresář pro přílohy:"));
-    attachLabel->setBuddy(edAttach_);
-    btAttach_ = Button("...");
-    btAttach_->setObjectName("btAttach");
-    btAttach_->setAutoDefault(false);
-    btAttach_->setFixedWidth(btAttach_->fontMetrics().horizontalAdvance("...") + 16);
-    cbConvertCharsets_ = new QCheckBox(Cz("Převádět znakové sady do CP1250"));
-    cbConvertCharsets_->setObjectName("cbConvertCharsets");
+    attachLabel->setBuddy(attachmentDir_);
+    chooseAttachmentDir_ = Button("...");
+    chooseAttachmentDir_->setObjectName("chooseAttachmentDir");
+    chooseAttachmentDir_->setAutoDefault(false);
+    chooseAttachmentDir_->setFixedWidth(
+        chooseAttachmentDir_->fontMetrics().horizontalAdvance("...") + 16);
+    convertCharsets_ = new QCheckBox(Cz("Převádět znakové sady do CP1250"));
+    convertCharsets_->setObjectName("convertCharsets");
     // The mail-file kinds declare their charsets and are always converted.
-    cbConvertCharsets_->setToolTip(
+    convertCharsets_->setToolTip(
         Cz("Platí pro textový soubor poštovního programu a webový archiv; "
            "mbox a Maildir se převádějí vždy."));
-    cbIgnoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku při hledání"));
-    cbIgnoreDiacritics_->setObjectName("cbIgnoreDiacritics");
-    btClearHistory_ = Button("Smazat historii hledání");
-    btClearHistory_->setObjectName("btClearHistory");
-    btClearHistory_->setAutoDefault(false);
+    ignoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku při hledání"));
+    ignoreDiacritics_->setObjectName("ignoreDiacritics");
+    clearHistoryButton_ = Button("Smazat historii hledání");
+    clearHistoryButton_->setObjectName("clearHistory");
+    clearHistoryButton_->setAutoDefault(false);
 
     auto* attachRow = new QHBoxLayout;
-    attachRow->addWidget(edAttach_, 1);
-    attachRow->addWidget(btAttach_);
+    attachRow->addWidget(attachmentDir_, 1);
+    attachRow->addWidget(chooseAttachmentDir_);
     auto* layout = new QVBoxLayout(group);
     layout->setSpacing(3);
-    layout->addWidget(cbFindInNext_);
+    layout->addWidget(findInNext_);
     layout->addWidget(findInNextRest);
     layout->addSpacing(4);
-    layout->addWidget(cbSaveAttach_);
+    layout->addWidget(saveAttachments_);
     layout->addWidget(attachLabel);
     layout->addLayout(attachRow);
     layout->addSpacing(4);
-    layout->addWidget(cbConvertCharsets_);
-    layout->addWidget(cbIgnoreDiacritics_);
+    layout->addWidget(convertCharsets_);
+    layout->addWidget(ignoreDiacritics_);
     layout->addSpacing(4);
-    layout->addWidget(btClearHistory_, 0, Qt::AlignLeft);
+    layout->addWidget(clearHistoryButton_, 0, Qt::AlignLeft);
     layout->addStretch(1);
 
-    connect(cbFindInNext_, &QCheckBox::toggled, this,
+    connect(findInNext_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.searchOptions.findInNext = on; });
-    connect(cbSaveAttach_, &QCheckBox::toggled, this, [this] { cbSaveAttachClick(); });
-    connect(cbConvertCharsets_, &QCheckBox::toggled, this,
+    connect(saveAttachments_, &QCheckBox::toggled, this, [this] { SaveAttachmentsToggled(); });
+    connect(convertCharsets_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.importRules.convertCharsets = on; });
-    connect(cbIgnoreDiacritics_, &QCheckBox::toggled, this,
+    connect(ignoreDiacritics_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.searchOptions.ignoreDiacritics = on; });
-    connect(edAttach_, &QLineEdit::textEdited, this,
+    connect(attachmentDir_, &QLineEdit::textEdited, this,
             [this](const QString& text) { settings_.importRules.attachDir = PathFromQt(text); });
-    connect(btAttach_, &QPushButton::clicked, this, [this] { btAttachClick(); });
-    connect(btClearHistory_, &QPushButton::clicked, this, [this] { btClearHistoryClick(); });
+    connect(chooseAttachmentDir_, &QPushButton::clicked, this, [this] { PickAttachmentDir(); });
+    connect(clearHistoryButton_, &QPushButton::clicked, this, [this] { ClearHistory(); });
     return group;
 }
 
 QGroupBox* SettingsDialog::BuildColourGroup() {
     auto* group = new QGroupBox(Cz(" Barvičky "));
-    const char* names[] = {"btNormal", "btQuote", "btHref", "btFind"};
+    const char* names[] = {"normalFont", "quoteFont", "linkFont", "findFont"};
     const char* captions[] = {"Normální", "> Quotace", "Odkaz", "Hledané slovo"};
     auto* layout = new QGridLayout(group);
     for (int index = 0; index < 4; ++index) {
@@ -242,13 +227,13 @@ QGroupBox* SettingsDialog::BuildColourGroup() {
         button->setAutoDefault(false);
         button->setMinimumSize(110, 28);
         layout->addWidget(button, index / 2, index % 2);
-        connect(button, &QPushButton::clicked, this, [this, index] { btNormalClick(index); });
+        connect(button, &QPushButton::clicked, this, [this, index] { ChooseFont(index); });
     }
-    cbColorFindWords_ = new QCheckBox(Cz("Zvýraznit hledaná slova"));
-    cbColorFindWords_->setObjectName("cbColorFindWords");
-    layout->addWidget(cbColorFindWords_, 2, 0, 1, 2);
+    colourFindWords_ = new QCheckBox(Cz("Zvýraznit hledaná slova"));
+    colourFindWords_->setObjectName("colourFindWords");
+    layout->addWidget(colourFindWords_, 2, 0, 1, 2);
     layout->setRowStretch(3, 1);
-    connect(cbColorFindWords_, &QCheckBox::toggled, this,
+    connect(colourFindWords_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.display.colorFindWords = on; });
     return group;
 }
@@ -256,18 +241,18 @@ QGroupBox* SettingsDialog::BuildColourGroup() {
 QGroupBox* SettingsDialog::BuildSectionGroup() {
     auto* group = new QGroupBox(Cz(" Označení sekcí "));
     auto* layout = new QGridLayout(group);
-    edFrom_ = SectionEdit(settings_.importRules.secFrom);
-    edDate_ = SectionEdit(settings_.importRules.secDate);
-    edSubj_ = SectionEdit(settings_.importRules.secSubj);
+    authorSectionLabel_ = SectionEdit(settings_.importRules.secFrom);
+    dateSectionLabel_ = SectionEdit(settings_.importRules.secDate);
+    subjectSectionLabel_ = SectionEdit(settings_.importRules.secSubj);
     const char* captions[] = {"From:", "Date:", "Subject:"};
-    QLineEdit* edits[] = {edFrom_, edDate_, edSubj_};
+    QLineEdit* edits[] = {authorSectionLabel_, dateSectionLabel_, subjectSectionLabel_};
     for (int row = 0; row < 3; ++row) {
         layout->addWidget(new QLabel(Cz(captions[row])), row, 0);
         layout->addWidget(edits[row], row, 1);
     }
-    edFrom_->setObjectName("edFrom");
-    edDate_->setObjectName("edDate");
-    edSubj_->setObjectName("edSubj");
+    authorSectionLabel_->setObjectName("authorSectionLabel");
+    dateSectionLabel_->setObjectName("dateSectionLabel");
+    subjectSectionLabel_->setObjectName("subjectSectionLabel");
     return group;
 }
 
@@ -281,16 +266,16 @@ QLineEdit* SettingsDialog::SectionEdit(std::string& label) {
 void SettingsDialog::ShowSettings() {
     FillList(replies_);
     FillList(markers_);
-    cbFindInNext_->setChecked(settings_.searchOptions.findInNext);
-    cbSaveAttach_->setChecked(settings_.importRules.saveAttach);
-    edAttach_->setText(PathToQt(settings_.importRules.attachDir));
-    cbSaveAttachClick();
-    cbConvertCharsets_->setChecked(settings_.importRules.convertCharsets);
-    cbIgnoreDiacritics_->setChecked(settings_.searchOptions.ignoreDiacritics);
-    cbColorFindWords_->setChecked(settings_.display.colorFindWords);
-    edFrom_->setText(ToQt(settings_.importRules.secFrom));
-    edDate_->setText(ToQt(settings_.importRules.secDate));
-    edSubj_->setText(ToQt(settings_.importRules.secSubj));
+    findInNext_->setChecked(settings_.searchOptions.findInNext);
+    saveAttachments_->setChecked(settings_.importRules.saveAttach);
+    attachmentDir_->setText(PathToQt(settings_.importRules.attachDir));
+    SaveAttachmentsToggled();
+    convertCharsets_->setChecked(settings_.importRules.convertCharsets);
+    ignoreDiacritics_->setChecked(settings_.searchOptions.ignoreDiacritics);
+    colourFindWords_->setChecked(settings_.display.colorFindWords);
+    authorSectionLabel_->setText(ToQt(settings_.importRules.secFrom));
+    dateSectionLabel_->setText(ToQt(settings_.importRules.secDate));
+    subjectSectionLabel_->setText(ToQt(settings_.importRules.secSubj));
     for (int index = 0; index < 4; ++index) ShowFontOnButton(index);
 }
 
@@ -330,30 +315,30 @@ void SettingsDialog::RestoreEntries(const FilterList& filter, const char* questi
     FillList(filter);
 }
 
-void SettingsDialog::lbReClick() {
-    QListWidgetItem* selected = lbRe_->currentItem();
+void SettingsDialog::ShowChosenReplyPrefix() {
+    QListWidgetItem* selected = replyPrefixes_->currentItem();
     const bool any = selected && selected->isSelected();
-    lExample_->setText(Quoted(any ? selected->text() : QString()));
+    example_->setText(Quoted(any ? selected->text() : QString()));
 }
 
-void SettingsDialog::cbSaveAttachClick() {
-    settings_.importRules.saveAttach = cbSaveAttach_->isChecked();
-    edAttach_->setEnabled(settings_.importRules.saveAttach);
-    btAttach_->setEnabled(settings_.importRules.saveAttach);
+void SettingsDialog::SaveAttachmentsToggled() {
+    settings_.importRules.saveAttach = saveAttachments_->isChecked();
+    attachmentDir_->setEnabled(settings_.importRules.saveAttach);
+    chooseAttachmentDir_->setEnabled(settings_.importRules.saveAttach);
 }
 
-void SettingsDialog::btAttachClick() {
+void SettingsDialog::PickAttachmentDir() {
     const QString chosen = ActiveDirectoryChooser()(this, Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return;
-    edAttach_->setText(chosen);
+    attachmentDir_->setText(chosen);
     settings_.importRules.attachDir = PathFromQt(chosen);
 }
 
-void SettingsDialog::btClearHistoryClick() {
+void SettingsDialog::ClearHistory() {
     if (clearHistory_) clearHistory_();
 }
 
-void SettingsDialog::btNormalClick(int index) {
+void SettingsDialog::ChooseFont(int index) {
     settings::FontSetting& font = *fonts_[index];
     const FontChoice initial{FontOf(font), ColorOf(font.color, palette())};
     const std::optional<FontChoice> chosen = ActiveFontChooser()(this, initial);

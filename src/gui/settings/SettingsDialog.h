@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <functional>
 
 #include "core/settings/AppSettings.h"
@@ -29,31 +30,33 @@ class SettingsDialog : public QDialog {
     void ShowSettings();
 
     // The controls, for the tests.
-    QLabel* lExample() const { return lExample_; }
-    QListWidget* lbRe() const { return lbRe_; }
-    QLineEdit* edRe() const { return edRe_; }
-    QPushButton* Button1() const { return button1_; }
-    QPushButton* btDel() const { return btDel_; }
-    QPushButton* btAdd() const { return btAdd_; }
-    QListWidget* lbEOM() const { return lbEOM_; }
-    QLineEdit* edEOM() const { return edEOM_; }
-    QPushButton* Button2() const { return button2_; }
-    QPushButton* btDelEOM() const { return btDelEOM_; }
-    QPushButton* btAddEOM() const { return btAddEOM_; }
-    QCheckBox* cbFindInNext() const { return cbFindInNext_; }
-    QCheckBox* cbSaveAttach() const { return cbSaveAttach_; }
-    QCheckBox* cbConvertCharsets() const { return cbConvertCharsets_; }
-    QCheckBox* cbIgnoreDiacritics() const { return cbIgnoreDiacritics_; }
-    QLineEdit* edAttach() const { return edAttach_; }
-    QPushButton* btAttach() const { return btAttach_; }
-    QPushButton* btClearHistory() const { return btClearHistory_; }
-    QPushButton* FontButton(int index) const { return fontButtons_[index]; }  // btNormal...btFind
-    QCheckBox* cbColorFindWords() const { return cbColorFindWords_; }
-    QLineEdit* edFrom() const { return edFrom_; }
-    QLineEdit* edDate() const { return edDate_; }
-    QLineEdit* edSubj() const { return edSubj_; }
-    QPushButton* btOK() const { return btOK_; }
-    QPushButton* btCancel() const { return btCancel_; }
+    QLabel* Example() const { return example_; }
+    QListWidget* ReplyPrefixes() const { return replyPrefixes_; }
+    QLineEdit* ReplyPrefixEdit() const { return replyPrefixEdit_; }
+    QPushButton* RestoreReplyPrefixes() const { return restoreReplyPrefixes_; }
+    QPushButton* DeleteReplyPrefix() const { return deleteReplyPrefix_; }
+    QPushButton* AddReplyPrefix() const { return addReplyPrefix_; }
+    QListWidget* EndMarkers() const { return endMarkers_; }
+    QLineEdit* EndMarkerEdit() const { return endMarkerEdit_; }
+    QPushButton* RestoreEndMarkers() const { return restoreEndMarkers_; }
+    QPushButton* DeleteEndMarker() const { return deleteEndMarker_; }
+    QPushButton* AddEndMarker() const { return addEndMarker_; }
+    QCheckBox* FindInNext() const { return findInNext_; }
+    QCheckBox* SaveAttachments() const { return saveAttachments_; }
+    QCheckBox* ConvertCharsets() const { return convertCharsets_; }
+    QCheckBox* IgnoreDiacritics() const { return ignoreDiacritics_; }
+    QLineEdit* AttachmentDir() const { return attachmentDir_; }
+    QPushButton* ChooseAttachmentDir() const { return chooseAttachmentDir_; }
+    QPushButton* ClearHistoryButton() const { return clearHistoryButton_; }
+    QPushButton* FontButton(int index) const {
+        return fontButtons_[index];
+    }  // normal, quote, link, found word
+    QCheckBox* ColourFindWords() const { return colourFindWords_; }
+    QLineEdit* AuthorSectionLabel() const { return authorSectionLabel_; }
+    QLineEdit* DateSectionLabel() const { return dateSectionLabel_; }
+    QLineEdit* SubjectSectionLabel() const { return subjectSectionLabel_; }
+    QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
+    QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
   private:
     // One list of the two filter groups: its list box, edit field and buttons, and the list of
@@ -78,11 +81,11 @@ class SettingsDialog : public QDialog {
     void DeleteEntry(const FilterList& filter);
     void RestoreEntries(const FilterList& filter, const char* question,
                         std::vector<std::string> (*builtIn)());
-    void lbReClick();
-    void cbSaveAttachClick();
-    void btAttachClick();
-    void btClearHistoryClick();
-    void btNormalClick(int index);
+    void ShowChosenReplyPrefix();
+    void SaveAttachmentsToggled();
+    void PickAttachmentDir();
+    void ClearHistory();
+    void ChooseFont(int index);
     void ShowFontOnButton(int index);
 
     settings::AppSettings& settings_;
@@ -91,31 +94,30 @@ class SettingsDialog : public QDialog {
     FilterList markers_{};
     settings::FontSetting* fonts_[4];
 
-    QLabel* lExample_ = nullptr;
-    QListWidget* lbRe_ = nullptr;
-    QLineEdit* edRe_ = nullptr;
-    QPushButton* button1_ = nullptr;
-    QPushButton* btDel_ = nullptr;
-    QPushButton* btAdd_ = nullptr;
-    QListWidget* lbEOM_ = nullptr;
-    QLineEdit* edEOM_ = nullptr;
-    QPushButton* button2_ = nullptr;
-    QPushButton* btDelEOM_ = nullptr;
-    QPushButton* btAddEOM_ = nullptr;
-    QCheckBox* cbFindInNext_ = nullptr;
-    QCheckBox* cbSaveAttach_ = nullptr;
-    QCheckBox* cbConvertCharsets_ = nullptr;
-    QCheckBox* cbIgnoreDiacritics_ = nullptr;
-    QLineEdit* edAttach_ = nullptr;
-    QPushButton* btAttach_ = nullptr;
-    QPushButton* btClearHistory_ = nullptr;
+    QLabel* example_ = nullptr;
+    QListWidget* replyPrefixes_ = nullptr;
+    QLineEdit* replyPrefixEdit_ = nullptr;
+    QPushButton* restoreReplyPrefixes_ = nullptr;
+    QPushButton* deleteReplyPrefix_ = nullptr;
+    QPushButton* addReplyPrefix_ = nullptr;
+    QListWidget* endMarkers_ = nullptr;
+    QLineEdit* endMarkerEdit_ = nullptr;
+    QPushButton* restoreEndMarkers_ = nullptr;
+    QPushButton* deleteEndMarker_ = nullptr;
+    QPushButton* addEndMarker_ = nullptr;
+    QCheckBox* findInNext_ = nullptr;
+    QCheckBox* saveAttachments_ = nullptr;
+    QCheckBox* convertCharsets_ = nullptr;
+    QCheckBox* ignoreDiacritics_ = nullptr;
+    QLineEdit* attachmentDir_ = nullptr;
+    QPushButton* chooseAttachmentDir_ = nullptr;
+    QPushButton* clearHistoryButton_ = nullptr;
     QPushButton* fontButtons_[4] = {};
-    QCheckBox* cbColorFindWords_ = nullptr;
-    QLineEdit* edFrom_ = nullptr;
-    QLineEdit* edDate_ = nullptr;
-    QLineEdit* edSubj_ = nullptr;
-    QPushButton* btOK_ = nullptr;
-    QPushButton* btCancel_ = nullptr;
+    QCheckBox* colourFindWords_ = nullptr;
+    QLineEdit* authorSectionLabel_ = nullptr;
+    QLineEdit* dateSectionLabel_ = nullptr;
+    QLineEdit* subjectSectionLabel_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
 };
 
 }  // namespace tolvaro::gui
