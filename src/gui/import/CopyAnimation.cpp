@@ -43,7 +43,7 @@ void PaintSheet(QPainter& painter, const QPointF& centre, const QPalette& palett
 }  // namespace
 
 CopyAnimation::CopyAnimation(QWidget* parent) : QWidget(parent) {
-    setObjectName("anPos");
+    setObjectName("copyAnimation");
     timer_.setInterval(kFrameMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &CopyAnimation::Advance);
 }

@@ -1,4 +1,4 @@
-// anPos of the import dialog: a sheet of paper travelling from a folder to the database, in
+// The import dialog's animation: a sheet of paper travelling from a folder to the database, in
 // place of the desktop's file-copy animation. It is painted by the program, so it looks the
 // same on every desktop and needs no animation file.
 #pragma once

@@ -68,24 +68,24 @@ ExceptionDialog::ExceptionDialog(const QString& message, const QString& details,
     icon->setAlignment(Qt::AlignTop);
 
     auto* text = new QLabel(message, this);
-    text->setObjectName("lMessage");
+    text->setObjectName("message");
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setMinimumWidth(320);
 
-    btOK_ = new QPushButton(QStringLiteral("OK"), this);
-    btTerminate_ = new QPushButton(QStringLiteral("&Terminate"), this);
-    btDetails_ = new QPushButton(QStringLiteral("&Details"), this);
-    btOK_->setDefault(true);
-    btDetails_->setCheckable(true);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    terminateButton_ = new QPushButton(QStringLiteral("&Terminate"), this);
+    detailsButton_ = new QPushButton(QStringLiteral("&Details"), this);
+    okButton_->setDefault(true);
+    detailsButton_->setCheckable(true);
 
-    reDetails_ = new QPlainTextEdit(details, this);
-    reDetails_->setReadOnly(true);
-    reDetails_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    reDetails_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    reDetails_->setMinimumHeight(120);
-    reDetails_->hide();
+    details_ = new QPlainTextEdit(details, this);
+    details_->setReadOnly(true);
+    details_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    details_->setMinimumHeight(120);
+    details_->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(icon);
@@ -93,28 +93,28 @@ ExceptionDialog::ExceptionDialog(const QString& message, const QString& details,
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btOK_);
-    buttons->addWidget(btTerminate_);
-    buttons->addWidget(btDetails_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(terminateButton_);
+    buttons->addWidget(detailsButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    layout->addWidget(reDetails_, 1);
+    layout->addWidget(details_, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btTerminate_, &QPushButton::clicked, this, &ExceptionDialog::btTerminateClick);
-    connect(btDetails_, &QPushButton::clicked, this, &ExceptionDialog::btDetailsClick);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(terminateButton_, &QPushButton::clicked, this, &ExceptionDialog::Terminate);
+    connect(detailsButton_, &QPushButton::clicked, this, &ExceptionDialog::ToggleDetails);
 }
 
-void ExceptionDialog::btTerminateClick() {
+void ExceptionDialog::Terminate() {
     choice_ = ExceptionChoice::Terminate;
     reject();
 }
 
-void ExceptionDialog::btDetailsClick() {
-    reDetails_->setVisible(btDetails_->isChecked());
+void ExceptionDialog::ToggleDetails() {
+    details_->setVisible(detailsButton_->isChecked());
 }
 
 ExceptionChoice ReportUnhandledException(const QString& message, const QString& details) {

@@ -31,20 +31,20 @@ class ExceptionDialog : public QDialog {
 
     ExceptionChoice Choice() const { return choice_; }
 
-    QPushButton* OkButton() const { return btOK_; }
-    QPushButton* TerminateButton() const { return btTerminate_; }
-    QPushButton* DetailsButton() const { return btDetails_; }
-    QPlainTextEdit* DetailsBox() const { return reDetails_; }
+    QPushButton* OkButton() const { return okButton_; }
+    QPushButton* TerminateButton() const { return terminateButton_; }
+    QPushButton* DetailsButton() const { return detailsButton_; }
+    QPlainTextEdit* DetailsBox() const { return details_; }
 
   private:
-    void btTerminateClick();
-    void btDetailsClick();
+    void Terminate();
+    void ToggleDetails();
 
     ExceptionChoice choice_ = ExceptionChoice::Continue;
-    QPushButton* btOK_;
-    QPushButton* btTerminate_;
-    QPushButton* btDetails_;
-    QPlainTextEdit* reDetails_;
+    QPushButton* okButton_;
+    QPushButton* terminateButton_;
+    QPushButton* detailsButton_;
+    QPlainTextEdit* details_;
 };
 
 // When set, the dialog is not shown: the hook receives the message and the details and
