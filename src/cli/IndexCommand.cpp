@@ -7,18 +7,10 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "core/store/SubstringIndex.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
-
-// "12,3 MB": the size as the user reads it, with the Czech decimal comma.
-std::string Megabytes(int64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    std::string out = text;
-    if (const auto point = out.find('.'); point != std::string::npos) out[point] = ',';
-    return out;
-}
 
 // The build's progress on a terminal, rewritten in place.
 class BuildProgressLine {
@@ -45,13 +37,8 @@ class BuildProgressLine {
 }  // namespace
 
 std::string SubstringIndexLine(store::Connection& db) {
-    if (!store::HasSubstringIndex(db)) return Czech("Rejstřík:       není");
-    std::string line = Czech("Rejstřík:       ") + Megabytes(store::SubstringIndexSize(db));
-    if (store::SubstringIndexOutdated(db))
-        line += Czech(", starého formátu (vytvořte jej znovu)");
-    else if (!store::SubstringIndexComplete(db))
-        line += Czech(", neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)");
-    return line;
+    return Czech("Rejstřík:       ") +
+           messages::SubstringIndexStateText(store::SubstringIndexInfoOf(db));
 }
 
 int RunIndex(const std::vector<std::string>& raw) {
@@ -65,9 +52,8 @@ int RunIndex(const std::vector<std::string>& raw) {
     store::MessageStore& store = session->Store();
     try {
         if (args->Has("drop")) {
-            PrintLine(store::DropSubstringIndex(store)
-                          ? Czech("Rejstřík pro rychlé hledání byl odstraněn.")
-                          : Czech("Databáze rejstřík pro rychlé hledání nemá."));
+            PrintLine(store::DropSubstringIndex(store) ? messages::SubstringIndexDroppedText()
+                                                       : messages::NoSubstringIndexText());
             return kOk;
         }
         {
@@ -77,11 +63,9 @@ int RunIndex(const std::vector<std::string>& raw) {
                 return false;
             });
         }
-        PrintLine(Czech("Rejstřík pro rychlé hledání byl vytvořen: ") +
-                  Megabytes(store::SubstringIndexSize(store.Db())) + ".");
+        PrintLine(messages::SubstringIndexBuiltText(store::SubstringIndexSize(store.Db())));
     } catch (const store::EngineError& failure) {
-        throw CommandError(Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") +
-                           failure.what());
+        throw CommandError(messages::SubstringIndexFailedText(failure.what()));
     }
     return kOk;
 }

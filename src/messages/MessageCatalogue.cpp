@@ -1,5 +1,6 @@
 #include "messages/MessageCatalogue.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
@@ -125,6 +126,45 @@ std::string ImportSummary(const import::ImportResult& result, int64_t added) {
     return Czech("Zpracováno zpráv: ") + std::to_string(result.final.messageCount) +
            Czech(", uloženo nových: ") + std::to_string(added) +
            Czech(", přeskočeno již uložených: ") + std::to_string(result.final.skippedCount);
+}
+
+namespace {
+
+// "12,3 MB": the size as the user reads it, with the Czech decimal comma.
+std::string Megabytes(int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    std::string out = text;
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = ',';
+    return out;
+}
+
+}  // namespace
+
+std::string SubstringIndexStateText(const store::SubstringIndexInfo& state) {
+    if (!state.present) return Czech("není");
+    std::string text = Megabytes(state.bytes);
+    if (state.outdated)
+        text += Czech(", starého formátu (vytvořte jej znovu)");
+    else if (!state.complete)
+        text += Czech(", neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)");
+    return text;
+}
+
+std::string SubstringIndexBuiltText(int64_t bytes) {
+    return Czech("Rejstřík pro rychlé hledání byl vytvořen: ") + Megabytes(bytes) + ".";
+}
+
+std::string SubstringIndexDroppedText() {
+    return Czech("Rejstřík pro rychlé hledání byl odstraněn.");
+}
+
+std::string NoSubstringIndexText() {
+    return Czech("Databáze rejstřík pro rychlé hledání nemá.");
+}
+
+std::string SubstringIndexFailedText(const std::string& engineMessage) {
+    return Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") + engineMessage;
 }
 
 }  // namespace tolvaro::messages

@@ -9,6 +9,7 @@
 
 #include "core/import/ImportRun.h"
 #include "core/search/SearchRun.h"
+#include "core/store/SubstringIndex.h"
 #include "core/util/Failure.h"
 
 namespace tolvaro::messages {
@@ -33,5 +34,15 @@ std::string SelectionNotLoadedText();
 // uložených: 295". The journal's report keeps its own lines and says nothing of the skipped
 // messages.
 std::string ImportSummary(const import::ImportResult& result, int64_t added);
+
+// The substring index as the database information shows it: "není", or its size ("12,3 MB")
+// and a word when it is of the old format or incomplete.
+std::string SubstringIndexStateText(const store::SubstringIndexInfo& state);
+// "Rejstřík pro rychlé hledání byl vytvořen: 12,3 MB."
+std::string SubstringIndexBuiltText(int64_t bytes);
+std::string SubstringIndexDroppedText();
+std::string NoSubstringIndexText();
+// The index could not be built or removed: the engine's message follows on a line of its own.
+std::string SubstringIndexFailedText(const std::string& engineMessage);
 
 }  // namespace tolvaro::messages

@@ -23,6 +23,7 @@ class DatabaseInfoDialogTest : public QObject {
         captions.sort();
         QCOMPARE(captions, (QStringList{"Cesta:", QString::fromUtf8("Název:"),
                                         QString::fromUtf8("Počet záznamů:"),
+                                        QString::fromUtf8("Rejstřík pro rychlé hledání:"),
                                         QString::fromUtf8("Záznamy o plnění databáze:")}));
         const QPlainTextEdit* journal = dialog.JournalBox();
         QVERIFY(journal->isReadOnly());

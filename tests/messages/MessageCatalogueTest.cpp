@@ -126,3 +126,19 @@ TEST(MessageCatalogueTest, ImportSummaryCountsReadStoredAndSkipped) {
 
 }  // namespace
 }  // namespace tolvaro::messages
+
+TEST(MessageCatalogueTest, SubstringIndexTexts) {
+    using tolvaro::store::SubstringIndexInfo;
+    const std::pair<SubstringIndexInfo, const char*> cases[] = {
+        {{}, "není"},
+        {{true, 12'345'678, false, true}, "12,3 MB"},
+        {{true, 900'000, true, true}, "0,9 MB, starého formátu (vytvořte jej znovu)"},
+        {{true, 2'000'000, false, false},
+         "2,0 MB, neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)"},
+    };
+    for (const auto& [info, text] : cases)
+        EXPECT_EQ(tolvaro::messages::SubstringIndexStateText(info),
+                  tolvaro::cp1250::FromUtf8(text));
+    EXPECT_EQ(tolvaro::messages::SubstringIndexBuiltText(12'345'678),
+              tolvaro::cp1250::FromUtf8("Rejstřík pro rychlé hledání byl vytvořen: 12,3 MB."));
+}

@@ -672,4 +672,14 @@ std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQ
     return ids;
 }
 
+SubstringIndexInfo SubstringIndexInfoOf(Connection& db) {
+    SubstringIndexInfo info;
+    info.present = HasSubstringIndex(db);
+    if (!info.present) return info;
+    info.bytes = SubstringIndexSize(db);
+    info.outdated = SubstringIndexOutdated(db);
+    info.complete = SubstringIndexComplete(db);
+    return info;
+}
+
 }  // namespace tolvaro::store

@@ -50,6 +50,15 @@ bool SubstringIndexComplete(Connection& db);
 // the index once. Throws EngineError.
 int64_t SubstringIndexSize(Connection& db);
 
+// Whether the database has the index, and its size and state, as the information shows them.
+struct SubstringIndexInfo {
+    bool present = false;
+    int64_t bytes = 0;
+    bool outdated = false;
+    bool complete = true;
+};
+SubstringIndexInfo SubstringIndexInfoOf(Connection& db);
+
 struct IndexBuildProgress {
     int64_t messages = 0;  // indexed so far
     int64_t total = 0;     // in the database when the build began

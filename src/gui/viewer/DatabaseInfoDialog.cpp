@@ -54,6 +54,7 @@ DatabaseInfoDialog::DatabaseInfoDialog(QWidget* parent) : QDialog(parent) {
     name_ = ValueLabel("name", frame);
     path_ = ValueLabel("path", frame);
     recordCount_ = ValueLabel("recordCount", frame);
+    substringIndex_ = ValueLabel("substringIndex", frame);
     auto* grid = new QGridLayout(frame);
     grid->addWidget(BoldCaption("Název:", frame), 0, 0);
     grid->addWidget(name_, 0, 1);
@@ -61,6 +62,8 @@ DatabaseInfoDialog::DatabaseInfoDialog(QWidget* parent) : QDialog(parent) {
     grid->addWidget(path_, 1, 1);
     grid->addWidget(BoldCaption("Počet záznamů:", frame), 2, 0);
     grid->addWidget(recordCount_, 2, 1);
+    grid->addWidget(BoldCaption("Rejstřík pro rychlé hledání:", frame), 3, 0);
+    grid->addWidget(substringIndex_, 3, 1);
     grid->setColumnStretch(1, 1);
 
     comment_ = new QPlainTextEdit(this);
@@ -89,6 +92,10 @@ void DatabaseInfoDialog::Fill(const QString& name, const QString& path, qint64 c
     lines.reserve(static_cast<qsizetype>(journalCp1250.size()));
     for (const auto& line : journalCp1250) lines << ToQt(line);
     comment_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void DatabaseInfoDialog::SetSubstringIndex(const QString& state) {
+    substringIndex_->setText(state);
 }
 
 void DatabaseInfoDialog::ShowFor(const QString& name, const QString& path, qint64 count,

@@ -29,7 +29,11 @@ class DatabaseInfoDialog : public QDialog {
 
     QLabel* NameLabel() const { return name_; }
     QLabel* PathLabel() const { return path_; }
+    // The substring index's line: "není" or its size and state.
+    void SetSubstringIndex(const QString& state);
+
     QLabel* RecordCountLabel() const { return recordCount_; }
+    QLabel* SubstringIndexLabel() const { return substringIndex_; }
     QPlainTextEdit* JournalBox() const { return comment_; }
     QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
 
@@ -40,6 +44,7 @@ class DatabaseInfoDialog : public QDialog {
     QLabel* name_;
     QLabel* path_;
     QLabel* recordCount_;
+    QLabel* substringIndex_;
     QPlainTextEdit* comment_;
     QDialogButtonBox* buttons_ = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "core/viewer/LineSegments.h"
 #include "core/viewer/WindowPlacement.h"
 #include "gui/import/ImportCommand.h"
+#include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/settings/BookmarkCommands.h"
 #include "gui/settings/SettingsCommand.h"
@@ -104,6 +105,18 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     printCommand_ = new PrintCommand(*this);
     importCommand_ = new ImportCommand(*this);
     bookmarkCommands_ = new BookmarkCommands(*this);
+    AddIndexCommands();
+}
+
+// The index commands follow "Přidat data" in the file menu.
+void MainWindow::AddIndexCommands() {
+    indexCommands_ = new IndexCommands(*this, session_);
+    const QList<QAction*> items = fileMenu_->actions();
+    const qsizetype after = items.indexOf(commands_.addData) + 1;
+    fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,
+                             {indexCommands_->BuildAction(), indexCommands_->DropAction()});
+    connect(this, &MainWindow::DatabaseChanged, indexCommands_, &IndexCommands::UpdateEnabled);
+    indexCommands_->UpdateEnabled();
 }
 
 MainWindow::~MainWindow() = default;
@@ -729,6 +742,8 @@ void MainWindow::RebuildRecentFilesMenu() {
 
 void MainWindow::DatabaseInfoCommand() {
     if (!session_.IsOpen()) return;
+    databaseInfo_->SetSubstringIndex(ToQt(
+        messages::SubstringIndexStateText(store::SubstringIndexInfoOf(session_.Store().Db()))));
     databaseInfo_->ShowFor(PathToQt(session_.TableName()), PathToQt(session_.DataDir()),
                            session_.Store().CountRecords(), session_.Side().journal);
 }

@@ -27,6 +27,7 @@ namespace tolvaro::gui {
 
 class BookmarkCommands;
 class ImportCommand;
+class IndexCommands;
 class LinkCommands;
 class MessageGridModel;
 class MessageView;
@@ -105,6 +106,7 @@ class MainWindow : public QMainWindow {
     void BuildToolArea();
     void BuildStatusBar();
     void ConnectCommands();
+    void AddIndexCommands();
 
     void ApplyWindowState(const settings::WindowState& state);
     settings::WindowState CurrentWindowState() const;
@@ -181,6 +183,7 @@ class MainWindow : public QMainWindow {
     SearchCommands* searchCommands_ = nullptr;
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
+    IndexCommands* indexCommands_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

@@ -1,0 +1,49 @@
+// The substring index from the window: "Vytvořit rejstřík pro rychlé hledání" builds it on a
+// worker thread with its own connection to the file, behind a progress window with Stop (a
+// stopped build leaves the database as it was), and "Odstranit rejstřík pro rychlé hledání"
+// removes it. Both act on the open database of the session.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+
+#include "core/store/SubstringIndex.h"
+#include "core/viewer/DatabaseSession.h"
+
+class QAction;
+class QProgressDialog;
+class QWidget;
+
+namespace tolvaro::gui {
+
+// For tests: called on the build's thread at each progress report, before Stop is looked at.
+extern std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
+
+class IndexCommands : public QObject {
+    Q_OBJECT
+  public:
+    IndexCommands(QWidget& window, viewer::DatabaseSession& session);
+
+    QAction* BuildAction() const { return build_; }
+    QAction* DropAction() const { return drop_; }
+
+    // The commands need an open database.
+    void UpdateEnabled();
+    // Asks a running build to stop at its next progress report.
+    void RequestStop() { stop_ = true; }
+
+  private:
+    void Build();
+    void Drop();
+    void ShowProgress(const store::IndexBuildProgress& progress);
+
+    QWidget& window_;
+    viewer::DatabaseSession& session_;
+    QAction* build_;
+    QAction* drop_;
+    QProgressDialog* progress_ = nullptr;
+    std::atomic<bool> stop_ = false;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,83 @@
+// The substring index's commands in the window: built behind the progress window on a worker,
+// stopped exactly at a progress report, removed, and only with a database open.
+#include <QAction>
+#include <QtTest>
+
+#include "SearchFixture.h"
+#include "core/store/SubstringIndex.h"
+#include "gui/search/IndexCommands.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+namespace {
+
+bool HasIndex(const std::string& database) {
+    auto store = store::MessageStore::Open(database);
+    return store::HasSubstringIndex(store.Db());
+}
+
+std::vector<TestMessage> SomeMessages() {
+    return {{"Tiskárna", "Nastavení tiskárny v síti"},
+            {"Počítač", "Nový počítač nejde zapnout"},
+            {"Děkuji", "Děkuji za radu"}};
+}
+
+}  // namespace
+
+class IndexCommandsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { indexBuildGate = nullptr; }
+
+    void buildsAndRemovesTheIndex() {
+        SearchFixture fixture;
+        const std::string database = fixture.DatabaseWith(SomeMessages());
+        auto window = fixture.NewWindow(database);
+        auto* commands = window->findChild<IndexCommands*>();
+        QVERIFY(commands);
+        QVERIFY(commands->BuildAction()->isEnabled());
+
+        commands->BuildAction()->trigger();
+        QVERIFY(HasIndex(database));
+        QCOMPARE(fixture.messages.size(), 1);
+        QVERIFY(fixture.messages[0].startsWith(
+            QString::fromUtf8("Rejstřík pro rychlé hledání byl vytvořen: ")));
+
+        commands->DropAction()->trigger();
+        QVERIFY(!HasIndex(database));
+        commands->DropAction()->trigger();
+        QCOMPARE(fixture.messages.mid(1),
+                 QStringList({QString::fromUtf8("Rejstřík pro rychlé hledání byl odstraněn."),
+                              QString::fromUtf8("Databáze rejstřík pro rychlé hledání nemá.")}));
+    }
+
+    void aStoppedBuildLeavesNoIndex() {
+        SearchFixture fixture;
+        const std::string database = fixture.DatabaseWith(SomeMessages());
+        auto window = fixture.NewWindow(database);
+        auto* commands = window->findChild<IndexCommands*>();
+        int reports = 0;
+        indexBuildGate = [&](const store::IndexBuildProgress&) {
+            if (++reports == 1) commands->RequestStop();
+        };
+        commands->BuildAction()->trigger();
+        QVERIFY(reports >= 1);
+        QVERIFY(!HasIndex(database));
+        QVERIFY(fixture.messages.isEmpty());
+    }
+
+    void needsAnOpenDatabase() {
+        SearchFixture fixture;
+        MainWindow window({}, fixture.SettingsFile());
+        auto* commands = window.findChild<IndexCommands*>();
+        QVERIFY(commands);
+        QVERIFY(!commands->BuildAction()->isEnabled());
+        QVERIFY(!commands->DropAction()->isEnabled());
+    }
+};
+
+QTEST_MAIN(IndexCommandsTest)
+#include "IndexCommandsTest.moc"
