@@ -68,8 +68,8 @@ QString HomeDirectory() {
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
                        const std::string& defaultSettingsPath)
-    : session_([this](const std::string& message) { ReportFailure(message); }),
-      search_(std::make_unique<search::SearchState>()),
+    : session_(
+          new SessionModel([this](const std::string& message) { ReportFailure(message); }, this)),
       commands_(this) {
     setObjectName("mainWindow");
     resize(647, 440);
@@ -121,7 +121,7 @@ void MainWindow::OpenDatabaseFromCommandLine() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     SaveAppSettings();
-    session_.Close();
+    session_->Session().Close();
     event->accept();
 }
 
@@ -135,7 +135,7 @@ bool MainWindow::SaveAppSettings() {
     }
     // The side file is another file: it is written even when the settings file was refused,
     // so that a journal or history is not lost with it.
-    session_.SaveSideFile();
+    session_->Session().SaveSideFile();
     return saved;
 }
 
@@ -153,7 +153,7 @@ void MainWindow::BuildWindow() {
 
     grid_ = new QTableView;
     grid_->setObjectName("messageGrid");
-    model_ = new MessageGridModel(session_.Cursor(), this);
+    model_ = new MessageGridModel(session_->Session().Cursor(), this);
     grid_->setModel(model_);
     connect(model_, &MessageGridModel::readFailed, this,
             [this](const QString& message) { ShowError(this, message); });
@@ -176,7 +176,7 @@ void MainWindow::BuildWindow() {
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowSelected(current); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!session_.IsOpen()) return;
+        if (!session_->IsOpen()) return;
         const bool byId = commands_.sortById->isChecked();
         if (column == MessageGridModel::kId && !byId) ChooseSortOrder(true);
         if (column == MessageGridModel::kSubject && byId) ChooseSortOrder(false);
@@ -258,7 +258,8 @@ void MainWindow::BuildWindow() {
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(100);
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
-    session_.Cursor().SetRowChanged([this] { CurrentRowChanged(); });
+    connect(session_, &SessionModel::currentChanged, this, [this] { CurrentRowChanged(); });
+    connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
 }
 
 void MainWindow::BuildToolArea() {
@@ -441,8 +442,8 @@ void MainWindow::ConnectCommands() {
 // One routine decides every enabled state, run after each change of state.
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
-    const bool open = session_.IsOpen();
-    const bool found = open && !search_->found.Empty();
+    const bool open = session_->IsOpen();
+    const bool found = open && !session_->Search().found.Empty();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
@@ -575,17 +576,17 @@ void MainWindow::ShowStatusText(const QString& text) {
 int MainWindow::ShowRowCount() {
     int count = 0;
     if (FoundViewShown())
-        count = search_->found.Count();
-    else if (session_.IsOpen() && session_.Cursor().IsOpen())
-        count = session_.Cursor().RecordCount();
+        count = session_->Search().found.Count();
+    else if (session_->IsOpen() && session_->Session().Cursor().IsOpen())
+        count = session_->Session().Cursor().RecordCount();
     statusPanels_[3]->setText(QString::number(count));
     return count;
 }
 
 void MainWindow::UpdateCaption() {
     QString caption = "Tolvaro";
-    if (session_.IsOpen()) {
-        QString name = PathToQt(session_.TableName());
+    if (session_->IsOpen()) {
+        QString name = PathToQt(session_->Session().TableName());
         const qsizetype dot = name.lastIndexOf('.');
         if (dot >= 0) name.truncate(dot);
         caption += " [" + name + "]";
@@ -598,8 +599,9 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_.Open(path, commands_.sortById->isChecked() ? store::SortOrder::ById
-                                                            : store::SortOrder::BySubject);
+        session_->Session().Open(path, commands_.sortById->isChecked()
+                                           ? store::SortOrder::ById
+                                           : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
@@ -610,17 +612,18 @@ void MainWindow::OpenDatabase(const std::string& path) {
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
-    AddRecentFile(session_.DatabasePath());
+    AddRecentFile(session_->Session().DatabasePath());
     UpdateCommands();
+    session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
 
 void MainWindow::OpenTable() {
-    if (!session_.IsOpen()) return;
+    if (!session_->IsOpen()) return;
     const bool byId = commands_.sortById->isChecked();
     model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
     try {
-        session_.OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
+        session_->Session().OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         model_->Reload();
         ReportFailure(failure.what());
@@ -628,8 +631,9 @@ void MainWindow::OpenTable() {
         return;
     }
     model_->Reload();
-    rowCount_ = session_.Cursor().RecordCount();
-    ShowStatusText(Cz("Celkem ") + QString::number(rowCount_) + Cz(" záznamů v databázi."));
+    session_->SetRowCount(session_->Session().Cursor().RecordCount());
+    ShowStatusText(Cz("Celkem ") + QString::number(session_->RowCount()) +
+                   Cz(" záznamů v databázi."));
     ShowRowCount();
     SyncGridToCursor();
     RefreshInfoPanel();
@@ -637,7 +641,7 @@ void MainWindow::OpenTable() {
 }
 
 void MainWindow::CloseDatabase() {
-    session_.Close();
+    session_->Session().Close();
     model_->Reload();
     messageView_->Clear();
     RefreshInfoPanel();
@@ -645,15 +649,16 @@ void MainWindow::CloseDatabase() {
     statusPanels_[3]->clear();
     UpdateCaption();
     UpdateCommands();
+    session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created =
-            session_.Create(path, commands_.sortById->isChecked() ? store::SortOrder::ById
-                                                                  : store::SortOrder::BySubject);
+        const std::string created = session_->Session().Create(
+            path,
+            commands_.sortById->isChecked() ? store::SortOrder::ById : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
         ReportFailure(failure.what());
@@ -664,6 +669,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
     OpenTable();
     UpdateCaption();
     UpdateCommands();
+    session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
 
@@ -727,9 +733,10 @@ void MainWindow::RebuildRecentFilesMenu() {
 }
 
 void MainWindow::DatabaseInfoCommand() {
-    if (!session_.IsOpen()) return;
-    databaseInfo_->ShowFor(PathToQt(session_.TableName()), PathToQt(session_.DataDir()),
-                           session_.Store().CountRecords(), session_.Side().journal);
+    if (!session_->IsOpen()) return;
+    databaseInfo_->ShowFor(
+        PathToQt(session_->Session().TableName()), PathToQt(session_->Session().DataDir()),
+        session_->Session().Store().CountRecords(), session_->Session().Side().journal);
 }
 
 // The user guide stays open beside the window, so that one can read and try at once.
@@ -750,13 +757,17 @@ void MainWindow::AboutCommand() {
 // The view of the cursor: grid, info panel and pane follow the current row.
 
 bool MainWindow::FoundViewShown() const {
-    return commands_.showFound->isChecked();
+    return session_->FoundViewShown();
 }
 
 void MainWindow::ShowFoundView(bool on) {
+    session_->ShowFoundView(on);
+}
+
+void MainWindow::FollowView() {
+    const bool on = session_->FoundViewShown();
     commands_.showAll->setChecked(!on);
     commands_.showFound->setChecked(on);
-    search::ApplyFoundView(session_.Cursor(), search_->found, on);
     model_->Reload();
     SyncGridToCursor();
     ShowRowCount();
@@ -770,12 +781,12 @@ void MainWindow::CurrentRowChanged() {
 
 void MainWindow::GridRowSelected(const QModelIndex& current) {
     if (syncingGrid_ || !current.isValid()) return;
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (cursor.IsOpen() && cursor.RecNo() != current.row()) cursor.MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
-    const store::TableCursor& cursor = session_.Cursor();
+    const store::TableCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
     const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
@@ -789,7 +800,7 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.RecNo() < 0) {
         for (QLabel* value : infoValues_) value->clear();
         return;
@@ -814,9 +825,9 @@ void MainWindow::RestartDisplayTimer() {
 }
 
 void MainWindow::ShowMail() {
-    if (!showEnabled_ || !session_.IsOpen() || !session_.Cursor().IsOpen()) return;
+    if (!showEnabled_ || !session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
     displayTimer_->stop();
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     std::string mail;
     try {
         if (cursor.RecNo() >= 0) mail = cursor.Current().mail;
@@ -830,7 +841,7 @@ void MainWindow::ShowMail() {
                              CharFormatOf(appSettings_.quoteFont, palette),
                              CharFormatOf(appSettings_.hrefFont, palette),
                              CharFormatOf(appSettings_.findFont, palette),
-                             search_->findWords,
+                             session_->Search().findWords,
                              appSettings_.colorFindWords,
                              appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });

@@ -22,6 +22,7 @@
 #include "core/settings/RecentFiles.h"
 #include "core/viewer/DatabaseSession.h"
 #include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
 
 namespace tolvaro::gui {
 
@@ -64,11 +65,12 @@ class MainWindow : public QMainWindow {
 
     // State, for the commands and for tests.
     const std::string& SettingsPath() const { return settingsPath_; }
-    viewer::DatabaseSession& Session() { return session_; }
+    SessionModel& Model() { return *session_; }
+    viewer::DatabaseSession& Session() { return session_->Session(); }
     settings::AppSettings& Settings() { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const { return commands_; }
-    int32_t RowCount() const { return rowCount_; }
+    int32_t RowCount() const { return session_->RowCount(); }
     QTableView* Grid() const { return grid_; }
     QTextEdit* Pane() const { return pane_; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
@@ -80,10 +82,10 @@ class MainWindow : public QMainWindow {
     QTimer* DisplayTimer() const { return displayTimer_; }
     // The search's state: the found set (the view commands need a non-empty one), the last
     // expression, the matcher and the words that the pane marks and F3 finds.
-    search::SearchState& Search() { return *search_; }
+    search::SearchState& Search() { return session_->Search(); }
     bool FoundViewShown() const;
     void ShowFoundView(bool on);
-    void SetRowCount(int32_t count) { rowCount_ = count; }
+    void SetRowCount(int32_t count) { session_->SetRowCount(count); }
     QMenu* BookmarkMenu() const { return bookmarkMenu_; }
     QMenu* PaneMenu() const { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
@@ -131,6 +133,7 @@ class MainWindow : public QMainWindow {
     void HelpCommand();
 
     void CurrentRowChanged();
+    void FollowView();
     void GridRowSelected(const QModelIndex& current);
     void SyncGridToCursor();
     void RefreshInfoPanel();
@@ -144,11 +147,9 @@ class MainWindow : public QMainWindow {
     std::optional<std::string> commandLineDatabase_;
     settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
-    viewer::DatabaseSession session_;
-    int32_t rowCount_ = 0;
+    SessionModel* session_ = nullptr;
     bool showEnabled_ = true;
     bool syncingGrid_ = false;
-    std::unique_ptr<search::SearchState> search_;
 
     CommandSet commands_;
     QWidget* toolArea_ = nullptr;
