@@ -22,9 +22,9 @@ std::vector<TestMessage> TenMessages() {
 }
 
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Search().found = search::FoundSet(ids);
-    window.ShowFoundView(true);
-    window.UpdateCommands();
+    window.Model().Search().found = search::FoundSet(ids);
+    window.Model().AnnounceFoundSetChanged();
+    window.Model().ShowFoundView(true);
 }
 
 QByteArray Bytes(std::initializer_list<int> values) {

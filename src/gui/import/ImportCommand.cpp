@@ -64,10 +64,8 @@ QString DraggedPath(const QMimeData* data) {
 
 ImportCommand::ImportCommand(MainWindow& window)
     : QObject(&window), window_(window), kindDialog_(new KindDialog(&window)) {
-    connect(window.Commands().addData, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { AddData(); });
-        window_.UpdateCommands();
-    });
+    connect(window.Commands().addData, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { AddData(); }); });
     window.setAcceptDrops(true);
     window.installEventFilter(this);
 }
@@ -91,7 +89,6 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
             else
                 ImportInput(path);
         });
-        window_.UpdateCommands();
     });
     return true;
 }

@@ -32,7 +32,6 @@ SearchCommands::SearchCommands(MainWindow& window)
     auto on = [this](QAction* action, void (SearchCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
-            window_.UpdateCommands();
         });
     };
     on(c.find, &SearchCommands::SearchTable);
@@ -57,7 +56,15 @@ void SearchCommands::SearchTable() {
     const search::SearchRequest request = findDialog_->Request();
     settings.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
-    ShowOutcome(RunSearch(request));
+    search::SearchOutcome outcome;
+    try {
+        outcome = RunSearch(request);
+    } catch (...) {
+        window_.Model().AnnounceFoundSetChanged();
+        throw;
+    }
+    window_.Model().AnnounceFoundSetChanged();
+    ShowOutcome(outcome);
 }
 
 // The history belongs to the database: its side file keeps it.

@@ -31,14 +31,10 @@ QString CaptionOf(const std::string& name) {
 
 BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
     const CommandSet& c = window.Commands();
-    connect(c.addBookmark, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { AddCurrentMessage(); });
-        window_.UpdateCommands();
-    });
-    connect(c.editBookmarks, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { EditBookmarks(); });
-        window_.UpdateCommands();
-    });
+    connect(c.addBookmark, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { AddCurrentMessage(); }); });
+    connect(c.editBookmarks, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { EditBookmarks(); }); });
     connect(&window, &MainWindow::DatabaseChanged, this, [this] { LoadFromSideFile(); });
     LoadFromSideFile();
 }
@@ -80,7 +76,6 @@ void BookmarkCommands::FollowBookmark(int32_t id) {
         if (found) cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
     }
     if (!found) ShowPlainMessage(&window_, Cz("Záložka nebyla nalezena!"));
-    window_.UpdateCommands();
 }
 
 void BookmarkCommands::EditBookmarks() {

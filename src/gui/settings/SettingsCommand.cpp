@@ -11,10 +11,8 @@ SettingsCommand::SettingsCommand(MainWindow& window)
       window_(window),
       fSettings_(new SettingsDialog(
           window.Settings(), [&window] { window.Session().Side().findHistory.clear(); }, &window)) {
-    connect(window.Commands().settings, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { EditSettings(); });
-        window_.UpdateCommands();
-    });
+    connect(window.Commands().settings, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { EditSettings(); }); });
 }
 
 void SettingsCommand::EditSettings() {

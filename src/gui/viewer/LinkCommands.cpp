@@ -84,13 +84,13 @@ LinkCommands::LinkCommands(MainWindow& window)
     auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
             ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
-            window_.UpdateCommands();
         });
     };
     on(c.openLink, &LinkCommands::OpenLink);
     on(c.copyLink, &LinkCommands::CopyLink);
     on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
+    ShowLinkCommands();
 }
 
 bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -146,18 +146,26 @@ void LinkCommands::OpenLinkUnderPointer() {
     caret.clearSelection();
     window_.Pane()->setTextCursor(caret);
     OpenLink();
-    window_.UpdateCommands();
 }
 
 void LinkCommands::SetCurrentUrl(std::string url) {
     const bool changed = url.empty() != currentUrl_.empty();
     currentUrl_ = std::move(url);
-    if (changed) window_.UpdateCommands();
+    if (changed) ShowLinkCommands();
+}
+
+// The link entries of the pane's popup are there only while the pointer is over a link.
+void LinkCommands::ShowLinkCommands() {
+    const bool link = !currentUrl_.empty();
+    const CommandSet& c = window_.Commands();
+    for (QAction* action : {c.openLink, c.copyLink}) {
+        action->setEnabled(link);
+        action->setVisible(link);
+    }
 }
 
 void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos) {
     copyText_ = copyText;
-    window_.UpdateCommands();
     window_.PaneMenu()->popup(globalPos);
 }
 

@@ -49,6 +49,7 @@ class LinkCommands : public QObject {
     void CopyPaneText();
     void MailToAuthor();
     void SetCurrentUrl(std::string url);
+    void ShowLinkCommands();
 
     MainWindow& window_;
     // The pane's viewport, whose events the filter takes. Kept here because the window's

@@ -116,7 +116,6 @@ void MainWindow::OpenDatabaseFromCommandLine() {
         importCommand_->ImportInput(path);
     else
         OpenDatabase(path);
-    UpdateCommands();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -260,6 +259,10 @@ void MainWindow::BuildWindow() {
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
     connect(session_, &SessionModel::currentChanged, this, [this] { CurrentRowChanged(); });
     connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
+    // The commands' enabled states follow every change of the session and of the pane.
+    for (auto change : {&SessionModel::databaseChanged, &SessionModel::viewChanged,
+                        &SessionModel::currentChanged, &SessionModel::foundSetChanged})
+        connect(session_, change, this, [this] { UpdateCommands(); });
 }
 
 void MainWindow::BuildToolArea() {
@@ -403,10 +406,8 @@ void MainWindow::BuildMenus() {
 void MainWindow::ConnectCommands() {
     const CommandSet& c = commands_;
     auto on = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            ShowFailuresOf(this, handler);
-            UpdateCommands();
-        });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ShowFailuresOf(this, handler); });
     };
     on(c.newDatabase, [this] { NewDatabaseCommand(); });
     on(c.openDatabase, [this] { OpenDatabaseCommand(); });
@@ -439,7 +440,7 @@ void MainWindow::ConnectCommands() {
     on(c.help, [this] { HelpCommand(); });
 }
 
-// One routine decides every enabled state, run after each change of state.
+// The commands that need an open database, a found set, text in the pane or a selection.
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_->IsOpen();
@@ -455,11 +456,6 @@ void MainWindow::UpdateCommands() {
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
     c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
-    const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
-    for (QAction* action : {c.openLink, c.copyLink}) {
-        action->setEnabled(link);
-        action->setVisible(link);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,14 +602,13 @@ void MainWindow::OpenDatabase(const std::string& path) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
         ReportFailure(failure.what());
-        UpdateCommands();
+        session_->AnnounceDatabaseChanged();
         return;
     }
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
     AddRecentFile(session_->Session().DatabasePath());
-    UpdateCommands();
     session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
@@ -648,7 +643,6 @@ void MainWindow::CloseDatabase() {
     statusPanels_[2]->clear();
     statusPanels_[3]->clear();
     UpdateCaption();
-    UpdateCommands();
     session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
@@ -668,7 +662,6 @@ void MainWindow::CreateDatabase(const std::string& path) {
     ShowFoundView(false);
     OpenTable();
     UpdateCaption();
-    UpdateCommands();
     session_->AnnounceDatabaseChanged();
     emit DatabaseChanged();
 }
@@ -723,10 +716,8 @@ void MainWindow::RebuildRecentFilesMenu() {
         const std::string shown = settings::MinimizeName(path, kRecentFileWidth, width);
         auto* action = new QAction(PathToQt(settings::RecentFileCaption(++position, shown)), this);
         action->setStatusTip(PathToQt(path));
-        connect(action, &QAction::triggered, this, [this, path] {
-            ShowFailuresOf(this, [this, &path] { OpenDatabase(path); });
-            UpdateCommands();
-        });
+        connect(action, &QAction::triggered, this,
+                [this, path] { ShowFailuresOf(this, [this, &path] { OpenDatabase(path); }); });
         fileMenu_->insertAction(fileSeparator2_, action);
         recentFileActions_.push_back(action);
     }
@@ -845,6 +836,7 @@ void MainWindow::ShowMail() {
                              appSettings_.colorFindWords,
                              appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
+    // The pane may get a whole new document, which its text signals do not tell.
     UpdateCommands();
 }
 

@@ -61,7 +61,6 @@ class MainWindow : public QMainWindow {
     void UpdateCaption();
     void ShowMail();
     bool SaveAppSettings();
-    void UpdateCommands();
 
     // State, for the commands and for tests.
     const std::string& SettingsPath() const { return settingsPath_; }
@@ -107,6 +106,8 @@ class MainWindow : public QMainWindow {
     void BuildToolArea();
     void BuildStatusBar();
     void ConnectCommands();
+    // One routine decides every enabled state; it follows the session's and the pane's signals.
+    void UpdateCommands();
 
     void ApplyWindowState(const settings::WindowState& state);
     settings::WindowState CurrentWindowState() const;

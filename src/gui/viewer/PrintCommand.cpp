@@ -9,14 +9,10 @@
 namespace tolvaro::gui {
 
 PrintCommand::PrintCommand(MainWindow& window) : QObject(&window), window_(window) {
-    connect(window.Commands().print, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { Print(); });
-        window_.UpdateCommands();
-    });
-    connect(window.Commands().printPreview, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { PrintPreview(); });
-        window_.UpdateCommands();
-    });
+    connect(window.Commands().print, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { Print(); }); });
+    connect(window.Commands().printPreview, &QAction::triggered, this,
+            [this] { ShowFailuresOf(&window_, [this] { PrintPreview(); }); });
 }
 
 // The lines as the pane holds them (its first line is empty), and the info panel's fields of
