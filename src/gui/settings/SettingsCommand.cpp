@@ -1,18 +1,23 @@
 #include "gui/settings/SettingsCommand.h"
 
+#include <QAction>
+
 #include "gui/settings/SettingsDialog.h"
 #include "gui/util/MessageBoxes.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
-SettingsCommand::SettingsCommand(MainWindow& window)
-    : QObject(&window),
+SettingsCommand::SettingsCommand(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
       fSettings_(new SettingsDialog(
-          window.Settings(), [&window] { window.Session().Side().findHistory.clear(); }, &window)) {
+          window.Settings(), [&window] { window.Model().Session().Side().findHistory.clear(); },
+          window.DialogParent())) {
     connect(window.Commands().settings, &QAction::triggered, this,
-            [this] { ShowFailuresOf(&window_, [this] { EditSettings(); }); });
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { EditSettings(); }); });
 }
 
 void SettingsCommand::EditSettings() {

@@ -1,6 +1,7 @@
 #include "gui/viewer/LinkCommands.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -18,7 +20,9 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/UrlOpener.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
@@ -65,8 +69,8 @@ PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
 
 }  // namespace
 
-LinkCommands::LinkCommands(MainWindow& window)
-    : QObject(&window),
+LinkCommands::LinkCommands(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
       paneViewport_(window.Pane()->viewport()),
       lastClickTime_(NowMs()) {
@@ -83,7 +87,7 @@ LinkCommands::LinkCommands(MainWindow& window)
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
+            ShowFailuresOf(window_.DialogParent(), [this, handler] { (this->*handler)(); });
         });
     };
     on(c.openLink, &LinkCommands::OpenLink);
@@ -170,7 +174,7 @@ void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos
 }
 
 void LinkCommands::PanePopup(const QPoint& viewportPos) {
-    if (!window_.Session().IsOpen()) return;
+    if (!window_.Model().Session().IsOpen()) return;
     const QTextCursor selection = window_.Pane()->textCursor();
     ShowCopyMenu(
         selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
@@ -178,8 +182,8 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::TableCursor& cursor = window_.Session().Cursor();
-    if (!window_.Session().IsOpen() || !cursor.IsOpen()) return;
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
     QString value;
     if (cursor.RecNo() >= 0) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
@@ -192,7 +196,7 @@ void LinkCommands::OpenLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     if (currentUrl_.empty()) return;
     if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se spustit prohlížeč"));
+        ShowPlainMessage(window_.DialogParent(), Cz("Nepodařilo se spustit prohlížeč"));
 }
 
 void LinkCommands::CopyLink() {
@@ -205,8 +209,8 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::TableCursor& cursor = window_.Session().Cursor();
-    if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
     // No mail program is not reported.
     OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.autor, row.subject)), QUrl::TolerantMode));

@@ -579,6 +579,10 @@ int MainWindow::ShowRowCount() {
     return count;
 }
 
+void MainWindow::FocusGrid() {
+    if (grid_->isEnabled() && grid_->isVisible()) grid_->setFocus();
+}
+
 void MainWindow::UpdateCaption() {
     QString caption = "Tolvaro";
     if (session_->IsOpen()) {

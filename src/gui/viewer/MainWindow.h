@@ -23,6 +23,7 @@
 #include "core/viewer/DatabaseSession.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
@@ -38,7 +39,7 @@ class DatabaseInfoDialog;
 class GoToNumberDialog;
 class HelpDialog;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 
   public:
@@ -52,28 +53,30 @@ class MainWindow : public QMainWindow {
     void OpenDatabaseFromCommandLine();
 
     // Operations other parts of the program call.
-    void OpenDatabase(const std::string& path);
+    void OpenDatabase(const std::string& path) override;
     void CreateDatabase(const std::string& path);
     void CloseDatabase();
-    void OpenTable();
-    void ShowStatusText(const QString& text);
+    void OpenTable() override;
+    void ShowStatusText(const QString& text) override;
     int ShowRowCount();
     void UpdateCaption();
-    void ShowMail();
-    bool SaveAppSettings();
+    void ShowMail() override;
+    bool SaveAppSettings() override;
+    QWidget* DialogParent() override { return this; }
+    void FocusGrid() override;
 
     // State, for the commands and for tests.
-    const std::string& SettingsPath() const { return settingsPath_; }
-    SessionModel& Model() { return *session_; }
+    const std::string& SettingsPath() const override { return settingsPath_; }
+    SessionModel& Model() override { return *session_; }
     viewer::DatabaseSession& Session() { return session_->Session(); }
-    settings::AppSettings& Settings() { return appSettings_; }
+    settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
-    const CommandSet& Commands() const { return commands_; }
+    const CommandSet& Commands() const override { return commands_; }
     int32_t RowCount() const { return session_->RowCount(); }
     QTableView* Grid() const { return grid_; }
-    QTextEdit* Pane() const { return pane_; }
+    QTextEdit* Pane() const override { return pane_; }
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
-    QLabel* InfoValue(int index) const { return infoValues_[index]; }
+    QLabel* InfoValue(int index) const override { return infoValues_[index]; }
     QWidget* QuickSearchPanel() const { return quickSearchPanel_; }
     QLineEdit* QuickSearchEdit() const { return quickSearch_; }
     QMenu* FileMenu() const { return fileMenu_; }
@@ -85,8 +88,8 @@ class MainWindow : public QMainWindow {
     bool FoundViewShown() const;
     void ShowFoundView(bool on);
     void SetRowCount(int32_t count) { session_->SetRowCount(count); }
-    QMenu* BookmarkMenu() const { return bookmarkMenu_; }
-    QMenu* PaneMenu() const { return paneMenu_; }
+    QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
+    QMenu* PaneMenu() const override { return paneMenu_; }
     QMenu* GridMenu() const { return gridMenu_; }
     HelpDialog* Help() const { return help_; }
 
