@@ -189,6 +189,7 @@ void MainWindow::BuildWindow() {
     infoLayout->setContentsMargins(6, 2, 6, 2);
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
+    const char* names[] = {"subjectValue", "authorValue", "dateValue"};
     // The header's colours, lighter on a dark desktop theme so that they stay readable.
     const bool dark = IsDarkPalette(palette());
     const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
@@ -199,6 +200,7 @@ void MainWindow::BuildWindow() {
         bold.setBold(true);
         caption->setFont(bold);
         infoValues_[row] = new QLabel;
+        infoValues_[row]->setObjectName(names[row]);
         infoValues_[row]->setTextFormat(Qt::PlainText);
         infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
         if (row == 0) infoValues_[row]->setFont(bold);
@@ -338,6 +340,7 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     fileMenu_ = bar->addMenu(Cz("&Soubor"));
+    fileMenu_->setObjectName("fileMenu");
     fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
     fileMenu_->addActions({c.newDatabase, c.openDatabase});
     fileMenu_->addSeparator();

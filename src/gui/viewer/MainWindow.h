@@ -65,33 +65,13 @@ class MainWindow : public QMainWindow, public WindowServices {
     QWidget* DialogParent() override { return this; }
     void FocusGrid() override;
 
-    // State, for the commands and for tests.
+    // What the commands need of the window (WindowServices); tests reach the session through
+    // the model and the widgets by their object names.
     const std::string& SettingsPath() const override { return settingsPath_; }
     SessionModel& Model() override { return *session_; }
-    viewer::DatabaseSession& Session() { return session_->Session(); }
     settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const override { return commands_; }
-    int32_t RowCount() const { return session_->RowCount(); }
-    QTableView* Grid() const { return grid_; }
-    QTextEdit* Pane() const override { return pane_; }
-    QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
-    QLabel* InfoValue(int index) const override { return infoValues_[index]; }
-    QWidget* QuickSearchPanel() const { return quickSearchPanel_; }
-    QLineEdit* QuickSearchEdit() const { return quickSearch_; }
-    QMenu* FileMenu() const { return fileMenu_; }
-    QSplitter* Splitter() const { return splitter_; }
-    QTimer* DisplayTimer() const { return displayTimer_; }
-    // The search's state: the found set (the view commands need a non-empty one), the last
-    // expression, the matcher and the words that the pane marks and F3 finds.
-    search::SearchState& Search() { return session_->Search(); }
-    bool FoundViewShown() const;
-    void ShowFoundView(bool on);
-    void SetRowCount(int32_t count) { session_->SetRowCount(count); }
-    QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
-    QMenu* PaneMenu() const override { return paneMenu_; }
-    QMenu* GridMenu() const { return gridMenu_; }
-    HelpDialog* Help() const { return help_; }
 
   signals:
     // The open database changed: one was opened, created or closed, or an opening failed.
@@ -104,6 +84,13 @@ class MainWindow : public QMainWindow, public WindowServices {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QTextEdit* Pane() const override { return pane_; }
+    QLabel* InfoValue(int index) const override { return infoValues_[index]; }
+    QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
+    QMenu* PaneMenu() const override { return paneMenu_; }
+    bool FoundViewShown() const;
+    void ShowFoundView(bool on);
+
     void BuildWindow();
     void BuildMenus();
     void BuildToolArea();
