@@ -27,7 +27,7 @@ void SearchCommands::EditFindWords() {
         else
             FindNextWord();
     }
-    window_.ShowMail();
+    window_.Model().RequestMessageShown();
 }
 
 void SearchCommands::FindNextWord() {

@@ -1,8 +1,8 @@
 // The window's search commands: searching the table ("&Vyhledat") on a worker thread behind
 // the progress window, finding the listed words in the shown message (Ctrl+F3 and F3), and saving
-// and loading the found set as a selection file. The main window owns the state (the found set, the
-// word list, the find history of the open database); this controller owns the dialogs and the
-// handlers.
+// and loading the found set as a selection file. The session model holds the state (the found
+// set, the word list, the find history of the open database); this controller owns the dialogs
+// and the handlers.
 #pragma once
 
 #include <QObject>

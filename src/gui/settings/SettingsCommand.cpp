@@ -23,7 +23,7 @@ SettingsCommand::SettingsCommand(WindowServices& window)
 void SettingsCommand::EditSettings() {
     fSettings_->ShowSettings();
     if (fSettings_->exec() == QDialog::Accepted) window_.SaveAppSettings();
-    window_.ShowMail();
+    window_.Model().RequestMessageShown();
 }
 
 }  // namespace tolvaro::gui

@@ -261,6 +261,7 @@ void MainWindow::BuildWindow() {
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
     connect(session_, &SessionModel::currentChanged, this, [this] { CurrentRowChanged(); });
     connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
+    connect(session_, &SessionModel::messageShowRequested, this, [this] { ShowMail(); });
     // The commands' enabled states follow every change of the session and of the pane.
     for (auto change : {&SessionModel::databaseChanged, &SessionModel::viewChanged,
                         &SessionModel::currentChanged, &SessionModel::foundSetChanged})
@@ -617,7 +618,6 @@ void MainWindow::OpenDatabase(const std::string& path) {
     UpdateCaption();
     AddRecentFile(session_->Session().DatabasePath());
     session_->AnnounceDatabaseChanged();
-    emit DatabaseChanged();
 }
 
 void MainWindow::OpenTable() {
@@ -651,7 +651,6 @@ void MainWindow::CloseDatabase() {
     statusPanels_[3]->clear();
     UpdateCaption();
     session_->AnnounceDatabaseChanged();
-    emit DatabaseChanged();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
@@ -670,7 +669,6 @@ void MainWindow::CreateDatabase(const std::string& path) {
     OpenTable();
     UpdateCaption();
     session_->AnnounceDatabaseChanged();
-    emit DatabaseChanged();
 }
 
 void MainWindow::NewDatabaseCommand() {

@@ -1,6 +1,6 @@
-// The main window: the hub of the program. It holds the open database (through the core's
-// DatabaseSession), the application settings and the window's own view state, shows the
-// message grid, the info panel, the message pane and the status bar, and owns every command.
+// The main window: builds the message grid, the info panel, the message pane and the status
+// bar, which follow the session model's signals; holds the application settings and owns every
+// command and the controllers, to which it offers itself as WindowServices.
 #pragma once
 
 #include <QLabel>
@@ -60,7 +60,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     void ShowStatusText(const QString& text) override;
     int ShowRowCount();
     void UpdateCaption();
-    void ShowMail() override;
+    void ShowMail();
     bool SaveAppSettings() override;
     QWidget* DialogParent() override { return this; }
     void FocusGrid() override;
@@ -72,10 +72,6 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const override { return commands_; }
-
-  signals:
-    // The open database changed: one was opened, created or closed, or an opening failed.
-    void DatabaseChanged();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
