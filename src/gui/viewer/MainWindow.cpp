@@ -259,6 +259,7 @@ void MainWindow::BuildWindow() {
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(100);
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
+    connect(session_, &SessionModel::databaseChanged, this, [this] { FollowDatabase(); });
     connect(session_, &SessionModel::currentChanged, this, [this] { CurrentRowChanged(); });
     connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
     connect(session_, &SessionModel::messageShowRequested, this, [this] { ShowMail(); });
@@ -615,7 +616,6 @@ void MainWindow::OpenDatabase(const std::string& path) {
     }
     ShowFoundView(false);
     OpenTable();
-    UpdateCaption();
     AddRecentFile(session_->Session().DatabasePath());
     session_->AnnounceDatabaseChanged();
 }
@@ -644,12 +644,6 @@ void MainWindow::OpenTable() {
 
 void MainWindow::CloseDatabase() {
     session_->Session().Close();
-    model_->Reload();
-    messageView_->Clear();
-    RefreshInfoPanel();
-    statusPanels_[2]->clear();
-    statusPanels_[3]->clear();
-    UpdateCaption();
     session_->AnnounceDatabaseChanged();
 }
 
@@ -667,7 +661,6 @@ void MainWindow::CreateDatabase(const std::string& path) {
     }
     ShowFoundView(false);
     OpenTable();
-    UpdateCaption();
     session_->AnnounceDatabaseChanged();
 }
 
@@ -758,6 +751,18 @@ bool MainWindow::FoundViewShown() const {
 
 void MainWindow::ShowFoundView(bool on) {
     session_->ShowFoundView(on);
+}
+
+// The caption names the open database; without one the grid, the pane, the info panel and the
+// message's size and row count are emptied.
+void MainWindow::FollowDatabase() {
+    UpdateCaption();
+    if (session_->IsOpen()) return;
+    model_->Reload();
+    messageView_->Clear();
+    RefreshInfoPanel();
+    statusPanels_[2]->clear();
+    statusPanels_[3]->clear();
 }
 
 void MainWindow::FollowView() {

@@ -120,6 +120,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     void HelpCommand();
 
     void CurrentRowChanged();
+    void FollowDatabase();
     void FollowView();
     void GridRowSelected(const QModelIndex& current);
     void SyncGridToCursor();
