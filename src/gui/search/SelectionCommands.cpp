@@ -10,7 +10,6 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 

@@ -8,7 +8,6 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/CommandSet.h"
-#include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
