@@ -222,6 +222,7 @@ void MainWindow::BuildWindow() {
     pane_->installEventFilter(this);
     messageView_ = std::make_unique<MessageView>(pane_);
     connect(pane_, &QTextEdit::selectionChanged, this, [this] { UpdateCommands(); });
+    // textChanged comes also when a long message's rendered document replaces the pane's.
     connect(pane_, &QTextEdit::textChanged, this, [this] { UpdateCommands(); });
 
     auto* right = new QWidget;
@@ -846,8 +847,6 @@ void MainWindow::ShowMail() {
                              appSettings_.colorFindWords,
                              appSettings_.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
-    // The pane may get a whole new document, which its text signals do not tell.
-    UpdateCommands();
 }
 
 void MainWindow::ShowMailSize(int64_t length) {
