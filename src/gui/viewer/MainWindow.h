@@ -58,8 +58,6 @@ class MainWindow : public QMainWindow, public WindowServices {
     void CloseDatabase();
     void OpenTable() override;
     void ShowStatusText(const QString& text) override;
-    int ShowRowCount();
-    void UpdateCaption();
     void ShowMail();
     bool SaveAppSettings() override;
     QWidget* DialogParent() override { return this; }
@@ -120,6 +118,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     void HelpCommand();
 
     void CurrentRowChanged();
+    void UpdateCaption();
+    int ShowRowCount();
     void FollowDatabase();
     void FollowView();
     void GridRowSelected(const QModelIndex& current);
