@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         window = std::make_unique<gui::MainWindow>(std::vector<std::string>{path}, settings);
         window->show();
         window->OpenDatabaseFromCommandLine();
-        grid = std::make_unique<PaintWatcher>(window->Grid()->viewport());
+        grid = std::make_unique<PaintWatcher>(
+            window->findChild<QTableView*>("messageGrid")->viewport());
         grid->WaitForPaint();
     });
     const double toSubject = Milliseconds([&] {
@@ -129,13 +130,13 @@ int main(int argc, char** argv) {
         grid->WaitForPaint();
     });
     const double last = Milliseconds([&] {
-        window->Session().Cursor().Last();
+        window->Model().Session().Cursor().Last();
         grid->WaitForPaint();
     });
     const double bigMessage = Milliseconds([&] { window->ShowMail(); });
 
     std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
-                window->Session().Cursor().RecordCount());
+                window->Model().Session().Cursor().RecordCount());
     std::printf("| Step | ms | x yardstick |\n|---|---:|---:|\n");
     const auto row = [&](const char* name, double ms) {
         std::printf("| %s | %.1f | %.2f |\n", name, ms, ms / yardstick);

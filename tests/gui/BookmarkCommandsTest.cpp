@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "BookmarkTestSupport.h"
+#include "WindowParts.h"
 #include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
@@ -88,7 +89,7 @@ class BookmarkCommandsTest : public QObject {
     }
 
     static QString MenuOf(const MainWindow& window) {
-        return DescribeMenu(window.BookmarkMenu(), 3);
+        return DescribeMenu(BookmarkMenuOf(window), 3);
     }
 
     static QStringList StoredIn(const std::string& database) {
@@ -118,17 +119,17 @@ class BookmarkCommandsTest : public QObject {
                           Cz("Nastavení záložek|4")});
         auto window = NewWindow();
         window->OpenDatabase(path);
-        const QList<QAction*> actions = window->BookmarkMenu()->actions();
+        const QList<QAction*> actions = BookmarkMenuOf(*window)->actions();
         QCOMPARE(actions[0], window->Commands().addBookmark);
         QCOMPARE(actions[1], window->Commands().editBookmarks);
         QVERIFY(actions[2]->isSeparator());
         QCOMPARE(MenuOf(*window), Cz("A{B}, Články{x, y}, R&&D"));
         // What the side file will save is the menu as it reads back.
-        QCOMPARE(QtOf(window->Session().Side().bookmarks),
+        QCOMPARE(QtOf(window->Model().Session().Side().bookmarks),
                  (QStringList{"A|B|2", Cz("Články|x|1"), Cz("Články|y|2"), "R&D|3"}));
-        QCOMPARE(FindEntry(window->BookmarkMenu(), "x")->icon().cacheKey(),
+        QCOMPARE(FindEntry(BookmarkMenuOf(*window), "x")->icon().cacheKey(),
                  BookmarkIcon().cacheKey());
-        QVERIFY(!FindEntry(window->BookmarkMenu(), Cz("Články"))->icon().isNull());
+        QVERIFY(!FindEntry(BookmarkMenuOf(*window), Cz("Články"))->icon().isNull());
     }
 
     void addsTheCurrentMessage_data() {
@@ -155,7 +156,7 @@ class BookmarkCommandsTest : public QObject {
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha & treti"});
         auto window = NewWindow();
         window->OpenDatabase(path);
-        window->Session().Cursor().FindNearest(2);
+        window->Model().Session().Cursor().FindNearest(2);
 
         QString offered, title, prompt;
         WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
@@ -169,7 +170,7 @@ class BookmarkCommandsTest : public QObject {
         QCOMPARE(offered, QString("Druha & treti"));
         QCOMPARE(title, Cz("Nová záložka"));
         QCOMPARE(prompt, Cz("Název nové záložky:"));
-        QCOMPARE(QtOf(window->Session().Side().bookmarks), stored);
+        QCOMPARE(QtOf(window->Model().Session().Side().bookmarks), stored);
         QCOMPARE(MenuOf(*window), menu);
     }
 
@@ -178,14 +179,14 @@ class BookmarkCommandsTest : public QObject {
         auto window = NewWindow();
         window->OpenDatabase(path);
         for (const int id : {1, 2}) {
-            window->Session().Cursor().FindNearest(id);
+            window->Model().Session().Cursor().FindNearest(id);
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Indexy");
                 dialog->OkButton()->click();
             });
             window->Commands().addBookmark->trigger();
         }
-        QCOMPARE(QtOf(window->Session().Side().bookmarks), QStringList{"Indexy|1"});
+        QCOMPARE(QtOf(window->Model().Session().Side().bookmarks), QStringList{"Indexy|1"});
     }
 
     void followsABookmark_data() {
@@ -206,13 +207,13 @@ class BookmarkCommandsTest : public QObject {
                                               {"Prvni|1", "Tipy|Treti|3", "Chybi|9", "Nula|x"});
         auto window = NewWindow();
         window->OpenDatabase(path);
-        window->Session().Cursor().FindNearest(2);
+        window->Model().Session().Cursor().FindNearest(2);
 
-        QAction* bookmark = FindEntry(window->BookmarkMenu(), entry);
+        QAction* bookmark = FindEntry(BookmarkMenuOf(*window), entry);
         QVERIFY(bookmark);
         bookmark->trigger();
-        QCOMPARE(window->Session().Cursor().CurrentId(), currentId);
-        QCOMPARE(window->Grid()->currentIndex().row(), window->Session().Cursor().RecNo());
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), currentId);
+        QCOMPARE(GridOf(*window)->currentIndex().row(), window->Model().Session().Cursor().RecNo());
         QCOMPARE(messages_, notFound ? QStringList{Cz("Záložka nebyla nalezena!")} : QStringList{});
     }
 
@@ -248,7 +249,7 @@ class BookmarkCommandsTest : public QObject {
         });
         window->Commands().editBookmarks->trigger();
         QCOMPARE(title, Cz("Editace záložek"));
-        QCOMPARE(QtOf(window->Session().Side().bookmarks), stored);
+        QCOMPARE(QtOf(window->Model().Session().Side().bookmarks), stored);
         QCOMPARE(MenuOf(*window), menu);
     }
 
@@ -296,7 +297,7 @@ class BookmarkCommandsTest : public QObject {
         window->OpenDatabase(first);
         QCOMPARE(MenuOf(*window), QString("Stara"));
         window->CreateDatabase(PathOf("nova.db"));
-        QVERIFY(window->Session().IsOpen());
+        QVERIFY(window->Model().Session().IsOpen());
         QCOMPARE(MenuOf(*window), QString());
         QCOMPARE(StoredIn(first), QStringList{"Stara|1"});
     }

@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "gui/search/FindInTextDialog.h"
 #include "gui/viewer/DisplayFonts.h"
 
@@ -33,12 +34,12 @@ struct Selected {
 
 Selected F3(MainWindow& window) {
     window.Commands().findNextInText->trigger();
-    const QTextCursor caret = window.Pane()->textCursor();
+    const QTextCursor caret = PaneOf(window)->textCursor();
     return {caret.selectedText(), caret.selectionStart()};
 }
 
 void WaitForMessage(MainWindow& window) {
-    QTRY_VERIFY(!window.DisplayTimer()->isActive());
+    QTRY_VERIFY(!DisplayTimerOf(window)->isActive());
 }
 
 }  // namespace
@@ -54,15 +55,15 @@ class FindInTextTest : public QObject {
         AnswerFindInText("pes\nKOČKA", true);
         window->Commands().findInText->trigger();
         QVERIFY(f.messages.isEmpty());
-        QCOMPARE(window->Search().findWords,
+        QCOMPARE(window->Model().Search().findWords,
                  (std::vector<std::string>{"pes", cp1250::FromUtf8("KOČKA")}));
         // The pane was drawn again, so the walk starts at the top.
-        QVERIFY(!window->Pane()->textCursor().hasSelection());
+        QVERIFY(!PaneOf(*window)->textCursor().hasSelection());
 
-        const QString text = window->Pane()->toPlainText();
+        const QString text = PaneOf(*window)->toPlainText();
         const int first = int(text.indexOf(Cz("kočka")));
         QCOMPARE(F3(*window).start, first);
-        QCOMPARE(window->Pane()->textCursor().selectedText(), Cz("kočka"));
+        QCOMPARE(PaneOf(*window)->textCursor().selectedText(), Cz("kočka"));
         const Selected pes = F3(*window);
         QCOMPARE(pes.text, QString("pes"));
         QCOMPARE(pes.start, int(text.indexOf("pes")));
@@ -70,7 +71,7 @@ class FindInTextTest : public QObject {
 
         const Selected last = F3(*window);
         QCOMPARE(last.start, int(text.indexOf(Cz("kočka"), first + 1)));
-        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), kNoMore);
         QVERIFY(f.messages.isEmpty());
     }
 
@@ -78,10 +79,10 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a kočka\r\n"}}));
         WaitForMessage(*window);
-        window->Search().findWords = {"pes", cp1250::FromUtf8("pes a kočka")};
+        window->Model().Search().findWords = {"pes", cp1250::FromUtf8("pes a kočka")};
         QCOMPARE(F3(*window).text, QString("pes"));
         F3(*window);
-        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), kNoMore);
     }
 
     void findInNextMovesToTheFollowingMessages() {
@@ -90,8 +91,8 @@ class FindInTextTest : public QObject {
             f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
         WaitForMessage(*window);
         window->Settings().searchOptions.findInNext = true;
-        window->Search().findWords = {"nic"};
-        store::TableCursor& cursor = window->Session().Cursor();
+        window->Model().Search().findWords = {"nic"};
+        store::TableCursor& cursor = window->Model().Session().Cursor();
 
         F3(*window);
         QCOMPARE(cursor.CurrentId(), 2);
@@ -100,12 +101,12 @@ class FindInTextTest : public QObject {
         QCOMPARE(cursor.CurrentId(), 3);
         WaitForMessage(*window);
         QCOMPARE(F3(*window).text, QString("nic"));
-        QVERIFY(window->StatusPanel(1)->text() != kNoMore);
+        QVERIFY(StatusPanelOf(*window, 1)->text() != kNoMore);
 
         // At the last message the move reaches the end of the table.
         F3(*window);
         QCOMPARE(cursor.CurrentId(), 3);
-        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), kNoMore);
     }
 
     void f3WithAnEmptyListOpensTheDialog() {
@@ -116,7 +117,7 @@ class FindInTextTest : public QObject {
         const Selected hit = F3(*window);
         // The dialog's own search is undone by redrawing the pane; the list stays.
         QCOMPARE(hit.text, QString());
-        QCOMPARE(window->Search().findWords, std::vector<std::string>{"pes"});
+        QCOMPARE(window->Model().Search().findWords, std::vector<std::string>{"pes"});
         QCOMPARE(F3(*window).text, QString("pes"));
     }
 
@@ -140,11 +141,11 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
-        window->Search().findWords = {"stare"};
+        window->Model().Search().findWords = {"stare"};
         AnswerFindInText(memo, ok);
         window->Commands().findInText->trigger();
         QCOMPARE(f.messages, messages);
-        QCOMPARE(int(window->Search().findWords.size()), words);
+        QCOMPARE(int(window->Model().Search().findWords.size()), words);
     }
 
     void f3AndTheMarksIgnoreDiacriticsWhenTheSettingsSaySo_data() {
@@ -161,19 +162,19 @@ class FindInTextTest : public QObject {
         WaitForMessage(*window);
         window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
         window->Settings().display.findFont.color = 0x0000FF;
-        window->Search().findWords = {"zivot"};
+        window->Model().Search().findWords = {"zivot"};
         window->ShowMail();
 
         for (const QString& hit : hits) QCOMPARE(F3(*window).text, hit);
         F3(*window);
-        QCOMPARE(window->StatusPanel(1)->text(), kNoMore);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), kNoMore);
 
-        const QPalette palette = window->Pane()->palette();
+        const QPalette palette = PaneOf(*window)->palette();
         const QTextCharFormat find = CharFormatOf(window->Settings().display.findFont, palette);
-        QTextCursor at(window->Pane()->document());
-        at.setPosition(int(window->Pane()->toPlainText().indexOf(Cz("Život"))) + 1);
+        QTextCursor at(PaneOf(*window)->document());
+        at.setPosition(int(PaneOf(*window)->toPlainText().indexOf(Cz("Život"))) + 1);
         QCOMPARE(at.charFormat().foreground() == find.foreground(), ignoreDiacritics);
-        at.setPosition(int(window->Pane()->toPlainText().indexOf("zivot")) + 1);
+        at.setPosition(int(PaneOf(*window)->toPlainText().indexOf("zivot")) + 1);
         QCOMPARE(at.charFormat().foreground(), find.foreground());
     }
 
@@ -181,7 +182,7 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
-        window->Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
+        window->Model().Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
         window->Settings().display.findFont.color = 0x0000FF;
         QString shown;
         WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {
@@ -191,12 +192,12 @@ class FindInTextTest : public QObject {
         window->Commands().findInText->trigger();
         QCOMPARE(shown, Cz("kočka\nkoza"));
 
-        const QPalette palette = window->Pane()->palette();
+        const QPalette palette = PaneOf(*window)->palette();
         const QTextCharFormat find = CharFormatOf(window->Settings().display.findFont, palette);
         const QTextCharFormat normal = CharFormatOf(window->Settings().display.normalFont, palette);
         QVERIFY(find.foreground() != normal.foreground());
-        QTextCursor at(window->Pane()->document());
-        at.setPosition(int(window->Pane()->toPlainText().indexOf("koza")) + 1);
+        QTextCursor at(PaneOf(*window)->document());
+        at.setPosition(int(PaneOf(*window)->toPlainText().indexOf("koza")) + 1);
         QCOMPARE(at.charFormat().foreground(), find.foreground());
     }
 };

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "core/import/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
@@ -161,7 +162,7 @@ class ImportCommandTest : public QObject {
 
     static QStringList Subjects(MainWindow& window) {
         QStringList subjects;
-        QAbstractItemModel* model = window.Grid()->model();
+        QAbstractItemModel* model = GridOf(window)->model();
         for (int row = 0; row < model->rowCount(); ++row)
             subjects << model->index(row, 1).data().toString();
         return subjects;
@@ -202,7 +203,7 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), Mail("Novy"));
         fs::create_directories(PathFromQt(PathIn("archiv")));
         auto window = WindowWith({"Stary"});
-        const auto journal = window->Session().Side().journal;
+        const auto journal = window->Model().Session().Side().journal;
         Answer(kind < 0 ? std::nullopt : std::optional(import::InputKind(kind)),
                chosen.isEmpty() ? chosen : PathIn(chosen));
 
@@ -211,7 +212,7 @@ class ImportCommandTest : public QObject {
 
         QVERIFY(!answer.shown);
         QVERIFY(fixture_->messages.isEmpty());
-        QCOMPARE(window->Session().Side().journal, journal);
+        QCOMPARE(window->Model().Session().Side().journal, journal);
         QCOMPARE(Subjects(*window), QStringList{"Stary"});
         QCOMPARE(fileRequests_.size(), size_t(kind == 0 ? 1 : 0));
         QCOMPARE(directoryRequests_, kind == 1 ? 1 : 0);
@@ -226,7 +227,7 @@ class ImportCommandTest : public QObject {
               Mail("Re: Prvni") + Mail("Druhy") + Mail("Druhy", "Jiny text\n"));
         auto window = WindowWith({"Stary"});
         Answer(import::InputKind::MailboxFile, PathIn("posta/mbox.txt"));
-        const size_t journalBefore = window->Session().Side().journal.size();
+        const size_t journalBefore = window->Model().Session().Side().journal.size();
 
         AddFileAnswer answer([this](AddFileDialog& dialog) {
             QCOMPARE(dialog.FileLabel()->toolTip(), PathIn("posta/mbox.txt"));
@@ -256,8 +257,8 @@ class ImportCommandTest : public QObject {
         QCOMPARE(fileRequests_[0].save, false);
 
         QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
-        QCOMPARE(window->StatusPanel(3)->text(), QString("3"));
-        const auto& journal = window->Session().Side().journal;
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
+        const auto& journal = window->Model().Session().Side().journal;
         QCOMPARE(journal.size(), journalBefore + 12);
         QCOMPARE(JournalValue(journal, "Soubor"), PathIn("posta/mbox.txt"));
         QCOMPARE(JournalValue(journal, "Prispevku pred"), QString("1"));
@@ -281,13 +282,13 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), Mail("Prvni"));
         auto window = WindowWith({});
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
-        const auto journal = window->Session().Side().journal;
+        const auto journal = window->Model().Session().Side().journal;
 
         AddFileAnswer answer([](AddFileDialog& dialog) { dialog.close(); });
         window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
-        QCOMPARE(window->Session().Side().journal, journal);
+        QCOMPARE(window->Model().Session().Side().journal, journal);
         QCOMPARE(Subjects(*window), QStringList{"Prvni"});
     }
 
@@ -305,7 +306,7 @@ class ImportCommandTest : public QObject {
         Write(PathIn("mbox.txt"), mailbox);
         auto window = WindowWith({});
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
-        const size_t journalBefore = window->Session().Side().journal.size();
+        const size_t journalBefore = window->Model().Session().Side().journal.size();
 
         // The run waits at the first update that shows a message until the test has acted on
         // it, so Stop comes exactly after that message.
@@ -346,7 +347,8 @@ class ImportCommandTest : public QObject {
         QVERIFY(!shownAtStop.isEmpty());
         QCOMPARE(Subjects(*window).size(), shownAtStop.toInt());
         QVERIFY(shownAtStop.toInt() < 400);
-        QCOMPARE(window->Session().Side().journal.size(), journalBefore + (byCloseBox ? 0 : 12));
+        QCOMPARE(window->Model().Session().Side().journal.size(),
+                 journalBefore + (byCloseBox ? 0 : 12));
     }
 
     void failuresAreShownAndTheRunWaitsForOk_data() {
@@ -388,7 +390,7 @@ class ImportCommandTest : public QObject {
         const bool archive = input == "archiv";
         Answer(archive ? import::InputKind::WebArchive : import::InputKind::MailboxFile,
                PathIn(input));
-        const size_t journalBefore = window->Session().Side().journal.size();
+        const size_t journalBefore = window->Model().Session().Side().journal.size();
 
         AddFileAnswer answer([&](AddFileDialog& dialog) {
             QCOMPARE(fixture_->messages, QStringList{message});
@@ -401,7 +403,7 @@ class ImportCommandTest : public QObject {
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window).size(), stored);
-        const auto& journal = window->Session().Side().journal;
+        const auto& journal = window->Model().Session().Side().journal;
         QCOMPARE(journal.size(), journalBefore + 12);
         QCOMPARE(JournalValue(journal, "Pridano prispevku"), QString::number(stored));
     }
@@ -503,8 +505,8 @@ class ImportCommandTest : public QObject {
         QCOMPARE(QFileInfo::exists(PathIn("prilohy/faktura.pdf")), attachmentWritten);
         QVERIFY(!QFileInfo::exists(PathIn("chybi")));
         if (imported) {
-            window->Session().Cursor().First();
-            QVERIFY(ToQt(window->Session().Cursor().Current().mail)
+            window->Model().Session().Cursor().First();
+            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail)
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
@@ -537,7 +539,8 @@ class ImportCommandTest : public QObject {
 
         QVERIFY(answer.shown);
         QCOMPARE(Subjects(*window), (QStringList{"Prvni", "Druhy", "Treti"}));
-        QCOMPARE(JournalValue(window->Session().Side().journal, "Soubor"), PathIn("archiv") + "/");
+        QCOMPARE(JournalValue(window->Model().Session().Side().journal, "Soubor"),
+                 PathIn("archiv") + "/");
 
         // The kind dialog offers the kind chosen last time; cancelling ends the command.
         bool offeredArchive = false;
@@ -669,7 +672,7 @@ class ImportCommandTest : public QObject {
         QVERIFY(answer.shown);
         QCOMPARE(fileRequests_.size(), size_t(1));
         QCOMPARE(fileRequests_[0].caption, Cz("Do které databáze načíst data?"));
-        QCOMPARE(PathToQt(window->Session().DatabasePath()), PathToQt(database));
+        QCOMPARE(PathToQt(window->Model().Session().DatabasePath()), PathToQt(database));
         QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
     }
 

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "gui/util/UrlOpener.h"
 #include "gui/viewer/LinkCommands.h"
 
@@ -36,16 +37,16 @@ class LinkCommandsTest : public QObject {
     bool openerWorks_ = true;
     double now_ = 1000000;
 
-    QWidget* Viewport() const { return window_->Pane()->viewport(); }
+    QWidget* Viewport() const { return PaneOf(*window_)->viewport(); }
 
     // The middle of the character at the column (from 1) of a pane line, in viewport
     // coordinates.
     QPoint CharacterAt(int line, int column) const {
-        QTextCursor at(window_->Pane()->document()->findBlockByNumber(line));
+        QTextCursor at(PaneOf(*window_)->document()->findBlockByNumber(line));
         at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column - 1);
-        const QRect left = window_->Pane()->cursorRect(at);
+        const QRect left = PaneOf(*window_)->cursorRect(at);
         at.movePosition(QTextCursor::Right);
-        const QRect right = window_->Pane()->cursorRect(at);
+        const QRect right = PaneOf(*window_)->cursorRect(at);
         return QPoint((left.x() + right.x()) / 2, left.center().y());
     }
 
@@ -82,7 +83,7 @@ class LinkCommandsTest : public QObject {
         window_ = fixture_->NewWindow(db);
         window_->resize(900, 500);
         window_->ShowMail();
-        QCOMPARE(window_->Pane()->document()->findBlockByNumber(1).text(),
+        QCOMPARE(PaneOf(*window_)->document()->findBlockByNumber(1).text(),
                  QString("viz http://a.cz/x dale"));
     }
 
@@ -148,7 +149,7 @@ class LinkCommandsTest : public QObject {
         if (opens) {
             // Only the part before the space opens, and no word stays selected.
             QCOMPARE(opened_.first(), QUrl("http://a.cz/x"));
-            QVERIFY(!window_->Pane()->textCursor().hasSelection());
+            QVERIFY(!PaneOf(*window_)->textCursor().hasSelection());
         }
     }
 
@@ -164,7 +165,7 @@ class LinkCommandsTest : public QObject {
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Viewport(), &twice);
         QCOMPARE(opened_, QList<QUrl>{QUrl("HTTPS://e.cz/bezpecne")});
-        QVERIFY(!window_->Pane()->textCursor().hasSelection());
+        QVERIFY(!PaneOf(*window_)->textCursor().hasSelection());
 
         // A quick double click opens at its second press; the double-click event that follows
         // does not open it again.
@@ -208,34 +209,34 @@ class LinkCommandsTest : public QObject {
     void theInfoPanelPopupCopiesTheValue() {
         QFETCH(int, field);
         QFETCH(QString, value);
-        emit window_->InfoValue(field)->customContextMenuRequested(QPoint(2, 2));
-        QVERIFY(window_->PaneMenu()->isVisible());
-        window_->PaneMenu()->hide();
+        emit InfoValueOf(*window_, field)->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(PaneMenuOf(*window_)->isVisible());
+        PaneMenuOf(*window_)->hide();
         window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), value);
     }
 
     void thePanePopupCopiesTheSelectionOrNothing() {
-        QTextCursor selection(window_->Pane()->document()->findBlockByNumber(1));
+        QTextCursor selection(PaneOf(*window_)->document()->findBlockByNumber(1));
         selection.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3);
-        window_->Pane()->setTextCursor(selection);
-        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
-        window_->PaneMenu()->hide();
+        PaneOf(*window_)->setTextCursor(selection);
+        emit PaneOf(*window_)->customContextMenuRequested(QPoint(5, 5));
+        PaneMenuOf(*window_)->hide();
         window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("viz"));
 
-        window_->Pane()->setTextCursor(QTextCursor(window_->Pane()->document()));
-        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
-        window_->PaneMenu()->hide();
+        PaneOf(*window_)->setTextCursor(QTextCursor(PaneOf(*window_)->document()));
+        emit PaneOf(*window_)->customContextMenuRequested(QPoint(5, 5));
+        PaneMenuOf(*window_)->hide();
         window_->Commands().copyToClipboard->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
     void noPopupWithoutAnOpenTable() {
         window_->CloseDatabase();
-        emit window_->Pane()->customContextMenuRequested(QPoint(5, 5));
-        emit window_->InfoValue(0)->customContextMenuRequested(QPoint(2, 2));
-        QVERIFY(!window_->PaneMenu()->isVisible());
+        emit PaneOf(*window_)->customContextMenuRequested(QPoint(5, 5));
+        emit InfoValueOf(*window_, 0)->customContextMenuRequested(QPoint(2, 2));
+        QVERIFY(!PaneMenuOf(*window_)->isVisible());
     }
 
     void mailsTheAuthorWithAnEncodedSubject() {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "WindowParts.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/RecentFiles.h"
@@ -100,9 +101,9 @@ class MainWindowTest : public QObject {
              {c.newDatabase, c.openDatabase, c.exit, c.findInText, c.settings, c.showHeader,
               c.showToolBar, c.showStatusBar, c.saveSettings, c.editBookmarks, c.about, c.help})
             QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
-        QCOMPARE(window->StatusPanel(2)->text(), QString());
-        QCOMPARE(window->StatusPanel(3)->text(), QString());
-        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QCOMPARE(StatusPanelOf(*window, 2)->text(), QString());
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString());
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
         QVERIFY(messages_.isEmpty());
     }
 
@@ -147,16 +148,16 @@ class MainWindowTest : public QObject {
         const std::string notADatabase = PathOf("text.db");
         std::ofstream(notADatabase) << "Toto neni databaze, jen text.\n";
         auto window = NewWindow({db});
-        QTRY_VERIFY(!window->DisplayTimer()->isActive());
-        const QString shown = window->Pane()->toPlainText();
+        QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
+        const QString shown = PaneOf(*window)->toPlainText();
 
         ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
         window->Commands().openDatabase->trigger();
         QCOMPARE(messages_.size(), 1);
         QVERIFY(messages_.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
         QCOMPARE(window->windowTitle(), QString("Tolvaro [konf]"));
-        QCOMPARE(window->Grid()->model()->rowCount(), 2);
-        QCOMPARE(window->Pane()->toPlainText(), shown);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 2);
+        QCOMPARE(PaneOf(*window)->toPlainText(), shown);
         QVERIFY(window->Commands().find->isEnabled());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }
@@ -171,9 +172,9 @@ class MainWindowTest : public QObject {
         window->Commands().newDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro [nova]"));
         QVERIFY(QFile::exists(dir_.filePath("nova.db")));
-        QCOMPARE(window->Session().Side().journal.size(), size_t(5));
-        QCOMPARE(window->StatusPanel(1)->text(), Cz("Celkem 0 záznamů v databázi."));
-        QCOMPARE(window->StatusPanel(3)->text(), QString("0"));
+        QCOMPARE(window->Model().Session().Side().journal.size(), size_t(5));
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Celkem 0 záznamů v databázi."));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("0"));
         QVERIFY(window->Commands().find->isEnabled());
         QCOMPARE(settings::ReadPath(SettingsFile(), "DataPath", ""), PathFromQt(dir_.path()));
 
@@ -182,8 +183,8 @@ class MainWindowTest : public QObject {
         };
         window->Commands().openDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro [druha]"));
-        QCOMPARE(window->Grid()->model()->rowCount(), 3);
-        QCOMPARE(window->StatusPanel(3)->text(), QString("3"));
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 3);
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
         // The journal of the first database reached its side file when the second was opened.
         QCOMPARE(settings::LoadSideFile(PathOf("nova.ini")).journal.size(), size_t(5));
 
@@ -196,7 +197,7 @@ class MainWindowTest : public QObject {
     void sortsAndGoesToMessages() {
         const std::string db = DatabaseWith("konf.db", {"Žába", "auto", "Čaj", "beton", "caj"});
         auto window = NewWindow({db});
-        QAbstractItemModel* model = window->Grid()->model();
+        QAbstractItemModel* model = GridOf(*window)->model();
         QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
         QVERIFY(model->headerData(MessageGridModel::kId, Qt::Horizontal, Qt::FontRole)
                     .value<QFont>()
@@ -210,21 +211,21 @@ class MainWindowTest : public QObject {
         QVERIFY(model->headerData(MessageGridModel::kSubject, Qt::Horizontal, Qt::FontRole)
                     .value<QFont>()
                     .bold());
-        QCOMPARE(window->StatusPanel(1)->text(), QString());
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), QString());
 
         // In subject order Ctrl+G opens the quick search, which follows every keystroke.
         window->Commands().goToMessage->trigger();
-        QVERIFY(window->QuickSearchPanel()->isVisible());
-        QTest::keyClicks(window->QuickSearchEdit(), "c");
-        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
-        QTest::keyClicks(window->QuickSearchEdit(), Cz("aj"));
-        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
-        QCOMPARE(window->InfoValue(0)->text(), QString("caj"));
-        QTest::keyClick(window->QuickSearchEdit(), Qt::Key_Return);
-        QVERIFY(!window->QuickSearchPanel()->isVisible());
+        QVERIFY(QuickSearchPanelOf(*window)->isVisible());
+        QTest::keyClicks(QuickSearchEditOf(*window), "c");
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 5);
+        QTest::keyClicks(QuickSearchEditOf(*window), Cz("aj"));
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 5);
+        QCOMPARE(InfoValueOf(*window, 0)->text(), QString("caj"));
+        QTest::keyClick(QuickSearchEditOf(*window), Qt::Key_Return);
+        QVERIFY(!QuickSearchPanelOf(*window)->isVisible());
 
         // Clicking the ID title goes back to the ID order.
-        window->Grid()->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+        GridOf(*window)->horizontalHeader()->sectionClicked(MessageGridModel::kId);
         QVERIFY(window->Commands().sortById->isChecked());
         QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
     }
@@ -238,7 +239,7 @@ class MainWindowTest : public QObject {
             store.Db().Execute("DELETE FROM messages WHERE ID IN (1, 2, 3)");
         }
         auto window = NewWindow({db});
-        QCOMPARE(window->RowCount(), 2);
+        QCOMPARE(window->Model().RowCount(), 2);
         const auto goTo = [&window](const QString& typed) {
             int bound = -1;
             QTimer::singleShot(0, [&bound, typed] {
@@ -254,7 +255,7 @@ class MainWindowTest : public QObject {
         };
         QCOMPARE(goTo("5"), 5);
         QVERIFY(messages_.isEmpty());
-        QCOMPARE(window->Session().Cursor().CurrentId(), 5);
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 5);
 
         {
             auto store = store::MessageStore::Open(db);
@@ -272,26 +273,26 @@ class MainWindowTest : public QObject {
         const std::string text = "Ahoj,\r\n> citace s http://example.org/x a dal\r\n\r\nkonec";
         const std::string db = DatabaseWith("konf.db", {"A", "B"}, text);
         auto window = NewWindow({db});
-        QTRY_VERIFY(!window->DisplayTimer()->isActive());
-        QTextDocument* document = window->Pane()->document();
+        QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
+        QTextDocument* document = PaneOf(*window)->document();
         // The pane's first line stays empty; the message begins on the second.
         QCOMPARE(document->blockCount(), 5);
         QCOMPARE(document->findBlockByNumber(0).text(), QString());
         QCOMPARE(document->findBlockByNumber(2).text(),
                  QString("> citace s http://example.org/x a dal"));
-        QCOMPARE(window->StatusPanel(2)->text(), QString("0.1 KB"));
+        QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("0.1 KB"));
 
-        window->Session().Cursor().Next();
-        QVERIFY(window->DisplayTimer()->isActive());
-        QCOMPARE(window->InfoValue(0)->text(), QString("B"));
-        QTRY_VERIFY(!window->DisplayTimer()->isActive());
+        window->Model().Session().Cursor().Next();
+        QVERIFY(DisplayTimerOf(*window)->isActive());
+        QCOMPARE(InfoValueOf(*window, 0)->text(), QString("B"));
+        QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
 
         // Ctrl+W switches word wrap off and on again.
-        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(PaneOf(*window)->lineWrapMode(), QTextEdit::WidgetWidth);
         window->Commands().wordWrap->trigger();
-        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(PaneOf(*window)->lineWrapMode(), QTextEdit::NoWrap);
         window->Commands().wordWrap->trigger();
-        QCOMPARE(window->Pane()->lineWrapMode(), QTextEdit::WidgetWidth);
+        QCOMPARE(PaneOf(*window)->lineWrapMode(), QTextEdit::WidgetWidth);
     }
 
     void rendersALongMessageWholly() {
@@ -300,9 +301,9 @@ class MainWindowTest : public QObject {
             mail += "radek cislo " + std::to_string(line) + "\r\n";
         const std::string db = DatabaseWith("konf.db", {"Dlouha"}, mail);
         auto window = NewWindow({db});
-        QTRY_VERIFY(!window->DisplayTimer()->isActive());
-        QTRY_COMPARE(window->Pane()->document()->blockCount(), 3001);
-        QCOMPARE(window->StatusPanel(2)->text(), QString("51.7 KB"));
+        QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
+        QTRY_COMPARE(PaneOf(*window)->document()->blockCount(), 3001);
+        QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("51.7 KB"));
     }
 
     void keepsFourRecentFiles() {
@@ -315,7 +316,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->RecentFiles().Paths().front(), databases.back());
 
         QStringList captions;
-        for (QAction* action : window->FileMenu()->actions())
+        for (QAction* action : FileMenuOf(*window)->actions())
             if (action->text().startsWith('&') && action->text().contains("  "))
                 captions << action->text();
         QCOMPARE(captions.size(), 4);
@@ -339,9 +340,9 @@ class MainWindowTest : public QObject {
         const CommandSet& c = window->Commands();
         QVERIFY(!c.showStatusBar->isChecked());
         QVERIFY(!c.showIdColumn->isChecked());
-        QCOMPARE(window->Grid()->columnWidth(MessageGridModel::kId), 0);
+        QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kId), 0);
         QVERIFY(!c.showAuthorColumn->isChecked());
-        QVERIFY(window->Grid()->isColumnHidden(MessageGridModel::kAutor));
+        QVERIFY(GridOf(*window)->isColumnHidden(MessageGridModel::kAutor));
         QVERIFY(c.sortBySubject->isChecked());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }
@@ -353,7 +354,7 @@ class MainWindowTest : public QObject {
         {
             auto window = NewWindow();
             first = window->Settings();
-            const QPalette palette = window->Pane()->palette();
+            const QPalette palette = PaneOf(*window)->palette();
             const settings::FontSetting& normal = first.display.normalFont;
             QCOMPARE(normal.name,
                      ToCp1250(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
@@ -431,8 +432,8 @@ class MainWindowTest : public QObject {
         window->showNormal();
         QVERIFY(!window->isMaximized());
         QVERIFY(available.contains(window->geometry()));
-        QVERIFY(window->Pane()->width() >= 150);
-        QVERIFY(window->Grid()->width() > 0);
+        QVERIFY(PaneOf(*window)->width() >= 150);
+        QVERIFY(GridOf(*window)->width() > 0);
         const QRect normal = window->geometry();
 
         window->showMaximized();
@@ -450,7 +451,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->Commands().help->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(window->Commands().help->isEnabled());
         window->Commands().help->trigger();
-        HelpDialog* help = window->Help();
+        HelpDialog* help = HelpOf(*window);
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QVERIFY(!help->isModal());
@@ -463,7 +464,7 @@ class MainWindowTest : public QObject {
             QVERIFY2(text.contains(Cz(part)), part);
         help->close();
         window->Commands().help->trigger();
-        QCOMPARE(window->Help(), help);
+        QCOMPARE(HelpOf(*window), help);
         QVERIFY(help->isVisible());
     }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SideFile.h"
@@ -59,7 +60,7 @@ void Search(MainWindow& window, const Query& query) {
 }
 
 std::vector<int32_t> FoundIds(MainWindow& window) {
-    return window.Search().found.Ids();
+    return window.Model().Search().found.Ids();
 }
 
 }  // namespace
@@ -101,12 +102,12 @@ class SearchCommandTest : public QObject {
         QVERIFY(f.messages.isEmpty());
         QCOMPARE(FoundIds(*window), ids);
         const QString count = QString::number(ids.size());
-        QCOMPARE(window->StatusPanel(1)->text(),
+        QCOMPARE(StatusPanelOf(*window, 1)->text(),
                  Cz("Bylo nalezeno ") + count + Cz(" příspěvků vyhovujících dotazu."));
-        QCOMPARE(window->RowCount(), int32_t(ids.size()));
+        QCOMPARE(window->Model().RowCount(), int32_t(ids.size()));
         QVERIFY(window->Commands().showFound->isChecked());
-        QCOMPARE(window->Grid()->model()->rowCount(), int(ids.size()));
-        QCOMPARE(window->StatusPanel(3)->text(), count);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), int(ids.size()));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), count);
 
         QVERIFY(!mainWindowShownDuringRun);
         QCOMPARE(progressLine, expression);
@@ -154,11 +155,11 @@ class SearchCommandTest : public QObject {
         Search(*window, {Cz("kočka & !pes")});
         Search(*window, {"nic"});
         Search(*window, {QString(), true, "Eva"});
-        QCOMPARE(window->Session().Side().findHistory,
+        QCOMPARE(window->Model().Session().Side().findHistory,
                  (std::vector<std::string>{"nic", cp1250::FromUtf8("kočka & !pes")}));
         // Only the first entry is compared: an older expression comes to the top once more.
         Search(*window, {Cz("kočka & !pes")});
-        QCOMPARE(window->Search().findWords,
+        QCOMPARE(window->Model().Search().findWords,
                  (std::vector<std::string>{cp1250::FromUtf8("kočka"), "pes"}));
         FindDialog* dialog = SearchFixture::CommandsOf(*window)->FindWindow();
         QCOMPARE(dialog->FindWord()->count(), 3);
@@ -181,14 +182,14 @@ class SearchCommandTest : public QObject {
         c.showAll->trigger();
         QVERIFY(c.showAll->isChecked());
         QVERIFY(!c.showFound->isChecked());
-        QCOMPARE(window->Grid()->model()->rowCount(), 4);
-        QCOMPARE(window->StatusPanel(3)->text(), QString("4"));
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 4);
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("4"));
 
         c.showFound->trigger();
         QVERIFY(c.showFound->isChecked());
         QVERIFY(!c.showAll->isChecked());
-        QCOMPARE(window->Grid()->model()->rowCount(), 2);
-        QCOMPARE(window->StatusPanel(3)->text(), QString("2"));
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 2);
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("2"));
     }
 
     void methodsWithinFoundAndContinue() {
@@ -201,16 +202,16 @@ class SearchCommandTest : public QObject {
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2}));
         Search(*window, {Cz("kočka"), true, QString(), "2", 2});
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3}));
-        QCOMPARE(window->StatusPanel(1)->text(),
+        QCOMPARE(StatusPanelOf(*window, 1)->text(),
                  Cz("Bylo nalezeno 1 příspěvků vyhovujících dotazu."));
-        QCOMPARE(window->RowCount(), 1);
-        QCOMPARE(window->Grid()->model()->rowCount(), 3);
+        QCOMPARE(window->Model().RowCount(), 1);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 3);
 
         // Within the found messages, a query that fits none leaves an empty found view.
         Search(*window, {"nic", false, QString(), "0", 1});
         QCOMPARE(f.messages, QStringList{Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!")});
         QVERIFY(c.showFound->isChecked());
-        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
         QVERIFY(!c.showAll->isEnabled());
         QVERIFY(!c.showFound->isEnabled());
         QVERIFY(!c.saveSelection->isEnabled());
@@ -218,7 +219,7 @@ class SearchCommandTest : public QObject {
         // A search over all messages brings the grid back.
         Search(*window, {"nic"});
         QCOMPARE(FoundIds(*window), std::vector<int32_t>{4});
-        QCOMPARE(window->Grid()->model()->rowCount(), 1);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 1);
     }
 
     void tellsWhyNothingWasFound_data() {
@@ -254,7 +255,7 @@ class SearchCommandTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         Search(*window, {Cz("kočka & !pes")});
-        const QString status = window->StatusPanel(1)->text();
+        const QString status = StatusPanelOf(*window, 1)->text();
 
         Search(*window, {expression});
         QCOMPARE(f.messages, messages);
@@ -262,8 +263,8 @@ class SearchCommandTest : public QObject {
         for (MessageKind kind : f.kinds) shownKinds << int(kind);
         QCOMPARE(shownKinds, kinds);
         QCOMPARE(window->Commands().showFound->isChecked(), foundViewStays);
-        QCOMPARE(window->Grid()->model()->rowCount(), foundViewStays ? 2 : 4);
-        QCOMPARE(window->StatusPanel(1)->text(), status);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), foundViewStays ? 2 : 4);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), status);
         QVERIFY(window->isVisible());
     }
 
@@ -276,8 +277,8 @@ class SearchCommandTest : public QObject {
         });
         window->Commands().find->trigger();
         QVERIFY(f.messages.isEmpty());
-        QVERIFY(window->Session().Side().findHistory.empty());
-        QCOMPARE(window->Search().found.Count(), 0);
+        QVERIFY(window->Model().Session().Side().findHistory.empty());
+        QCOMPARE(window->Model().Search().found.Count(), 0);
         QVERIFY(SearchFixture::CommandsOf(*window)->WaitWindow() == nullptr);
     }
 
@@ -333,9 +334,9 @@ class SearchCommandTest : public QObject {
         QCOMPARE(titleWhileMinimised,
                  WaitDialog::MinimizedTitle(50, QGuiApplication::applicationDisplayName()));
         QCOMPARE(titleWhileMinimised.left(6), QString(" 50 % "));
-        QCOMPARE(window->Search().found.Count(), found);
-        QCOMPARE(window->StatusPanel(1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
-                                                     Cz(" příspěvků vyhovujících dotazu."));
+        QCOMPARE(window->Model().Search().found.Count(), found);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
+                                                        Cz(" příspěvků vyhovujících dotazu."));
         WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
         QVERIFY(!wait->isVisible());
         QCOMPARE(wait->windowTitle(), Cz("Vyhledávám..."));

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/settings/RecentFiles.h"
 
@@ -22,9 +23,9 @@ std::vector<TestMessage> TenMessages() {
 }
 
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Search().found = search::FoundSet(ids);
-    window.ShowFoundView(true);
-    window.UpdateCommands();
+    window.Model().Search().found = search::FoundSet(ids);
+    window.Model().AnnounceFoundSetChanged();
+    window.Model().ShowFoundView(true);
 }
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -111,10 +112,10 @@ class SelectionCommandsTest : public QObject {
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Commands().showFound->isChecked());
         std::vector<int32_t> listed;
-        for (int row = 0; row < window->Grid()->model()->rowCount(); ++row)
-            listed.push_back(window->Session().Cursor().RowAt(row).id);
+        for (int row = 0; row < GridOf(*window)->model()->rowCount(); ++row)
+            listed.push_back(window->Model().Session().Cursor().RowAt(row).id);
         QCOMPARE(listed, shown);
-        QCOMPARE(window->StatusPanel(3)->text(), QString::number(count));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString::number(count));
         QCOMPARE(window->Commands().showAll->isEnabled(), count > 0);
         QCOMPARE(window->Commands().showFound->isEnabled(), count > 0);
         // The next dialog starts in the directory of this file.
@@ -132,15 +133,15 @@ class SelectionCommandsTest : public QObject {
         };
         window->Commands().saveSelection->trigger();
         QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se uložit výběr")});
-        QCOMPARE(window->Search().found.Count(), 2);
-        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+        QCOMPARE(window->Model().Search().found.Count(), 2);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 2);
 
         f.messages.clear();
         window->Commands().loadSelection->trigger();
         QCOMPARE(f.messages, QStringList{Cz("Nepodařilo se načíst výběr")});
         QCOMPARE(f.kinds.back(), MessageKind::Plain);
         QVERIFY(window->Commands().showFound->isChecked());
-        QCOMPARE(window->Grid()->model()->rowCount(), 0);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
         QVERIFY(!window->Commands().showAll->isEnabled());
     }
 
@@ -151,8 +152,8 @@ class SelectionCommandsTest : public QObject {
         ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
         window->Commands().saveSelection->trigger();
         window->Commands().loadSelection->trigger();
-        QCOMPARE(window->Search().found.Count(), 2);
-        QCOMPARE(window->Grid()->model()->rowCount(), 2);
+        QCOMPARE(window->Model().Search().found.Count(), 2);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 2);
         QVERIFY(QDir(f.dir.path()).entryList({"*.sel"}, QDir::Files).isEmpty());
         QCOMPARE(settings::ReadPath(f.SettingsFile(), "Selection", "none"), std::string("none"));
     }

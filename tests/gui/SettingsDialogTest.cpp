@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "SearchFixture.h"
+#include "WindowParts.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
 #include "core/settings/SideFile.h"
@@ -308,7 +309,7 @@ class SettingsDialogTest : public QObject {
         QCOMPARE(normal.color, 255);
         QCOMPARE(normal.charset, uint8_t(238));
 
-        const QTextBlock line = window->Pane()->document()->findBlockByNumber(1);
+        const QTextBlock line = PaneOf(*window)->document()->findBlockByNumber(1);
         QCOMPARE(line.text(), QString("Normalni text"));
         const QTextCharFormat shown = line.begin().fragment().charFormat();
         QVERIFY(shown.font().bold());
@@ -337,12 +338,12 @@ class SettingsDialogTest : public QObject {
         side.findHistory = {"pes", "kocka"};
         settings::SaveSideFile(settings::SideFilePath(db), side);
         auto window = NewWindow(db);
-        QCOMPARE(window->Session().Side().findHistory.size(), size_t(2));
+        QCOMPARE(window->Model().Session().Side().findHistory.size(), size_t(2));
         Settings(*window, [](SettingsDialog& dialog) {
             dialog.ClearHistoryButton()->click();
             dialog.CancelButton()->click();
         });
-        QVERIFY(window->Session().Side().findHistory.empty());
+        QVERIFY(window->Model().Session().Side().findHistory.empty());
         QVERIFY(fixture_->messages.isEmpty());
         window->close();
         QVERIFY(settings::LoadSideFile(settings::SideFilePath(db)).findHistory.empty());

@@ -1,5 +1,6 @@
 #include "gui/import/ImportCommand.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -18,7 +19,9 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -60,14 +63,14 @@ QString DraggedPath(const QMimeData* data) {
 
 }  // namespace
 
-ImportCommand::ImportCommand(MainWindow& window)
-    : QObject(&window), window_(window), kindDialog_(new KindDialog(&window)) {
-    connect(window.Commands().addData, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { AddData(); });
-        window_.UpdateCommands();
-    });
-    window.setAcceptDrops(true);
-    window.installEventFilter(this);
+ImportCommand::ImportCommand(WindowServices& window)
+    : QObject(window.DialogParent()),
+      window_(window),
+      kindDialog_(new KindDialog(window.DialogParent())) {
+    connect(window.Commands().addData, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { AddData(); }); });
+    window.DialogParent()->setAcceptDrops(true);
+    window.DialogParent()->installEventFilter(this);
 }
 
 bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
@@ -83,19 +86,18 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
     drop->acceptProposedAction();
     // The file manager waits for the drop to end, so the import starts after it.
     QTimer::singleShot(0, this, [this, path] {
-        ShowFailuresOf(&window_, [this, &path] {
+        ShowFailuresOf(window_.DialogParent(), [this, &path] {
             if (import::IsDatabaseFile(path))
                 window_.OpenDatabase(path);
             else
                 ImportInput(path);
         });
-        window_.UpdateCommands();
     });
     return true;
 }
 
 void ImportCommand::AddData() {
-    if (!window_.Session().IsOpen()) return;
+    if (!window_.Model().Session().IsOpen()) return;
     const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const std::optional<std::string> input =
@@ -114,32 +116,33 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), kNewsFileKey, PathFromQt(QDir::homePath()));
     const QString filter = InputKindFileFilter(import::ReaderOf(kind).Id());
-    const QString chosen =
-        ActiveFileChooser()(&window_, {Cz("Otevřít"), PathToQt(start), filter, false});
+    const QString chosen = ActiveFileChooser()(window_.DialogParent(),
+                                               {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
     try {
         settings::WritePath(window_.SettingsPath(), kNewsFileKey,
                             PathFromQt(QFileInfo(chosen).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(&window_, messages::FailureText(failure.Details()));
+        ShowError(window_.DialogParent(), messages::FailureText(failure.Details()));
     }
     return PathFromQt(chosen);
 }
 
 std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
-    const QString chosen = ActiveDirectoryChooser()(&window_, Cz("Výběr adresáře"), QString());
+    const QString chosen =
+        ActiveDirectoryChooser()(window_.DialogParent(), Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return std::nullopt;
     return PathFromQt(chosen);
 }
 
 void ImportCommand::ImportInput(const std::string& path) {
-    if (!window_.Session().IsOpen() && !OpenTargetDatabase()) return;
+    if (!window_.Model().Session().IsOpen() && !OpenTargetDatabase()) return;
     kindDialog_->SetKind(import::RecognizeInputKind(path));
     const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const import::ImportRequest probe{*kind, path, {}};
     if (!InputExists(probe)) {
-        ShowError(&window_, InputMismatchMessage(probe));
+        ShowError(window_.DialogParent(), InputMismatchMessage(probe));
         return;
     }
     const std::optional<std::string> attachmentDir = AttachmentDirectory();
@@ -151,10 +154,11 @@ bool ImportCommand::OpenTargetDatabase() {
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), "DataPath", PathFromQt(QDir::homePath()));
     const QString chosen = ActiveFileChooser()(
-        &window_, {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
+        window_.DialogParent(),
+        {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
     if (chosen.isEmpty()) return false;
     window_.OpenDatabase(PathFromQt(chosen));
-    return window_.Session().IsOpen();
+    return window_.Model().Session().IsOpen();
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import
@@ -163,14 +167,15 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
     const settings::ImportRules& rules = window_.Settings().importRules;
     const std::string directory = rules.saveAttach ? rules.attachDir : std::string();
     if (directory.empty() || DirectoryUsable(directory)) return directory;
-    if (!AskYesNo(&window_, UnusableAttachmentDirectoryQuestion(directory))) return std::nullopt;
+    if (!AskYesNo(window_.DialogParent(), UnusableAttachmentDirectoryQuestion(directory)))
+        return std::nullopt;
     return std::string();
 }
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog progress(window_.Session(), window_.Settings().importRules, request,
-                               &window_);
+        AddFileDialog progress(window_.Model().Session(), window_.Settings().importRules, request,
+                               window_.DialogParent());
         progress.exec();
     }
     window_.OpenTable();

@@ -13,14 +13,14 @@
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 class KindDialog;
 
 class ImportCommand : public QObject {
     Q_OBJECT
 
   public:
-    explicit ImportCommand(MainWindow& window);
+    explicit ImportCommand(WindowServices& window);
 
     KindDialog* KindWindow() const { return kindDialog_; }
 
@@ -40,7 +40,7 @@ class ImportCommand : public QObject {
     std::optional<std::string> AttachmentDirectory();
     void RunImport(const import::ImportRequest& request);
 
-    MainWindow& window_;
+    WindowServices& window_;
     KindDialog* kindDialog_;
 };
 

@@ -1,6 +1,5 @@
 // Find in text: the word list edited in FindInTextDialog, and F3 walking through the listed words
 // in the shown message, on to the next messages when the settings ask for it.
-#include <QTableView>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -9,12 +8,13 @@
 #include "gui/search/SearchCommands.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
 void SearchCommands::EditFindWords() {
-    std::vector<std::string>& words = window_.Search().findWords;
+    std::vector<std::string>& words = window_.Model().Search().findWords;
     findInTextDialog_->SetWords(words);
     const bool accepted = findInTextDialog_->exec() == QDialog::Accepted;
     // The memo is the list: what was typed stays, also when the dialog was cancelled, and the
@@ -22,15 +22,15 @@ void SearchCommands::EditFindWords() {
     words = findInTextDialog_->Words();
     if (accepted) {
         if (words.empty())
-            ShowPlainMessage(&window_, Cz("Nebylo zadáno žádné slovo!"));
+            ShowPlainMessage(window_.DialogParent(), Cz("Nebylo zadáno žádné slovo!"));
         else
             FindNextWord();
     }
-    window_.ShowMail();
+    window_.Model().RequestMessageShown();
 }
 
 void SearchCommands::FindNextWord() {
-    if (window_.Search().findWords.empty()) {
+    if (window_.Model().Search().findWords.empty()) {
         EditFindWords();
         return;
     }
@@ -42,12 +42,12 @@ void SearchCommands::FindNextInText() {
     const std::string text = ToCp1250(pane->toPlainText());
     const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
     if (const auto hit =
-            search::FindNextInText(text, start, window_.Search().findWords,
+            search::FindNextInText(text, start, window_.Model().Search().findWords,
                                    window_.Settings().searchOptions.ignoreDiacritics)) {
         SelectInPane(hit->position, hit->length);
         return;
     }
-    viewer::DatabaseSession& session = window_.Session();
+    viewer::DatabaseSession& session = window_.Model().Session();
     if (window_.Settings().searchOptions.findInNext && session.IsOpen() &&
         session.Cursor().IsOpen() && !session.Cursor().Eof()) {
         session.Cursor().Next();
@@ -70,8 +70,7 @@ void SearchCommands::SelectInPane(size_t position, size_t length) {
     // The pane scrolls to the selection while it has the focus; the grid keeps the keys.
     pane->setFocus();
     pane->ensureCursorVisible();
-    QTableView* grid = window_.Grid();
-    if (grid->isEnabled() && grid->isVisible()) grid->setFocus();
+    window_.FocusGrid();
 }
 
 }  // namespace tolvaro::gui

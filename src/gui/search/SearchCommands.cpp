@@ -16,24 +16,25 @@
 #include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
 std::function<void(const search::SearchProgress&)> searchProgressGate;
 
-SearchCommands::SearchCommands(MainWindow& window)
-    : QObject(&window),
+SearchCommands::SearchCommands(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
-      findDialog_(new FindDialog(&window)),
-      findInTextDialog_(new FindInTextDialog(&window)) {
+      findDialog_(new FindDialog(window.DialogParent())),
+      findInTextDialog_(new FindInTextDialog(window.DialogParent())) {
     setObjectName("searchCommands");
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (SearchCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
-            window_.UpdateCommands();
+            ShowFailuresOf(window_.DialogParent(), [this, handler] { (this->*handler)(); });
         });
     };
     on(c.find, &SearchCommands::SearchTable);
@@ -46,10 +47,10 @@ SearchCommands::SearchCommands(MainWindow& window)
 SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::SearchTable() {
-    viewer::DatabaseSession& session = window_.Session();
+    viewer::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
     findDialog_->SetHistory(session.Side().findHistory);
-    findDialog_->SetFoundSetAvailable(!window_.Search().found.Empty());
+    findDialog_->SetFoundSetAvailable(!window_.Model().Search().found.Empty());
     // The box and the settings dialog show one setting; the message pane follows it too.
     settings::SearchOptions& options = window_.Settings().searchOptions;
     findDialog_->IgnoreDiacritics()->setChecked(options.ignoreDiacritics);
@@ -58,12 +59,20 @@ void SearchCommands::SearchTable() {
     const search::SearchRequest request = findDialog_->Request();
     options.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
-    ShowOutcome(RunSearch(request));
+    search::SearchOutcome outcome;
+    try {
+        outcome = RunSearch(request);
+    } catch (...) {
+        window_.Model().AnnounceFoundSetChanged();
+        throw;
+    }
+    window_.Model().AnnounceFoundSetChanged();
+    ShowOutcome(outcome);
 }
 
 // The history belongs to the database: its side file keeps it.
 void SearchCommands::RememberExpression(const std::string& expression) {
-    std::vector<std::string>& history = window_.Session().Side().findHistory;
+    std::vector<std::string>& history = window_.Model().Session().Side().findHistory;
     if (expression.empty() || (!history.empty() && history.front() == expression)) return;
     history.insert(history.begin(), expression);
     findDialog_->SetHistory(history);
@@ -75,25 +84,25 @@ void SearchCommands::ShowProgressWindow() {
     if (progressShown_) return;
     progressShown_ = true;
     if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
-    waitDialog_->ShowFor(findDialog_->FindWord()->currentText(), &window_);
-    window_.hide();
+    waitDialog_->ShowFor(findDialog_->FindWord()->currentText(), window_.DialogParent());
+    window_.DialogParent()->hide();
 }
 
 void SearchCommands::EndProgressWindow() {
     if (!std::exchange(progressShown_, false)) return;
     waitDialog_->Finish();
-    window_.show();
-    window_.activateWindow();
+    window_.DialogParent()->show();
+    window_.DialogParent()->activateWindow();
 }
 
 search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& request) {
     search::SearchHooks hooks;
     hooks.showFoundView = [this](bool on) {
         ShowProgressWindow();
-        window_.ShowFoundView(on);
+        window_.Model().ShowFoundView(on);
     };
-    search::SearchState& state = window_.Search();
-    store::TableCursor& cursor = window_.Session().Cursor();
+    search::SearchState& state = window_.Model().Search();
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
     std::variant<search::SearchPlan, search::SearchOutcome> prepared =
         search::PrepareSearch(state, request, cursor, hooks);
     if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) return *refused;
@@ -115,7 +124,7 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
 // its reports as they come and passes Stop on, and the window waits in an event loop of its
 // own, as a modal dialog does, so that it neither pumps events nor freezes.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
-    store::MessageStore& store = window_.Session().Store();
+    store::MessageStore& store = window_.Model().Session().Store();
     std::optional<store::MessageStore> connection;
     try {
         connection.emplace(store.ReopenForReading());
@@ -153,21 +162,21 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
     switch (outcome.status) {
         case search::SearchStatus::WordTooLong:
         case search::SearchStatus::WordsDoNotFit:
-            ShowError(&window_, messages::SearchProblemText(outcome.status));
+            ShowError(window_.DialogParent(), messages::SearchProblemText(outcome.status));
             return;
         case search::SearchStatus::BadExpression:
-            ShowPlainMessage(&window_, messages::SearchProblemText(outcome.status));
+            ShowPlainMessage(window_.DialogParent(), messages::SearchProblemText(outcome.status));
             break;
         case search::SearchStatus::Ran:
             break;
     }
     if (outcome.found == 0) {
-        ShowInformation(&window_, messages::NoResultText());
+        ShowInformation(window_.DialogParent(), messages::NoResultText());
         return;
     }
     window_.ShowStatusText(ToQt(messages::FoundStatusText(outcome.found)));
-    window_.SetRowCount(outcome.found);
-    window_.ShowFoundView(true);
+    window_.Model().SetRowCount(outcome.found);
+    window_.Model().ShowFoundView(true);
 }
 
 }  // namespace tolvaro::gui

@@ -1,8 +1,8 @@
 // The window's search commands: searching the table ("&Vyhledat") on a worker thread behind
 // the progress window, finding the listed words in the shown message (Ctrl+F3 and F3), and saving
-// and loading the found set as a selection file. The main window owns the state (the found set, the
-// word list, the find history of the open database); this controller owns the dialogs and the
-// handlers.
+// and loading the found set as a selection file. The session model holds the state (the found
+// set, the word list, the find history of the open database); this controller owns the dialogs
+// and the handlers.
 #pragma once
 
 #include <QObject>
@@ -15,7 +15,7 @@
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 class FindDialog;
 class FindInTextDialog;
 class WaitDialog;
@@ -23,7 +23,7 @@ class WaitDialog;
 class SearchCommands : public QObject {
     Q_OBJECT
   public:
-    explicit SearchCommands(MainWindow& window);
+    explicit SearchCommands(WindowServices& window);
     ~SearchCommands() override;
 
     FindDialog* FindWindow() const { return findDialog_; }
@@ -53,7 +53,7 @@ class SearchCommands : public QObject {
     QString SelectionDirectory() const;
     void RememberSelectionDirectory(const QString& chosenFile);
 
-    MainWindow& window_;
+    WindowServices& window_;
     FindDialog* findDialog_;
     FindInTextDialog* findInTextDialog_;
     // A window of its own without the main window as parent: while the main window is hidden

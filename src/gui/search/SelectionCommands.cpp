@@ -10,7 +10,8 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -27,24 +28,26 @@ QString WithSelectionExtension(const QString& path) {
 }
 
 void SearchCommands::SaveSelection() {
-    const QString chosen = ActiveFileChooser()(
-        &window_, {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
+    const QString chosen =
+        ActiveFileChooser()(window_.DialogParent(),
+                            {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
-    if (!search::WriteSelectionFile(path, window_.Search().found.Ids()))
-        ShowPlainMessage(&window_, messages::SelectionNotSavedText());
+    if (!search::WriteSelectionFile(path, window_.Model().Search().found.Ids()))
+        ShowPlainMessage(window_.DialogParent(), messages::SelectionNotSavedText());
 }
 
 void SearchCommands::LoadSelection() {
     const QString chosen = ActiveFileChooser()(
-        &window_, {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
+        window_.DialogParent(),
+        {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
-    window_.ShowFoundView(false);
-    if (!search::LoadSelection(window_.Search().found, PathFromQt(chosen)))
-        ShowPlainMessage(&window_, messages::SelectionNotLoadedText());
-    window_.ShowFoundView(true);
+    window_.Model().ShowFoundView(false);
+    if (!search::LoadSelection(window_.Model().Search().found, PathFromQt(chosen)))
+        ShowPlainMessage(window_.DialogParent(), messages::SelectionNotLoadedText());
+    window_.Model().ShowFoundView(true);
 }
 
 QString SearchCommands::SelectionDirectory() const {
@@ -57,7 +60,7 @@ void SearchCommands::RememberSelectionDirectory(const QString& chosenFile) {
         settings::WritePath(window_.SettingsPath(), kSelectionKey,
                             PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(&window_, messages::FailureText(failure.Details()));
+        ShowError(window_.DialogParent(), messages::FailureText(failure.Details()));
     }
 }
 

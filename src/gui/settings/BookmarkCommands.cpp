@@ -1,5 +1,7 @@
 #include "gui/settings/BookmarkCommands.h"
 
+#include <QMenu>
+
 #include <algorithm>
 #include <span>
 
@@ -12,7 +14,9 @@
 #include "gui/util/Icons.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -29,34 +33,31 @@ QString CaptionOf(const std::string& name) {
 
 }  // namespace
 
-BookmarkCommands::BookmarkCommands(MainWindow& window) : QObject(&window), window_(window) {
+BookmarkCommands::BookmarkCommands(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
     const CommandSet& c = window.Commands();
-    connect(c.addBookmark, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { AddCurrentMessage(); });
-        window_.UpdateCommands();
-    });
-    connect(c.editBookmarks, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { EditBookmarks(); });
-        window_.UpdateCommands();
-    });
-    connect(&window, &MainWindow::DatabaseChanged, this, [this] { LoadFromSideFile(); });
+    connect(c.addBookmark, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { AddCurrentMessage(); }); });
+    connect(c.editBookmarks, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { EditBookmarks(); }); });
+    connect(&window.Model(), &SessionModel::databaseChanged, this, [this] { LoadFromSideFile(); });
     LoadFromSideFile();
 }
 
 NewBookmarkDialog& BookmarkCommands::NameDialog() {
-    if (!nameDialog_) nameDialog_ = new NewBookmarkDialog(&window_);
+    if (!nameDialog_) nameDialog_ = new NewBookmarkDialog(window_.DialogParent());
     return *nameDialog_;
 }
 
 EditBookmarksDialog& BookmarkCommands::Editor() {
-    if (!editor_) editor_ = new EditBookmarksDialog(&window_, NameDialog());
+    if (!editor_) editor_ = new EditBookmarksDialog(window_.DialogParent(), NameDialog());
     return *editor_;
 }
 
 void BookmarkCommands::AddCurrentMessage() {
-    store::TableCursor& cursor = window_.Session().Cursor();
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
     // Without a current message there is nothing a bookmark could lead back to.
-    if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
 
     NewBookmarkDialog& dialog = NameDialog();
@@ -71,16 +72,15 @@ void BookmarkCommands::AddCurrentMessage() {
 
 void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
-    store::TableCursor& cursor = window_.Session().Cursor();
-    if (window_.Session().IsOpen() && cursor.IsOpen()) {
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    if (window_.Model().Session().IsOpen() && cursor.IsOpen()) {
         // The message is looked for among the listed ones; the cursor moves only to it.
         const std::span<const int32_t> listed = cursor.ListedIds();
         const auto at = std::find(listed.begin(), listed.end(), id);
         found = at != listed.end();
         if (found) cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
     }
-    if (!found) ShowPlainMessage(&window_, Cz("Záložka nebyla nalezena!"));
-    window_.UpdateCommands();
+    if (!found) ShowPlainMessage(window_.DialogParent(), Cz("Záložka nebyla nalezena!"));
 }
 
 void BookmarkCommands::EditBookmarks() {
@@ -88,13 +88,13 @@ void BookmarkCommands::EditBookmarks() {
 }
 
 void BookmarkCommands::LoadFromSideFile() {
-    settings::LoadBookmarks(tree_, window_.Session().Side().bookmarks);
+    settings::LoadBookmarks(tree_, window_.Model().Session().Side().bookmarks);
     TreeChanged();
 }
 
 void BookmarkCommands::TreeChanged() {
     // The side file stores what the menu shows, as it would read it back.
-    window_.Session().Side().bookmarks = settings::SaveBookmarks(tree_);
+    window_.Model().Session().Side().bookmarks = settings::SaveBookmarks(tree_);
     RebuildMenu();
 }
 
@@ -128,8 +128,9 @@ void BookmarkCommands::AddMenuEntries(QMenu* menu,
         bookmark->setObjectName("miBook");
         bookmark->setData(entry.id);
         const int32_t id = entry.id;
-        connect(bookmark, &QAction::triggered, this,
-                [this, id] { ShowFailuresOf(&window_, [this, id] { FollowBookmark(id); }); });
+        connect(bookmark, &QAction::triggered, this, [this, id] {
+            ShowFailuresOf(window_.DialogParent(), [this, id] { FollowBookmark(id); });
+        });
         menu->addAction(bookmark);
     }
 }

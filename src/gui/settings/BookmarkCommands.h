@@ -15,14 +15,14 @@ class QMenu;
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 class EditBookmarksDialog;
 class NewBookmarkDialog;
 
 class BookmarkCommands : public QObject {
     Q_OBJECT
   public:
-    explicit BookmarkCommands(MainWindow& window);
+    explicit BookmarkCommands(WindowServices& window);
 
     const settings::BookmarkTree& Tree() const { return tree_; }
 
@@ -46,7 +46,7 @@ class BookmarkCommands : public QObject {
     void RebuildMenu();
     void AddMenuEntries(QMenu* menu, const std::vector<settings::BookmarkEntry>& entries);
 
-    MainWindow& window_;
+    WindowServices& window_;
     settings::BookmarkTree tree_;
     NewBookmarkDialog* nameDialog_ = nullptr;
     EditBookmarksDialog* editor_ = nullptr;

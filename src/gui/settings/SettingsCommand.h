@@ -7,21 +7,21 @@
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 class SettingsDialog;
 
 class SettingsCommand : public QObject {
     Q_OBJECT
 
   public:
-    explicit SettingsCommand(MainWindow& window);
+    explicit SettingsCommand(WindowServices& window);
 
     SettingsDialog* Dialog() const { return fSettings_; }
 
   private:
     void EditSettings();
 
-    MainWindow& window_;
+    WindowServices& window_;
     SettingsDialog* fSettings_;
 };
 

@@ -1,6 +1,7 @@
 #include "gui/viewer/LinkCommands.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -18,7 +20,9 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/UrlOpener.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
@@ -65,8 +69,8 @@ PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
 
 }  // namespace
 
-LinkCommands::LinkCommands(MainWindow& window)
-    : QObject(&window),
+LinkCommands::LinkCommands(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
       paneViewport_(window.Pane()->viewport()),
       lastClickTime_(NowMs()) {
@@ -83,14 +87,14 @@ LinkCommands::LinkCommands(MainWindow& window)
     const CommandSet& c = window.Commands();
     auto on = [this](QAction* action, void (LinkCommands::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            ShowFailuresOf(&window_, [this, handler] { (this->*handler)(); });
-            window_.UpdateCommands();
+            ShowFailuresOf(window_.DialogParent(), [this, handler] { (this->*handler)(); });
         });
     };
     on(c.openLink, &LinkCommands::OpenLink);
     on(c.copyLink, &LinkCommands::CopyLink);
     on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
+    ShowLinkCommands();
 }
 
 bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -146,23 +150,31 @@ void LinkCommands::OpenLinkUnderPointer() {
     caret.clearSelection();
     window_.Pane()->setTextCursor(caret);
     OpenLink();
-    window_.UpdateCommands();
 }
 
 void LinkCommands::SetCurrentUrl(std::string url) {
     const bool changed = url.empty() != currentUrl_.empty();
     currentUrl_ = std::move(url);
-    if (changed) window_.UpdateCommands();
+    if (changed) ShowLinkCommands();
+}
+
+// The link entries of the pane's popup are there only while the pointer is over a link.
+void LinkCommands::ShowLinkCommands() {
+    const bool link = !currentUrl_.empty();
+    const CommandSet& c = window_.Commands();
+    for (QAction* action : {c.openLink, c.copyLink}) {
+        action->setEnabled(link);
+        action->setVisible(link);
+    }
 }
 
 void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos) {
     copyText_ = copyText;
-    window_.UpdateCommands();
     window_.PaneMenu()->popup(globalPos);
 }
 
 void LinkCommands::PanePopup(const QPoint& viewportPos) {
-    if (!window_.Session().IsOpen()) return;
+    if (!window_.Model().Session().IsOpen()) return;
     const QTextCursor selection = window_.Pane()->textCursor();
     ShowCopyMenu(
         selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
@@ -170,8 +182,8 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::TableCursor& cursor = window_.Session().Cursor();
-    if (!window_.Session().IsOpen() || !cursor.IsOpen()) return;
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
     QString value;
     if (cursor.RecNo() >= 0) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
@@ -184,7 +196,7 @@ void LinkCommands::OpenLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     if (currentUrl_.empty()) return;
     if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
-        ShowPlainMessage(&window_, Cz("Nepodařilo se spustit prohlížeč"));
+        ShowPlainMessage(window_.DialogParent(), Cz("Nepodařilo se spustit prohlížeč"));
 }
 
 void LinkCommands::CopyLink() {
@@ -197,8 +209,8 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::TableCursor& cursor = window_.Session().Cursor();
-    if (!window_.Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
+    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
     // No mail program is not reported.
     OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject)), QUrl::TolerantMode));

@@ -12,7 +12,7 @@
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 
 // The clock that times the pane's left presses, in milliseconds. When set, it replaces the
 // system's clock; tests set it, the program never does.
@@ -26,7 +26,7 @@ class LinkCommands : public QObject {
     // Two left presses closer than this open the link under the pointer: 3.574074e-6 of a day.
     static constexpr double kDoubleClickMs = 3.574074e-6 * 24 * 60 * 60 * 1000;
 
-    explicit LinkCommands(MainWindow& window);
+    explicit LinkCommands(WindowServices& window);
 
     // The link text under the pointer (code page 1250), empty when the pointer is not over one.
     const std::string& CurrentURL() const { return currentUrl_; }
@@ -49,10 +49,11 @@ class LinkCommands : public QObject {
     void CopyPaneText();
     void MailToAuthor();
     void SetCurrentUrl(std::string url);
+    void ShowLinkCommands();
 
-    MainWindow& window_;
+    WindowServices& window_;
     // The pane's viewport, whose events the filter takes. Kept here because the window's
-    // QWidget part still sends it events (hiding it) after the MainWindow part is destroyed.
+    // QWidget part still sends it events (hiding it) after the main window's own part is destroyed.
     QObject* paneViewport_;
     std::string currentUrl_;
     QString copyText_;

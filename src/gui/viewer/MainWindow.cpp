@@ -70,8 +70,8 @@ QString HomeDirectory() {
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
                        const std::string& defaultSettingsPath)
-    : session_([this](const Failure& failure) { ReportFailure(messages::FailureText(failure)); }),
-      search_(std::make_unique<search::SearchState>()),
+    : session_(new SessionModel(
+          [this](const Failure& failure) { ReportFailure(messages::FailureText(failure)); }, this)),
       commands_(this) {
     setObjectName("mainWindow");
     resize(647, 440);
@@ -110,12 +110,13 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
 
 // The index commands follow "Přidat data" in the file menu.
 void MainWindow::AddIndexCommands() {
-    indexCommands_ = new IndexCommands(*this, session_);
+    indexCommands_ = new IndexCommands(*this, session_->Session());
     const QList<QAction*> items = fileMenu_->actions();
     const qsizetype after = items.indexOf(commands_.addData) + 1;
     fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,
                              {indexCommands_->BuildAction(), indexCommands_->DropAction()});
-    connect(this, &MainWindow::DatabaseChanged, indexCommands_, &IndexCommands::UpdateEnabled);
+    connect(session_, &SessionModel::databaseChanged, indexCommands_,
+            &IndexCommands::UpdateEnabled);
     indexCommands_->UpdateEnabled();
 }
 
@@ -130,12 +131,11 @@ void MainWindow::OpenDatabaseFromCommandLine() {
         importCommand_->ImportInput(path);
     else
         OpenDatabase(path);
-    UpdateCommands();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     SaveAppSettings();
-    session_.Close();
+    session_->Session().Close();
     event->accept();
 }
 
@@ -149,7 +149,7 @@ bool MainWindow::SaveAppSettings() {
     }
     // The side file is another file: it is written even when the settings file was refused,
     // so that a journal or history is not lost with it.
-    session_.SaveSideFile();
+    session_->Session().SaveSideFile();
     return saved;
 }
 
@@ -167,7 +167,7 @@ void MainWindow::BuildWindow() {
 
     grid_ = new QTableView;
     grid_->setObjectName("messageGrid");
-    model_ = new MessageGridModel(session_.Cursor(), this);
+    model_ = new MessageGridModel(session_->Session().Cursor(), this);
     grid_->setModel(model_);
     connect(model_, &MessageGridModel::readFailed, this,
             [this](const QString& message) { ShowError(this, message); });
@@ -190,7 +190,7 @@ void MainWindow::BuildWindow() {
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowSelected(current); });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!session_.IsOpen()) return;
+        if (!session_->IsOpen()) return;
         const bool byId = commands_.sortById->isChecked();
         if (column == MessageGridModel::kId && !byId) ChooseSortOrder(true);
         if (column == MessageGridModel::kSubject && byId) ChooseSortOrder(false);
@@ -204,6 +204,7 @@ void MainWindow::BuildWindow() {
     infoLayout->setContentsMargins(6, 2, 6, 2);
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
+    const char* names[] = {"subjectValue", "authorValue", "dateValue"};
     // The header's colours, lighter on a dark desktop theme so that they stay readable.
     const bool dark = IsDarkPalette(palette());
     const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
@@ -214,6 +215,7 @@ void MainWindow::BuildWindow() {
         bold.setBold(true);
         caption->setFont(bold);
         infoValues_[row] = new QLabel;
+        infoValues_[row]->setObjectName(names[row]);
         infoValues_[row]->setTextFormat(Qt::PlainText);
         infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
         if (row == 0) infoValues_[row]->setFont(bold);
@@ -235,6 +237,7 @@ void MainWindow::BuildWindow() {
     pane_->installEventFilter(this);
     messageView_ = std::make_unique<MessageView>(pane_);
     connect(pane_, &QTextEdit::selectionChanged, this, [this] { UpdateCommands(); });
+    // textChanged comes also when a long message's rendered document replaces the pane's.
     connect(pane_, &QTextEdit::textChanged, this, [this] { UpdateCommands(); });
 
     auto* right = new QWidget;
@@ -272,7 +275,14 @@ void MainWindow::BuildWindow() {
     displayTimer_->setSingleShot(true);
     displayTimer_->setInterval(100);
     connect(displayTimer_, &QTimer::timeout, this, [this] { ShowMail(); });
-    session_.Cursor().SetRowChanged([this] { CurrentRowChanged(); });
+    connect(session_, &SessionModel::databaseChanged, this, [this] { FollowDatabase(); });
+    connect(session_, &SessionModel::currentChanged, this, [this] { CurrentRowChanged(); });
+    connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
+    connect(session_, &SessionModel::messageShowRequested, this, [this] { ShowMail(); });
+    // The commands' enabled states follow every change of the session and of the pane.
+    for (auto change : {&SessionModel::databaseChanged, &SessionModel::viewChanged,
+                        &SessionModel::currentChanged, &SessionModel::foundSetChanged})
+        connect(session_, change, this, [this] { UpdateCommands(); });
 }
 
 void MainWindow::BuildToolArea() {
@@ -348,6 +358,7 @@ void MainWindow::BuildMenus() {
     QMenuBar* bar = menuBar();
 
     fileMenu_ = bar->addMenu(Cz("&Soubor"));
+    fileMenu_->setObjectName("fileMenu");
     fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
     fileMenu_->addActions({c.newDatabase, c.openDatabase});
     fileMenu_->addSeparator();
@@ -416,10 +427,8 @@ void MainWindow::BuildMenus() {
 void MainWindow::ConnectCommands() {
     const CommandSet& c = commands_;
     auto on = [this](QAction* action, auto handler) {
-        connect(action, &QAction::triggered, this, [this, handler] {
-            ShowFailuresOf(this, handler);
-            UpdateCommands();
-        });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ShowFailuresOf(this, handler); });
     };
     on(c.newDatabase, [this] { NewDatabaseCommand(); });
     on(c.openDatabase, [this] { OpenDatabaseCommand(); });
@@ -452,11 +461,11 @@ void MainWindow::ConnectCommands() {
     on(c.help, [this] { HelpCommand(); });
 }
 
-// One routine decides every enabled state, run after each change of state.
+// The commands that need an open database, a found set, text in the pane or a selection.
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
-    const bool open = session_.IsOpen();
-    const bool found = open && !search_->found.Empty();
+    const bool open = session_->IsOpen();
+    const bool found = open && !session_->Search().found.Empty();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
@@ -468,11 +477,6 @@ void MainWindow::UpdateCommands() {
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
     c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
-    const bool link = linkCommands_ && !linkCommands_->CurrentURL().empty();
-    for (QAction* action : {c.openLink, c.copyLink}) {
-        action->setEnabled(link);
-        action->setVisible(link);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -589,17 +593,21 @@ void MainWindow::ShowStatusText(const QString& text) {
 int MainWindow::ShowRowCount() {
     int count = 0;
     if (FoundViewShown())
-        count = search_->found.Count();
-    else if (session_.IsOpen() && session_.Cursor().IsOpen())
-        count = session_.Cursor().RecordCount();
+        count = session_->Search().found.Count();
+    else if (session_->IsOpen() && session_->Session().Cursor().IsOpen())
+        count = session_->Session().Cursor().RecordCount();
     statusPanels_[3]->setText(QString::number(count));
     return count;
 }
 
+void MainWindow::FocusGrid() {
+    if (grid_->isEnabled() && grid_->isVisible()) grid_->setFocus();
+}
+
 void MainWindow::UpdateCaption() {
     QString caption = "Tolvaro";
-    if (session_.IsOpen()) {
-        QString name = PathToQt(session_.TableName());
+    if (session_->IsOpen()) {
+        QString name = PathToQt(session_->Session().TableName());
         const qsizetype dot = name.lastIndexOf('.');
         if (dot >= 0) name.truncate(dot);
         caption += " [" + name + "]";
@@ -612,29 +620,28 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_.Open(path, commands_.sortById->isChecked() ? store::SortOrder::ById
-                                                            : store::SortOrder::BySubject);
+        session_->Session().Open(path, commands_.sortById->isChecked()
+                                           ? store::SortOrder::ById
+                                           : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
         ReportFailure(messages::FailureText(failure.Details()));
-        UpdateCommands();
+        session_->AnnounceDatabaseChanged();
         return;
     }
     ShowFoundView(false);
     OpenTable();
-    UpdateCaption();
-    AddRecentFile(session_.DatabasePath());
-    UpdateCommands();
-    emit DatabaseChanged();
+    AddRecentFile(session_->Session().DatabasePath());
+    session_->AnnounceDatabaseChanged();
 }
 
 void MainWindow::OpenTable() {
-    if (!session_.IsOpen()) return;
+    if (!session_->IsOpen()) return;
     const bool byId = commands_.sortById->isChecked();
     model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
     try {
-        session_.OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
+        session_->Session().OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
     } catch (const UserError& failure) {
         model_->Reload();
         ReportFailure(messages::FailureText(failure.Details()));
@@ -642,8 +649,9 @@ void MainWindow::OpenTable() {
         return;
     }
     model_->Reload();
-    rowCount_ = session_.Cursor().RecordCount();
-    ShowStatusText(Cz("Celkem ") + QString::number(rowCount_) + Cz(" záznamů v databázi."));
+    session_->SetRowCount(session_->Session().Cursor().RecordCount());
+    ShowStatusText(Cz("Celkem ") + QString::number(session_->RowCount()) +
+                   Cz(" záznamů v databázi."));
     ShowRowCount();
     SyncGridToCursor();
     RefreshInfoPanel();
@@ -651,23 +659,16 @@ void MainWindow::OpenTable() {
 }
 
 void MainWindow::CloseDatabase() {
-    session_.Close();
-    model_->Reload();
-    messageView_->Clear();
-    RefreshInfoPanel();
-    statusPanels_[2]->clear();
-    statusPanels_[3]->clear();
-    UpdateCaption();
-    UpdateCommands();
-    emit DatabaseChanged();
+    session_->Session().Close();
+    session_->AnnounceDatabaseChanged();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created =
-            session_.Create(path, commands_.sortById->isChecked() ? store::SortOrder::ById
-                                                                  : store::SortOrder::BySubject);
+        const std::string created = session_->Session().Create(
+            path,
+            commands_.sortById->isChecked() ? store::SortOrder::ById : store::SortOrder::BySubject);
         AddRecentFile(created);
     } catch (const UserError& failure) {
         ReportFailure(messages::FailureText(failure.Details()));
@@ -676,9 +677,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
     }
     ShowFoundView(false);
     OpenTable();
-    UpdateCaption();
-    UpdateCommands();
-    emit DatabaseChanged();
+    session_->AnnounceDatabaseChanged();
 }
 
 void MainWindow::NewDatabaseCommand() {
@@ -731,21 +730,20 @@ void MainWindow::RebuildRecentFilesMenu() {
         const std::string shown = settings::MinimizeName(path, kRecentFileWidth, width);
         auto* action = new QAction(PathToQt(settings::RecentFileCaption(++position, shown)), this);
         action->setStatusTip(PathToQt(path));
-        connect(action, &QAction::triggered, this, [this, path] {
-            ShowFailuresOf(this, [this, &path] { OpenDatabase(path); });
-            UpdateCommands();
-        });
+        connect(action, &QAction::triggered, this,
+                [this, path] { ShowFailuresOf(this, [this, &path] { OpenDatabase(path); }); });
         fileMenu_->insertAction(fileSeparator2_, action);
         recentFileActions_.push_back(action);
     }
 }
 
 void MainWindow::DatabaseInfoCommand() {
-    if (!session_.IsOpen()) return;
-    databaseInfo_->SetSubstringIndex(ToQt(
-        messages::SubstringIndexStateText(store::SubstringIndexInfoOf(session_.Store().Db()))));
-    databaseInfo_->ShowFor(PathToQt(session_.TableName()), PathToQt(session_.DataDir()),
-                           session_.Store().CountRecords(), session_.Side().journal);
+    if (!session_->IsOpen()) return;
+    databaseInfo_->SetSubstringIndex(ToQt(messages::SubstringIndexStateText(
+        store::SubstringIndexInfoOf(session_->Session().Store().Db()))));
+    databaseInfo_->ShowFor(
+        PathToQt(session_->Session().TableName()), PathToQt(session_->Session().DataDir()),
+        session_->Session().Store().CountRecords(), session_->Session().Side().journal);
 }
 
 // The user guide stays open beside the window, so that one can read and try at once.
@@ -766,13 +764,29 @@ void MainWindow::AboutCommand() {
 // The view of the cursor: grid, info panel and pane follow the current row.
 
 bool MainWindow::FoundViewShown() const {
-    return commands_.showFound->isChecked();
+    return session_->FoundViewShown();
 }
 
 void MainWindow::ShowFoundView(bool on) {
+    session_->ShowFoundView(on);
+}
+
+// The caption names the open database; without one the grid, the pane, the info panel and the
+// message's size and row count are emptied.
+void MainWindow::FollowDatabase() {
+    UpdateCaption();
+    if (session_->IsOpen()) return;
+    model_->Reload();
+    messageView_->Clear();
+    RefreshInfoPanel();
+    statusPanels_[2]->clear();
+    statusPanels_[3]->clear();
+}
+
+void MainWindow::FollowView() {
+    const bool on = session_->FoundViewShown();
     commands_.showAll->setChecked(!on);
     commands_.showFound->setChecked(on);
-    search::ApplyFoundView(session_.Cursor(), search_->found, on);
     model_->Reload();
     SyncGridToCursor();
     ShowRowCount();
@@ -786,12 +800,12 @@ void MainWindow::CurrentRowChanged() {
 
 void MainWindow::GridRowSelected(const QModelIndex& current) {
     if (syncingGrid_ || !current.isValid()) return;
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (cursor.IsOpen() && cursor.RecNo() != current.row()) cursor.MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
-    const store::TableCursor& cursor = session_.Cursor();
+    const store::TableCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
     const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
@@ -805,7 +819,7 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.RecNo() < 0) {
         for (QLabel* value : infoValues_) value->clear();
         return;
@@ -830,9 +844,9 @@ void MainWindow::RestartDisplayTimer() {
 }
 
 void MainWindow::ShowMail() {
-    if (!showEnabled_ || !session_.IsOpen() || !session_.Cursor().IsOpen()) return;
+    if (!showEnabled_ || !session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
     displayTimer_->stop();
-    store::TableCursor& cursor = session_.Cursor();
+    store::TableCursor& cursor = session_->Session().Cursor();
     std::string mail;
     try {
         if (cursor.RecNo() >= 0) mail = cursor.Current().mail;
@@ -847,11 +861,10 @@ void MainWindow::ShowMail() {
                              CharFormatOf(display.quoteFont, palette),
                              CharFormatOf(display.hrefFont, palette),
                              CharFormatOf(display.findFont, palette),
-                             search_->findWords,
+                             session_->Search().findWords,
                              display.colorFindWords,
                              appSettings_.searchOptions.ignoreDiacritics};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
-    UpdateCommands();
 }
 
 void MainWindow::ShowMailSize(int64_t length) {

@@ -1,6 +1,6 @@
-// The main window: the hub of the program. It holds the open database (through the core's
-// DatabaseSession), the application settings and the window's own view state, shows the
-// message grid, the info panel, the message pane and the status bar, and owns every command.
+// The main window: builds the message grid, the info panel, the message pane and the status
+// bar, which follow the session model's signals; holds the application settings and owns every
+// command and the controllers, to which it offers itself as WindowServices.
 #pragma once
 
 #include <QLabel>
@@ -22,6 +22,8 @@
 #include "core/settings/RecentFiles.h"
 #include "core/viewer/DatabaseSession.h"
 #include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
@@ -38,7 +40,7 @@ class DatabaseInfoDialog;
 class GoToNumberDialog;
 class HelpDialog;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public WindowServices {
     Q_OBJECT
 
   public:
@@ -52,47 +54,23 @@ class MainWindow : public QMainWindow {
     void OpenDatabaseFromCommandLine();
 
     // Operations other parts of the program call.
-    void OpenDatabase(const std::string& path);
+    void OpenDatabase(const std::string& path) override;
     void CreateDatabase(const std::string& path);
     void CloseDatabase();
-    void OpenTable();
-    void ShowStatusText(const QString& text);
-    int ShowRowCount();
-    void UpdateCaption();
+    void OpenTable() override;
+    void ShowStatusText(const QString& text) override;
     void ShowMail();
-    bool SaveAppSettings();
-    void UpdateCommands();
+    bool SaveAppSettings() override;
+    QWidget* DialogParent() override { return this; }
+    void FocusGrid() override;
 
-    // State, for the commands and for tests.
-    const std::string& SettingsPath() const { return settingsPath_; }
-    viewer::DatabaseSession& Session() { return session_; }
-    settings::AppSettings& Settings() { return appSettings_; }
+    // What the commands need of the window (WindowServices); tests reach the session through
+    // the model and the widgets by their object names.
+    const std::string& SettingsPath() const override { return settingsPath_; }
+    SessionModel& Model() override { return *session_; }
+    settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
-    const CommandSet& Commands() const { return commands_; }
-    int32_t RowCount() const { return rowCount_; }
-    QTableView* Grid() const { return grid_; }
-    QTextEdit* Pane() const { return pane_; }
-    QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
-    QLabel* InfoValue(int index) const { return infoValues_[index]; }
-    QWidget* QuickSearchPanel() const { return quickSearchPanel_; }
-    QLineEdit* QuickSearchEdit() const { return quickSearch_; }
-    QMenu* FileMenu() const { return fileMenu_; }
-    QSplitter* Splitter() const { return splitter_; }
-    QTimer* DisplayTimer() const { return displayTimer_; }
-    // The search's state: the found set (the view commands need a non-empty one), the last
-    // expression, the matcher and the words that the pane marks and F3 finds.
-    search::SearchState& Search() { return *search_; }
-    bool FoundViewShown() const;
-    void ShowFoundView(bool on);
-    void SetRowCount(int32_t count) { rowCount_ = count; }
-    QMenu* BookmarkMenu() const { return bookmarkMenu_; }
-    QMenu* PaneMenu() const { return paneMenu_; }
-    QMenu* GridMenu() const { return gridMenu_; }
-    HelpDialog* Help() const { return help_; }
-
-  signals:
-    // The open database changed: one was opened, created or closed, or an opening failed.
-    void DatabaseChanged();
+    const CommandSet& Commands() const override { return commands_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,12 +79,21 @@ class MainWindow : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QTextEdit* Pane() const override { return pane_; }
+    QLabel* InfoValue(int index) const override { return infoValues_[index]; }
+    QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
+    QMenu* PaneMenu() const override { return paneMenu_; }
+    bool FoundViewShown() const;
+    void ShowFoundView(bool on);
+
     void BuildWindow();
     void BuildMenus();
     void BuildToolArea();
     void BuildStatusBar();
     void ConnectCommands();
     void AddIndexCommands();
+    // One routine decides every enabled state; it follows the session's and the pane's signals.
+    void UpdateCommands();
 
     void ApplyWindowState(const settings::WindowState& state);
     settings::WindowState CurrentWindowState() const;
@@ -133,6 +120,10 @@ class MainWindow : public QMainWindow {
     void HelpCommand();
 
     void CurrentRowChanged();
+    void UpdateCaption();
+    int ShowRowCount();
+    void FollowDatabase();
+    void FollowView();
     void GridRowSelected(const QModelIndex& current);
     void SyncGridToCursor();
     void RefreshInfoPanel();
@@ -146,11 +137,9 @@ class MainWindow : public QMainWindow {
     std::optional<std::string> commandLineDatabase_;
     settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
-    viewer::DatabaseSession session_;
-    int32_t rowCount_ = 0;
+    SessionModel* session_ = nullptr;
     bool showEnabled_ = true;
     bool syncingGrid_ = false;
-    std::unique_ptr<search::SearchState> search_;
 
     CommandSet commands_;
     QWidget* toolArea_ = nullptr;

@@ -46,7 +46,7 @@ void MainWindow::ChooseSortOrder(bool byId) {
 }
 
 void MainWindow::GoToMessage() {
-    if (!session_.IsOpen()) return;
+    if (!session_->IsOpen()) return;
     if (commands_.sortBySubject->isChecked()) {
         quickSearch_->clear();
         quickSearchPanel_->show();
@@ -58,20 +58,20 @@ void MainWindow::GoToMessage() {
     // lists a few of them: the largest ID of the table bounds it, not the number of rows.
     numberDialog_->SetUpperBound(LargestMessageId());
     if (numberDialog_->exec() != QDialog::Accepted) return;
-    session_.Cursor().FindNearest(static_cast<int32_t>(numberDialog_->Number()));
+    session_->Session().Cursor().FindNearest(static_cast<int32_t>(numberDialog_->Number()));
 }
 
 int32_t MainWindow::LargestMessageId() {
     try {
-        return session_.Store().GetLastMessage().id;
+        return session_->Session().Store().GetLastMessage().id;
     } catch (const store::EngineError&) {
-        return rowCount_;
+        return session_->RowCount();
     }
 }
 
 void MainWindow::QuickSearchChanged(const QString& text) {
-    if (!quickSearchPanel_->isVisible() || !session_.IsOpen()) return;
-    store::TableCursor& cursor = session_.Cursor();
+    if (!quickSearchPanel_->isVisible() || !session_->IsOpen()) return;
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (text.isEmpty())
         cursor.First();
     else
@@ -143,8 +143,8 @@ bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
 }
 
 bool MainWindow::HandlePaneKey(QKeyEvent* key) {
-    if (!(key->modifiers() & Qt::AltModifier) || !session_.IsOpen()) return false;
-    store::TableCursor& cursor = session_.Cursor();
+    if (!(key->modifiers() & Qt::AltModifier) || !session_->IsOpen()) return false;
+    store::TableCursor& cursor = session_->Session().Cursor();
     if (key->key() == Qt::Key_Up && !cursor.Bof()) {
         cursor.Prior();
         pane_->moveCursor(QTextCursor::Start);

@@ -1,22 +1,23 @@
 #include "gui/viewer/PrintCommand.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QTextBlock>
+#include <QTextEdit>
 
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
 
-PrintCommand::PrintCommand(MainWindow& window) : QObject(&window), window_(window) {
-    connect(window.Commands().print, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { Print(); });
-        window_.UpdateCommands();
-    });
-    connect(window.Commands().printPreview, &QAction::triggered, this, [this] {
-        ShowFailuresOf(&window_, [this] { PrintPreview(); });
-        window_.UpdateCommands();
-    });
+PrintCommand::PrintCommand(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
+    connect(window.Commands().print, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Print(); }); });
+    connect(window.Commands().printPreview, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { PrintPreview(); }); });
 }
 
 // The lines as the pane holds them (its first line is empty), and the info panel's fields of
@@ -36,8 +37,8 @@ PrintedMessage PrintCommand::ShownMessage() const {
 void PrintCommand::Print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(window_.InfoValue(0)->text());
-    if (!ActivePrintDialogs().print(printer, &window_)) return;
-    PrintMessage(printer, ShownMessage(), &window_);
+    if (!ActivePrintDialogs().print(printer, window_.DialogParent())) return;
+    PrintMessage(printer, ShownMessage(), window_.DialogParent());
 }
 
 void PrintCommand::PrintPreview() {
@@ -45,8 +46,11 @@ void PrintCommand::PrintPreview() {
     printer.setDocName(window_.InfoValue(0)->text());
     const PrintedMessage message = ShownMessage();
     ActivePrintDialogs().preview(
-        printer, [this, &message](QPrinter& target) { PrintMessage(target, message, &window_); },
-        &window_);
+        printer,
+        [this, &message](QPrinter& target) {
+            PrintMessage(target, message, window_.DialogParent());
+        },
+        window_.DialogParent());
 }
 
 }  // namespace tolvaro::gui

@@ -9,20 +9,20 @@
 
 namespace tolvaro::gui {
 
-class MainWindow;
+class WindowServices;
 
 class PrintCommand : public QObject {
     Q_OBJECT
 
   public:
-    explicit PrintCommand(MainWindow& window);
+    explicit PrintCommand(WindowServices& window);
 
   private:
     void Print();
     void PrintPreview();
     PrintedMessage ShownMessage() const;
 
-    MainWindow& window_;
+    WindowServices& window_;
 };
 
 }  // namespace tolvaro::gui

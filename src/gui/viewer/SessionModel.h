@@ -1,0 +1,63 @@
+// The window's open session as one object: the core's DatabaseSession (database, cursor and
+// its order), the search's state (found set, find words), whether the found view is shown and
+// the figure of rows found. Whoever changes the session through it tells the views by signals,
+// so that the grid, the info panel, the pane, the status bar and the commands' enabled states
+// follow without each action refreshing them by hand.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+
+#include "core/search/SearchRun.h"
+#include "core/viewer/DatabaseSession.h"
+
+namespace tolvaro::gui {
+
+class SessionModel : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit SessionModel(viewer::FailureReporter report, QObject* parent = nullptr);
+
+    viewer::DatabaseSession& Session() { return session_; }
+    const viewer::DatabaseSession& Session() const { return session_; }
+    search::SearchState& Search() { return search_; }
+    const search::SearchState& Search() const { return search_; }
+    bool IsOpen() const { return session_.IsOpen(); }
+    bool HasFoundSet() const { return session_.IsOpen() && !search_.found.Empty(); }
+
+    // The rows the last opening or search counted (the grid's figure in the status bar).
+    int32_t RowCount() const { return rowCount_; }
+    void SetRowCount(int32_t count) { rowCount_ = count; }
+
+    // Shows only the found set (on) or every message; the cursor is switched to that view.
+    bool FoundViewShown() const { return foundViewShown_; }
+    void ShowFoundView(bool on);
+
+    // For those that changed the session directly (opened, created or closed a database,
+    // replaced the found set): the views are told.
+    void AnnounceDatabaseChanged() { emit databaseChanged(); }
+    void AnnounceFoundSetChanged() { emit foundSetChanged(); }
+    // The message in the pane was shown again (new fonts, new find words).
+    void RequestMessageShown() { emit messageShowRequested(); }
+
+  signals:
+    // A database was opened, created or closed, or an opening failed.
+    void databaseChanged();
+    // The cursor's view changed: all messages or the found set, a new order.
+    void viewChanged();
+    // The cursor moved to another row.
+    void currentChanged();
+    // The found set was replaced (a search, a loaded selection).
+    void foundSetChanged();
+    // The current message is to be rendered again with the present settings.
+    void messageShowRequested();
+
+  private:
+    viewer::DatabaseSession session_;
+    search::SearchState search_;
+    int32_t rowCount_ = 0;
+    bool foundViewShown_ = false;
+};
+
+}  // namespace tolvaro::gui
