@@ -118,14 +118,14 @@ void BookmarkCommands::AddMenuEntries(QMenu* menu,
         const QIcon icon = entry.bookmark ? BookmarkIcon() : CommandIcon("bookmarks");
         if (!entry.children.empty()) {
             auto* folder = new QMenu(CaptionOf(entry.name), menu);
-            folder->setObjectName("miBookFolder");
+            folder->setObjectName("bookmarkFolder");
             folder->setIcon(icon);
             menu->addMenu(folder);
             AddMenuEntries(folder, entry.children);
             continue;
         }
         auto* bookmark = new QAction(icon, CaptionOf(entry.name), menu);
-        bookmark->setObjectName("miBook");
+        bookmark->setObjectName("bookmark");
         bookmark->setData(entry.id);
         const int32_t id = entry.id;
         connect(bookmark, &QAction::triggered, this, [this, id] {

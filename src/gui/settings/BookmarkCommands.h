@@ -1,4 +1,4 @@
-// The bookmark menu pmBookmark and its commands: adding the current message, following a
+// The bookmark menu and its commands: adding the current message, following a
 // bookmark, and the editor. The menu shows the core's BookmarkTree below its three fixed
 // entries; every change of the tree is written into the open database's side-file lists at
 // once, so the side file saves the bookmarks whenever the session saves it.

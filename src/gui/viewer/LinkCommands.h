@@ -1,4 +1,4 @@
-// Links in the message pane and the copy popup pmCopy: the pointer turns into a hand over a
+// Links in the message pane and the copy popup: the pointer turns into a hand over a
 // link, two left presses in quick succession open it, and the popup opens or copies the link,
 // copies an info-panel value or the selection, or starts a reply to the author in the mail
 // program. URLs go to the desktop's opener as URLs; nothing from a message becomes a command.
@@ -32,7 +32,7 @@ class LinkCommands : public QObject {
     const std::string& CurrentURL() const { return currentUrl_; }
     const QString& CopyText() const { return copyText_; }
 
-    // Shows pmCopy at the pointer's screen position with the text its copy entry copies.
+    // Shows the copy popup at the pointer's screen position with the text its copy entry copies.
     void ShowCopyMenu(const QString& copyText, const QPoint& globalPos);
 
   protected:
