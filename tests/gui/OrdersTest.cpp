@@ -3,12 +3,16 @@
 // thread order, moving within a thread, and a database made before the orders gaining its keys
 // behind the progress window (or keeping its order when Stop is pressed).
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <ctime>
 #include <fstream>
 
 #include "WindowParts.h"
@@ -106,6 +110,12 @@ class OrdersTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // The date column shows local time: the tests' zone is fixed.
+        qputenv("TZ", "Europe/Prague");
+        tzset();
+    }
+
     void init() {
         QVERIFY(dir_.isValid());
         messages_.clear();
@@ -120,6 +130,45 @@ class OrdersTest : public QObject {
         orderKeysGate = nullptr;
         for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
             QFile::remove(dir_.filePath(entry));
+    }
+
+    void theCommandsSitBesideTheOtherOrders() {
+        auto window = NewWindow();
+        const CommandSet& c = window->Commands();
+        const QList<QAction*> orders{c.sortById, c.sortBySubject, c.sortByDate, c.sortByAuthor,
+                                     c.sortByThreads};
+        for (QAction* action : orders + QList<QAction*>{c.nextInThread, c.priorInThread})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        QMenu* sortMenu = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (menu->title() == Cz("Třídit dle")) sortMenu = menu;
+        QVERIFY(sortMenu);
+        QCOMPARE(sortMenu->actions(), orders);
+        const QList<QAction*> tools = PartOf<QToolBar>(*window, "mainToolBar")->actions();
+        for (QAction* action : orders) QVERIFY(tools.contains(action));
+        QCOMPARE(c.sortByDate->text(), Cz("Podle data"));
+        QCOMPARE(c.sortByAuthor->text(), Cz("Podle autora"));
+        QCOMPARE(c.sortByThreads->text(), Cz("Podle vláken"));
+        QCOMPARE(c.nextInThread->text(), Cz("Další ve vlákně"));
+        QCOMPARE(c.priorInThread->text(), Cz("Předchozí ve vlákně"));
+        QCOMPARE(c.priorInThread->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+        // One order checked at a time.
+        QVERIFY(c.sortByDate->actionGroup() == c.sortById->actionGroup());
+        QVERIFY(c.sortById->actionGroup()->isExclusive());
+    }
+
+    void theDateColumnShowsOneReadableForm() {
+        auto window = NewWindow({ConversationDatabase()});
+        const QAbstractItemModel* model = GridOf(*window)->model();
+        const QModelIndex first = model->index(0, MessageGridModel::kDatum);
+        QCOMPARE(first.data().toString(), QString("1. 1. 2024 10:00"));
+        QCOMPARE(model->index(1, MessageGridModel::kDatum).data().toString(),
+                 QString("31. 12. 2023 10:00"));
+        // The stored text stays: in the hint and in the info panel; a date not read shows as is.
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
+        QCOMPARE(InfoValueOf(*window, 2)->text(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
+        QCOMPARE(model->index(4, MessageGridModel::kDatum).data().toString(),
+                 Cz("nečitelné datum"));
     }
 
     void ordersFromTheMenu_data() {

@@ -4,12 +4,25 @@
 #include <utility>
 
 #include <QBrush>
+#include <QDateTime>
 #include <QFont>
 #include <QPalette>
 
+#include "core/threads/MessageDate.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
+namespace {
+
+// Mail programs write dates in many forms and zones; the column shows every date it can read in
+// one form and in the local time. A date it cannot read stays as stored.
+QString ShownDate(const std::string& stored) {
+    const std::optional<int64_t> moment = threads::ParseMessageDate(stored);
+    if (!moment) return ToQt(stored);
+    return QDateTime::fromSecsSinceEpoch(*moment).toLocalTime().toString("d. M. yyyy HH:mm");
+}
+
+}  // namespace
 
 const char* MessageGridModel::FieldName(int column) {
     static const char* const names[] = {"ID", "SUBJECT", "AUTOR", "DATUM"};
@@ -80,7 +93,7 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kAutor:
             return ToQt(row.author);
         case kDatum:
-            return ToQt(row.date);
+            return role == Qt::ToolTipRole ? ToQt(row.date) : ShownDate(row.date);
         default:
             return {};
     }
