@@ -314,29 +314,13 @@ void MainWindow::BuildToolArea() {
     mainToolBar_ = new QToolBar;
     mainToolBar_->setObjectName("mainToolBar");
     mainToolBar_->setIconSize(QSize(16, 16));
-    for (QAction* action : {c.newDatabase,
-                            c.openDatabase,
-                            static_cast<QAction*>(nullptr),
-                            c.addData,
-                            static_cast<QAction*>(nullptr),
-                            c.find,
-                            c.findNextInText,
-                            c.goToMessage,
-                            c.bookmarks,
-                            static_cast<QAction*>(nullptr),
-                            c.showAll,
-                            c.showFound,
-                            c.saveSelection,
-                            c.loadSelection,
-                            static_cast<QAction*>(nullptr),
-                            c.settings,
-                            static_cast<QAction*>(nullptr),
-                            c.sortById,
-                            c.sortBySubject,
-                            c.sortByDate,
-                            c.sortByAuthor,
-                            c.sortByThreads,
-                            static_cast<QAction*>(nullptr)}) {
+    QAction* const separator = nullptr;
+    for (QAction* action :
+         {c.newDatabase,  c.openDatabase,   separator,       c.addData,       separator,
+          c.find,         c.findNextInText, c.goToMessage,   c.bookmarks,     separator,
+          c.showAll,      c.showFound,      c.saveSelection, c.loadSelection, separator,
+          c.settings,     separator,        c.sortById,      c.sortBySubject, c.sortByDate,
+          c.sortByAuthor, c.sortByThreads,  separator}) {
         if (action)
             mainToolBar_->addAction(action);
         else
