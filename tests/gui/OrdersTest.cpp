@@ -201,6 +201,20 @@ class OrdersTest : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
+    void aNewDatabaseOpensEmptyInEveryOrder() {
+        auto window = NewWindow();
+        for (const char* order : {"sortByDate", "sortByAuthor", "sortByThreads"}) {
+            window->findChild<QAction*>(order)->setChecked(true);
+            window->CreateDatabase(PathOf(QString(order) + ".db"));
+            QVERIFY(window->Model().IsOpen());
+            QVERIFY(window->findChild<QAction*>(order)->isChecked());
+            QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
+            window->Commands().nextInThread->trigger();
+            QCOMPARE(window->Model().Session().Cursor().RecNo(), -1);
+        }
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+    }
+
     void columnTitlesSortByTheirColumn() {
         auto window = NewWindow({ConversationDatabase()});
         QHeaderView* titles = GridOf(*window)->horizontalHeader();
