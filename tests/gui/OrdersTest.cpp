@@ -109,6 +109,26 @@ class OrdersTest : public QObject {
             .bold();
     }
 
+    // Presses Stop in the progress window before the first message is computed: the gate runs on
+    // the computation's thread and waits while the window's thread clicks the button.
+    static std::function<void(const store::OrderKeyProgress&)> StopAtTheFirstReport(
+        std::unique_ptr<MainWindow>& window, int& reports, bool& stopPressed) {
+        return [&window, &reports, &stopPressed](const store::OrderKeyProgress& at) {
+            if (++reports > 1 || at.messages != 0) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&window, &stopPressed] {
+                    auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
+                    if (!progress) return;
+                    auto* stop = progress->findChild<QPushButton*>();
+                    if (!stop) return;
+                    stop->click();
+                    stopPressed = true;
+                },
+                Qt::BlockingQueuedConnection);
+        };
+    }
+
   private slots:
     void initTestCase() {
         // The date column shows local time: the tests' zone is fixed.
@@ -356,21 +376,7 @@ class OrdersTest : public QObject {
         window->Commands().sortBySubject->trigger();
         int reports = 0;
         bool stopPressed = false;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (++reports > 1 || at.messages != 0) return;
-            // Stop is pressed in the progress window before the first message is computed.
-            QMetaObject::invokeMethod(
-                window.get(),
-                [&] {
-                    auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
-                    if (!progress) return;
-                    auto* stop = progress->findChild<QPushButton*>();
-                    if (!stop) return;
-                    stop->click();
-                    stopPressed = true;
-                },
-                Qt::BlockingQueuedConnection);
-        };
+        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
         window->Commands().sortByThreads->trigger();
         QVERIFY(stopPressed);
         QCOMPARE(reports, 1);
@@ -384,6 +390,24 @@ class OrdersTest : public QObject {
         window->Commands().sortByThreads->trigger();
         QVERIFY(window->Commands().sortByThreads->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+    }
+
+    // Stopped while a database opens, a kept order gives way to the ID order.
+    void aKeptOrderStoppedAtOpeningShowsTheIdOrder() {
+        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Date\n";
+        const std::string db = DatabaseMadeBefore();
+        std::unique_ptr<MainWindow> window;
+        int reports = 0;
+        bool stopPressed = false;
+        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
+        window = std::make_unique<MainWindow>(std::vector<std::string>{db}, SettingsFile());
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        QVERIFY(stopPressed);
+        QVERIFY(window->Commands().sortById->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ById);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        QVERIFY(messages_.isEmpty());
     }
 
     // An order kept from the last session computes the keys when a database made before opens.
