@@ -69,6 +69,18 @@ CommandSet::CommandSet(QObject* owner)
                        true)),
       sortBySubject(Command(owner, "sortBySubject", "Na&dpis", "Shift+S",
                             "Třídění zpráv v seznamu dle nadpisu (subjektu) zprávy", true, false)),
+      sortByDate(Command(owner, "sortByDate", "Podle data", "Shift+D",
+                         "Třídění zpráv v seznamu dle data odeslání", true, false)),
+      sortByAuthor(Command(owner, "sortByAuthor", "Podle autora", "Shift+U",
+                           "Třídění zpráv v seznamu dle jména autora", true, false)),
+      sortByThreads(Command(owner, "sortByThreads", "Podle vláken", "Shift+T",
+                            "Zprávy v seznamu seskupené do vláken (odpovědi pod zprávou, na kterou "
+                            "odpovídají)",
+                            true, false)),
+      nextInThread(Command(owner, "nextInThread", "Další ve vlákně", "Ctrl+Shift+Down",
+                           "Skok na další zprávu téhož vlákna")),
+      priorInThread(Command(owner, "priorInThread", "Předchozí ve vlákně", "Ctrl+Shift+Up",
+                            "Skok na předchozí zprávu téhož vlákna")),
       bookmarks(Command(owner, "bookmarks", "Záložky", "Ctrl+D", "Záložky do databáze")),
       addBookmark(Command(owner, "addBookmark", "Přidat aktuální příspěvek", "",
                           "Přidá aktuální příspěvek do záložek")),
@@ -96,6 +108,9 @@ CommandSet::CommandSet(QObject* owner)
     auto* order = new QActionGroup(owner);
     order->addAction(sortById);
     order->addAction(sortBySubject);
+    order->addAction(sortByDate);
+    order->addAction(sortByAuthor);
+    order->addAction(sortByThreads);
 }
 
 }  // namespace tolvaro::gui

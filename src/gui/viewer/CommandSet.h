@@ -34,6 +34,11 @@ struct CommandSet {
     QAction* saveSettings;
     QAction* sortById;
     QAction* sortBySubject;
+    QAction* sortByDate;
+    QAction* sortByAuthor;
+    QAction* sortByThreads;
+    QAction* nextInThread;
+    QAction* priorInThread;
     QAction* bookmarks;
     QAction* addBookmark;
     QAction* editBookmarks;

@@ -33,6 +33,7 @@ class IndexCommands;
 class LinkCommands;
 class MessageGridModel;
 class MessageView;
+class OrderKeysCommand;
 class PrintCommand;
 class SettingsCommand;
 class SearchCommands;
@@ -108,11 +109,17 @@ class MainWindow : public QMainWindow, public WindowServices {
     void SetIdColumnShown(bool shown);
     void SetColumnShown(int column, bool shown);
 
-    void ChooseSortOrder(bool byId);
+    // The order the checked command names, and the command of an order.
+    store::SortOrder CheckedOrder() const;
+    QAction* OrderCommand(store::SortOrder order) const;
+    void ChooseSortOrder(store::SortOrder order);
+    void SortByColumn(int column);
+    void StepInThread(bool forward);
     void GoToMessage();
     int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
+    void PrepareCheckedOrder();
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
@@ -173,6 +180,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
+    OrderKeysCommand* orderKeys_ = nullptr;
 };
 
 }  // namespace tolvaro::gui
