@@ -35,7 +35,7 @@ class IconsTest : public QObject {
         for (const char* name :
              {"newDatabase", "openDatabase", "addData", "find", "findNextInText", "goToMessage",
               "bookmarks", "showAll", "showFound", "saveSelection", "loadSelection", "settings",
-              "help", "databaseInfo", "about", "print", "copy", "exit"}) {
+              "help", "databaseInfo", "overview", "about", "print", "copy", "exit"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }

@@ -28,11 +28,13 @@
 namespace tolvaro::gui {
 
 class BookmarkCommands;
+class ExportCommands;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
 class MessageGridModel;
 class MessageView;
+class OverviewCommand;
 class PrintCommand;
 class SettingsCommand;
 class SearchCommands;
@@ -173,6 +175,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
+    ExportCommands* exportCommands_ = nullptr;
+    OverviewCommand* overviewCommand_ = nullptr;
 };
 
 }  // namespace tolvaro::gui
