@@ -5,6 +5,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -182,6 +183,35 @@ class OverviewTest : public QObject {
         QCOMPARE(GridOf(*window)->model()->rowCount(), static_cast<int>(expected.size()));
         QVERIFY2(StatusPanelOf(*window, 1)->text().contains(QString::number(expected.size())),
                  qPrintable(StatusPanelOf(*window, 1)->text()));
+    }
+
+    // Three years of months are too many for a caption each: the years stand beneath them, and
+    // a bar still leads to its month's messages.
+    void ManyMonthsShowTheirYears() {
+        const std::string path = fixture_->PathOf("roky.db");
+        store::MessageStore::Create(path);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            for (int year = 2001; year <= 2003; ++year)
+                for (const char* month : names)
+                    writer.Insert("Zprava", "Autor",
+                                  std::string("15 ") + month + " " + std::to_string(year), "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(BarValues(*overview).size(), size_t(36));
+        const auto axes = overview->Chart()->chart()->axes(Qt::Horizontal);
+        auto* years = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+        QVERIFY(years);
+        QCOMPARE(years->categoriesLabels(), (QStringList{"2001", "2002", "2003"}));
+        ClickBar(*overview, 13);
+        QCOMPARE(window->Model().Search().found.Ids(), (std::vector<int32_t>{14}));
     }
 
     // Over the found set the figures count only its messages; switching back counts all.

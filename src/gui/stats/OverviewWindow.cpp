@@ -3,10 +3,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGraphicsLayout>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -73,7 +76,7 @@ OverviewWindow::OverviewWindow(QWidget* parent)
     setObjectName("overviewWindow");
     setWindowTitle(Cz("Přehled"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    resize(1000, 640);
+    resize(960, 560);
 
     period_->setObjectName("overviewPeriod");
     period_->addItems({Cz("Po měsících"), Cz("Po letech")});
@@ -83,7 +86,7 @@ OverviewWindow::OverviewWindow(QWidget* parent)
     savePng_->setObjectName("overviewSavePng");
     chart_->setObjectName("activityChart");
     chart_->setRenderHint(QPainter::Antialiasing);
-    chart_->setMinimumHeight(260);
+    chart_->setMinimumSize(320, 240);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(Cz("Zprávy:")));
@@ -94,7 +97,9 @@ OverviewWindow::OverviewWindow(QWidget* parent)
     top->addWidget(summary_, 1);
     top->addWidget(savePng_);
 
-    auto* tables = new QSplitter(Qt::Horizontal);
+    // The chart takes the left and the full height; the two lists stand beside it, one above
+    // the other, so that each shows a dozen rows at the default size.
+    auto* tables = new QSplitter(Qt::Vertical);
     auto titled = [](const char* title, QWidget* table) {
         auto* box = new QWidget;
         auto* layout = new QVBoxLayout(box);
@@ -105,13 +110,13 @@ OverviewWindow::OverviewWindow(QWidget* parent)
     };
     tables->addWidget(titled("Nejčastější autoři", authors_));
     tables->addWidget(titled("Nejživější vlákna", threads_));
-    tables->setSizes({500, 500});
 
-    auto* split = new QSplitter(Qt::Vertical);
+    auto* split = new QSplitter(Qt::Horizontal);
     split->addWidget(chart_);
     split->addWidget(tables);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({600, 360});
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setText(Cz("&Zavřít"));
@@ -214,6 +219,14 @@ void OverviewWindow::BuildChart() {
     set->setBorderColor(QColor(0x2a, 0x50, 0x78));
     connect(set, &QBarSet::clicked, this,
             [this](int index) { Choose(MessagesOfBar(index), BarCaption(index)); });
+    connect(set, &QBarSet::hovered, this, [this, set](bool over, int index) {
+        if (over)
+            QToolTip::showText(QCursor::pos(), Cz("%1: %2 zpráv (klepnutím je zobrazíte)")
+                                                   .arg(BarCaption(index))
+                                                   .arg(set->at(index)));
+        else
+            QToolTip::hideText();
+    });
 
     auto* series = new QBarSeries;
     series->append(set);
@@ -226,12 +239,29 @@ void OverviewWindow::BuildChart() {
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->layout()->setContentsMargins(0, 0, 0, 0);
 
-    auto* x = new QBarCategoryAxis;
-    x->append(captions);
-    // Many months stand their captions on end so that they do not run into each other.
-    if (!years && bars > 16) x->setLabelsAngle(-90);
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
+    if (years || bars <= kMonthCaptions) {
+        auto* x = new QBarCategoryAxis;
+        x->append(captions);
+        if (!years && bars > 12) x->setLabelsAngle(-90);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+    } else {
+        // Too many months for a caption each: the years stand under their months.
+        auto* x = new QCategoryAxis;
+        x->setRange(-0.5, bars - 0.5);
+        x->setStartValue(-0.5);
+        x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+        const std::vector<stats::MonthCount>& months = collected_.stats.months;
+        for (int index = 0; index < bars; ++index) {
+            const bool lastOfYear =
+                index + 1 == bars || months[static_cast<size_t>(index) + 1].year !=
+                                         months[static_cast<size_t>(index)].year;
+            if (lastOfYear)
+                x->append(QString::number(months[static_cast<size_t>(index)].year), index + 0.5);
+        }
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+    }
 
     auto* y = new QValueAxis;
     y->setLabelFormat(QStringLiteral("%d"));

@@ -31,6 +31,8 @@ class OverviewWindow : public QDialog {
     static constexpr size_t kBusiestThreads = 15;
     // Months shown by default up to this many; a longer history is shown by years.
     static constexpr size_t kMostMonths = 60;
+    // Months get a caption each up to this many; more show their years beneath them.
+    static constexpr int kMonthCaptions = 24;
 
     enum class Period { Months, Years };
 
