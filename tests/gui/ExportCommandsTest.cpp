@@ -48,12 +48,14 @@ class ExportCommandsTest : public QObject {
   private:
     std::unique_ptr<SearchFixture> fixture_;
     QString chosen_;
+    QString caption_;
     int choosers_ = 0;
 
     void ChooseFile(const QString& name) {
         chosen_ = fixture_->dir.filePath(name);
         ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
             ++choosers_;
+            caption_ = request.caption;
             return request.save ? chosen_ : QString();
         };
     }
@@ -77,6 +79,7 @@ class ExportCommandsTest : public QObject {
         window->Commands().exportMbox->trigger();
 
         QCOMPARE(choosers_, 1);
+        QCOMPARE(caption_, Cz("Exportovat do mbox – vyhovující zprávy (2)"));
         const QString text = ContentOf(chosen_ + ".mbox");
         QCOMPARE(text.count(QRegularExpression("^From ", QRegularExpression::MultilineOption)), 2);
         QVERIFY(text.startsWith("From jan@example.cz "));
@@ -97,6 +100,7 @@ class ExportCommandsTest : public QObject {
         ChooseFile("jedna.mbox");
         window->Commands().exportMbox->trigger();
 
+        QCOMPARE(caption_, Cz("Exportovat do mbox – aktuální zpráva"));
         const QString text = ContentOf(chosen_);
         QCOMPARE(text.count(QRegularExpression("^From ", QRegularExpression::MultilineOption)), 1);
         QVERIFY(text.startsWith("From eva@example.cz "));
@@ -186,6 +190,7 @@ class ExportCommandsTest : public QObject {
         window->Model().Session().Cursor().MoveTo(1);
         ChooseFile("jedna.pdf");
         window->Commands().exportPdf->trigger();
+        QCOMPARE(caption_, Cz("Exportovat do PDF – aktuální zpráva"));
         const QStringList pages = PdfPages(chosen_);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains("Druha zprava"));

@@ -88,8 +88,13 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
                                      const char* extension) {
     const QString directory = PathToQt(
         settings::ReadPath(window_.SettingsPath(), kExportKey, PathFromQt(QDir::homePath())));
-    const QString chosen =
-        ActiveFileChooser()(window_.DialogParent(), {Cz(caption), directory, Cz(filter), true});
+    // The caption says which messages go out, as the choice is the program's.
+    const QString what =
+        window_.Model().HasFoundSet()
+            ? Cz("vyhovující zprávy (%1)").arg(window_.Model().Search().found.Count())
+            : Cz("aktuální zpráva");
+    const QString chosen = ActiveFileChooser()(
+        window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
     if (chosen.isEmpty()) return {};
     try {
         settings::WritePath(window_.SettingsPath(), kExportKey,
@@ -112,8 +117,9 @@ void ExportCommands::ExportMbox() {
                                : ExportedText(outcome.written));
 }
 
-// The export reads through a connection of its own on a worker thread; the window waits in the
-// progress window's event loop. Without a second connection (the file moved away, or this
+// The export reads through a connection of its own on a worker thread; the windows wait in the
+// progress window's event loop (modal to the whole program, so that the overview cannot change
+// the found set meanwhile). Without a second connection (the file moved away, or this
 // connection holding a transaction) it reads on this thread.
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
@@ -130,7 +136,7 @@ exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t
                              window_.DialogParent());
     progress.setObjectName("exportProgress");
     progress.setWindowTitle(Cz("Export do mbox"));
-    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
@@ -204,7 +210,7 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
                              window_.DialogParent());
     progress.setObjectName("pdfProgress");
     progress.setWindowTitle(Cz("Export do PDF"));
-    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);

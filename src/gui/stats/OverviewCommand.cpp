@@ -81,7 +81,8 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
                              window_.DialogParent());
     progress.setObjectName("overviewProgress");
     progress.setWindowTitle(Cz("Přehled"));
-    progress.setWindowModality(Qt::WindowModal);
+    // The overview window too waits, so that no second count starts from it meanwhile.
+    progress.setWindowModality(Qt::ApplicationModal);
     // Short counts finish before the window would be worth showing.
     progress.setMinimumDuration(500);
     progress.setAutoClose(false);
