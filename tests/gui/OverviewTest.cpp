@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -264,6 +265,38 @@ class OverviewTest : public QObject {
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), overview->Chart()->size() * overview->devicePixelRatio());
         QCOMPARE(fixture_->messages, QStringList());
+    }
+
+    void AFileThatCannotBeWrittenIsReported() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        const QString path = fixture_->dir.filePath("neni/graf.png");
+        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return path; };
+        PartOf<QPushButton>(*overview, "overviewSavePng")->click();
+        QCOMPARE(fixture_->messages.size(), 1);
+        QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se zapsat soubor!")),
+                 qPrintable(fixture_->messages[0]));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // An empty database gives an empty chart and empty lists, and nothing to click.
+    void AnEmptyDatabase() {
+        const std::string path = fixture_->PathOf("prazdna.db");
+        store::MessageStore::Create(path);
+        auto window = fixture_->NewWindow(path);
+        QVERIFY(!window->Commands().exportMbox->isEnabled());
+        QVERIFY(!window->Commands().exportPdf->isEnabled());
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 0, bez data: 0"));
+        QCOMPARE(BarValues(*overview), std::vector<qreal>{});
+        QCOMPARE(overview->Authors()->rowCount(), 0);
+        QCOMPARE(overview->Threads()->rowCount(), 0);
+        QVERIFY(overview->MessagesOfBar(0).empty());
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarValues(*overview), std::vector<qreal>{});
+        QVERIFY(!window->Model().HasFoundSet());
     }
 
     void ClosingTheDatabaseClosesTheOverview() {
