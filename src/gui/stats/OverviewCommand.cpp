@@ -39,9 +39,7 @@ void OverviewCommand::Open() {
     if (!window_.Model().IsOpen()) return;
     if (!overview_) {
         overview_ = new OverviewWindow(window_.DialogParent());
-        overview_->messagesChosen = [this](const std::vector<int32_t>& ids, const QString& what) {
-            ShowMessages(ids, what);
-        };
+        overview_->messagesChosen = [this](const std::vector<int32_t>& ids) { ShowMessages(ids); };
         overview_->scopeChosen = [this](bool overFoundSet) {
             ShowFailuresOf(overview_, [this, overFoundSet] { Collect(overFoundSet); });
         };
@@ -123,7 +121,7 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
 }
 
 // The messages become the found set and the grid shows them, as after a search.
-void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids, const QString& what) {
+void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids) {
     SessionModel& model = window_.Model();
     if (!model.IsOpen() || ids.empty()) return;
     model.ShowFoundView(false);
@@ -133,8 +131,7 @@ void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids, const QStrin
     const auto count = static_cast<int32_t>(ids.size());
     model.SetRowCount(count);
     model.ShowFoundView(true);
-    window_.ShowStatusText(ToQt(messages::FoundStatusText(count)) + QStringLiteral(" (") + what +
-                           QStringLiteral(")"));
+    window_.ShowStatusText(ToQt(messages::FoundStatusText(count)));
 }
 
 // The figures belong to the database they were counted in.

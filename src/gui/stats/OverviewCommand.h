@@ -37,7 +37,7 @@ class OverviewCommand : public QObject {
     void Open();
     void Collect(bool overFoundSet);
     stats::CollectedStats CollectOnWorker(const std::vector<int32_t>& ids);
-    void ShowMessages(const std::vector<int32_t>& ids, const QString& what);
+    void ShowMessages(const std::vector<int32_t>& ids);
     void DatabaseChanged();
 
     WindowServices& window_;

@@ -133,12 +133,10 @@ OverviewWindow::OverviewWindow(QWidget* parent)
     });
     connect(savePng_, &QPushButton::clicked, this,
             [this] { ShowFailuresOf(this, [this] { SaveAsPng(); }); });
-    connect(authors_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        Choose(MessagesOfAuthor(row), authors_->item(row, 0)->text());
-    });
-    connect(threads_, &QTableWidget::cellClicked, this, [this](int row, int) {
-        Choose(MessagesOfThread(row), threads_->item(row, 0)->text());
-    });
+    connect(authors_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { Choose(MessagesOfAuthor(row)); });
+    connect(threads_, &QTableWidget::cellClicked, this,
+            [this](int row, int) { Choose(MessagesOfThread(row)); });
 }
 
 void OverviewWindow::Show(stats::CollectedStats collected, bool overFoundSet) {
@@ -217,8 +215,7 @@ void OverviewWindow::BuildChart() {
     }
     set->setColor(QColor(0x3a, 0x6e, 0xa5));
     set->setBorderColor(QColor(0x2a, 0x50, 0x78));
-    connect(set, &QBarSet::clicked, this,
-            [this](int index) { Choose(MessagesOfBar(index), BarCaption(index)); });
+    connect(set, &QBarSet::clicked, this, [this](int index) { Choose(MessagesOfBar(index)); });
     connect(set, &QBarSet::hovered, this, [this, set](bool over, int index) {
         if (over)
             QToolTip::showText(QCursor::pos(), Cz("%1: %2 zpráv (klepnutím je zobrazíte)")
@@ -296,9 +293,9 @@ void OverviewWindow::FillThreads() {
     }
 }
 
-void OverviewWindow::Choose(std::vector<int32_t> ids, const QString& what) {
+void OverviewWindow::Choose(const std::vector<int32_t>& ids) {
     if (ids.empty() || !messagesChosen) return;
-    messagesChosen(ids, what);
+    messagesChosen(ids);
 }
 
 void OverviewWindow::SaveAsPng() {

@@ -59,7 +59,7 @@ class OverviewWindow : public QDialog {
     QString BarCaption(int index) const;
 
     // Called with the messages the user picked by a click.
-    std::function<void(const std::vector<int32_t>& ids, const QString& what)> messagesChosen;
+    std::function<void(const std::vector<int32_t>& ids)> messagesChosen;
     // Called when the user switched between the whole database and the found set.
     std::function<void(bool overFoundSet)> scopeChosen;
 
@@ -67,7 +67,7 @@ class OverviewWindow : public QDialog {
     void BuildChart();
     void FillAuthors();
     void FillThreads();
-    void Choose(std::vector<int32_t> ids, const QString& what);
+    void Choose(const std::vector<int32_t>& ids);
     void SaveAsPng();
 
     stats::CollectedStats collected_;
