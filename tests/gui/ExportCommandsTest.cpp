@@ -214,11 +214,18 @@ class ExportCommandsTest : public QObject {
         QCOMPARE(fixture_->messages, QStringList());
     }
 
+    void ADirectoryThatIsNotThereIsReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mbox") << "neni/vyvoz.mbox";
+        QTest::newRow("PDF") << "neni/vyvoz.pdf";
+    }
     void ADirectoryThatIsNotThereIsReported() {
+        QFETCH(QString, name);
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         SetFoundSet(*window, {2});
-        ChooseFile("neni/vyvoz.mbox");
-        window->Commands().exportMbox->trigger();
+        ChooseFile(name);
+        (name.endsWith(".pdf") ? window->Commands().exportPdf : window->Commands().exportMbox)
+            ->trigger();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se vytvořit soubor!")),
                  qPrintable(fixture_->messages[0]));

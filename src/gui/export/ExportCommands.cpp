@@ -198,6 +198,11 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
     printer.setDocName(QFileInfo(path).completeBaseName());
     printer.setOutputFileName(partial);
 
+    // The file is made first, so that a place that cannot take it is told as the mbox export
+    // tells it, not as a printer that failed.
+    if (QFile probe(partial); !probe.open(QIODevice::WriteOnly))
+        throw UserError(Failure(FailureCode::ExportNotCreated, PathFromQt(path)));
+
     store::MessageStore& store = window_.Model().Session().Store();
     std::optional<Printout> printout(std::in_place, printer, window_.DialogParent());
     if (!printout->Begin()) {
