@@ -184,6 +184,12 @@ class OverviewTest : public QObject {
         QCOMPARE(GridOf(*window)->model()->rowCount(), static_cast<int>(expected.size()));
         QVERIFY2(StatusPanelOf(*window, 1)->text().contains(QString::number(expected.size())),
                  qPrintable(StatusPanelOf(*window, 1)->text()));
+        // The first of them is the current message, shown and printable as after a search.
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), expected.front());
+        window->ShowMail();
+        QCOMPARE(PaneOf(*window)->toPlainText().trimmed(), QString("text"));
+        QVERIFY(window->Commands().print->isEnabled());
+        QVERIFY(window->Commands().exportMbox->isEnabled());
     }
 
     // Three years of months are too many for a caption each: the years stand beneath them, and
