@@ -35,9 +35,9 @@ class IconsTest : public QObject {
         for (const char* name :
              {"newDatabase",   "openDatabase", "addData",      "find",         "findNextInText",
               "goToMessage",   "bookmarks",    "showAll",      "showFound",    "saveSelection",
-              "loadSelection", "settings",     "help",         "databaseInfo", "about",
-              "print",         "copy",         "exit",         "sortById",     "sortBySubject",
-              "sortByDate",    "sortByAuthor", "sortByThreads"}) {
+              "loadSelection", "settings",     "help",         "databaseInfo", "overview",
+              "about",         "print",        "copy",         "exit",         "sortById",
+              "sortBySubject", "sortByDate",   "sortByAuthor", "sortByThreads"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }

@@ -290,6 +290,19 @@ void DrawPrint(QPainter& p) {
     p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
 }
 
+// Three bars on a base line: the overview's chart.
+void DrawOverview(QPainter& p) {
+    p.setPen(Outline(1.2));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3, 3, 26, 26));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(7, 16, 5, 10));
+    p.setBrush(kGreen);
+    p.drawRect(QRectF(14, 8, 5, 18));
+    p.setBrush(kYellow);
+    p.drawRect(QRectF(21, 12, 5, 14));
+}
+
 void DrawCopy(QPainter& p) {
     Page(p, 4, 3, 15, 20);
     Page(p, 12, 9, 15, 20);
@@ -392,6 +405,7 @@ const QHash<QString, CommandPicture>& CommandPictures() {
         {"settings", {"preferences-system", DrawSettings}},
         {"help", {"help-contents", DrawHelp}},
         {"databaseInfo", {"document-properties", DrawDBInfo}},
+        {"overview", {"x-office-presentation", DrawOverview}},
         {"about", {"help-about", DrawInfo}},
         {"print", {"document-print", DrawPrint}},
         {"copy", {"edit-copy", DrawCopy}},

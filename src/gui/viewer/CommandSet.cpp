@@ -100,7 +100,13 @@ CommandSet::CommandSet(QObject* owner)
       help(Command(owner, "help", "&Nápověda", "F1", "Nápověda k programu")),
       about(Command(owner, "about", "&O programu", "Ctrl+F1", "Informace o programu Tolvaro")),
       copyToClipboard(Command(owner, "copyToClipboard", "&Kopírovat do schránky", "",
-                              "Zkopíruje označenou část textu do schránky")) {
+                              "Zkopíruje označenou část textu do schránky")),
+      overview(Command(owner, "overview", "&Přehled", "",
+                       "Přehled: zprávy po měsících, nejčastější autoři a vlákna")),
+      exportMbox(Command(owner, "exportMbox", "Exportovat do mbox…", "",
+                         "Uloží vyhovující zprávy (nebo aktuální zprávu) do souboru mbox")),
+      exportPdf(Command(owner, "exportPdf", "Exportovat do PDF…", "",
+                        "Vytiskne vyhovující zprávy (nebo aktuální zprávu) do souboru PDF")) {
     // Exactly one member of each radio pair is checked.
     auto* view = new QActionGroup(owner);
     view->addAction(showAll);

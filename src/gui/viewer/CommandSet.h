@@ -54,6 +54,10 @@ struct CommandSet {
     QAction* about;
     // The pane popup's own entry, not a command of the table.
     QAction* copyToClipboard;
+    // The archive at a glance and the found set taken elsewhere.
+    QAction* overview;
+    QAction* exportMbox;
+    QAction* exportPdf;
 };
 
 }  // namespace tolvaro::gui

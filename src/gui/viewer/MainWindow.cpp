@@ -28,11 +28,13 @@
 #include "core/viewer/CommandLine.h"
 #include "core/viewer/LineSegments.h"
 #include "core/viewer/WindowPlacement.h"
+#include "gui/export/ExportCommands.h"
 #include "gui/import/ImportCommand.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/settings/BookmarkCommands.h"
 #include "gui/settings/SettingsCommand.h"
+#include "gui/stats/OverviewCommand.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -128,6 +130,8 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     importCommand_ = new ImportCommand(*this);
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
+    exportCommands_ = new ExportCommands(*this);
+    overviewCommand_ = new OverviewCommand(*this);
 }
 
 // The index commands follow "Přidat data" in the file menu.
@@ -346,6 +350,7 @@ void MainWindow::BuildToolArea() {
     secondToolBar_->setIconSize(QSize(16, 16));
     secondToolBar_->addAction(c.help);
     secondToolBar_->addAction(c.databaseInfo);
+    secondToolBar_->addAction(c.overview);
     secondToolBar_->addAction(c.about);
 
     layout->addWidget(mainToolBar_);
@@ -385,6 +390,8 @@ void MainWindow::BuildMenus() {
     fileMenu_->addAction(c.addData);
     fileMenu_->addSeparator();
     fileMenu_->addActions({c.loadSelection, c.saveSelection});
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({c.exportMbox, c.exportPdf});
     fileSeparator1_ = fileMenu_->addSeparator();
     fileSeparator2_ = fileMenu_->addSeparator();
     fileSeparator2_->setVisible(false);
@@ -421,7 +428,7 @@ void MainWindow::BuildMenus() {
 
     QMenu* info = bar->addMenu(Cz("&Informace"));
     info->menuAction()->setStatusTip(Cz("Informace a nápověda"));
-    info->addActions({c.databaseInfo, c.help});
+    info->addActions({c.databaseInfo, c.overview, c.help});
     info->addSeparator();
     info->addAction(c.about);
 
@@ -505,6 +512,10 @@ void MainWindow::UpdateCommands() {
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
     c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
+    c.overview->setEnabled(open);
+    const bool hasMessage = open && session_->Session().Cursor().RecordCount() > 0;
+    c.exportMbox->setEnabled(found || hasMessage);
+    c.exportPdf->setEnabled(found || hasMessage);
 }
 
 // ---------------------------------------------------------------------------------------------

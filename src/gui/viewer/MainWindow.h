@@ -28,12 +28,14 @@
 namespace tolvaro::gui {
 
 class BookmarkCommands;
+class ExportCommands;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
 class MessageGridModel;
 class MessageView;
 class OrderKeysCommand;
+class OverviewCommand;
 class PrintCommand;
 class SettingsCommand;
 class SearchCommands;
@@ -181,6 +183,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
     OrderKeysCommand* orderKeys_ = nullptr;
+    ExportCommands* exportCommands_ = nullptr;
+    OverviewCommand* overviewCommand_ = nullptr;
 };
 
 }  // namespace tolvaro::gui
