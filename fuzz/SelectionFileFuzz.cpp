@@ -1,5 +1,6 @@
 // A selection file loaded and used as the filter of a table.
 #include "FuzzSupport.h"
+#include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
 
 using namespace tolvaro;
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(search::ReadSelectionFile(path, ids));
     fuzz::Require(ids.size() == size / 4);
     const auto filter = search::FoundIdFilter(ids);
-    for (int32_t id : ids) fuzz::Require(filter(id) == search::IsFoundId(ids, id));
+    const search::FoundSet found(ids);
+    for (int32_t id : ids) fuzz::Require(filter(id) == found.Contains(id));
     return 0;
 }
