@@ -1,9 +1,13 @@
 // How the window feels on a large database: the time from start to the first painted grid,
-// switching to subject order and back, jumping to the last row and showing a 1 MB message.
+// switching to subject order and back, to the date, author and thread orders (the first of them
+// computing the keys of a database made before them, through the progress window), jumping to
+// the last row and showing a 1 MB message.
 // Figures are also given as multiples of a yardstick measured in the same run: the core alone
 // opening the cursor in ID order, which is the least any start can cost.
 //
 //   tolvaro_gui_bench [DATABASE]     TOLVARO_BENCH_ROWS=200000 for a smaller run
+//                                    TOLVARO_BENCH_DROP_KEYS=1 deletes the order keys first, so
+//                                    that the database is as one made before the orders
 //
 // Without a database argument it builds one under /tmp (kept for later runs of the same size).
 #include <QAction>
@@ -20,6 +24,7 @@
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
+#include "gui/viewer/CommandSet.h"
 #include "gui/viewer/MainWindow.h"
 
 namespace {
@@ -102,6 +107,12 @@ int main(int argc, char** argv) {
     const std::string path =
         argc > 1 ? argv[1] : "/tmp/tolvaro-gui-bench-" + std::to_string(rows) + ".db";
     if (!std::filesystem::exists(path)) BuildDatabase(path, rows);
+    if (const char* drop = std::getenv("TOLVARO_BENCH_DROP_KEYS"); drop && *drop == '1') {
+        auto db = store::MessageStore::Open(path);
+        db.Db().Execute("DELETE FROM message_keys");
+        db.Db().Execute("DROP TABLE IF EXISTS thread_rows");
+        db.Db().Execute("DROP TABLE IF EXISTS thread_stamp");
+    }
     const std::string settings = "/tmp/tolvaro-gui-bench.ini";
     std::filesystem::remove(settings);
 
@@ -129,6 +140,19 @@ int main(int argc, char** argv) {
         window->Commands().sortById->trigger();
         grid->WaitForPaint();
     });
+    const auto switchTo = [&](QAction* order) {
+        return Milliseconds([&] {
+            order->trigger();
+            grid->WaitForPaint();
+        });
+    };
+    const gui::CommandSet& c = window->Commands();
+    const double toDateFirst = switchTo(c.sortByDate);
+    const double toAuthor = switchTo(c.sortByAuthor);
+    const double toThreadsFirst = switchTo(c.sortByThreads);
+    const double toDate = switchTo(c.sortByDate);
+    const double toThreads = switchTo(c.sortByThreads);
+    switchTo(c.sortById);
     const double last = Milliseconds([&] {
         window->Model().Session().Cursor().Last();
         grid->WaitForPaint();
@@ -145,6 +169,11 @@ int main(int argc, char** argv) {
     row("start to the first painted grid", start);
     row("switch to subject order (painted)", toSubject);
     row("switch back to ID order (painted)", toId);
+    row("first switch to date order (keys computed if missing; painted)", toDateFirst);
+    row("switch to author order (painted)", toAuthor);
+    row("first switch to thread order (threads built or read back; painted)", toThreadsFirst);
+    row("switch to date order again (painted)", toDate);
+    row("switch to thread order again (painted)", toThreads);
     row("jump to the last row (painted)", last);
     row("show the 1 MB message", bigMessage);
     window->close();

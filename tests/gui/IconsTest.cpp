@@ -33,9 +33,11 @@ class IconsTest : public QObject {
     void everyToolbarCommandShowsAPicture_data() {
         QTest::addColumn<QString>("command");
         for (const char* name :
-             {"newDatabase", "openDatabase", "addData", "find", "findNextInText", "goToMessage",
-              "bookmarks", "showAll", "showFound", "saveSelection", "loadSelection", "settings",
-              "help", "databaseInfo", "about", "print", "copy", "exit"}) {
+             {"newDatabase",   "openDatabase", "addData",      "find",         "findNextInText",
+              "goToMessage",   "bookmarks",    "showAll",      "showFound",    "saveSelection",
+              "loadSelection", "settings",     "help",         "databaseInfo", "overview",
+              "about",         "print",        "copy",         "exit",         "sortById",
+              "sortBySubject", "sortByDate",   "sortByAuthor", "sortByThreads"}) {
             QTest::newRow(name) << QString::fromLatin1(name);
         }
     }

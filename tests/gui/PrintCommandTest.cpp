@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "PdfText.h"
 #include "SearchFixture.h"
 #include "gui/viewer/TextPrinter.h"
 
@@ -24,18 +25,6 @@ std::string Lines(int count, const std::string& line) {
     for (int number = 0; number < count; ++number)
         mail += line + " " + std::to_string(number) + "\r\n";
     return mail;
-}
-
-// The PDF's text, page by page (pdftotext ends each page with a form feed).
-QStringList PdfPages(const QString& pdfPath) {
-    const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty()) return {"pdftotext (poppler-utils) is missing"};
-    QProcess process;
-    process.start(tool, {"-layout", "-enc", "UTF-8", pdfPath, "-"});
-    if (!process.waitForFinished(-1) || process.exitCode() != 0) return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
 }
 
 void PrintIntoPdf(QPrinter& printer, const QString& path) {

@@ -94,6 +94,20 @@ std::string ConfigHome() {
     return WithTrailingSlash(home) + ".config";
 }
 
+constexpr const char* kListOrderNames[] = {"ID", "Subject", "Date", "Author", "Threads"};
+
+const char* ListOrderName(ListOrder order) {
+    return kListOrderNames[static_cast<int>(order)];
+}
+
+// An unknown name (a later version's order, a typing error) keeps what "SortByID" gave.
+ListOrder ListOrderNamed(const std::string& name, ListOrder fallback) {
+    for (int order = 0; order < static_cast<int>(std::size(kListOrderNames)); ++order)
+        if (cp1250::EqualsNoCaseAscii(name, kListOrderNames[order]))
+            return static_cast<ListOrder>(order);
+    return fallback;
+}
+
 }  // namespace
 
 WindowState BuiltInWindowState() {
@@ -143,7 +157,8 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
     ReadFontSetting(ini, "Href", settings.display.hrefFont);
     ReadFontSetting(ini, "Find", settings.display.findFont);
 
-    window.sortById = ini.ReadBool(kSettings, "SortByID", true);
+    window.order = ini.ReadBool(kSettings, "SortByID", true) ? ListOrder::Id : ListOrder::Subject;
+    window.order = ListOrderNamed(ini.ReadString(kSettings, "SortOrder", ""), window.order);
 
     settings.importRules.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
     settings.importRules.attachDir = ini.ReadString(kSettings, "AttachDir", "");
@@ -191,7 +206,8 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
     WriteFontSetting(ini, "Href", settings.display.hrefFont);
     WriteFontSetting(ini, "Find", settings.display.findFont);
 
-    ini.WriteBool(kSettings, "SortByID", window.sortById);
+    ini.WriteBool(kSettings, "SortByID", window.order == ListOrder::Id);
+    ini.WriteString(kSettings, "SortOrder", ListOrderName(window.order));
     ini.WriteBool(kSettings, "SaveAttach", settings.importRules.saveAttach);
     ini.WriteBool(kSettings, "ColorFindWords", settings.display.colorFindWords);
     ini.WriteBool(kSettings, "ConvertCharsets", settings.importRules.convertCharsets);

@@ -39,6 +39,10 @@ struct GridColumn {
     bool operator==(const GridColumn&) const = default;
 };
 
+// The order of the message list as stored: "SortByID" keeps what versions that knew only the ID
+// and subject orders read (true for the ID order alone), "SortOrder" names the order.
+enum class ListOrder { Id, Subject, Date, Author, Threads };
+
 // The main window's state as stored. The ID column is hidden by width 0 and keeps its visible
 // flag set.
 struct WindowState {
@@ -58,7 +62,7 @@ struct WindowState {
                                        {"SUBJECT", true, kBuiltInColumnWidths[1]},
                                        {"AUTOR", true, kBuiltInColumnWidths[2]},
                                        {"DATUM", true, kBuiltInColumnWidths[3]}}};  // grid order
-    bool sortById = true;
+    ListOrder order = ListOrder::Id;
 
     bool operator==(const WindowState&) const = default;
 };

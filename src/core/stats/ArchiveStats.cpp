@@ -40,19 +40,25 @@ std::string AuthorKeyOf(std::string_view author) {
     return key;
 }
 
-void StatsCollector::Add(std::string_view date, std::string_view author) {
+MessagePlace StatsCollector::Add(std::string_view date, std::string_view author) {
+    MessagePlace place;
     ++messages_;
-    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(date))
-        ++perMonth_[MonthIndexOf(*seconds)];
-    else
+    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(date)) {
+        const int64_t month = MonthIndexOf(*seconds);
+        ++perMonth_[month];
+        place.month = static_cast<int32_t>(month);
+    } else {
         ++undated_;
+    }
     AppendAuthorKey(key_, author);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
     if (added) authors_.push_back({std::string(author), 0});
     ++authors_[slot->second].messages;
+    place.author = static_cast<int32_t>(slot->second);
+    return place;
 }
 
-ArchiveStats StatsCollector::Finish() const {
+ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
     ArchiveStats stats;
     stats.messages = messages_;
     stats.undated = undated_;
@@ -69,17 +75,22 @@ ArchiveStats StatsCollector::Finish() const {
             stats.years.back().messages += count;
         }
     }
-    for (const Author& author : authors_) {
+    std::vector<size_t> order(authors_.size());
+    for (size_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        if (authors_[a].messages != authors_[b].messages)
+            return authors_[a].messages > authors_[b].messages;
+        return cp1250::CompareForSorting(authors_[a].shown, authors_[b].shown) < 0;
+    });
+    if (authorRanks) authorRanks->assign(authors_.size(), 0);
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const Author& author = authors_[order[rank]];
         const double share =
             messages_ > 0 ? static_cast<double>(author.messages) / static_cast<double>(messages_)
                           : 0.0;
         stats.authors.push_back({author.shown, author.messages, share});
+        if (authorRanks) (*authorRanks)[order[rank]] = static_cast<int32_t>(rank);
     }
-    std::stable_sort(stats.authors.begin(), stats.authors.end(),
-                     [](const AuthorCount& a, const AuthorCount& b) {
-                         if (a.messages != b.messages) return a.messages > b.messages;
-                         return cp1250::CompareForSorting(a.author, b.author) < 0;
-                     });
     return stats;
 }
 
@@ -94,7 +105,8 @@ CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t>
     for (int64_t done = 1; done <= total; ++done) {
         const int32_t id = ids[static_cast<size_t>(done - 1)];
         if (reader.Read(id)) {
-            collector.Add(reader.Date(), reader.Author());
+            collected.places.push_back(collector.Add(reader.Date(), reader.Author()));
+            collected.places.back().id = id;
             std::string key = threads::SubjectKeyOf(reader.Subject());
             if (!key.empty()) {
                 const auto [slot, added] =
@@ -106,8 +118,33 @@ CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t>
         if (hooks.progress && done % every == 0 && done < total && hooks.progress(done, total))
             break;
     }
-    collected.stats = collector.Finish();
+    std::vector<int32_t> ranks;
+    collected.stats = collector.Finish(&ranks);
+    for (MessagePlace& place : collected.places)
+        place.author = ranks[static_cast<size_t>(place.author)];
     return collected;
+}
+
+std::vector<int32_t> IdsOfMonth(std::span<const MessagePlace> places, int32_t year, int32_t month) {
+    const int32_t wanted = year * 12 + (month - 1);
+    std::vector<int32_t> ids;
+    for (const MessagePlace& place : places)
+        if (place.month == wanted) ids.push_back(place.id);
+    return ids;
+}
+
+std::vector<int32_t> IdsOfYear(std::span<const MessagePlace> places, int32_t year) {
+    std::vector<int32_t> ids;
+    for (const MessagePlace& place : places)
+        if (place.month >= 0 && place.month / 12 == year) ids.push_back(place.id);
+    return ids;
+}
+
+std::vector<int32_t> IdsOfAuthor(std::span<const MessagePlace> places, int32_t author) {
+    std::vector<int32_t> ids;
+    for (const MessagePlace& place : places)
+        if (place.author == author) ids.push_back(place.id);
+    return ids;
 }
 
 std::vector<ThreadCount> BusiestThreads(const std::vector<MessageThread>& threads, size_t n) {

@@ -65,11 +65,23 @@ struct ArchiveStats {
 // "jan  NOVÁK <JAN@x.cz>" are one author, while another address is another author.
 std::string AuthorKeyOf(std::string_view author);
 
+// Where one counted message stands in the figures: its month (months since January of year 0,
+// -1 when it has no date) and its author (an index into ArchiveStats::authors), so that a
+// chart's bar or an author's row can be turned back into the messages it counts.
+struct MessagePlace {
+    int32_t id = 0;
+    int32_t month = -1;
+    int32_t author = 0;
+};
+
 // The counts, fed one message at a time.
 class StatsCollector {
   public:
-    void Add(std::string_view date, std::string_view author);
-    ArchiveStats Finish() const;
+    // The message's place, its author given as the order in which authors were first met.
+    MessagePlace Add(std::string_view date, std::string_view author);
+    // With authorRanks, also each author's index in ArchiveStats::authors, by the order in
+    // which the authors were first met.
+    ArchiveStats Finish(std::vector<int32_t>* authorRanks = nullptr) const;
 
   private:
     struct Author {
@@ -97,6 +109,8 @@ struct StatsHooks {
 struct CollectedStats {
     ArchiveStats stats;
     std::vector<MessageThread> threads;
+    // One for every message counted, in the order of the IDs given.
+    std::vector<MessagePlace> places;
 };
 CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
                             const StatsHooks& hooks = {});
@@ -104,6 +118,12 @@ CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t>
 // The n threads with most messages, most first; equal sizes by their first ID. Takes any
 // grouping, by subjects today, by references where the database has them.
 std::vector<ThreadCount> BusiestThreads(const std::vector<MessageThread>& threads, size_t n);
+
+// The IDs of the placed messages of a month (1 to 12) of a year, of a year, or of an author
+// (an index into ArchiveStats::authors), in the order of the places.
+std::vector<int32_t> IdsOfMonth(std::span<const MessagePlace> places, int32_t year, int32_t month);
+std::vector<int32_t> IdsOfYear(std::span<const MessagePlace> places, int32_t year);
+std::vector<int32_t> IdsOfAuthor(std::span<const MessagePlace> places, int32_t author);
 
 // The n authors with most messages (the head of ArchiveStats::authors).
 std::vector<AuthorCount> TopAuthors(const ArchiveStats& stats, size_t n);

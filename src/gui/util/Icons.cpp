@@ -290,6 +290,19 @@ void DrawPrint(QPainter& p) {
     p.drawEllipse(QPointF(25, 15), 1.5, 1.5);
 }
 
+// Three bars on a base line: the overview's chart.
+void DrawOverview(QPainter& p) {
+    p.setPen(Outline(1.2));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(3, 3, 26, 26));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(7, 16, 5, 10));
+    p.setBrush(kGreen);
+    p.drawRect(QRectF(14, 8, 5, 18));
+    p.setBrush(kYellow);
+    p.drawRect(QRectF(21, 12, 5, 14));
+}
+
 void DrawCopy(QPainter& p) {
     Page(p, 4, 3, 15, 20);
     Page(p, 12, 9, 15, 20);
@@ -303,8 +316,76 @@ void DrawExit(QPainter& p) {
     p.drawLine(QPointF(16, 3), QPointF(16, 15));
 }
 
+// The orders share a list of lines on the left; the right shows by what the list is ordered.
+void ListLines(QPainter& p) {
+    p.setPen(QPen(kOutline, 2.2, Qt::SolidLine, Qt::FlatCap));
+    for (int i = 0; i < 4; ++i) p.drawLine(QPointF(3, 6 + i * 7), QPointF(15, 6 + i * 7));
+}
+
+void DrawSortById(QPainter& p) {
+    ListLines(p);
+    // Bars growing downwards: ascending numbers.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    for (int i = 0; i < 4; ++i) p.drawRect(QRectF(19, 4.5 + i * 7, 3 + i * 2.5, 3));
+}
+
+void DrawSortBySubject(QPainter& p) {
+    ListLines(p);
+    // A capital A.
+    p.setPen(QPen(kBlue, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF{{18, 28}, {24, 5}, {30, 28}});
+    p.drawLine(QPointF(20, 20), QPointF(28, 20));
+}
+
+void DrawSortByDate(QPainter& p) {
+    ListLines(p);
+    // A calendar leaf.
+    p.setPen(Outline(1.4));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(17.5, 8, 12.5, 18));
+    p.setBrush(kRed);
+    p.drawRect(QRectF(17.5, 8, 12.5, 5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOutline);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            p.drawRect(QRectF(19.5 + column * 3.5, 15.5 + row * 3.5, 2, 2));
+}
+
+void DrawSortByAuthor(QPainter& p) {
+    ListLines(p);
+    // A person.
+    p.setPen(Outline(1.4));
+    p.setBrush(kYellow);
+    p.drawEllipse(QPointF(24, 11), 4.5, 4.5);
+    p.setBrush(kBlue);
+    QPainterPath body;
+    body.moveTo(16.5, 29);
+    body.cubicTo(16.5, 17, 31.5, 17, 31.5, 29);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void DrawSortByThreads(QPainter& p) {
+    // A message with its replies below it, each indented under what it answers.
+    p.setPen(QPen(kGrey, 1.6));
+    p.drawPolyline(QPolygonF{{6, 9}, {6, 17}, {12, 17}});
+    p.drawPolyline(QPolygonF{{6, 17}, {6, 26}, {12, 26}});
+    p.drawPolyline(QPolygonF{{15, 20}, {15, 26}, {19, 26}});
+    p.setPen(Outline(1.2));
+    p.setBrush(kBlue);
+    p.drawRect(QRectF(3, 3, 22, 6));
+    p.setBrush(kLightBlue);
+    p.drawRect(QRectF(12, 14, 17, 6));
+    p.drawRect(QRectF(19, 23, 10, 6));
+}
+
 struct CommandPicture {
-    const char* themeName;  // the freedesktop name the desktop's theme is asked for
+    // The freedesktop name the desktop's theme is asked for; none where no standard picture
+    // says the same (the orders), so that the program's own pictures stay together.
+    const char* themeName;
     Pictogram draw;
 };
 
@@ -324,10 +405,16 @@ const QHash<QString, CommandPicture>& CommandPictures() {
         {"settings", {"preferences-system", DrawSettings}},
         {"help", {"help-contents", DrawHelp}},
         {"databaseInfo", {"document-properties", DrawDBInfo}},
+        {"overview", {"x-office-presentation", DrawOverview}},
         {"about", {"help-about", DrawInfo}},
         {"print", {"document-print", DrawPrint}},
         {"copy", {"edit-copy", DrawCopy}},
         {"exit", {"application-exit", DrawExit}},
+        {"sortById", {"", DrawSortById}},
+        {"sortBySubject", {"", DrawSortBySubject}},
+        {"sortByDate", {"", DrawSortByDate}},
+        {"sortByAuthor", {"", DrawSortByAuthor}},
+        {"sortByThreads", {"", DrawSortByThreads}},
     };
     return pictures;
 }
@@ -356,8 +443,10 @@ QIcon CommandIcon(const QString& commandName) {
     }
     const auto picture = CommandPictures().constFind(commandName);
     if (picture == CommandPictures().constEnd()) return {};
-    const QIcon icon =
-        QIcon::fromTheme(QString::fromLatin1(picture->themeName), RenderPictogram(picture->draw));
+    const QIcon icon = *picture->themeName
+                           ? QIcon::fromTheme(QString::fromLatin1(picture->themeName),
+                                              RenderPictogram(picture->draw))
+                           : RenderPictogram(picture->draw);
     cache.insert(commandName, icon);
     return icon;
 }

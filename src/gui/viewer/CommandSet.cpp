@@ -69,6 +69,18 @@ CommandSet::CommandSet(QObject* owner)
                        true)),
       sortBySubject(Command(owner, "sortBySubject", "Na&dpis", "Shift+S",
                             "Třídění zpráv v seznamu dle nadpisu (subjektu) zprávy", true, false)),
+      sortByDate(Command(owner, "sortByDate", "Podle data", "Shift+D",
+                         "Třídění zpráv v seznamu dle data odeslání", true, false)),
+      sortByAuthor(Command(owner, "sortByAuthor", "Podle autora", "Shift+U",
+                           "Třídění zpráv v seznamu dle jména autora", true, false)),
+      sortByThreads(Command(owner, "sortByThreads", "Podle vláken", "Shift+T",
+                            "Zprávy v seznamu seskupené do vláken (odpovědi pod zprávou, na kterou "
+                            "odpovídají)",
+                            true, false)),
+      nextInThread(Command(owner, "nextInThread", "Další ve vlákně", "Ctrl+Shift+Down",
+                           "Skok na další zprávu téhož vlákna")),
+      priorInThread(Command(owner, "priorInThread", "Předchozí ve vlákně", "Ctrl+Shift+Up",
+                            "Skok na předchozí zprávu téhož vlákna")),
       bookmarks(Command(owner, "bookmarks", "Záložky", "Ctrl+D", "Záložky do databáze")),
       addBookmark(Command(owner, "addBookmark", "Přidat aktuální příspěvek", "",
                           "Přidá aktuální příspěvek do záložek")),
@@ -88,7 +100,13 @@ CommandSet::CommandSet(QObject* owner)
       help(Command(owner, "help", "&Nápověda", "F1", "Nápověda k programu")),
       about(Command(owner, "about", "&O programu", "Ctrl+F1", "Informace o programu Tolvaro")),
       copyToClipboard(Command(owner, "copyToClipboard", "&Kopírovat do schránky", "",
-                              "Zkopíruje označenou část textu do schránky")) {
+                              "Zkopíruje označenou část textu do schránky")),
+      overview(Command(owner, "overview", "&Přehled", "",
+                       "Přehled: zprávy po měsících, nejčastější autoři a vlákna")),
+      exportMbox(Command(owner, "exportMbox", "Exportovat do mbox…", "",
+                         "Uloží vyhovující zprávy (nebo aktuální zprávu) do souboru mbox")),
+      exportPdf(Command(owner, "exportPdf", "Exportovat do PDF…", "",
+                        "Vytiskne vyhovující zprávy (nebo aktuální zprávu) do souboru PDF")) {
     // Exactly one member of each radio pair is checked.
     auto* view = new QActionGroup(owner);
     view->addAction(showAll);
@@ -96,6 +114,9 @@ CommandSet::CommandSet(QObject* owner)
     auto* order = new QActionGroup(owner);
     order->addAction(sortById);
     order->addAction(sortBySubject);
+    order->addAction(sortByDate);
+    order->addAction(sortByAuthor);
+    order->addAction(sortByThreads);
 }
 
 }  // namespace tolvaro::gui

@@ -34,6 +34,11 @@ struct CommandSet {
     QAction* saveSettings;
     QAction* sortById;
     QAction* sortBySubject;
+    QAction* sortByDate;
+    QAction* sortByAuthor;
+    QAction* sortByThreads;
+    QAction* nextInThread;
+    QAction* priorInThread;
     QAction* bookmarks;
     QAction* addBookmark;
     QAction* editBookmarks;
@@ -49,6 +54,10 @@ struct CommandSet {
     QAction* about;
     // The pane popup's own entry, not a command of the table.
     QAction* copyToClipboard;
+    // The archive at a glance and the found set taken elsewhere.
+    QAction* overview;
+    QAction* exportMbox;
+    QAction* exportPdf;
 };
 
 }  // namespace tolvaro::gui

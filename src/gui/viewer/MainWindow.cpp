@@ -28,11 +28,13 @@
 #include "core/viewer/CommandLine.h"
 #include "core/viewer/LineSegments.h"
 #include "core/viewer/WindowPlacement.h"
+#include "gui/export/ExportCommands.h"
 #include "gui/import/ImportCommand.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/settings/BookmarkCommands.h"
 #include "gui/settings/SettingsCommand.h"
+#include "gui/stats/OverviewCommand.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -43,6 +45,7 @@
 #include "gui/viewer/LinkCommands.h"
 #include "gui/viewer/MessageGridModel.h"
 #include "gui/viewer/MessageView.h"
+#include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/PrintCommand.h"
 #include "messages/MessageCatalogue.h"
 
@@ -63,6 +66,26 @@ QString HomeDirectory() {
     return QDir::homePath();
 }
 
+store::SortOrder SortOrderOf(settings::ListOrder order) {
+    static const store::SortOrder orders[] = {store::SortOrder::ById, store::SortOrder::BySubject,
+                                              store::SortOrder::ByDate, store::SortOrder::ByAuthor,
+                                              store::SortOrder::ByThreads};
+    return orders[static_cast<int>(order)];
+}
+
+settings::ListOrder ListOrderOf(store::SortOrder order) {
+    static const settings::ListOrder orders[] = {
+        settings::ListOrder::Id, settings::ListOrder::Subject, settings::ListOrder::Date,
+        settings::ListOrder::Author, settings::ListOrder::Threads};
+    return orders[static_cast<int>(order)];
+}
+
+// A database is first opened in an order that needs no keys: a database made before the keys
+// gets them afterwards, behind the progress window (PrepareCheckedOrder).
+store::SortOrder OpeningOrder(store::SortOrder order) {
+    return store::NeedsOrderKeys(order) ? store::SortOrder::ById : order;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -78,6 +101,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     setMinimumSize(300, 200);
 
     BuildWindow();
+    orderKeys_ = new OrderKeysCommand(*this, session_->Session());
     databaseInfo_ = new DatabaseInfoDialog(this);
 
     const std::string fallbackSettings =
@@ -106,6 +130,8 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     importCommand_ = new ImportCommand(*this);
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
+    exportCommands_ = new ExportCommands(*this);
+    overviewCommand_ = new OverviewCommand(*this);
 }
 
 // The index commands follow "Přidat data" in the file menu.
@@ -189,12 +215,8 @@ void MainWindow::BuildWindow() {
         grid_->setColumnWidth(column, widths[column]);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowSelected(current); });
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!session_->IsOpen()) return;
-        const bool byId = commands_.sortById->isChecked();
-        if (column == MessageGridModel::kId && !byId) ChooseSortOrder(true);
-        if (column == MessageGridModel::kSubject && byId) ChooseSortOrder(false);
-    });
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ShowFailuresOf(this, [this, column] { SortByColumn(column); }); });
 
     infoPanel_ = new QFrame;
     infoPanel_->setObjectName("infoPanel");
@@ -296,11 +318,13 @@ void MainWindow::BuildToolArea() {
     mainToolBar_ = new QToolBar;
     mainToolBar_->setObjectName("mainToolBar");
     mainToolBar_->setIconSize(QSize(16, 16));
+    QAction* const separator = nullptr;
     for (QAction* action :
-         {c.newDatabase, c.openDatabase, static_cast<QAction*>(nullptr), c.addData,
-          static_cast<QAction*>(nullptr), c.find, c.findNextInText, c.goToMessage, c.bookmarks,
-          static_cast<QAction*>(nullptr), c.showAll, c.showFound, c.saveSelection, c.loadSelection,
-          static_cast<QAction*>(nullptr), c.settings, static_cast<QAction*>(nullptr)}) {
+         {c.newDatabase,  c.openDatabase,   separator,       c.addData,       separator,
+          c.find,         c.findNextInText, c.goToMessage,   c.bookmarks,     separator,
+          c.showAll,      c.showFound,      c.saveSelection, c.loadSelection, separator,
+          c.settings,     separator,        c.sortById,      c.sortBySubject, c.sortByDate,
+          c.sortByAuthor, c.sortByThreads,  separator}) {
         if (action)
             mainToolBar_->addAction(action);
         else
@@ -326,6 +350,7 @@ void MainWindow::BuildToolArea() {
     secondToolBar_->setIconSize(QSize(16, 16));
     secondToolBar_->addAction(c.help);
     secondToolBar_->addAction(c.databaseInfo);
+    secondToolBar_->addAction(c.overview);
     secondToolBar_->addAction(c.about);
 
     layout->addWidget(mainToolBar_);
@@ -365,6 +390,8 @@ void MainWindow::BuildMenus() {
     fileMenu_->addAction(c.addData);
     fileMenu_->addSeparator();
     fileMenu_->addActions({c.loadSelection, c.saveSelection});
+    fileMenu_->addSeparator();
+    fileMenu_->addActions({c.exportMbox, c.exportPdf});
     fileSeparator1_ = fileMenu_->addSeparator();
     fileSeparator2_ = fileMenu_->addSeparator();
     fileSeparator2_->setVisible(false);
@@ -378,6 +405,8 @@ void MainWindow::BuildMenus() {
     QMenu* find = bar->addMenu(Cz("&Hledat"));
     find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
     find->addActions({c.find, c.findInText, c.findNextInText, c.goToMessage});
+    find->addSeparator();
+    find->addActions({c.nextInThread, c.priorInThread});
 
     QMenu* view = bar->addMenu(Cz("&Zobrazit"));
     view->menuAction()->setStatusTip(Cz("Nastavení zobrazování (schovávání) komponent"));
@@ -395,11 +424,11 @@ void MainWindow::BuildMenus() {
     options->addSeparator();
     QMenu* sort = options->addMenu(Cz("Třídit dle"));
     sort->menuAction()->setStatusTip(Cz("Způsob třídění záznamů"));
-    sort->addActions({c.sortById, c.sortBySubject});
+    sort->addActions({c.sortById, c.sortBySubject, c.sortByDate, c.sortByAuthor, c.sortByThreads});
 
     QMenu* info = bar->addMenu(Cz("&Informace"));
     info->menuAction()->setStatusTip(Cz("Informace a nápověda"));
-    info->addActions({c.databaseInfo, c.help});
+    info->addActions({c.databaseInfo, c.overview, c.help});
     info->addSeparator();
     info->addAction(c.about);
 
@@ -450,8 +479,13 @@ void MainWindow::ConnectCommands() {
         pane_->setLineWrapMode(wrapped ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     });
     on(c.saveSettings, [this] { SaveAppSettings(); });
-    on(c.sortById, [this] { ChooseSortOrder(true); });
-    on(c.sortBySubject, [this] { ChooseSortOrder(false); });
+    on(c.sortById, [this] { ChooseSortOrder(store::SortOrder::ById); });
+    on(c.sortBySubject, [this] { ChooseSortOrder(store::SortOrder::BySubject); });
+    on(c.sortByDate, [this] { ChooseSortOrder(store::SortOrder::ByDate); });
+    on(c.sortByAuthor, [this] { ChooseSortOrder(store::SortOrder::ByAuthor); });
+    on(c.sortByThreads, [this] { ChooseSortOrder(store::SortOrder::ByThreads); });
+    on(c.nextInThread, [this] { StepInThread(true); });
+    on(c.priorInThread, [this] { StepInThread(false); });
     on(c.goToMessage, [this] { GoToMessage(); });
     on(c.bookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
     on(c.copy, [this] { pane_->copy(); });
@@ -469,7 +503,8 @@ void MainWindow::UpdateCommands() {
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
-          c.sortBySubject, c.bookmarks, c.addBookmark, c.mailToAuthor, c.databaseInfo})
+          c.sortBySubject, c.sortByDate, c.sortByAuthor, c.sortByThreads, c.nextInThread,
+          c.priorInThread, c.bookmarks, c.addBookmark, c.mailToAuthor, c.databaseInfo})
         action->setEnabled(open);
     for (QAction* action : {c.showAll, c.showFound, c.saveSelection}) action->setEnabled(found);
     c.copy->setEnabled(pane_->textCursor().hasSelection());
@@ -477,6 +512,10 @@ void MainWindow::UpdateCommands() {
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
     c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
+    c.overview->setEnabled(open);
+    const bool hasMessage = open && session_->Session().Cursor().RecordCount() > 0;
+    c.exportMbox->setEnabled(found || hasMessage);
+    c.exportPdf->setEnabled(found || hasMessage);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -501,7 +540,7 @@ settings::WindowState MainWindow::CurrentWindowState() const {
         state.columns[column].visible = !grid_->isColumnHidden(column);
         state.columns[column].width = grid_->columnWidth(column);
     }
-    state.sortById = commands_.sortById->isChecked();
+    state.order = ListOrderOf(CheckedOrder());
     return state;
 }
 
@@ -539,8 +578,8 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
-    (state.sortById ? commands_.sortById : commands_.sortBySubject)->setChecked(true);
-    model_->SetSortColumn(state.sortById ? MessageGridModel::kId : MessageGridModel::kSubject);
+    OrderCommand(SortOrderOf(state.order))->setChecked(true);
+    model_->SetSortColumn(MessageGridModel::SortColumnOf(SortOrderOf(state.order)));
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
@@ -620,9 +659,7 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_->Session().Open(path, commands_.sortById->isChecked()
-                                           ? store::SortOrder::ById
-                                           : store::SortOrder::BySubject);
+        session_->Session().Open(path, OpeningOrder(CheckedOrder()));
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
@@ -631,6 +668,7 @@ void MainWindow::OpenDatabase(const std::string& path) {
         return;
     }
     ShowFoundView(false);
+    PrepareCheckedOrder();
     OpenTable();
     AddRecentFile(session_->Session().DatabasePath());
     session_->AnnounceDatabaseChanged();
@@ -638,10 +676,10 @@ void MainWindow::OpenDatabase(const std::string& path) {
 
 void MainWindow::OpenTable() {
     if (!session_->IsOpen()) return;
-    const bool byId = commands_.sortById->isChecked();
-    model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
+    const store::SortOrder order = CheckedOrder();
+    model_->SetSortColumn(MessageGridModel::SortColumnOf(order));
     try {
-        session_->Session().OpenTable(byId ? store::SortOrder::ById : store::SortOrder::BySubject);
+        session_->Session().OpenTable(order);
     } catch (const UserError& failure) {
         model_->Reload();
         ReportFailure(messages::FailureText(failure.Details()));
@@ -658,6 +696,13 @@ void MainWindow::OpenTable() {
     RestartDisplayTimer();
 }
 
+// The order kept from the last session may need keys this database lacks; when their computation
+// is stopped, the database shows in ID order.
+void MainWindow::PrepareCheckedOrder() {
+    if (store::NeedsOrderKeys(CheckedOrder()) && !orderKeys_->Prepare())
+        commands_.sortById->setChecked(true);
+}
+
 void MainWindow::CloseDatabase() {
     session_->Session().Close();
     session_->AnnounceDatabaseChanged();
@@ -666,9 +711,7 @@ void MainWindow::CloseDatabase() {
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created = session_->Session().Create(
-            path,
-            commands_.sortById->isChecked() ? store::SortOrder::ById : store::SortOrder::BySubject);
+        const std::string created = session_->Session().Create(path, OpeningOrder(CheckedOrder()));
         AddRecentFile(created);
     } catch (const UserError& failure) {
         ReportFailure(messages::FailureText(failure.Details()));

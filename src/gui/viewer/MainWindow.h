@@ -28,11 +28,14 @@
 namespace tolvaro::gui {
 
 class BookmarkCommands;
+class ExportCommands;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
 class MessageGridModel;
 class MessageView;
+class OrderKeysCommand;
+class OverviewCommand;
 class PrintCommand;
 class SettingsCommand;
 class SearchCommands;
@@ -108,11 +111,17 @@ class MainWindow : public QMainWindow, public WindowServices {
     void SetIdColumnShown(bool shown);
     void SetColumnShown(int column, bool shown);
 
-    void ChooseSortOrder(bool byId);
+    // The order the checked command names, and the command of an order.
+    store::SortOrder CheckedOrder() const;
+    QAction* OrderCommand(store::SortOrder order) const;
+    void ChooseSortOrder(store::SortOrder order);
+    void SortByColumn(int column);
+    void StepInThread(bool forward);
     void GoToMessage();
     int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
+    void PrepareCheckedOrder();
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
@@ -173,6 +182,9 @@ class MainWindow : public QMainWindow, public WindowServices {
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
+    OrderKeysCommand* orderKeys_ = nullptr;
+    ExportCommands* exportCommands_ = nullptr;
+    OverviewCommand* overviewCommand_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

@@ -1,14 +1,16 @@
-// The main window's navigation: the two sort orders, going to a message by number or by the
-// start of its subject, and the keys of the grid and the message pane.
+// The main window's navigation: the sort orders, moving within a thread, going to a message by
+// number or by the start of its subject, and the keys of the grid and the message pane.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/GoToNumberDialog.h"
 #include "gui/viewer/MainWindow.h"
 #include "gui/viewer/MessageGridModel.h"
+#include "gui/viewer/OrderKeysCommand.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -35,19 +37,73 @@ bool OnlyAlt(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-void MainWindow::ChooseSortOrder(bool byId) {
-    model_->SetSortColumn(byId ? MessageGridModel::kId : MessageGridModel::kSubject);
-    if (!byId) ShowStatusText(Cz("Uspořádávám zprávy podle názvu..."));
+store::SortOrder MainWindow::CheckedOrder() const {
+    for (store::SortOrder order : {store::SortOrder::BySubject, store::SortOrder::ByDate,
+                                   store::SortOrder::ByAuthor, store::SortOrder::ByThreads})
+        if (OrderCommand(order)->isChecked()) return order;
+    return store::SortOrder::ById;
+}
+
+QAction* MainWindow::OrderCommand(store::SortOrder order) const {
+    switch (order) {
+        case store::SortOrder::BySubject:
+            return commands_.sortBySubject;
+        case store::SortOrder::ByDate:
+            return commands_.sortByDate;
+        case store::SortOrder::ByAuthor:
+            return commands_.sortByAuthor;
+        case store::SortOrder::ByThreads:
+            return commands_.sortByThreads;
+        default:
+            return commands_.sortById;
+    }
+}
+
+// The orders that read keys compute them first for a database made before them; a stopped or
+// failed computation leaves the order that was shown.
+void MainWindow::ChooseSortOrder(store::SortOrder order) {
+    const store::SortOrder shown =
+        session_->IsOpen() ? session_->Session().Cursor().Order() : CheckedOrder();
+    if (store::NeedsOrderKeys(order) && !orderKeys_->Prepare()) {
+        OrderCommand(shown)->setChecked(true);
+        return;
+    }
+    static const char* const statusTexts[] = {
+        "", "Uspořádávám zprávy podle názvu...", "Uspořádávám zprávy podle data...",
+        "Uspořádávám zprávy podle autora...", "Uspořádávám zprávy do vláken..."};
+    if (order != store::SortOrder::ById) ShowStatusText(Cz(statusTexts[static_cast<int>(order)]));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    (byId ? commands_.sortById : commands_.sortBySubject)->setChecked(true);
+    OrderCommand(order)->setChecked(true);
     OpenTable();
     QApplication::restoreOverrideCursor();
     ShowStatusText({});
 }
 
+// A click on a column's title sorts by that column; the subject's title also leaves the thread
+// order for the subject order.
+void MainWindow::SortByColumn(int column) {
+    if (!session_->IsOpen()) return;
+    static const store::SortOrder orders[] = {store::SortOrder::ById, store::SortOrder::BySubject,
+                                              store::SortOrder::ByAuthor, store::SortOrder::ByDate};
+    if (column < 0 || column >= MessageGridModel::kColumnCount) return;
+    if (orders[column] != CheckedOrder()) ChooseSortOrder(orders[column]);
+}
+
+void MainWindow::StepInThread(bool forward) {
+    if (!session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
+    store::TableCursor& cursor = session_->Session().Cursor();
+    try {
+        if (forward ? cursor.NextInThread() : cursor.PriorInThread()) return;
+    } catch (const store::EngineError& failure) {
+        ShowError(this, QString::fromUtf8(failure.what()));
+        return;
+    }
+    QApplication::beep();
+}
+
 void MainWindow::GoToMessage() {
     if (!session_->IsOpen()) return;
-    if (commands_.sortBySubject->isChecked()) {
+    if (CheckedOrder() == store::SortOrder::BySubject) {
         quickSearch_->clear();
         quickSearchPanel_->show();
         quickSearch_->setFocus();

@@ -1,18 +1,45 @@
 #include "gui/viewer/MessageGridModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QBrush>
+#include <QDateTime>
 #include <QFont>
 #include <QPalette>
 
+#include "core/threads/MessageDate.h"
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
+namespace {
+
+// Mail programs write dates in many forms and zones; the column shows every date it can read in
+// one form and in the local time. A date it cannot read stays as stored.
+QString ShownDate(const std::string& stored) {
+    const std::optional<int64_t> moment = threads::ParseMessageDate(stored);
+    if (!moment) return ToQt(stored);
+    return QDateTime::fromSecsSinceEpoch(*moment).toLocalTime().toString("d. M. yyyy HH:mm");
+}
+
+}  // namespace
 
 const char* MessageGridModel::FieldName(int column) {
     static const char* const names[] = {"ID", "SUBJECT", "AUTOR", "DATUM"};
     return names[column];
+}
+
+int MessageGridModel::SortColumnOf(store::SortOrder order) {
+    switch (order) {
+        case store::SortOrder::ById:
+            return kId;
+        case store::SortOrder::ByAuthor:
+            return kAutor;
+        case store::SortOrder::ByDate:
+            return kDatum;
+        default:
+            return kSubject;
+    }
 }
 
 MessageGridModel::MessageGridModel(store::TableCursor& cursor, QObject* parent)
@@ -62,14 +89,24 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kId:
             return row.id;
         case kSubject:
-            return ToQt(row.subject);
+            return ThreadIndent(index.row()) + ToQt(row.subject);
         case kAutor:
             return ToQt(row.author);
         case kDatum:
-            return ToQt(row.date);
+            return role == Qt::ToolTipRole ? ToQt(row.date) : ShownDate(row.date);
         default:
             return {};
     }
+}
+
+// In thread order a reply stands below what it answers, indented by its depth, with a corner
+// that shows where it hangs; the indentation stops growing at a depth a grid can still show.
+QString MessageGridModel::ThreadIndent(int row) const {
+    constexpr int kDeepest = 30;
+    if (cursor_.Order() != store::SortOrder::ByThreads) return {};
+    const int depth = std::min(cursor_.DepthAt(row), kDeepest);
+    if (depth == 0) return {};
+    return QString(2 * (depth - 1), QLatin1Char(' ')) + QString::fromUtf8("\u2514 ");
 }
 
 QVariant MessageGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

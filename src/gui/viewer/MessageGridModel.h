@@ -16,6 +16,8 @@ class MessageGridModel : public QAbstractTableModel {
     // Columns in grid order, named by their fields.
     enum Column { kId, kSubject, kAutor, kDatum, kColumnCount };
     static const char* FieldName(int column);
+    // The column whose title is bold in an order: the thread order's is the subject's.
+    static int SortColumnOf(store::SortOrder order);
 
     explicit MessageGridModel(store::TableCursor& cursor, QObject* parent = nullptr);
 
@@ -35,6 +37,8 @@ class MessageGridModel : public QAbstractTableModel {
     void readFailed(const QString& message);
 
   private:
+    QString ThreadIndent(int row) const;
+
     store::TableCursor& cursor_;
     int sortColumn_ = kId;
     mutable bool failureReported_ = false;

@@ -84,12 +84,11 @@ QString PageFooter(int page, int pageCount) {
     return Cz("Strana %1 z %2").arg(page).arg(pageCount);
 }
 
-bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* messageParent) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        ShowError(messageParent, Cz("Nepodařilo se inicializovat tiskárnu"));
-        return false;
-    }
+namespace {
+
+// Draws the message on pages of its own: it starts on the printer's current page when first,
+// else on a new one. False when a page cannot be started.
+bool DrawMessage(QPainter& painter, QPrinter& printer, const PrintedMessage& message, bool first) {
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QFont footerFont(PrinterFont(), &printer);
     const qreal footerHeight = QFontMetricsF(footerFont, &printer).height() * 2;
@@ -101,11 +100,7 @@ bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* mes
     const int pageCount = document.pageCount();
 
     for (int index = 0; index < pageCount; ++index) {
-        if (index > 0 && !printer.newPage()) {
-            painter.end();
-            ShowError(messageParent, Cz("Chyba tisku"));
-            return false;
-        }
+        if ((index > 0 || !first) && !printer.newPage()) return false;
         painter.save();
         painter.translate(0, -index * body.height());
         QAbstractTextDocumentLayout::PaintContext context;
@@ -119,8 +114,50 @@ bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* mes
         painter.drawText(QRectF(0, body.height(), body.width(), footerHeight),
                          Qt::AlignHCenter | Qt::AlignBottom, PageFooter(index + 1, pageCount));
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        ShowError(messageParent, Cz("Chyba tisku"));
+    return true;
+}
+
+}  // namespace
+
+bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* messageParent) {
+    Printout printout(printer, messageParent);
+    return printout.Begin() && printout.Add(message) && printout.End();
+}
+
+Printout::Printout(QPrinter& printer, QWidget* messageParent)
+    : printer_(printer), messageParent_(messageParent) {}
+
+Printout::~Printout() {
+    if (painter_ && painter_->isActive()) painter_->end();
+}
+
+bool Printout::Begin() {
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(&printer_)) {
+        painter_.reset();
+        ShowError(messageParent_, Cz("Nepodařilo se inicializovat tiskárnu"));
+        return false;
+    }
+    return true;
+}
+
+bool Printout::Add(const PrintedMessage& message) {
+    if (!painter_) return false;
+    if (!DrawMessage(*painter_, printer_, message, messages_++ == 0)) {
+        painter_->end();
+        painter_.reset();
+        ShowError(messageParent_, Cz("Chyba tisku"));
+        return false;
+    }
+    return true;
+}
+
+bool Printout::End() {
+    if (!painter_) return false;
+    const bool ended = painter_->end();
+    painter_.reset();
+    if (!ended || printer_.printerState() == QPrinter::Error) {
+        ShowError(messageParent_, Cz("Chyba tisku"));
         return false;
     }
     return true;

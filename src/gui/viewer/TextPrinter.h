@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace tolvaro::gui {
 
@@ -38,6 +40,28 @@ QFont PrinterFont();
 // tiskárnu" when the printer cannot be opened, "Chyba tisku" when a page cannot be started) and
 // returns whether the whole printout was written.
 bool PrintMessage(QPrinter& printer, const PrintedMessage& message, QWidget* messageParent);
+
+// A printout of several messages, one after another, each from a new page with its own head
+// and its own page numbers, as if printed one by one. Added a message at a time, so that the
+// caller can show progress between them. Each step reports its own failures as PrintMessage
+// does and returns whether it succeeded; after a failure the printout is over.
+class Printout {
+  public:
+    Printout(QPrinter& printer, QWidget* messageParent);
+    ~Printout();
+    Printout(const Printout&) = delete;
+    Printout& operator=(const Printout&) = delete;
+
+    bool Begin();
+    bool Add(const PrintedMessage& message);
+    bool End();
+
+  private:
+    QPrinter& printer_;
+    QWidget* messageParent_;
+    std::unique_ptr<QPainter> painter_;
+    int messages_ = 0;
+};
 
 // The footer of a page.
 QString PageFooter(int page, int pageCount);

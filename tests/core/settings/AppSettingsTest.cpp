@@ -142,7 +142,7 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     window.splitter = 300;
     window.columns[0].width = 0;  // the hidden ID column
     window.columns[3].visible = false;
-    window.sortById = false;
+    window.order = ListOrder::Threads;
 
     const std::string path = PathOf("tolvaro.ini");
     SaveAppSettings(path, settings, window, RecentFiles{});
@@ -179,7 +179,8 @@ TEST_F(AppSettingsTest, AWrittenFileRoundTripsUnchanged) {
         cp1250::FromUtf8("Odpověď:") +
         "\"\nRE_1=\" Re \"\nEOM Count=1\nEOM_0=\"-- konec --\"\nSecFrom=" +
         cp1250::FromUtf8("Od:") + "\nSecDate=Datum:\nSecSubj=" + cp1250::FromUtf8("Věc:") +
-        "\nFindInNext=1\nSortByID=0\nSaveAttach=1\nColorFindWords=0\nConvertCharsets=1\n"
+        "\nFindInNext=1\nSortByID=0\nSortOrder=Subject\nSaveAttach=1\nColorFindWords="
+        "0\nConvertCharsets=1\n"
         "IgnoreDiacritics=1\nAttachDir=/home/petr/p\xC5\x99\xC3\xadlohy\n"
         "[Fonts]\nNormal_Name=Courier New\nNormal_Size=11\nNormal_Color=255\nNormal_Charset=238\n"
         "Normal_Style=0\nQuote_Name=Courier New\nQuote_Size=11\nQuote_Color=8421504\n"
@@ -273,11 +274,17 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
          [](const Loaded& l) {
              EXPECT_TRUE(l.settings.importRules.convertCharsets);
              EXPECT_TRUE(l.settings.searchOptions.ignoreDiacritics);
-             EXPECT_FALSE(l.window.sortById);
+             EXPECT_EQ(l.window.order, ListOrder::Subject);
              EXPECT_TRUE(l.settings.searchOptions.findInNext);
              EXPECT_FALSE(l.settings.display.colorFindWords);
              EXPECT_EQ(l.settings.importRules.secSubj, "Věc:");
          }},
+        {"an order of its own name beside the older switch",
+         "[Settings]\nSortByID=0\nSortOrder=date\n",
+         [](const Loaded& l) { EXPECT_EQ(l.window.order, ListOrder::Date); }},
+        {"an order name not known keeps the older switch",
+         "[Settings]\nSortByID=1\nSortOrder=Calendar\n",
+         [](const Loaded& l) { EXPECT_EQ(l.window.order, ListOrder::Id); }},
         {"recent duplicates keep the lower key's place",
          "[Files]\n1=/a/x.db\n2=/b/y.db\n3=/A/X.DB\n4=/c/z.db\n",
          [](const Loaded& l) {

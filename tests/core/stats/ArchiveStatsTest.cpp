@@ -75,6 +75,23 @@ TEST_F(ArchiveStatsTest, AuthorsFoldedByCaseAndBlanksWithTheirShare) {
     EXPECT_EQ(AuthorKeyOf(Czech("  jan\t novák <a@b> ")), Czech("JAN NOVÁK <A@B>"));
 }
 
+// Every counted message's month and author lead back from a bar or a row to its messages.
+TEST_F(ArchiveStatsTest, PlacesTurnBarsAndAuthorsBackIntoMessages) {
+    const CollectedStats collected = Collect({1, 2, 3, 4, 5, 6, 7, 8, 99});
+    ASSERT_EQ(collected.places.size(), 8u);
+    EXPECT_EQ(collected.places[4].month, -1);  // "None"
+    EXPECT_EQ(IdsOfMonth(collected.places, 2003, 1), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(IdsOfMonth(collected.places, 2003, 2), (std::vector<int32_t>{3}));  // UTC
+    EXPECT_EQ(IdsOfMonth(collected.places, 2003, 4), (std::vector<int32_t>{}));
+    EXPECT_EQ(IdsOfYear(collected.places, 2003), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(IdsOfYear(collected.places, 2005), (std::vector<int32_t>{7, 8}));
+    // Authors by their index in the sorted list: Eva, Jan Novák <jan@x.cz>, ... <jan@jinde.cz>.
+    EXPECT_EQ(IdsOfAuthor(collected.places, 0), (std::vector<int32_t>{3, 5, 8}));
+    EXPECT_EQ(IdsOfAuthor(collected.places, 1), (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(IdsOfAuthor(collected.places, 2), (std::vector<int32_t>{7}));
+    EXPECT_EQ(IdsOfAuthor(collected.places, 3), (std::vector<int32_t>{6}));
+}
+
 TEST_F(ArchiveStatsTest, ThreadsBySubjectKey) {
     const CollectedStats collected = Collect(store_->ListIds(store::SortOrder::ById));
     const std::vector<ThreadCount> busiest = BusiestThreads(collected.threads, 10);

@@ -1,0 +1,279 @@
+#include "gui/export/ExportCommands.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "core/settings/RecentFiles.h"
+#include "core/store/MessageStore.h"
+#include "core/util/UserError.h"
+#include "core/viewer/LineSegments.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/TextPrinter.h"
+#include "gui/viewer/WindowServices.h"
+
+namespace tolvaro::gui {
+
+std::function<void(const exporting::ExportProgress&)> mboxExportGate;
+std::function<void(int done)> pdfExportGate;
+
+namespace {
+
+const char* const kExportKey = "Export";
+
+// How an export on the worker ended.
+struct ExportEnd {
+    exporting::ExportOutcome outcome;
+    std::exception_ptr failure;
+};
+
+QString ExportedText(int64_t written) {
+    return Cz("Exportováno zpráv: %1").arg(written);
+}
+
+// A stored message as the printout shows it: the head's fields and the lines as the pane holds
+// them (its first line empty).
+PrintedMessage PrintedOf(const store::MessageRecord& record) {
+    PrintedMessage message;
+    message.subject = ToQt(record.subject);
+    message.author = ToQt(record.author);
+    message.date = ToQt(record.date);
+    message.lines << QString();
+    for (const std::string& line : viewer::SplitMailLines(record.mail)) message.lines << ToQt(line);
+    return message;
+}
+
+}  // namespace
+
+QString WithExtension(const QString& path, const char* extension) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.contains(QLatin1Char('.')) ? path : path + QLatin1String(extension);
+}
+
+ExportCommands::ExportCommands(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
+    setObjectName("exportCommands");
+    connect(window.Commands().exportMbox, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { ExportMbox(); }); });
+    connect(window.Commands().exportPdf, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { ExportPdf(); }); });
+}
+
+std::vector<int32_t> ExportCommands::MessagesToExport() const {
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return {};
+    if (model.HasFoundSet()) return model.Search().found.Ids();
+    store::TableCursor& cursor = model.Session().Cursor();
+    if (cursor.RecordCount() == 0) return {};
+    return {cursor.CurrentId()};
+}
+
+QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
+                                     const char* extension) {
+    const QString directory = PathToQt(
+        settings::ReadPath(window_.SettingsPath(), kExportKey, PathFromQt(QDir::homePath())));
+    // The caption says which messages go out, as the choice is the program's.
+    const QString what =
+        window_.Model().HasFoundSet()
+            ? Cz("vyhovující zprávy (%1)").arg(window_.Model().Search().found.Count())
+            : Cz("aktuální zpráva");
+    const QString chosen = ActiveFileChooser()(
+        window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
+    if (chosen.isEmpty()) return {};
+    try {
+        settings::WritePath(window_.SettingsPath(), kExportKey,
+                            PathFromQt(QFileInfo(chosen).absolutePath()));
+    } catch (const UserError&) {
+        // The directory is only remembered for the next time; the export goes on.
+    }
+    return WithExtension(chosen, extension);
+}
+
+void ExportCommands::ExportMbox() {
+    const std::vector<int32_t> ids = MessagesToExport();
+    if (ids.empty()) return;
+    const QString target = ChooseTarget(
+        "Exportovat do mbox", "Soubory mbox (*.mbox)|*.mbox|Všechny soubory (*.*)|*.*", ".mbox");
+    if (target.isEmpty()) return;
+    const exporting::ExportOutcome outcome = RunMboxExport(ids, PathFromQt(target));
+    window_.ShowStatusText(outcome.status == exporting::ExportStatus::Stopped
+                               ? Cz("Export byl zastaven.")
+                               : ExportedText(outcome.written));
+}
+
+// The export reads through a connection of its own on a worker thread; the windows wait in the
+// progress window's event loop (modal to the whole program, so that the overview cannot change
+// the found set meanwhile). Without a second connection (the file moved away, or this
+// connection holding a transaction) it reads on this thread.
+exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
+                                                       const std::string& path) {
+    store::MessageStore& store = window_.Model().Session().Store();
+    std::optional<store::MessageStore> connection;
+    try {
+        if (store.ReadersElsewhereSeeTheSame()) connection.emplace(store.ReopenForReading());
+    } catch (const store::EngineError&) {
+    }
+    if (!connection) return exporting::ExportToMbox(store, ids, path);
+
+    stop_ = false;
+    QProgressDialog progress(Cz("Exportuji zprávy do souboru mbox..."), Cz("&Stop"), 0, 100,
+                             window_.DialogParent());
+    progress.setObjectName("exportProgress");
+    progress.setWindowTitle(Cz("Export do mbox"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress_ = &progress;
+    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
+
+    exporting::ExportHooks hooks;
+    hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 200);
+    hooks.progress = [this](const exporting::ExportProgress& at) {
+        if (mboxExportGate) mboxExportGate(at);
+        QMetaObject::invokeMethod(
+            this,
+            [this, at] {
+                if (progress_ && at.total > 0)
+                    progress_->setValue(static_cast<int>(at.done * 100 / at.total));
+            },
+            Qt::QueuedConnection);
+        return stop_.load();
+    };
+    ExportEnd end;
+    QEventLoop wait;
+    std::thread worker([&] {
+        try {
+            end.outcome = exporting::ExportToMbox(*connection, ids, path, hooks);
+        } catch (...) {
+            end.failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    progress.show();
+    wait.exec();
+    worker.join();
+    progress_ = nullptr;
+    progress.close();
+    if (end.failure) std::rethrow_exception(end.failure);
+    return end.outcome;
+}
+
+void ExportCommands::ExportPdf() {
+    const std::vector<int32_t> ids = MessagesToExport();
+    if (ids.empty()) return;
+    const QString target = ChooseTarget(
+        "Exportovat do PDF", "Dokumenty PDF (*.pdf)|*.pdf|Všechny soubory (*.*)|*.*", ".pdf");
+    if (target.isEmpty()) return;
+    const std::optional<int> printed = PrintPdf(ids, target);
+    if (printed) window_.ShowStatusText(ExportedText(*printed));
+}
+
+// The printout goes into a temporary file beside the target, which takes the target's name only
+// when every message was printed: a stop or a failure leaves any old file as it was. The
+// messages are printed one per turn of the window's event loop, so that the progress window
+// shows and its Stop is heard; the store's connection stays on this thread.
+std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, const QString& path) {
+    const QString partial =
+        path + QStringLiteral(".part%1").arg(QCoreApplication::applicationPid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QFileInfo(path).completeBaseName());
+    printer.setOutputFileName(partial);
+
+    // The file is made first, so that a place that cannot take it is told as the mbox export
+    // tells it, not as a printer that failed.
+    if (QFile probe(partial); !probe.open(QIODevice::WriteOnly))
+        throw UserError(Failure(FailureCode::ExportNotCreated, PathFromQt(path)));
+
+    store::MessageStore& store = window_.Model().Session().Store();
+    std::optional<Printout> printout(std::in_place, printer, window_.DialogParent());
+    if (!printout->Begin()) {
+        QFile::remove(partial);
+        return std::nullopt;
+    }
+    stop_ = false;
+    const int total = static_cast<int>(ids.size());
+    QProgressDialog progress(Cz("Tisknu zprávy do souboru PDF..."), Cz("&Stop"), 0, total,
+                             window_.DialogParent());
+    progress.setObjectName("pdfProgress");
+    progress.setWindowTitle(Cz("Export do PDF"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
+
+    int done = 0;
+    int printed = 0;
+    bool whole = true;
+    std::exception_ptr failure;
+    QEventLoop wait;
+    QTimer step;
+    step.setInterval(0);
+    connect(&step, &QTimer::timeout, this, [&] {
+        if (stop_ || done == total) {
+            whole = !stop_;
+            wait.quit();
+            return;
+        }
+        try {
+            const store::MessageRecord record = store.Fetch(ids[static_cast<size_t>(done++)]);
+            // A message deleted meanwhile is left out, as the mbox export leaves it out.
+            if (record.id != 0) {
+                if (!printout->Add(PrintedOf(record))) {
+                    whole = false;
+                    wait.quit();
+                    return;
+                }
+                ++printed;
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            wait.quit();
+            return;
+        }
+        progress.setValue(done);
+        if (pdfExportGate) pdfExportGate(done);
+    });
+    progress.show();
+    step.start();
+    wait.exec();
+    step.stop();
+    progress.close();
+
+    if (failure || !whole || !printout->End()) {
+        printout.reset();
+        QFile::remove(partial);
+        if (failure) std::rethrow_exception(failure);
+        if (stop_) window_.ShowStatusText(Cz("Export byl zastaven."));
+        return std::nullopt;
+    }
+    printout.reset();
+    std::error_code renamed;
+    std::filesystem::rename(PathFromQt(partial), PathFromQt(path), renamed);
+    if (renamed) {
+        QFile::remove(partial);
+        throw UserError(Failure(FailureCode::ExportNotWritten, PathFromQt(path)));
+    }
+    return printed;
+}
+
+}  // namespace tolvaro::gui

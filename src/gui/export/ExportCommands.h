@@ -1,0 +1,56 @@
+// "Exportovat do mbox…" and "Exportovat do PDF…": the found set, or the current message when
+// there is no found set, written to a standard mbox file (on a worker thread with its own
+// connection, behind a progress window with Stop; a stopped export leaves no file) or printed
+// into one PDF document, every message on its own page with its subject, author and date.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/export/MboxExport.h"
+
+class QProgressDialog;
+
+namespace tolvaro::gui {
+
+class WindowServices;
+
+// For tests: called on the export's thread at each progress report, before Stop is looked at.
+extern std::function<void(const exporting::ExportProgress&)> mboxExportGate;
+// For tests: called after each message printed into the PDF, before Stop is looked at.
+extern std::function<void(int done)> pdfExportGate;
+
+class ExportCommands : public QObject {
+    Q_OBJECT
+  public:
+    explicit ExportCommands(WindowServices& window);
+
+    // The messages an export takes: the found set when there is one, else the current message.
+    std::vector<int32_t> MessagesToExport() const;
+    // Asks a running export to stop at its next progress report (the progress window's Stop).
+    void RequestStop() { stop_ = true; }
+
+  private:
+    void ExportMbox();
+    void ExportPdf();
+    QString ChooseTarget(const char* caption, const char* filter, const char* extension);
+    exporting::ExportOutcome RunMboxExport(const std::vector<int32_t>& ids,
+                                           const std::string& path);
+    // Prints the messages into the PDF file; returns how many, or nothing when stopped or
+    // failed (the failure already told).
+    std::optional<int> PrintPdf(const std::vector<int32_t>& ids, const QString& path);
+
+    WindowServices& window_;
+    QProgressDialog* progress_ = nullptr;
+    std::atomic<bool> stop_ = false;
+};
+
+// The name with the extension (".mbox", ".pdf") appended when its file name has none.
+QString WithExtension(const QString& path, const char* extension);
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,142 @@
+#include "gui/stats/OverviewCommand.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include "core/search/FoundSet.h"
+#include "core/store/MessageStore.h"
+#include "gui/stats/OverviewWindow.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
+#include "messages/MessageCatalogue.h"
+
+namespace tolvaro::gui {
+
+std::function<void(int64_t done, int64_t total)> statsProgressGate;
+
+OverviewCommand::OverviewCommand(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
+    setObjectName("overviewCommand");
+    connect(window.Commands().overview, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Open(); }); });
+    connect(&window.Model(), &SessionModel::databaseChanged, this, [this] { DatabaseChanged(); });
+    connect(&window.Model(), &SessionModel::foundSetChanged, this, [this] {
+        if (overview_) overview_->SetFoundSetAvailable(window_.Model().HasFoundSet());
+    });
+}
+
+void OverviewCommand::Open() {
+    if (!window_.Model().IsOpen()) return;
+    if (!overview_) {
+        overview_ = new OverviewWindow(window_.DialogParent());
+        overview_->messagesChosen = [this](const std::vector<int32_t>& ids) { ShowMessages(ids); };
+        overview_->scopeChosen = [this](bool overFoundSet) {
+            ShowFailuresOf(overview_, [this, overFoundSet] { Collect(overFoundSet); });
+        };
+    }
+    Collect(overview_->isVisible() && overview_->FoundOnly()->isChecked() &&
+            window_.Model().HasFoundSet());
+    overview_->show();
+    overview_->raise();
+    overview_->activateWindow();
+}
+
+// The figures of the whole database, or of the found set when asked for and there is one.
+void OverviewCommand::Collect(bool overFoundSet) {
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    overFoundSet = overFoundSet && model.HasFoundSet();
+    const std::vector<int32_t> ids = overFoundSet
+                                         ? model.Search().found.Ids()
+                                         : model.Session().Store().ListIds(store::SortOrder::ById);
+    overview_->Show(CollectOnWorker(ids), overFoundSet);
+    overview_->SetFoundSetAvailable(model.HasFoundSet());
+}
+
+// The counting reads through a connection of its own on a worker thread; the window waits in
+// the progress window's event loop. A stop shows the figures of the messages read so far.
+stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>& ids) {
+    store::MessageStore& store = window_.Model().Session().Store();
+    std::optional<store::MessageStore> connection;
+    try {
+        if (store.ReadersElsewhereSeeTheSame()) connection.emplace(store.ReopenForReading());
+    } catch (const store::EngineError&) {
+    }
+    if (!connection) return stats::CollectStats(store, ids);
+
+    stop_ = false;
+    QProgressDialog progress(Cz("Počítám přehled databáze..."), Cz("&Stop"), 0, 100,
+                             window_.DialogParent());
+    progress.setObjectName("overviewProgress");
+    progress.setWindowTitle(Cz("Přehled"));
+    // The overview window too waits, so that no second count starts from it meanwhile.
+    progress.setWindowModality(Qt::ApplicationModal);
+    // Short counts finish before the window would be worth showing.
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress_ = &progress;
+    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
+
+    stats::StatsHooks hooks;
+    hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 100);
+    hooks.progress = [this](int64_t done, int64_t total) {
+        if (statsProgressGate) statsProgressGate(done, total);
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, total] {
+                if (progress_ && total > 0)
+                    progress_->setValue(static_cast<int>(done * 100 / total));
+            },
+            Qt::QueuedConnection);
+        return stop_.load();
+    };
+    stats::CollectedStats collected;
+    std::exception_ptr failure;
+    QEventLoop wait;
+    std::thread worker([&] {
+        try {
+            collected = stats::CollectStats(*connection, ids, hooks);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    wait.exec();
+    worker.join();
+    progress_ = nullptr;
+    progress.close();
+    if (failure) std::rethrow_exception(failure);
+    return collected;
+}
+
+// The messages become the found set and the grid shows them, as after a search.
+void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids) {
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen() || ids.empty()) return;
+    model.ShowFoundView(false);
+    model.Search().found = search::FoundSet(ids);
+    model.Search().found.Sort();
+    model.AnnounceFoundSetChanged();
+    const auto count = static_cast<int32_t>(ids.size());
+    model.SetRowCount(count);
+    model.ShowFoundView(true);
+    window_.ShowStatusText(ToQt(messages::FoundStatusText(count)));
+}
+
+// The figures belong to the database they were counted in.
+void OverviewCommand::DatabaseChanged() {
+    if (overview_) overview_->close();
+}
+
+}  // namespace tolvaro::gui

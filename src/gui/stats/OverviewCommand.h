@@ -1,0 +1,49 @@
+// "Přehled" from the Informace menu and the toolbar: collects the archive's figures on a worker
+// thread with its own read-only connection (behind a progress window with Stop), shows them in
+// the overview window, and turns a click there into the found view of the grid, through the
+// same found set a search fills, so that F3, selections, printing and export work on it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/stats/ArchiveStats.h"
+
+class QProgressDialog;
+
+namespace tolvaro::gui {
+
+class OverviewWindow;
+class WindowServices;
+
+// For tests: called on the collecting thread at each progress report, before Stop is looked at.
+extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
+
+class OverviewCommand : public QObject {
+    Q_OBJECT
+  public:
+    explicit OverviewCommand(WindowServices& window);
+
+    // Null until the overview was opened once.
+    OverviewWindow* Window() const { return overview_; }
+    // Asks a running collection to stop at its next progress report.
+    void RequestStop() { stop_ = true; }
+
+  private:
+    void Open();
+    void Collect(bool overFoundSet);
+    stats::CollectedStats CollectOnWorker(const std::vector<int32_t>& ids);
+    void ShowMessages(const std::vector<int32_t>& ids);
+    void DatabaseChanged();
+
+    WindowServices& window_;
+    OverviewWindow* overview_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    std::atomic<bool> stop_ = false;
+};
+
+}  // namespace tolvaro::gui

@@ -1,0 +1,426 @@
+// The date, author and thread orders in the real main window under the offscreen platform:
+// chosen from the menu and by a column's title, kept in the settings file, the found view in
+// thread order, moving within a thread, and a database made before the orders gaining its keys
+// behind the progress window (or keeping its order when Stop is pressed).
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <ctime>
+#include <fstream>
+
+#include "WindowParts.h"
+#include "core/settings/IniFile.h"
+#include "core/store/MessageStore.h"
+#include "core/util/Cp1250.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/viewer/MainWindow.h"
+#include "gui/viewer/MessageGridModel.h"
+#include "gui/viewer/OrderKeysCommand.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+
+namespace {
+
+struct Mail {
+    const char* subject;
+    const char* author;
+    const char* date;
+    store::MessageLinks links;
+};
+
+// Two conversations: a question with an answer under another subject and an answer to that,
+// a second topic begun earlier with an answer whose date cannot be read, and a lone message.
+const Mail kConversation[] = {
+    {"Otázka", "Petr", "Mon, 1 Jan 2024 10:00:00 +0100", {"a@x", "", ""}},
+    {"Jiné téma", "anna", "Sun, 31 Dec 2023 09:00:00 +0000", {"b@x", "", ""}},
+    {"Re: Otázka", "Zdeněk", "Tue, 2 Jan 2024 08:00:00 +0100", {"c@x", "a@x", "a@x"}},
+    {"Odpověď jinak", "Bohouš", "Wed, 3 Jan 2024 08:00:00 +0100", {"d@x", "c@x", "a@x c@x"}},
+    {"Re: Jiné téma", "Cyril", "nečitelné datum", {"e@x", "b@x", "b@x"}},
+    {"Samota", "Éva", "Thu, 4 Jan 2024 12:00:00 +0100", {"f@x", "", ""}},
+};
+
+}  // namespace
+
+class OrdersTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    QStringList messages_;
+
+    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
+    std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
+
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) {
+        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        return window;
+    }
+
+    std::string ConversationDatabase(const QString& name = "konf.db") {
+        const std::string path = PathOf(name);
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        store::MessageWriter writer(store);
+        for (const Mail& mail : kConversation)
+            writer.Insert(cp1250::FromUtf8(mail.subject), cp1250::FromUtf8(mail.author),
+                          cp1250::FromUtf8(mail.date), "Text\r\n", mail.links);
+        writer.Commit();
+        return path;
+    }
+
+    // The same database as a version before the orders left it: no keys beside the messages.
+    std::string DatabaseMadeBefore() {
+        const std::string path = ConversationDatabase("stara.db");
+        auto store = store::MessageStore::Open(path);
+        store.Db().Execute("DELETE FROM message_keys");
+        return path;
+    }
+
+    static std::vector<int32_t> ListedIds(MainWindow& window) {
+        const auto ids = window.Model().Session().Cursor().ListedIds();
+        return {ids.begin(), ids.end()};
+    }
+
+    // The subject column as the grid shows it, row by row.
+    static QStringList Subjects(MainWindow& window) {
+        QStringList subjects;
+        const QAbstractItemModel* model = GridOf(window)->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            subjects << model->index(row, MessageGridModel::kSubject).data().toString();
+        return subjects;
+    }
+
+    static bool TitleIsBold(MainWindow& window, int column) {
+        return GridOf(window)
+            ->model()
+            ->headerData(column, Qt::Horizontal, Qt::FontRole)
+            .value<QFont>()
+            .bold();
+    }
+
+    // Presses Stop in the progress window before the first message is computed: the gate runs on
+    // the computation's thread and waits while the window's thread clicks the button.
+    static std::function<void(const store::OrderKeyProgress&)> StopAtTheFirstReport(
+        std::unique_ptr<MainWindow>& window, int& reports, bool& stopPressed) {
+        return [&window, &reports, &stopPressed](const store::OrderKeyProgress& at) {
+            if (++reports > 1 || at.messages != 0) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&window, &stopPressed] {
+                    auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
+                    if (!progress) return;
+                    auto* stop = progress->findChild<QPushButton*>();
+                    if (!stop) return;
+                    stop->click();
+                    stopPressed = true;
+                },
+                Qt::BlockingQueuedConnection);
+        };
+    }
+
+  private slots:
+    void initTestCase() {
+        // The date column shows local time: the tests' zone is fixed.
+        qputenv("TZ", "Europe/Prague");
+        tzset();
+    }
+
+    void init() {
+        QVERIFY(dir_.isValid());
+        messages_.clear();
+        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
+            messages_ << text;
+            return true;
+        };
+    }
+
+    void cleanup() {
+        messageBoxHook = nullptr;
+        orderKeysGate = nullptr;
+        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
+            QFile::remove(dir_.filePath(entry));
+    }
+
+    void theCommandsSitBesideTheOtherOrders() {
+        auto window = NewWindow();
+        const CommandSet& c = window->Commands();
+        const QList<QAction*> orders{c.sortById, c.sortBySubject, c.sortByDate, c.sortByAuthor,
+                                     c.sortByThreads};
+        for (QAction* action : orders + QList<QAction*>{c.nextInThread, c.priorInThread})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+        QMenu* sortMenu = nullptr;
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            if (menu->title() == Cz("Třídit dle")) sortMenu = menu;
+        QVERIFY(sortMenu);
+        QCOMPARE(sortMenu->actions(), orders);
+        const QList<QAction*> tools = PartOf<QToolBar>(*window, "mainToolBar")->actions();
+        for (QAction* action : orders) QVERIFY(tools.contains(action));
+        QCOMPARE(c.sortByDate->text(), Cz("Podle data"));
+        QCOMPARE(c.sortByAuthor->text(), Cz("Podle autora"));
+        QCOMPARE(c.sortByThreads->text(), Cz("Podle vláken"));
+        QCOMPARE(c.nextInThread->text(), Cz("Další ve vlákně"));
+        QCOMPARE(c.priorInThread->text(), Cz("Předchozí ve vlákně"));
+        QCOMPARE(c.priorInThread->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+        // One order checked at a time.
+        QVERIFY(c.sortByDate->actionGroup() == c.sortById->actionGroup());
+        QVERIFY(c.sortById->actionGroup()->isExclusive());
+    }
+
+    void theDateColumnShowsOneReadableForm() {
+        auto window = NewWindow({ConversationDatabase()});
+        const QAbstractItemModel* model = GridOf(*window)->model();
+        const QModelIndex first = model->index(0, MessageGridModel::kDatum);
+        QCOMPARE(first.data().toString(), QString("1. 1. 2024 10:00"));
+        QCOMPARE(model->index(1, MessageGridModel::kDatum).data().toString(),
+                 QString("31. 12. 2023 10:00"));
+        // The stored text stays: in the hint and in the info panel; a date not read shows as is.
+        QCOMPARE(first.data(Qt::ToolTipRole).toString(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
+        QCOMPARE(InfoValueOf(*window, 2)->text(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
+        QCOMPARE(model->index(4, MessageGridModel::kDatum).data().toString(),
+                 Cz("nečitelné datum"));
+    }
+
+    void ordersFromTheMenu_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<std::vector<int32_t>>("ids");
+        QTest::addColumn<int>("boldColumn");
+        QTest::newRow("date") << "sortByDate" << std::vector<int32_t>{2, 1, 3, 4, 6, 5}
+                              << int(MessageGridModel::kDatum);
+        QTest::newRow("author") << "sortByAuthor" << std::vector<int32_t>{2, 4, 5, 6, 1, 3}
+                                << int(MessageGridModel::kAutor);
+        QTest::newRow("threads") << "sortByThreads" << std::vector<int32_t>{2, 5, 1, 3, 4, 6}
+                                 << int(MessageGridModel::kSubject);
+        QTest::newRow("subject") << "sortBySubject" << std::vector<int32_t>{2, 4, 1, 5, 3, 6}
+                                 << int(MessageGridModel::kSubject);
+        QTest::newRow("id") << "sortById" << std::vector<int32_t>{1, 2, 3, 4, 5, 6}
+                            << int(MessageGridModel::kId);
+    }
+    void ordersFromTheMenu() {
+        QFETCH(QString, command);
+        QFETCH(std::vector<int32_t>, ids);
+        QFETCH(int, boldColumn);
+        auto window = NewWindow({ConversationDatabase()});
+        auto* action = window->findChild<QAction*>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QVERIFY(action->isChecked());
+        QCOMPARE(ListedIds(*window), ids);
+        QVERIFY(TitleIsBold(*window, boldColumn));
+        QCOMPARE(window->Model().Session().Cursor().RecNo(), 0);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void aNewDatabaseOpensEmptyInEveryOrder() {
+        auto window = NewWindow();
+        for (const char* order : {"sortByDate", "sortByAuthor", "sortByThreads"}) {
+            window->findChild<QAction*>(order)->setChecked(true);
+            window->CreateDatabase(PathOf(QString(order) + ".db"));
+            QVERIFY(window->Model().IsOpen());
+            QVERIFY(window->findChild<QAction*>(order)->isChecked());
+            QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
+            window->Commands().nextInThread->trigger();
+            QCOMPARE(window->Model().Session().Cursor().RecNo(), -1);
+        }
+        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+    }
+
+    void columnTitlesSortByTheirColumn() {
+        auto window = NewWindow({ConversationDatabase()});
+        QHeaderView* titles = GridOf(*window)->horizontalHeader();
+        const CommandSet& c = window->Commands();
+        titles->sectionClicked(MessageGridModel::kDatum);
+        QVERIFY(c.sortByDate->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6, 5}));
+        titles->sectionClicked(MessageGridModel::kAutor);
+        QVERIFY(c.sortByAuthor->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
+        // From the thread order the subject's title goes to the subject order.
+        c.sortByThreads->trigger();
+        titles->sectionClicked(MessageGridModel::kSubject);
+        QVERIFY(c.sortBySubject->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
+        titles->sectionClicked(MessageGridModel::kId);
+        QVERIFY(c.sortById->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    }
+
+    void threadOrderIndentsRepliesByTheirDepth() {
+        auto window = NewWindow({ConversationDatabase()});
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(Subjects(*window), (QStringList{Cz("Jiné téma"), Cz("\u2514 Re: Jiné téma"),
+                                                 Cz("Otázka"), Cz("\u2514 Re: Otázka"),
+                                                 Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
+        // The info panel shows the subject as it is stored.
+        window->Model().Session().Cursor().MoveTo(4);
+        QCOMPARE(InfoValueOf(*window, 0)->text(), Cz("Odpověď jinak"));
+        // Other orders show no indentation.
+        window->Commands().sortByDate->trigger();
+        QCOMPARE(Subjects(*window).value(3), Cz("Odpověď jinak"));
+    }
+
+    void theFoundViewInThreadOrderKeepsTheThreads() {
+        auto window = NewWindow({ConversationDatabase()});
+        SessionModel& model = window->Model();
+        for (int32_t id : {4, 2, 6}) model.Search().found.Add(id);
+        model.Search().found.Sort();
+        model.AnnounceFoundSetChanged();
+        window->Commands().sortByThreads->trigger();
+        window->Commands().showFound->trigger();
+        QVERIFY(model.FoundViewShown());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 6}));
+        // The answer keeps its depth although what it answers is not listed.
+        QCOMPARE(Subjects(*window),
+                 (QStringList{Cz("Jiné téma"), Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
+    }
+
+    void nextAndPriorInAThread_data() {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int32_t>("start");
+        QTest::addColumn<std::vector<int32_t>>("forward");
+        QTest::addColumn<std::vector<int32_t>>("back");
+        QTest::newRow("thread order") << "sortByThreads" << 1 << std::vector<int32_t>{3, 4, 4}
+                                      << std::vector<int32_t>{3, 1, 1};
+        QTest::newRow("ID order") << "sortById" << 1 << std::vector<int32_t>{3, 4, 4}
+                                  << std::vector<int32_t>{3, 1, 1};
+        QTest::newRow("date order")
+            << "sortByDate" << 2 << std::vector<int32_t>{5, 5} << std::vector<int32_t>{2, 2};
+    }
+    void nextAndPriorInAThread() {
+        QFETCH(QString, order);
+        QFETCH(int32_t, start);
+        QFETCH(std::vector<int32_t>, forward);
+        QFETCH(std::vector<int32_t>, back);
+        auto window = NewWindow({ConversationDatabase()});
+        window->findChild<QAction*>(order)->trigger();
+        store::TableCursor& cursor = window->Model().Session().Cursor();
+        QVERIFY(cursor.FindNearest(start));
+        QCOMPARE(cursor.CurrentId(), start);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        GridOf(*window)->setFocus();
+        QCOMPARE(window->Commands().nextInThread->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down));
+        // The keys are the commands'; at the thread's end the cursor stays.
+        for (int32_t id : forward) {
+            QTest::keyClick(GridOf(*window), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(cursor.CurrentId(), id);
+            QCOMPARE(GridOf(*window)->currentIndex().row(), cursor.RecNo());
+        }
+        for (int32_t id : back) {
+            window->Commands().priorInThread->trigger();
+            QCOMPARE(cursor.CurrentId(), id);
+        }
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void theOrderIsKeptInTheSettings() {
+        const std::string db = ConversationDatabase();
+        {
+            auto window = NewWindow({db});
+            window->Commands().sortByThreads->trigger();
+            window->close();
+        }
+        settings::IniFile ini(SettingsFile());
+        QCOMPARE(ini.ReadString("Settings", "SortOrder", ""), std::string("Threads"));
+        // Versions that knew only the ID and subject orders read the older switch.
+        QCOMPARE(ini.ReadString("Settings", "SortByID", ""), std::string("0"));
+        auto window = NewWindow({db});
+        QVERIFY(window->Commands().sortByThreads->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ByThreads);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+    }
+
+    void anOlderSettingsFileStillChoosesItsOrder() {
+        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\n";
+        auto window = NewWindow({ConversationDatabase()});
+        QVERIFY(window->Commands().sortBySubject->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
+    }
+
+    void aDatabaseMadeBeforeGainsItsKeysWhenAnOrderIsChosen() {
+        const std::string db = DatabaseMadeBefore();
+        auto window = NewWindow({db});
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
+        std::vector<store::OrderKeyProgress> reports;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
+        window->Commands().sortByDate->trigger();
+        QVERIFY(!reports.empty());
+        QCOMPARE(reports.front().total, int64_t(6));
+        QVERIFY(window->Commands().sortByDate->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6, 5}));
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QVERIFY(!window->findChild<QProgressDialog*>("orderKeysProgress"));
+        // Kept in the file: the next order needs no computation.
+        reports.clear();
+        window->Commands().sortByAuthor->trigger();
+        QVERIFY(reports.empty());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void stopLeavesThePreviousOrder() {
+        const std::string db = DatabaseMadeBefore();
+        auto window = NewWindow({db});
+        window->Commands().sortBySubject->trigger();
+        int reports = 0;
+        bool stopPressed = false;
+        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
+        window->Commands().sortByThreads->trigger();
+        QVERIFY(stopPressed);
+        QCOMPARE(reports, 1);
+        QVERIFY(window->Commands().sortBySubject->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
+        QVERIFY(messages_.isEmpty());
+
+        // Chosen again and not stopped, the order comes.
+        orderKeysGate = nullptr;
+        window->Commands().sortByThreads->trigger();
+        QVERIFY(window->Commands().sortByThreads->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+    }
+
+    // Stopped while a database opens, a kept order gives way to the ID order.
+    void aKeptOrderStoppedAtOpeningShowsTheIdOrder() {
+        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Date\n";
+        const std::string db = DatabaseMadeBefore();
+        std::unique_ptr<MainWindow> window;
+        int reports = 0;
+        bool stopPressed = false;
+        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
+        window = std::make_unique<MainWindow>(std::vector<std::string>{db}, SettingsFile());
+        window->show();
+        window->OpenDatabaseFromCommandLine();
+        QVERIFY(stopPressed);
+        QVERIFY(window->Commands().sortById->isChecked());
+        QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ById);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // An order kept from the last session computes the keys when a database made before opens.
+    void aKeptOrderPreparesTheDatabaseItOpens() {
+        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Author\n";
+        int reports = 0;
+        orderKeysGate = [&](const store::OrderKeyProgress&) { ++reports; };
+        auto window = NewWindow({DatabaseMadeBefore()});
+        QVERIFY(reports > 0);
+        QVERIFY(window->Commands().sortByAuthor->isChecked());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
+    }
+};
+
+QTEST_MAIN(OrdersTest)
+#include "OrdersTest.moc"

@@ -1,0 +1,319 @@
+// "Přehled" over a small database with known figures: the chart's bars by month and by year,
+// the authors with their shares, the threads, the found set as the counted scope, and a click
+// on a bar, an author or a thread showing those messages in the grid as the found view.
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "SearchFixture.h"
+#include "WindowParts.h"
+#include "core/search/FoundSet.h"
+#include "gui/stats/OverviewCommand.h"
+#include "gui/stats/OverviewWindow.h"
+#include "gui/viewer/CommandSet.h"
+
+using namespace tolvaro;
+using namespace tolvaro::gui;
+using namespace tolvaro::gui::testing;
+
+Q_DECLARE_METATYPE(std::vector<int32_t>)
+
+namespace {
+
+// January 2003: two messages, February: one, March: none, April: one; one without a date.
+// Jan Novák wrote three, Eva and Petr one each; "Dotaz" in three spellings is a thread of three.
+std::string OverviewDatabase(const SearchFixture& fixture) {
+    const std::string path = fixture.PathOf("prehled.db");
+    store::MessageStore::Create(path);
+    auto store = store::MessageStore::Open(path);
+    store::MessageWriter writer(store);
+    const char* rows[][3] = {
+        {"Dotaz", "Jan Novák <jan@x.cz>", "Wed, 8 Jan 2003 10:00:00 +0100"},
+        {"dotaz", "Eva <eva@x.cz>", "Thu, 9 Jan 2003 11:00:00 +0100"},
+        {"DOTAZ", "Jan Novák <jan@x.cz>", "Mon, 3 Feb 2003 09:00:00 +0100"},
+        {"Pes", "jan  NOVÁK <JAN@x.cz>", "Tue, 15 Apr 2003 12:00:00 +0200"},
+        {"Kočka", "Petr", "None"},
+    };
+    for (const auto& row : rows)
+        writer.Insert(cp1250::FromUtf8(row[0]), cp1250::FromUtf8(row[1]), row[2], "text\r\n");
+    writer.Commit();
+    return path;
+}
+
+void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
+    window.Model().Search().found = search::FoundSet(ids);
+    window.Model().AnnounceFoundSetChanged();
+    window.Model().ShowFoundView(true);
+}
+
+QBarSet* BarsOf(const OverviewWindow& overview) {
+    auto* series = qobject_cast<QBarSeries*>(overview.Chart()->chart()->series().value(0));
+    return series ? series->barSets().value(0) : nullptr;
+}
+
+std::vector<qreal> BarValues(const OverviewWindow& overview) {
+    std::vector<qreal> values;
+    if (QBarSet* set = BarsOf(overview))
+        for (int index = 0; index < set->count(); ++index) values.push_back(set->at(index));
+    return values;
+}
+
+QStringList BarCaptions(const OverviewWindow& overview) {
+    const auto axes = overview.Chart()->chart()->axes(Qt::Horizontal);
+    auto* axis = axes.isEmpty() ? nullptr : qobject_cast<QBarCategoryAxis*>(axes.first());
+    return axis ? axis->categories() : QStringList();
+}
+
+// A click into the middle of the bar, where a user would click.
+void ClickBar(OverviewWindow& overview, int index) {
+    QChart* chart = overview.Chart()->chart();
+    QAbstractSeries* series = chart->series().value(0);
+    const QPointF inChart =
+        chart->mapToPosition(QPointF(index, BarsOf(overview)->at(index) / 2), series);
+    const QPoint inView = overview.Chart()->mapFromScene(chart->mapToScene(inChart));
+    QTest::mouseClick(overview.Chart()->viewport(), Qt::LeftButton, {}, inView);
+}
+
+void ClickRow(QTableWidget& table, int row) {
+    const QRect cell = table.visualItemRect(table.item(row, 0));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+std::vector<int32_t> ListedIds(MainWindow& window) {
+    const auto ids = window.Model().Session().Cursor().ListedIds();
+    return {ids.begin(), ids.end()};
+}
+
+}  // namespace
+
+class OverviewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<SearchFixture> fixture_;
+
+    OverviewWindow* OpenOverview(MainWindow& window) {
+        window.Commands().overview->trigger();
+        auto* command = window.findChild<OverviewCommand*>();
+        if (!command || !command->Window()) return nullptr;
+        OverviewWindow* overview = command->Window();
+        if (!QTest::qWaitForWindowExposed(overview)) return nullptr;
+        return overview;
+    }
+
+  private slots:
+    void init() { fixture_ = std::make_unique<SearchFixture>(); }
+    void cleanup() {
+        statsProgressGate = nullptr;
+        fixture_.reset();
+    }
+
+    void FiguresOfTheWholeDatabase() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        QVERIFY(window->Commands().overview->isEnabled());
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->windowTitle(), Cz("Přehled"));
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{2, 1, 0, 1}));
+        QCOMPARE(BarCaptions(*overview), (QStringList{"1/2003", "2/2003", "3/2003", "4/2003"}));
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
+
+        QTableWidget* authors = overview->Authors();
+        QCOMPARE(authors->rowCount(), 3);
+        QCOMPARE(authors->item(0, 0)->text(), Cz("Jan Novák <jan@x.cz>"));
+        QCOMPARE(authors->item(0, 1)->text(), QString("3"));
+        QCOMPARE(authors->item(0, 2)->text(), Cz("60,0 %"));
+        QCOMPARE(authors->item(1, 0)->text(), Cz("Eva <eva@x.cz>"));
+        QCOMPARE(authors->item(1, 2)->text(), Cz("20,0 %"));
+        QCOMPARE(authors->item(2, 0)->text(), Cz("Petr"));
+
+        QTableWidget* threads = overview->Threads();
+        QCOMPARE(threads->rowCount(), 3);
+        QCOMPARE(threads->item(0, 0)->text(), Cz("Dotaz"));
+        QCOMPARE(threads->item(0, 1)->text(), QString("3"));
+
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{4}));
+        QCOMPARE(BarCaptions(*overview), (QStringList{"2003"}));
+    }
+
+    void AClickShowsThoseMessagesAsTheFoundView_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<std::vector<int32_t>>("expected");
+        QTest::newRow("January") << "month" << 0 << std::vector<int32_t>{1, 2};
+        QTest::newRow("April") << "month" << 3 << std::vector<int32_t>{4};
+        QTest::newRow("2003") << "year" << 0 << std::vector<int32_t>{1, 2, 3, 4};
+        QTest::newRow("Jan Novák") << "author" << 0 << std::vector<int32_t>{1, 3, 4};
+        QTest::newRow("Petr") << "author" << 2 << std::vector<int32_t>{5};
+        QTest::newRow("Dotaz") << "thread" << 0 << std::vector<int32_t>{1, 2, 3};
+    }
+    void AClickShowsThoseMessagesAsTheFoundView() {
+        QFETCH(QString, what);
+        QFETCH(int, index);
+        QFETCH(std::vector<int32_t>, expected);
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QVERIFY(!window->Model().FoundViewShown());
+
+        if (what == "year") overview->ShowPeriod(OverviewWindow::Period::Years);
+        if (what == "month" || what == "year")
+            ClickBar(*overview, index);
+        else
+            ClickRow(what == "author" ? *overview->Authors() : *overview->Threads(), index);
+
+        QCOMPARE(window->Model().Search().found.Ids(), expected);
+        QVERIFY(window->Model().FoundViewShown());
+        QVERIFY(window->Commands().showFound->isChecked());
+        QVERIFY(window->Commands().saveSelection->isEnabled());
+        QCOMPARE(ListedIds(*window), expected);
+        QCOMPARE(GridOf(*window)->model()->rowCount(), static_cast<int>(expected.size()));
+        QVERIFY2(StatusPanelOf(*window, 1)->text().contains(QString::number(expected.size())),
+                 qPrintable(StatusPanelOf(*window, 1)->text()));
+        // The first of them is the current message, shown and printable as after a search.
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), expected.front());
+        window->ShowMail();
+        QCOMPARE(PaneOf(*window)->toPlainText().trimmed(), QString("text"));
+        QVERIFY(window->Commands().print->isEnabled());
+        QVERIFY(window->Commands().exportMbox->isEnabled());
+    }
+
+    // Three years of months are too many for a caption each: the years stand beneath them, and
+    // a bar still leads to its month's messages.
+    void ManyMonthsShowTheirYears() {
+        const std::string path = fixture_->PathOf("roky.db");
+        store::MessageStore::Create(path);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            for (int year = 2001; year <= 2003; ++year)
+                for (const char* month : names)
+                    writer.Insert("Zprava", "Autor",
+                                  std::string("15 ") + month + " " + std::to_string(year), "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(BarValues(*overview).size(), size_t(36));
+        const auto axes = overview->Chart()->chart()->axes(Qt::Horizontal);
+        auto* years = axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
+        QVERIFY(years);
+        QCOMPARE(years->categoriesLabels(), (QStringList{"2001", "2002", "2003"}));
+        ClickBar(*overview, 13);
+        QCOMPARE(window->Model().Search().found.Ids(), (std::vector<int32_t>{14}));
+    }
+
+    // Over the found set the figures count only its messages; switching back counts all.
+    void TheFoundSetAsTheScope() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCheckBox* foundOnly = overview->FoundOnly();
+        QVERIFY(!foundOnly->isEnabled());
+
+        SetFoundSet(*window, {2, 3, 5});
+        QVERIFY(foundOnly->isEnabled());
+        foundOnly->click();
+        QVERIFY(foundOnly->isChecked());
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 3, bez data: 1"));
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{1, 1}));
+        QCOMPARE(overview->Authors()->item(0, 0)->text(), Cz("Eva <eva@x.cz>"));
+
+        // A bar of the found set's figures narrows the found view to its messages.
+        ClickBar(*overview, 1);
+        QCOMPARE(window->Model().Search().found.Ids(), (std::vector<int32_t>{3}));
+
+        foundOnly->click();
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
+    }
+
+    // Stop while counting shows the figures of the messages read so far.
+    void StopShowsWhatWasCounted() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        std::atomic<int> reports = 0;
+        statsProgressGate = [&](int64_t, int64_t) {
+            if (++reports == 2) window->findChild<OverviewCommand*>()->RequestStop();
+        };
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(reports.load(), 2);
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 2, bez data: 0"));
+    }
+
+    void TheChartSavesAsPng() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        const QString path = fixture_->dir.filePath("graf");
+        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+            return request.save ? path : QString();
+        };
+        PartOf<QPushButton>(*overview, "overviewSavePng")->click();
+        const QImage image(path + ".png");
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), overview->Chart()->size() * overview->devicePixelRatio());
+        QCOMPARE(fixture_->messages, QStringList());
+    }
+
+    void AFileThatCannotBeWrittenIsReported() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        const QString path = fixture_->dir.filePath("neni/graf.png");
+        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return path; };
+        PartOf<QPushButton>(*overview, "overviewSavePng")->click();
+        QCOMPARE(fixture_->messages.size(), 1);
+        QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se zapsat soubor!")),
+                 qPrintable(fixture_->messages[0]));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // An empty database gives an empty chart and empty lists, and nothing to click.
+    void AnEmptyDatabase() {
+        const std::string path = fixture_->PathOf("prazdna.db");
+        store::MessageStore::Create(path);
+        auto window = fixture_->NewWindow(path);
+        QVERIFY(!window->Commands().exportMbox->isEnabled());
+        QVERIFY(!window->Commands().exportPdf->isEnabled());
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 0, bez data: 0"));
+        QCOMPARE(BarValues(*overview), std::vector<qreal>{});
+        QCOMPARE(overview->Authors()->rowCount(), 0);
+        QCOMPARE(overview->Threads()->rowCount(), 0);
+        QVERIFY(overview->MessagesOfBar(0).empty());
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarValues(*overview), std::vector<qreal>{});
+        QVERIFY(!window->Model().HasFoundSet());
+    }
+
+    void ClosingTheDatabaseClosesTheOverview() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        window->CloseDatabase();
+        QVERIFY(!overview->isVisible());
+        QVERIFY(!window->Commands().overview->isEnabled());
+    }
+};
+
+QTEST_MAIN(OverviewTest)
+#include "OverviewTest.moc"
