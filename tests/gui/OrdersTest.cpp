@@ -325,6 +325,19 @@ class OrdersTest : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
+    // The message pane, read-only text, leaves the keys to the commands as well.
+    void theThreadKeysWorkFromTheMessagePane() {
+        auto window = NewWindow({ConversationDatabase()});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->ShowMail();
+        PaneOf(*window)->setFocus();
+        QTest::keyClick(PaneOf(*window), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 3);
+        QTest::keyClick(PaneOf(*window), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 1);
+    }
+
     void theOrderIsKeptInTheSettings() {
         const std::string db = ConversationDatabase();
         {
