@@ -383,6 +383,27 @@ class OrdersTest : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
+    // Threading a large database takes seconds: the worker does it behind the progress window and
+    // stores it, once; the window reads it back.
+    void theFirstThreadOrderIsBuiltByTheWorker() {
+        const std::string db = ConversationDatabase();
+        auto window = NewWindow({db});
+        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        int threadings = 0;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) {
+            if (at.messages < 0) ++threadings;
+        };
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(threadings, 1);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+        QCOMPARE(store::MessageStore::Open(db).Db().QueryInt("SELECT count(*) FROM thread_rows"),
+                 int64_t(6));
+        window->Commands().sortByDate->trigger();
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(threadings, 1);
+        QVERIFY(messages_.isEmpty());
+    }
+
     void stopLeavesThePreviousOrder() {
         const std::string db = DatabaseMadeBefore();
         auto window = NewWindow({db});
