@@ -325,6 +325,19 @@ class OrdersTest : public QObject {
         QVERIFY(messages_.isEmpty());
     }
 
+    // The message pane, read-only text, leaves the keys to the commands as well.
+    void theThreadKeysWorkFromTheMessagePane() {
+        auto window = NewWindow({ConversationDatabase()});
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->ShowMail();
+        PaneOf(*window)->setFocus();
+        QTest::keyClick(PaneOf(*window), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 3);
+        QTest::keyClick(PaneOf(*window), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window->Model().Session().Cursor().CurrentId(), 1);
+    }
+
     void theOrderIsKeptInTheSettings() {
         const std::string db = ConversationDatabase();
         {
@@ -367,6 +380,27 @@ class OrdersTest : public QObject {
         window->Commands().sortByAuthor->trigger();
         QVERIFY(reports.empty());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // Threading a large database takes seconds: the worker does it behind the progress window and
+    // stores it, once; the window reads it back.
+    void theFirstThreadOrderIsBuiltByTheWorker() {
+        const std::string db = ConversationDatabase();
+        auto window = NewWindow({db});
+        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        int threadings = 0;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) {
+            if (at.messages < 0) ++threadings;
+        };
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(threadings, 1);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+        QCOMPARE(store::MessageStore::Open(db).Db().QueryInt("SELECT count(*) FROM thread_rows"),
+                 int64_t(6));
+        window->Commands().sortByDate->trigger();
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(threadings, 1);
         QVERIFY(messages_.isEmpty());
     }
 

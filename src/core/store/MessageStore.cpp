@@ -421,6 +421,13 @@ const threads::ThreadOrder& MessageStore::Threads() {
     return *impl_->threads;
 }
 
+bool MessageStore::ThreadsAtHand() {
+    if (MessagesWithoutOrderKeys() != 0) return false;
+    const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
+    if (impl_->threads && impl_->threadsFrom == stamp) return true;
+    return StoredThreadOrderMatches(impl_->db, stamp);
+}
+
 std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
     switch (order) {
         case SortOrder::ById:

@@ -99,6 +99,9 @@ class MessageStore {
     // The thread order of all messages, computed when messages were added since it was last
     // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
     const threads::ThreadOrder& Threads();
+    // Whether Threads() answers without threading: every message has its keys and the order is
+    // in memory or stored for the messages as they are. Throws EngineError.
+    bool ThreadsAtHand();
     // SQLite's integrity check: "ok", or the problems found, one per line.
     std::string CheckIntegrity();
 

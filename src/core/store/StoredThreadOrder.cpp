@@ -52,15 +52,16 @@ ThreadStamp CurrentThreadStamp(Connection& db) {
     return stamp;
 }
 
+bool StoredThreadOrderMatches(Connection& db, const ThreadStamp& stamp) {
+    if (!HasStoredOrder(db)) return false;
+    Statement s(db, "SELECT VERSION, MESSAGES, LAST_ID, LINKS FROM thread_stamp");
+    return s.Step() && s.ColumnInt64(0) == kThreadingVersion &&
+           ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2), s.ColumnInt64(3)} == stamp;
+}
+
 std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db,
                                                           const ThreadStamp& stamp) {
-    if (!HasStoredOrder(db)) return std::nullopt;
-    {
-        Statement s(db, "SELECT VERSION, MESSAGES, LAST_ID, LINKS FROM thread_stamp");
-        if (!s.Step() || s.ColumnInt64(0) != kThreadingVersion ||
-            ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2), s.ColumnInt64(3)} != stamp)
-            return std::nullopt;
-    }
+    if (!StoredThreadOrderMatches(db, stamp)) return std::nullopt;
     threads::ThreadOrder order;
     std::vector<int32_t> ids;
     ids.reserve(static_cast<size_t>(std::max<int64_t>(stamp.messages, 0)));

@@ -33,6 +33,10 @@ struct ThreadStamp {
 // EngineError.
 ThreadStamp CurrentThreadStamp(Connection& db);
 
+// Whether an order is stored for the stamp given (and this version's threading), without reading
+// it. Throws EngineError.
+bool StoredThreadOrderMatches(Connection& db, const ThreadStamp& stamp);
+
 // The stored order when its stamp is the one given and it orders exactly the messages with
 // keys; nothing otherwise. Throws EngineError.
 std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db, const ThreadStamp& stamp);

@@ -699,7 +699,7 @@ void MainWindow::OpenTable() {
 // The order kept from the last session may need keys this database lacks; when their computation
 // is stopped, the database shows in ID order.
 void MainWindow::PrepareCheckedOrder() {
-    if (store::NeedsOrderKeys(CheckedOrder()) && !orderKeys_->Prepare())
+    if (store::NeedsOrderKeys(CheckedOrder()) && !orderKeys_->Prepare(CheckedOrder()))
         commands_.sortById->setChecked(true);
 }
 

@@ -64,7 +64,7 @@ QAction* MainWindow::OrderCommand(store::SortOrder order) const {
 void MainWindow::ChooseSortOrder(store::SortOrder order) {
     const store::SortOrder shown =
         session_->IsOpen() ? session_->Session().Cursor().Order() : CheckedOrder();
-    if (store::NeedsOrderKeys(order) && !orderKeys_->Prepare()) {
+    if (store::NeedsOrderKeys(order) && !orderKeys_->Prepare(order)) {
         OrderCommand(shown)->setChecked(true);
         return;
     }

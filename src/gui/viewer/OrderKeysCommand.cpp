@@ -37,11 +37,12 @@ OrderKeysCommand::OrderKeysCommand(QWidget& window, viewer::DatabaseSession& ses
 // stays responsive; it waits in the progress window's own event loop. A file the program may not
 // write gets its keys in the window's own connection when the order lists (without progress):
 // keys kept by another connection would vanish with it.
-bool OrderKeysCommand::Prepare() {
+bool OrderKeysCommand::Prepare(store::SortOrder order) {
     if (!session_.IsOpen()) return false;
     store::MessageStore& store = session_.Store();
+    const bool threads = order == store::SortOrder::ByThreads;
     try {
-        if (store.MessagesWithoutOrderKeys() == 0) return true;
+        if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
         ShowError(&window_, Cz("Zprávy nelze seřadit.\n") + QString::fromUtf8(failure.what()));
         return false;
@@ -71,6 +72,12 @@ bool OrderKeysCommand::Prepare() {
                     this, [this, at] { ShowProgress(at); }, Qt::QueuedConnection);
                 return stop_.load();
             });
+            if (threads && end.result == store::OrderKeyResult::Complete) {
+                if (orderKeysGate) orderKeysGate({-1, -1});
+                QMetaObject::invokeMethod(
+                    this, [this] { ShowThreading(); }, Qt::QueuedConnection);
+                own.Threads();
+            }
         } catch (...) {
             end.failure = std::current_exception();
         }
@@ -93,6 +100,13 @@ bool OrderKeysCommand::Prepare() {
         return false;
     }
     return end.result == store::OrderKeyResult::Complete;
+}
+
+// Threading has no steps to count: the bar only shows that the work goes on, and Stop waits.
+void OrderKeysCommand::ShowThreading() {
+    if (!progress_) return;
+    progress_->setLabelText(Cz("Uspořádávám zprávy do vláken..."));
+    progress_->setRange(0, 0);
 }
 
 void OrderKeysCommand::ShowProgress(const store::OrderKeyProgress& progress) {

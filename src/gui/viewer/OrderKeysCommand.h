@@ -1,13 +1,16 @@
 // The keys the date, author and thread orders read, computed for a database made before them
 // the first time such an order is chosen: on a worker thread with its own connection to the
 // file, behind a progress window with Stop. What was computed before a Stop is kept, and the
-// next choice of such an order computes only the rest.
+// next choice of such an order computes only the rest. For the thread order the worker also
+// threads the messages when no current thread order is stored (seconds on a large database),
+// and stores it; the window then reads it back.
 #pragma once
 
 #include <QObject>
 #include <atomic>
 #include <functional>
 
+#include "core/store/MessageStore.h"
 #include "core/store/OrderKeys.h"
 #include "core/viewer/DatabaseSession.h"
 
@@ -17,7 +20,7 @@ class QWidget;
 namespace tolvaro::gui {
 
 // For tests: called on the computation's thread at each progress report, before Stop is looked
-// at.
+// at, and once before the worker threads the messages (with messages and total -1).
 extern std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
 
 class OrderKeysCommand : public QObject {
@@ -25,14 +28,16 @@ class OrderKeysCommand : public QObject {
   public:
     OrderKeysCommand(QWidget& window, viewer::DatabaseSession& session);
 
-    // True when every message of the open database has its keys, computed now if needed;
-    // false when Stop was pressed or the computation failed (the failure is told).
-    bool Prepare();
+    // True when every message of the open database has the keys the order reads (and, for the
+    // thread order, its threads are at hand), computed now if needed; false when Stop was
+    // pressed or the computation failed (the failure is told).
+    bool Prepare(store::SortOrder order);
     // Asks a running computation to stop at its next progress report.
     void RequestStop() { stop_ = true; }
 
   private:
     void ShowProgress(const store::OrderKeyProgress& progress);
+    void ShowThreading();
 
     QWidget& window_;
     viewer::DatabaseSession& session_;

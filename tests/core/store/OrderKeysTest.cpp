@@ -286,8 +286,11 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
     MakeConversation(path);
     {
         MessageStore store = MessageStore::Open(path);
+        EXPECT_FALSE(store.ThreadsAtHand());
         EXPECT_EQ(store.Threads().RowCount(), 7u);
+        EXPECT_TRUE(store.ThreadsAtHand());
         EXPECT_EQ(store.Db().QueryInt("SELECT count(*) FROM thread_rows"), 7);
+        EXPECT_TRUE(MessageStore::Open(path).ThreadsAtHand());  // stored, for another session
     }
     const auto shapeIn = [&](const char* change) {
         MessageStore store = MessageStore::Open(path);
@@ -320,6 +323,7 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
         MessageWriter writer(store);
         writer.Insert("Auta", "Jan", "Wed, 12 Mar 2025 09:00:00 GMT", "8");
     }
+    EXPECT_FALSE(MessageStore::Open(path).ThreadsAtHand());
     std::vector<std::string> withNew = kThreads;
     withNew.insert(withNew.begin() + 2, "8/1");
     EXPECT_EQ(shapeIn(""), withNew);
