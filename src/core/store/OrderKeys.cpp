@@ -53,6 +53,13 @@ constexpr const char* kAllFromSql =
 // than kept up with a million inserts in random order of keys: several times faster. It is
 // made again at the start of any computation, so a computation killed before its end leaves no
 // file without it for long.
+// Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
+// forms, the subject key folds otherwise), so that keys another version computed are computed
+// again. A file whose keys carry no version has them from version 1.
+constexpr int64_t kOrderKeysVersion = 1;
+constexpr const char* kCreateVersionSql =
+    "CREATE TABLE IF NOT EXISTS message_keys_version (VERSION INTEGER NOT NULL)";
+
 constexpr const char* kCreateAuthorIndexSql =
     "CREATE INDEX IF NOT EXISTS IAuthor ON message_keys (AUTHOR_KEY)";
 constexpr const char* kDropAuthorIndexSql = "DROP INDEX IF EXISTS IAuthor";
@@ -80,6 +87,30 @@ bool TableExists(Connection& db, const char* schema, const char* table) {
 // The keys in force: those of the temporary tables when there are any.
 bool HasKeys(Connection& db) {
     return TableExists(db, "temp", "message_keys") || TableExists(db, "main", "message_keys");
+}
+
+// The version the keys of the file were computed by.
+int64_t FileKeysVersion(Connection& db) {
+    if (!TableExists(db, "main", "message_keys_version")) return 1;
+    Statement s(db, "SELECT VERSION FROM main.message_keys_version");
+    return s.Step() ? s.ColumnInt64(0) : 1;
+}
+
+void WriteKeysVersion(Connection& db) {
+    db.Execute(kCreateVersionSql);
+    db.Execute("DELETE FROM main.message_keys_version");
+    Statement s(db, "INSERT INTO main.message_keys_version (VERSION) VALUES (?)");
+    s.BindInt(1, kOrderKeysVersion);
+    s.Step();
+    s.Reset();
+}
+
+// Keys of another version count as none; so does the thread order computed from them, whose
+// stamp (counts and IDs) would still match. The caller holds the transaction.
+void DiscardKeysOfAnotherVersion(Connection& db) {
+    db.Execute("DELETE FROM main.message_keys");
+    if (TableExists(db, "main", "thread_stamp")) db.Execute("DELETE FROM main.thread_stamp");
+    WriteKeysVersion(db);
 }
 
 bool HasLinks(Connection& db) {
@@ -185,13 +216,20 @@ OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::st
 }
 
 void CreateOrderTables(Connection& db) {
+    const bool fresh = !TableExists(db, "main", "message_keys");
     db.Execute(Formatted(kCreateKeysSql, "").c_str());
     db.Execute(kCreateLinksSql);
+    if (fresh) WriteKeysVersion(db);
+}
+
+bool OrderKeysOfAnotherVersion(Connection& db) {
+    return TableExists(db, "main", "message_keys") && FileKeysVersion(db) != kOrderKeysVersion;
 }
 
 int64_t MessagesWithoutOrderKeys(Connection& db) {
     const int64_t messages = db.QueryInt("SELECT count(*) FROM messages");
     if (!HasKeys(db)) return messages;
+    if (!TableExists(db, "temp", "message_keys") && OrderKeysOfAnotherVersion(db)) return messages;
     // Keys are only ever added for stored messages and messages are never removed, so equal
     // counts mean every message has its keys.
     const int64_t keys = db.QueryInt("SELECT count(*) FROM message_keys");
@@ -206,6 +244,10 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
         if (!TableExists(db, "main", "message_keys")) {
             BatchTransaction transaction(db, writable);
             CreateOrderTables(db);
+            transaction.Commit();
+        } else if (OrderKeysOfAnotherVersion(db)) {
+            BatchTransaction transaction(db, writable);
+            DiscardKeysOfAnotherVersion(db);
             transaction.Commit();
         }
     } else if (!TableExists(db, "temp", "message_keys")) {
@@ -273,6 +315,8 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
 OrderKeyWriter::OrderKeyWriter(Connection& db) {
     if (!TableExists(db, "main", "message_keys") || !TableExists(db, "main", "message_links"))
         CreateOrderTables(db);
+    // Keys of this version beside those of another would order the messages by two rules.
+    if (OrderKeysOfAnotherVersion(db)) DiscardKeysOfAnotherVersion(db);
     keys_ = Statement(db, kInsertKeysSql);
     links_ = Statement(db, kInsertLinksSql);
 }

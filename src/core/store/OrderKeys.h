@@ -7,7 +7,8 @@
 //                 IAuthor on it, and the subject key the threads join by (threads::SubjectKeyOf);
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
-//                 ids without brackets, REFS separated by blanks, oldest first.
+//                 ids without brackets, REFS separated by blanks, oldest first;
+//   message_keys_version (VERSION), the version of the rules the keys were computed by.
 //
 // The import fills both with each message. The messages table is left exactly as it was, so a
 // version of the program that knows nothing of these tables reads and imports into the file as
@@ -59,6 +60,10 @@ std::string AuthorSortKey(std::string_view author);
 
 // Makes both tables and the index when they are missing. Throws EngineError.
 void CreateOrderTables(Connection& db);
+
+// Whether the file's keys were computed by another version's rules (message_keys_version); such
+// keys count as missing, and the next computation or import replaces them all.
+bool OrderKeysOfAnotherVersion(Connection& db);
 
 // How many messages lack their keys: 0 when the orders can be read at once.
 int64_t MessagesWithoutOrderKeys(Connection& db);

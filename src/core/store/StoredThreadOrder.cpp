@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "core/store/OrderKeys.h"
+
 namespace tolvaro::store {
 
 namespace {
@@ -54,6 +56,9 @@ ThreadStamp CurrentThreadStamp(Connection& db) {
 
 bool StoredThreadOrderMatches(Connection& db, const ThreadStamp& stamp) {
     if (!HasStoredOrder(db)) return false;
+    // In a file that may not be written, keys of another version are computed afresh in
+    // temporary tables each time, and the stored order is of the old ones.
+    if (OrderKeysOfAnotherVersion(db)) return false;
     Statement s(db, "SELECT VERSION, MESSAGES, LAST_ID, LINKS FROM thread_stamp");
     return s.Step() && s.ColumnInt64(0) == kThreadingVersion &&
            ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2), s.ColumnInt64(3)} == stamp;

@@ -329,6 +329,64 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
     EXPECT_EQ(shapeIn(""), withNew);
 }
 
+// Keys computed by other rules (another version's date parser, say) are computed again, with the
+// thread order made from them: by the orders, by an import, and in temporary tables for a file
+// that may not be written. A file whose keys carry no version has them by today's rules.
+TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MakeConversation(path);
+    const auto makeStale = [&] {
+        MessageStore store = MessageStore::Open(path);
+        store.Threads();
+        store.Db().Execute(
+            "UPDATE message_keys SET SORT_TIME = 0, THREAD_KEY = x'';"
+            "CREATE TABLE IF NOT EXISTS message_keys_version (VERSION INTEGER NOT NULL);"
+            "DELETE FROM message_keys_version; INSERT INTO message_keys_version VALUES (0)");
+    };
+    const auto threadShape = [](MessageStore& store) {
+        TableCursor cursor;
+        cursor.Open(store, SortOrder::ByThreads);
+        return Shape(cursor);
+    };
+    {
+        MessageStore store = MessageStore::Open(path);
+        store.Db().Execute("DROP TABLE message_keys_version");
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 0);
+    }
+    MessageStore::Open(path).Db().Execute("DELETE FROM message_keys");
+    MessageStore::Open(path).PrepareOrderKeys({});
+
+    makeStale();
+    {
+        MessageStore store = MessageStore::Open(path);
+        MessageStore reading = store.ReopenForReading();
+        EXPECT_EQ(reading.MessagesWithoutOrderKeys(), 7);
+        EXPECT_FALSE(reading.ThreadsAtHand());
+        EXPECT_EQ(reading.ListIds(SortOrder::ByDate), kByDate);
+        EXPECT_EQ(threadShape(reading), kThreads);
+    }
+    {
+        MessageStore store = MessageStore::Open(path);
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
+        EXPECT_FALSE(store.ThreadsAtHand());
+        EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
+        EXPECT_EQ(threadShape(store), kThreads);
+        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 1);
+    }
+    makeStale();
+    {
+        MessageStore store = MessageStore::Open(path);
+        MessageWriter writer(store);
+        writer.Insert("Kola", "Adam <adam@x.cz>", "Thu, 13 Mar 2025 08:00:00 GMT", "8");
+    }
+    MessageStore store = MessageStore::Open(path);
+    EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
+    std::vector<int32_t> byDate = kByDate;
+    byDate.insert(byDate.end() - 1, 8);
+    EXPECT_EQ(store.ListIds(SortOrder::ByDate), byDate);
+}
+
 // A file that may not be written still gets its orders, from keys kept in temporary tables of
 // the connection; the file is not touched. (A connection that only reads stands for a file the
 // process may not write, which the tests, run as any user, cannot rely on making.)
