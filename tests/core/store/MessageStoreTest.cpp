@@ -269,9 +269,9 @@ TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
         ++tables;
         PlainQuery(db, "SELECT * FROM \"" + object[1] + "\"");
     }
-    // messages, sqlite_sequence of AUTOINCREMENT, and the order keys' message_keys and
-    // message_links
-    EXPECT_EQ(tables, 4u);
+    // messages, sqlite_sequence of AUTOINCREMENT, and the order keys' message_keys,
+    // message_links and message_keys_version
+    EXPECT_EQ(tables, 5u);
     EXPECT_EQ(PlainQuery(db, "PRAGMA integrity_check"),
               (std::vector<std::vector<std::string>>{{"ok"}}));
     sqlite3_close(db);
