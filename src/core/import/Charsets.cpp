@@ -98,7 +98,7 @@ void AppendUtf32(std::string& out, const char* bytes, size_t count) {
         const auto* b = reinterpret_cast<const unsigned char*>(bytes + i);
         const char32_t ch = static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) |
                                                   (static_cast<uint32_t>(b[3]) << 24));
-        out += Cp1250OrBaseLetter(ch);
+        if (!IsInvisibleFormatCharacter(ch)) out += Cp1250OrBaseLetter(ch);
     }
 }
 
@@ -137,6 +137,11 @@ Charset CharsetNamed(std::string_view name) {
         if (name.size() == entry.upperName.size() && StartsWithUpper(name, entry.upperName))
             return entry.charset;
     return Charset::Unknown;
+}
+
+bool IsInvisibleFormatCharacter(char32_t ch) {
+    return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
+           (ch >= 0x2060 && ch <= 0x2064) || ch == 0xFEFF;
 }
 
 char Cp1250OrBaseLetter(char32_t ch) {

@@ -19,9 +19,15 @@ Charset CharsetNamed(std::string_view name);
 // else its letter without diacritics where it has one ("ñ" gives "n", "ø" "o"), else "?".
 char Cp1250OrBaseLetter(char32_t ch);
 
+// Characters that show nothing and only steer a renderer: zero-width spaces and joiners, marks
+// of writing direction, the byte-order mark. Mail from web forms and phones is full of them;
+// as "?" they would litter subjects and texts, so the conversion leaves them out.
+bool IsInvisibleFormatCharacter(char32_t ch);
+
 // The bytes of a text in the charset as code page 1250, characters as Cp1250OrBaseLetter gives
-// them. Bytes that are not valid in the charset become "?". Text that is code page 1250 already
-// (windows-1250), US-ASCII and text of an Unknown charset come back as they are.
+// them, invisible format characters left out. Bytes that are not valid in the charset become "?".
+// Text that is code page 1250 already (windows-1250), US-ASCII and text of an Unknown charset come
+// back as they are.
 std::string ConvertToCp1250(std::string_view text, Charset charset);
 
 }  // namespace tolvaro::import

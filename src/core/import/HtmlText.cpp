@@ -199,7 +199,8 @@ std::vector<std::string> HtmlToText(std::string_view html) {
             }
         } else if (c == '&') {
             if (const auto reference = ReferenceAt(html, at)) {
-                text.AddChar(reference->ch == 0xA0 ? ' ' : Cp1250OrBaseLetter(reference->ch));
+                if (!IsInvisibleFormatCharacter(reference->ch))
+                    text.AddChar(reference->ch == 0xA0 ? ' ' : Cp1250OrBaseLetter(reference->ch));
                 at = reference->end;
             } else {
                 text.AddChar(c);

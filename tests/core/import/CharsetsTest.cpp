@@ -48,6 +48,10 @@ TEST(CharsetsTest, ConvertsToCodePage1250WithBaseLettersAndQuestionMarks) {
         {"UTF-8 without a base letter", "ok \xF0\x9F\x91\x8D \xE4\xB8\xAD", Charset::Utf8,
          "ok ? ?"},
         {"UTF-8 Vietnamese and Welsh letters", "\xE1\xBB\x99 \xE1\xBA\x85", Charset::Utf8, "o w"},
+        {"UTF-8 zero-width space, joiner, direction mark and byte-order mark left out",
+         "\xEF\xBB\xBF"
+         "framework\xE2\x80\x8B z\xE2\x80\x8Dw\xE2\x80\x8F!",
+         Charset::Utf8, "framework zw!"},
         {"invalid UTF-8 bytes", "a\xC5z\xFF", Charset::Utf8, "a?z?"},
         {"UTF-8 cut short at the end", "ab\xC5", Charset::Utf8, "ab?"},
         {"windows-1250 stays", "\x8A\x9D", Charset::Windows1250, "\x8A\x9D"},

@@ -27,6 +27,7 @@ TEST(HtmlTextTest, TagsGoEntitiesDecodeBlocksBreakLines) {
          "5&nbsp;&euro; &amp; 3 &lt; 4 &quot;q&quot; &#268;&#x10d; &ccaron;&Uring;",
          {Czech("5 € & 3 < 4 \"q\" Čč čŮ")}},
         {"references 1250 lacks", "&ntilde; &#x1F44D; &#945;", {"n ? ?"}},
+        {"invisible references left out", "a&#8203;b&zwnj;c&#xFEFF;", {"abc"}},
         {"unknown or unfinished references stay",
          "AT&T &bogus; a & b &amp",
          {"AT&T &bogus; a & b &amp"}},

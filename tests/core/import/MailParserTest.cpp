@@ -37,6 +37,10 @@ TEST(MailParserTest, AdjacentEncodedWordsOfOneCharsetJoinedBeforeConversion) {
          Czech("Žluťoučký a kůň")},
         {"one word", "=?UTF-8?Q?P=C5=99=C3=ADli=C5=A1?=", Czech("Příliš")},
         {"no encoded word", "Obycejny predmet", "Obycejny predmet"},
+        // As the other kinds convert: a letter the code page lacks as its base letter, a
+        // zero-width space (common at the end of subjects pasted from the web) left out.
+        {"letters 1250 lacks and a zero-width space",
+         "=?UTF-8?Q?J=C3=B8rgen_=C3=B1_framework?= =?UTF-8?B?4oCL?=", "Jorgen n framework"},
         // A blank inside a word: not joined here, GMime's lenient reading as it stands.
         {"a word with a blank inside", "=?UTF-8?B?xb1sdcU= =?UTF-8?B?pW91?=", Czech("Žlu?")},
     };
