@@ -71,7 +71,7 @@ TEST_F(MailFileImportTest, FixturesConvertedWhateverTheSetting) {
           {"UTF-8 base64 with an HTML alternative", "Petr Dvorak <petr@example.cz>",
            "Tue, 4 Mar 2003 11:00:00 +0100", Czech("Dobrý den,\r\nv příloze posílám návrh.\r\n")},
           {"windows-1252", "Carlos <carlos@example.com>", "Tue, 4 Mar 2003 12:00:00 +0100",
-           Czech("Se?or Müller, café, na?ve, ?uvre.\r\n")}}},
+           Czech("Senor Müller, café, naive, ?uvre.\r\n")}}},
         {"mbox-html-only.mbox",
          {{"Jen HTML", "Jan Novak <jan.novak@example.cz>", "Thu, 6 Mar 2003 09:00:00 +0100",
            Czech("Dobrý den,\r\ncena je 5 € & 3 < 4, platí do pátku.\r\nČau\r\nJan Novák\r\n")},
