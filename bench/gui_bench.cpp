@@ -3,18 +3,22 @@
 // computing the keys of a database made before them, through the progress window), jumping to
 // the last row and showing a 1 MB message.
 // Figures are also given as multiples of a yardstick measured in the same run: the core alone
-// opening the cursor in ID order, which is the least any start can cost.
+// opening the cursor in ID order, which is the least any start can cost. Beside the wall clock
+// each step gives the processor time of the process (all its threads), the steadier figure on
+// a machine that others share.
 //
 //   tolvaro_gui_bench [DATABASE]     TOLVARO_BENCH_ROWS=200000 for a smaller run
 //                                    TOLVARO_BENCH_DROP_KEYS=1 deletes the order keys first, so
 //                                    that the database is as one made before the orders
 //
 // Without a database argument it builds one under /tmp (kept for later runs of the same size).
+#include <sys/resource.h>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTextEdit>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,12 +94,27 @@ class PaintWatcher : public QObject {
     bool painted_ = false;
 };
 
+double ProcessorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Step {
+    double wall = 0;  // ms
+    double cpu = 0;   // ms
+};
+
 template <typename F>
-double Milliseconds(F&& work) {
+Step Milliseconds(F&& work) {
     QElapsedTimer timer;
+    const double cpuBefore = ProcessorMilliseconds();
     timer.start();
     work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, ProcessorMilliseconds() - cpuBefore};
 }
 
 }  // namespace
@@ -116,7 +135,7 @@ int main(int argc, char** argv) {
     const std::string settings = "/tmp/tolvaro-gui-bench.ini";
     std::filesystem::remove(settings);
 
-    const double yardstick = Milliseconds([&] {
+    const Step yardstick = Milliseconds([&] {
         auto db = store::MessageStore::Open(path);
         store::TableCursor cursor;
         cursor.Open(db, store::SortOrder::ById);
@@ -124,7 +143,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<gui::MainWindow> window;
     std::unique_ptr<PaintWatcher> grid;
-    const double start = Milliseconds([&] {
+    const Step start = Milliseconds([&] {
         window = std::make_unique<gui::MainWindow>(std::vector<std::string>{path}, settings);
         window->show();
         window->OpenDatabaseFromCommandLine();
@@ -132,11 +151,11 @@ int main(int argc, char** argv) {
             window->findChild<QTableView*>("messageGrid")->viewport());
         grid->WaitForPaint();
     });
-    const double toSubject = Milliseconds([&] {
+    const Step toSubject = Milliseconds([&] {
         window->Commands().sortBySubject->trigger();
         grid->WaitForPaint();
     });
-    const double toId = Milliseconds([&] {
+    const Step toId = Milliseconds([&] {
         window->Commands().sortById->trigger();
         grid->WaitForPaint();
     });
@@ -147,23 +166,25 @@ int main(int argc, char** argv) {
         });
     };
     const gui::CommandSet& c = window->Commands();
-    const double toDateFirst = switchTo(c.sortByDate);
-    const double toAuthor = switchTo(c.sortByAuthor);
-    const double toThreadsFirst = switchTo(c.sortByThreads);
-    const double toDate = switchTo(c.sortByDate);
-    const double toThreads = switchTo(c.sortByThreads);
+    const Step toDateFirst = switchTo(c.sortByDate);
+    const Step toAuthor = switchTo(c.sortByAuthor);
+    const Step toThreadsFirst = switchTo(c.sortByThreads);
+    const Step toDate = switchTo(c.sortByDate);
+    const Step toThreads = switchTo(c.sortByThreads);
+    const Step toAuthorAgain = switchTo(c.sortByAuthor);
     switchTo(c.sortById);
-    const double last = Milliseconds([&] {
+    const Step last = Milliseconds([&] {
         window->Model().Session().Cursor().Last();
         grid->WaitForPaint();
     });
-    const double bigMessage = Milliseconds([&] { window->ShowMail(); });
+    const Step bigMessage = Milliseconds([&] { window->ShowMail(); });
 
     std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
                 window->Model().Session().Cursor().RecordCount());
-    std::printf("| Step | ms | x yardstick |\n|---|---:|---:|\n");
-    const auto row = [&](const char* name, double ms) {
-        std::printf("| %s | %.1f | %.2f |\n", name, ms, ms / yardstick);
+    std::printf("| Step | ms | processor ms | x yardstick |\n|---|---:|---:|---:|\n");
+    const auto row = [&](const char* name, const Step& step) {
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", name, step.wall, step.cpu,
+                    step.wall / yardstick.wall);
     };
     row("yardstick: the core opens the cursor in ID order", yardstick);
     row("start to the first painted grid", start);
@@ -174,6 +195,7 @@ int main(int argc, char** argv) {
     row("first switch to thread order (threads built or read back; painted)", toThreadsFirst);
     row("switch to date order again (painted)", toDate);
     row("switch to thread order again (painted)", toThreads);
+    row("switch to author order again (painted)", toAuthorAgain);
     row("jump to the last row (painted)", last);
     row("show the 1 MB message", bigMessage);
     window->close();
