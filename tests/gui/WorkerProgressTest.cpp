@@ -60,6 +60,8 @@ class WorkerProgressTest : public QObject {
             return 42;
         });
         QCOMPARE(result, 42);
+        // Closing the window at the end is no stop.
+        QVERIFY(!progress.StopRequested());
         QVERIFY(elsewhere);
         QVERIFY(shown);
         QCOMPARE(title, QStringLiteral("Title"));
@@ -156,6 +158,7 @@ class WorkerProgressTest : public QObject {
             return true;
         });
         QCOMPARE(done, steps);
+        QCOMPARE(progress.StopRequested(), stopAfter != 0);
         QVERIFY(!elsewhere);
         QVERIFY(!parent_.findChild<QProgressDialog*>("testProgress")->isVisible());
     }

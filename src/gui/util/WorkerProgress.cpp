@@ -23,7 +23,10 @@ WorkerProgress::WorkerProgress(QWidget* parent, const Look& look, std::atomic<bo
     window_.setMinimumDuration(look.showAfterMs);
     window_.setAutoClose(false);
     window_.setAutoReset(false);
-    QObject::connect(&window_, &QProgressDialog::canceled, &window_, [this] { stop_ = true; });
+    // Closing the window emits the same signal as Stop: once the work is over it is no stop.
+    QObject::connect(&window_, &QProgressDialog::canceled, &window_, [this] {
+        if (running_) stop_ = true;
+    });
 }
 
 // The worker's last act is a queued quit of the wait loop: it comes after every progress call

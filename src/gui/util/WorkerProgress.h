@@ -65,6 +65,8 @@ class WorkerProgress {
     // window's thread at its next turn while the work runs.
     void Post(std::function<void(QProgressDialog& window)> change);
 
+    // Whether Stop was pressed (or the flag set otherwise) since the window was made; closing
+    // the window at the end of the work is no stop.
     bool StopRequested() const { return stop_.load(); }
 
   private:
@@ -76,7 +78,7 @@ class WorkerProgress {
     std::atomic<bool>& stop_;
     const int maximum_;
     const bool showAtOnce_;
-    // Changes posted by the work are made only while it runs (window's thread only).
+    // Stop and the changes posted by the work count only while it runs (window's thread only).
     bool running_ = false;
 };
 
