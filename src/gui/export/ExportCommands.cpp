@@ -3,18 +3,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QTimer>
-#include <exception>
 #include <filesystem>
 #include <optional>
-#include <thread>
 
 #include "core/settings/RecentFiles.h"
 #include "core/store/MessageStore.h"
@@ -23,6 +18,7 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/WorkerProgress.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/TextPrinter.h"
@@ -36,12 +32,6 @@ std::function<void(int done)> pdfExportGate;
 namespace {
 
 const char* const kExportKey = "Export";
-
-// How an export on the worker ended.
-struct ExportEnd {
-    exporting::ExportOutcome outcome;
-    std::exception_ptr failure;
-};
 
 QString ExportedText(int64_t written) {
     return Cz("Exportováno zpráv: %1").arg(written);
@@ -117,10 +107,10 @@ void ExportCommands::ExportMbox() {
                                : ExportedText(outcome.written));
 }
 
-// The export reads through a connection of its own on a worker thread; the windows wait in the
-// progress window's event loop (modal to the whole program, so that the overview cannot change
-// the found set meanwhile). Without a second connection (the file moved away, or this
-// connection holding a transaction) it reads on this thread.
+// The export reads through a connection of its own on a worker thread, behind a progress window
+// modal to the whole program, so that the overview cannot change the found set meanwhile. Without a
+// second connection (the file moved away, or this connection holding a transaction) it reads on
+// this thread.
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
     store::MessageStore& store = window_.Model().Session().Store();
@@ -131,48 +121,19 @@ exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t
     }
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
-    stop_ = false;
-    QProgressDialog progress(Cz("Exportuji zprávy do souboru mbox..."), Cz("&Stop"), 0, 100,
-                             window_.DialogParent());
-    progress.setObjectName("exportProgress");
-    progress.setWindowTitle(Cz("Export do mbox"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress_ = &progress;
-    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
-
+    WorkerProgress progress(window_.DialogParent(),
+                            {.objectName = "exportProgress",
+                             .title = Cz("Export do mbox"),
+                             .label = Cz("Exportuji zprávy do souboru mbox..."),
+                             .modality = Qt::ApplicationModal},
+                            stop_);
     exporting::ExportHooks hooks;
     hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 200);
-    hooks.progress = [this](const exporting::ExportProgress& at) {
+    hooks.progress = [&progress](const exporting::ExportProgress& at) {
         if (mboxExportGate) mboxExportGate(at);
-        QMetaObject::invokeMethod(
-            this,
-            [this, at] {
-                if (progress_ && at.total > 0)
-                    progress_->setValue(static_cast<int>(at.done * 100 / at.total));
-            },
-            Qt::QueuedConnection);
-        return stop_.load();
+        return progress.Report(at.done, at.total);
     };
-    ExportEnd end;
-    QEventLoop wait;
-    std::thread worker([&] {
-        try {
-            end.outcome = exporting::ExportToMbox(*connection, ids, path, hooks);
-        } catch (...) {
-            end.failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    progress.show();
-    wait.exec();
-    worker.join();
-    progress_ = nullptr;
-    progress.close();
-    if (end.failure) std::rethrow_exception(end.failure);
-    return end.outcome;
+    return progress.Run([&] { return exporting::ExportToMbox(*connection, ids, path, hooks); });
 }
 
 void ExportCommands::ExportPdf() {
@@ -209,61 +170,43 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
         QFile::remove(partial);
         return std::nullopt;
     }
-    stop_ = false;
     const int total = static_cast<int>(ids.size());
-    QProgressDialog progress(Cz("Tisknu zprávy do souboru PDF..."), Cz("&Stop"), 0, total,
-                             window_.DialogParent());
-    progress.setObjectName("pdfProgress");
-    progress.setWindowTitle(Cz("Export do PDF"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
-
+    WorkerProgress progress(window_.DialogParent(),
+                            {.objectName = "pdfProgress",
+                             .title = Cz("Export do PDF"),
+                             .label = Cz("Tisknu zprávy do souboru PDF..."),
+                             .maximum = total,
+                             .modality = Qt::ApplicationModal},
+                            stop_);
     int done = 0;
     int printed = 0;
     bool whole = true;
-    std::exception_ptr failure;
-    QEventLoop wait;
-    QTimer step;
-    step.setInterval(0);
-    connect(&step, &QTimer::timeout, this, [&] {
-        if (stop_ || done == total) {
-            whole = !stop_;
-            wait.quit();
-            return;
-        }
-        try {
+    try {
+        progress.RunInTurns([&](QProgressDialog& window) {
+            if (done == total) return false;
             const store::MessageRecord record = store.Fetch(ids[static_cast<size_t>(done++)]);
             // A message deleted meanwhile is left out, as the mbox export leaves it out.
             if (record.id != 0) {
                 if (!printout->Add(PrintedOf(record))) {
                     whole = false;
-                    wait.quit();
-                    return;
+                    return false;
                 }
                 ++printed;
             }
-        } catch (...) {
-            failure = std::current_exception();
-            wait.quit();
-            return;
-        }
-        progress.setValue(done);
-        if (pdfExportGate) pdfExportGate(done);
-    });
-    progress.show();
-    step.start();
-    wait.exec();
-    step.stop();
-    progress.close();
-
-    if (failure || !whole || !printout->End()) {
+            window.setValue(done);
+            if (pdfExportGate) pdfExportGate(done);
+            return true;
+        });
+    } catch (...) {
         printout.reset();
         QFile::remove(partial);
-        if (failure) std::rethrow_exception(failure);
-        if (stop_) window_.ShowStatusText(Cz("Export byl zastaven."));
+        throw;
+    }
+
+    if (progress.StopRequested() || !whole || !printout->End()) {
+        printout.reset();
+        QFile::remove(partial);
+        if (progress.StopRequested()) window_.ShowStatusText(Cz("Export byl zastaven."));
         return std::nullopt;
     }
     printout.reset();

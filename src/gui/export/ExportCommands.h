@@ -14,8 +14,6 @@
 
 #include "core/export/MboxExport.h"
 
-class QProgressDialog;
-
 namespace tolvaro::gui {
 
 class WindowServices;
@@ -46,7 +44,6 @@ class ExportCommands : public QObject {
     std::optional<int> PrintPdf(const std::vector<int32_t>& ids, const QString& path);
 
     WindowServices& window_;
-    QProgressDialog* progress_ = nullptr;
     std::atomic<bool> stop_ = false;
 };
 

@@ -1,17 +1,12 @@
 #include "gui/search/IndexCommands.h"
 
 #include <QAction>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QProgressDialog>
 #include <QWidget>
-#include <exception>
-#include <optional>
-#include <thread>
 
 #include "core/store/MessageStore.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/WorkerProgress.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -31,9 +26,8 @@ QAction* IndexAction(QObject* owner, const char* name, const char* caption, cons
 
 // How a build on the worker ended.
 struct BuildEnd {
-    std::optional<store::IndexBuildResult> result;
+    store::IndexBuildResult result = store::IndexBuildResult::Stopped;
     int64_t bytes = 0;
-    std::exception_ptr failure;
 };
 
 }  // namespace
@@ -58,54 +52,31 @@ void IndexCommands::UpdateEnabled() {
 }
 
 // The build writes through a connection of its own on a worker thread; the window's connection
-// goes on reading meanwhile. The window waits in the progress window's own event loop.
+// goes on reading meanwhile.
 void IndexCommands::Build() {
     if (!session_.IsOpen()) return;
     const std::string path = session_.Store().Path();
-    stop_ = false;
-
-    QProgressDialog progress(Cz("Vytvářím rejstřík pro rychlé hledání..."), Cz("&Stop"), 0, 100,
-                             &window_);
-    progress.setObjectName("indexProgress");
-    progress.setWindowTitle(Cz("Rejstřík pro rychlé hledání"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress_ = &progress;
-    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
-
+    WorkerProgress progress(&window_,
+                            {.objectName = "indexProgress",
+                             .title = Cz("Rejstřík pro rychlé hledání"),
+                             .label = Cz("Vytvářím rejstřík pro rychlé hledání...")},
+                            stop_);
     BuildEnd end;
-    QEventLoop wait;
-    std::thread worker([&, path] {
-        try {
+    try {
+        end = progress.Run([&progress, path] {
+            BuildEnd built;
             store::MessageStore store = store::MessageStore::Open(path);
-            end.result =
+            built.result =
                 store::BuildSubstringIndex(store, [&](const store::IndexBuildProgress& at) {
                     if (indexBuildGate) indexBuildGate(at);
-                    QMetaObject::invokeMethod(
-                        this, [this, at] { ShowProgress(at); }, Qt::QueuedConnection);
-                    return stop_.load();
+                    return progress.Report(at.messages, at.total);
                 });
-            if (*end.result == store::IndexBuildResult::Built)
-                end.bytes = store::SubstringIndexSize(store.Db());
-        } catch (...) {
-            end.failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    progress.show();
-    wait.exec();
-    worker.join();
-    progress_ = nullptr;
-    progress.close();
-
-    if (end.failure) {
-        try {
-            std::rethrow_exception(end.failure);
-        } catch (const store::EngineError& failure) {
-            ShowError(&window_, messages::SubstringIndexFailedText(failure.what()));
-        }
+            if (built.result == store::IndexBuildResult::Built)
+                built.bytes = store::SubstringIndexSize(store.Db());
+            return built;
+        });
+    } catch (const store::EngineError& failure) {
+        ShowError(&window_, messages::SubstringIndexFailedText(failure.what()));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
@@ -121,11 +92,6 @@ void IndexCommands::Drop() {
     } catch (const store::EngineError& failure) {
         ShowError(&window_, messages::SubstringIndexFailedText(failure.what()));
     }
-}
-
-void IndexCommands::ShowProgress(const store::IndexBuildProgress& progress) {
-    if (!progress_ || progress.total <= 0) return;
-    progress_->setValue(static_cast<int>(progress.messages * 100 / progress.total));
 }
 
 }  // namespace tolvaro::gui

@@ -12,7 +12,6 @@
 #include "core/viewer/DatabaseSession.h"
 
 class QAction;
-class QProgressDialog;
 class QWidget;
 
 namespace tolvaro::gui {
@@ -36,13 +35,11 @@ class IndexCommands : public QObject {
   private:
     void Build();
     void Drop();
-    void ShowProgress(const store::IndexBuildProgress& progress);
 
     QWidget& window_;
     viewer::DatabaseSession& session_;
     QAction* build_;
     QAction* drop_;
-    QProgressDialog* progress_ = nullptr;
     std::atomic<bool> stop_ = false;
 };
 

@@ -14,7 +14,6 @@
 #include "core/store/OrderKeys.h"
 #include "core/viewer/DatabaseSession.h"
 
-class QProgressDialog;
 class QWidget;
 
 namespace tolvaro::gui {
@@ -36,12 +35,8 @@ class OrderKeysCommand : public QObject {
     void RequestStop() { stop_ = true; }
 
   private:
-    void ShowProgress(const store::OrderKeyProgress& progress);
-    void ShowThreading();
-
     QWidget& window_;
     viewer::DatabaseSession& session_;
-    QProgressDialog* progress_ = nullptr;
     std::atomic<bool> stop_ = false;
 };
 
