@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "core/import/Charsets.h"
+#include "core/util/Cp1250Substitutes.h"
 
 using namespace tolvaro;
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 4 <= size; i += 4) {
         char32_t ch = 0;
         std::memcpy(&ch, data + i, 4);
-        import::Cp1250OrBaseLetter(ch);
+        cp1250::ByteOrSubstitute(ch);
     }
     return 0;
 }

@@ -15,17 +15,8 @@ enum class Charset { Unknown, UsAscii, Utf8, Iso8859_1, Iso8859_2, Windows1250, 
 // around it allowed; Unknown for anything else.
 Charset CharsetNamed(std::string_view name);
 
-// The byte of code page 1250 for a Unicode character: its own byte where the code page has it,
-// else its letter without diacritics where it has one ("ñ" gives "n", "ø" "o"), else "?".
-char Cp1250OrBaseLetter(char32_t ch);
-
-// Characters that show nothing and only steer a renderer: zero-width spaces and joiners, marks
-// of writing direction, the byte-order mark. Mail from web forms and phones is full of them;
-// as "?" they would litter subjects and texts, so the conversion leaves them out.
-bool IsInvisibleFormatCharacter(char32_t ch);
-
-// The bytes of a text in the charset as code page 1250, characters as Cp1250OrBaseLetter gives
-// them, invisible format characters left out. Bytes that are not valid in the charset become "?".
+// The bytes of a text in the charset as code page 1250, characters the code page lacks as
+// cp1250::AppendSubstituted writes them. Bytes that are not valid in the charset become "?".
 // Text that is code page 1250 already (windows-1250), US-ASCII and text of an Unknown charset come
 // back as they are.
 std::string ConvertToCp1250(std::string_view text, Charset charset);

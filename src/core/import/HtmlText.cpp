@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "core/import/AsciiText.h"
-#include "core/import/Charsets.h"
 #include "core/import/HtmlEntities.h"
+#include "core/util/Cp1250Substitutes.h"
 
 namespace tolvaro::import {
 namespace {
@@ -199,8 +199,9 @@ std::vector<std::string> HtmlToText(std::string_view html) {
             }
         } else if (c == '&') {
             if (const auto reference = ReferenceAt(html, at)) {
-                if (!IsInvisibleFormatCharacter(reference->ch))
-                    text.AddChar(reference->ch == 0xA0 ? ' ' : Cp1250OrBaseLetter(reference->ch));
+                if (!cp1250::IsInvisibleFormatCharacter(reference->ch))
+                    text.AddChar(reference->ch == 0xA0 ? ' '
+                                                       : cp1250::ByteOrSubstitute(reference->ch));
                 at = reference->end;
             } else {
                 text.AddChar(c);

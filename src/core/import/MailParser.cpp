@@ -10,9 +10,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/import/Charsets.h"
 #include "core/import/HtmlText.h"
-#include "core/util/Utf8.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::import {
 namespace {
@@ -49,21 +48,6 @@ bool IsValidUtf8(std::string_view bytes) {
     return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
 }
 
-// A run of UTF-8 characters beyond ASCII as code page 1250, by the rules of the other kinds'
-// conversion: base letters for letters the code page lacks, invisible format characters left
-// out, "?" for the rest and for bytes that are no UTF-8.
-void AppendNonAsciiAsCp1250(std::string& out, std::string_view utf8) {
-    size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::optional<char32_t> ch = utf8::Decode(utf8, pos);
-        if (!ch) {
-            out += '?';
-        } else if (!IsInvisibleFormatCharacter(*ch)) {
-            out += Cp1250OrBaseLetter(*ch);
-        }
-    }
-}
-
 // UTF-8 as code page 1250; ASCII runs are copied as they stand, only the rest is looked up.
 std::string Utf8ToCp1250(std::string_view utf8) {
     std::string out;
@@ -75,7 +59,7 @@ std::string Utf8ToCp1250(std::string_view utf8) {
         out.append(utf8, at, end - at);
         at = end;
         while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
-        if (end > at) AppendNonAsciiAsCp1250(out, utf8.substr(at, end - at));
+        if (end > at) out += cp1250::FromUtf8(utf8.substr(at, end - at));
         at = end;
     }
     return out;

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "core/util/Cp1250Substitutes.h"
 #include "core/util/Utf8.h"
 
 namespace tolvaro::cp1250 {
@@ -144,8 +145,11 @@ std::string FromUtf8(std::string_view utf8) {
     size_t pos = 0;
     while (pos < utf8.size()) {
         const auto ch = utf8::Decode(utf8, pos);
-        const auto byte = ch ? FromUnicode(*ch) : std::nullopt;
-        out += byte ? static_cast<char>(*byte) : '?';
+        if (ch) {
+            AppendSubstituted(out, *ch);
+        } else {
+            out += '?';
+        }
     }
     return out;
 }

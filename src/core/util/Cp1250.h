@@ -17,7 +17,8 @@ char32_t ToUnicode(unsigned char byte);
 // The byte of a Unicode character, or nothing when the code page lacks it.
 std::optional<unsigned char> FromUnicode(char32_t ch);
 
-// Whole texts. Invalid UTF-8 sequences and characters the code page lacks become '?'.
+// Whole texts. Invalid UTF-8 sequences become '?', characters the code page lacks what
+// Cp1250Substitutes.h makes of them.
 std::string ToUtf8(std::string_view text);
 std::string FromUtf8(std::string_view utf8);
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/util/Cp1250.h"
+#include "core/util/Cp1250Substitutes.h"
 
 namespace tolvaro::gui {
 
@@ -19,10 +20,7 @@ QString ToQt(std::string_view cp1250) {
 std::string ToCp1250(const QString& text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (const QChar ch : text) {
-        const auto byte = cp1250::FromUnicode(ch.unicode());
-        out += byte ? static_cast<char>(*byte) : '?';
-    }
+    for (const char32_t ch : text.toUcs4()) cp1250::AppendSubstituted(out, ch);
     return out;
 }
 

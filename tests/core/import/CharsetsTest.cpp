@@ -59,9 +59,6 @@ TEST(CharsetsTest, ConvertsToCodePage1250WithBaseLettersAndQuestionMarks) {
         {"unknown stays", "\xC5\xBE", Charset::Unknown, "\xC5\xBE"},
     };
     for (const Case& c : cases) EXPECT_EQ(ConvertToCp1250(c.text, c.charset), c.expected) << c.name;
-    EXPECT_EQ(Cp1250OrBaseLetter(U'ł'), Czech("ł")[0]);
-    EXPECT_EQ(Cp1250OrBaseLetter(U'ħ'), 'h');
-    EXPECT_EQ(Cp1250OrBaseLetter(U'Æ'), '?');
 }
 
 TEST(CharsetsTest, EncodedWordsConvertedOnlyWhenAsked) {

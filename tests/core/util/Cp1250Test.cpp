@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/Cp1250Substitutes.h"
+
 namespace tolvaro::cp1250 {
 namespace {
 
@@ -39,8 +41,19 @@ TEST(Cp1250Test, KnownCharactersMapBothWays) {
     }
 }
 
-TEST(Cp1250Test, CharactersTheCodePageLacksBecomeQuestionMarks) {
-    EXPECT_EQ(FromUtf8("a\xE2\x86\x92z"), "a?z");      // U+2192 arrow
+// Letters the code page lacks come as the letter they are drawn on, invisible format characters
+// not at all, anything else as "?".
+TEST(Cp1250Test, CharactersTheCodePageLacksAreSubstituted) {
+    EXPECT_EQ(FromUtf8("a\xE2\x86\x92z"), "a?z");  // U+2192 arrow
+    EXPECT_EQ(FromUtf8("ao\xC3\xBBt \xC3\xB8 \xC4\xA7 \xE1\xBB\x99"), "aout o h o");
+    EXPECT_EQ(FromUtf8("\xEF\xBB\xBF"
+                       "a\xE2\x80\x8B"
+                       "b\xE2\x80\x8F"),
+              "ab");  // byte-order mark, zero-width space, right-to-left mark
+    EXPECT_EQ(ByteOrSubstitute(U'ł'), C("ł")[0]);
+    EXPECT_EQ(ByteOrSubstitute(U'Æ'), '?');
+    EXPECT_TRUE(IsInvisibleFormatCharacter(0x200D));
+    EXPECT_FALSE(IsInvisibleFormatCharacter(0x00A0));  // a no-break space shows as a blank
     EXPECT_EQ(FromUtf8("x\xFFy"), "x?y");              // invalid UTF-8
     EXPECT_EQ(FromUtf8("\xC4"), "?");                  // truncated sequence
     EXPECT_EQ(FromUtf8("a\xF0\x9F\x98\x80z"), "a?z");  // one character of four bytes
