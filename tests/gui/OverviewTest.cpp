@@ -221,6 +221,35 @@ class OverviewTest : public QObject {
         QCOMPARE(window->Model().Search().found.Ids(), (std::vector<int32_t>{14}));
     }
 
+    // Up to two years of months each have their caption, turned, and whole: the chart lays the
+    // captions out when it is drawn, so it is drawn once first.
+    void MonthCaptionsAreShownWhole() {
+        const std::string path = fixture_->PathOf("mesice.db");
+        store::MessageStore::Create(path);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+            for (int month = 6; month < 6 + 23; ++month)
+                writer.Insert("Zprava", "Autor",
+                              std::string("15 ") + names[month % 12] + " " +
+                                  std::to_string(2023 + month / 12),
+                              "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(BarCaptions(*overview).size(), 23);
+        QCOMPARE(BarCaptions(*overview).first(), QStringLiteral("7/2023"));
+        overview->Chart()->grab();
+        const auto axes = overview->Chart()->chart()->axes(Qt::Horizontal);
+        QVERIFY(!axes.isEmpty());
+        QCOMPARE(axes.first()->labelsAngle(), -90);
+        QVERIFY(!axes.first()->labelsTruncated());
+    }
+
     // Over the found set the figures count only its messages; switching back counts all.
     void TheFoundSetAsTheScope() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));

@@ -240,6 +240,9 @@ void OverviewWindow::BuildChart() {
         auto* x = new QBarCategoryAxis;
         x->append(captions);
         if (!years && bars > 12) x->setLabelsAngle(-90);
+        // Qt Charts measures a turned caption against the bar's width and shortens it to an
+        // ellipsis, though it has the whole height below the axis.
+        x->setTruncateLabels(false);
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
     } else {
