@@ -7,6 +7,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
+#include "OrderKeysOnTerminal.h"
 #include "SearchOptions.h"
 #include "core/stats/ArchiveStats.h"
 
@@ -176,7 +178,12 @@ int RunStats(const std::vector<std::string>& raw) {
     const std::optional<std::string> selection = args->Value("sel");
     const std::vector<int32_t> ids =
         selection ? SelectionIds(*selection) : session->Store().ListIds(store::SortOrder::ById);
-    const stats::CollectedStats collected = stats::CollectStats(session->Store(), ids);
+    // The figures are counted from the keys of the orders: a database made before gets them
+    // here once, as for the orders of the list command.
+    if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
+    stats::StatsOptions options;
+    options.threads = request.threads;
+    const stats::CollectedStats collected = stats::CollectStats(session->Store(), ids, options);
     const auto topAuthors = stats::TopAuthors(collected.stats, request.authors);
     const auto busiest = stats::BusiestThreads(collected.threads, request.threads);
     if (request.csv)

@@ -1,6 +1,8 @@
 #include "core/stats/ArchiveStats.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "core/store/MessageStore.h"
 #include "core/threads/CivilDate.h"
@@ -32,6 +34,104 @@ void AppendAuthorKey(std::string& key, std::string_view author) {
     }
 }
 
+// Calls the progress hook every `every` messages of the IDs given, except after the last.
+class ProgressReports {
+  public:
+    ProgressReports(const StatsOptions& options, int64_t total)
+        : options_(options),
+          total_(total),
+          every_(std::max<int64_t>(options.every, 1)),
+          next_(every_) {}
+    // True when the hook asks to stop after `done` IDs.
+    bool StopAfter(int64_t done) {
+        if (!options_.progress || done < next_ || done >= total_) return false;
+        next_ = (done / every_ + 1) * every_;
+        return options_.progress(done, total_);
+    }
+
+  private:
+    const StatsOptions& options_;
+    int64_t total_;
+    int64_t every_;
+    int64_t next_;
+};
+
+// The IDs given, ascending and each once, and for every position of the IDs given its slot
+// among them; the IDs of the whole database and of a found set are ascending already.
+struct IdSlots {
+    std::vector<int32_t> ascending;
+    std::vector<uint32_t> slotOfPosition;  // empty when the IDs given are ascending
+    size_t SlotOf(size_t position) const {
+        return slotOfPosition.empty() ? position : slotOfPosition[position];
+    }
+};
+
+IdSlots SlotsOf(std::span<const int32_t> ids) {
+    IdSlots slots;
+    slots.ascending.assign(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end())
+        return slots;
+    std::sort(slots.ascending.begin(), slots.ascending.end());
+    slots.ascending.erase(std::unique(slots.ascending.begin(), slots.ascending.end()),
+                          slots.ascending.end());
+    slots.slotOfPosition.reserve(ids.size());
+    for (const int32_t id : ids) {
+        const auto at = std::lower_bound(slots.ascending.begin(), slots.ascending.end(), id);
+        slots.slotOfPosition.push_back(static_cast<uint32_t>(at - slots.ascending.begin()));
+    }
+    return slots;
+}
+
+// One message's keys as the counting needs them: its author and thread as group numbers.
+struct KeyedMessage {
+    bool stored = false;
+    std::optional<int64_t> sortTime;
+    int32_t author = 0;
+    int32_t thread = -1;  // none
+};
+
+// Numbers for texts, in the order they were first given.
+class Interned {
+  public:
+    int32_t Of(std::string_view text) {
+        const auto found = numbers_.find(text);
+        if (found != numbers_.end()) return found->second;
+        const auto number = static_cast<int32_t>(numbers_.size());
+        numbers_.emplace(std::string(text), number);
+        return number;
+    }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> numbers_;
+};
+
+ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>& places) {
+    std::vector<int32_t> ranks;
+    ArchiveStats stats = collector.Finish(&ranks);
+    for (MessagePlace& place : places) place.author = ranks[static_cast<size_t>(place.author)];
+    return stats;
+}
+
+bool Busier(const MessageThread& a, const MessageThread& b) {
+    if (a.ids.size() != b.ids.size()) return a.ids.size() > b.ids.size();
+    return a.ids.front() < b.ids.front();
+}
+
+// The n threads with most messages, most first; equal sizes by their first ID.
+std::vector<MessageThread> Busiest(std::vector<MessageThread> threads, size_t n) {
+    const size_t kept = std::min(n, threads.size());
+    std::partial_sort(threads.begin(), threads.begin() + static_cast<std::ptrdiff_t>(kept),
+                      threads.end(), Busier);
+    threads.resize(kept);
+    return threads;
+}
+
 }  // namespace
 
 std::string AuthorKeyOf(std::string_view author) {
@@ -40,22 +140,51 @@ std::string AuthorKeyOf(std::string_view author) {
     return key;
 }
 
+int32_t StatsCollector::CountMonth(std::optional<int64_t> sortTime) {
+    ++messages_;
+    if (!sortTime) {
+        ++undated_;
+        return -1;
+    }
+    const int64_t month = MonthIndexOf(*sortTime);
+    ++perMonth_[month];
+    return static_cast<int32_t>(month);
+}
+
+int32_t StatsCollector::CountAuthor(int32_t index, int32_t id) {
+    if (static_cast<size_t>(index) == authors_.size()) {
+        authors_.emplace_back();
+        firstIds_.push_back(id);
+    }
+    ++authors_[static_cast<size_t>(index)].messages;
+    return index;
+}
+
 MessagePlace StatsCollector::Add(std::string_view date, std::string_view author) {
     MessagePlace place;
-    ++messages_;
-    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(date)) {
-        const int64_t month = MonthIndexOf(*seconds);
-        ++perMonth_[month];
-        place.month = static_cast<int32_t>(month);
-    } else {
-        ++undated_;
-    }
+    place.month = CountMonth(threads::ParseMessageDate(date));
     AppendAuthorKey(key_, author);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
-    if (added) authors_.push_back({std::string(author), 0});
-    ++authors_[slot->second].messages;
-    place.author = static_cast<int32_t>(slot->second);
+    place.author = CountAuthor(static_cast<int32_t>(slot->second), 0);
+    if (added) authors_.back().shown = author;
     return place;
+}
+
+MessagePlace StatsCollector::AddGrouped(int32_t id, std::optional<int64_t> sortTime,
+                                        int32_t authorGroup) {
+    MessagePlace place;
+    place.id = id;
+    place.month = CountMonth(sortTime);
+    const auto group = static_cast<size_t>(authorGroup);
+    if (group >= authorOfGroup_.size()) authorOfGroup_.resize(group + 1, -1);
+    if (authorOfGroup_[group] < 0) authorOfGroup_[group] = static_cast<int32_t>(authors_.size());
+    place.author = CountAuthor(authorOfGroup_[group], id);
+    return place;
+}
+
+void StatsCollector::NameAuthors(std::vector<std::string> shown) {
+    for (size_t index = 0; index < shown.size() && index < authors_.size(); ++index)
+        authors_[index].shown = std::move(shown[index]);
 }
 
 ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
@@ -94,35 +223,104 @@ ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
     return stats;
 }
 
-CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
-                            const StatsHooks& hooks) {
+CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const int32_t> ids,
+                                     const StatsOptions& options) {
     CollectedStats collected;
     StatsCollector collector;
+    std::vector<MessageThread> threads;
     std::unordered_map<std::string, size_t> threadIndex;
     store::MessageFieldReader reader(store);
-    const int64_t total = static_cast<int64_t>(ids.size());
-    const int64_t every = std::max<int64_t>(hooks.every, 1);
-    for (int64_t done = 1; done <= total; ++done) {
-        const int32_t id = ids[static_cast<size_t>(done - 1)];
+    ProgressReports reports(options, static_cast<int64_t>(ids.size()));
+    for (size_t position = 0; position < ids.size(); ++position) {
+        const int32_t id = ids[position];
         if (reader.Read(id)) {
             collected.places.push_back(collector.Add(reader.Date(), reader.Author()));
             collected.places.back().id = id;
             std::string key = threads::SubjectKeyOf(reader.Subject());
             if (!key.empty()) {
-                const auto [slot, added] =
-                    threadIndex.try_emplace(std::move(key), collected.threads.size());
-                if (added) collected.threads.push_back({std::string(reader.Subject()), {}});
-                collected.threads[slot->second].ids.push_back(id);
+                const auto [slot, added] = threadIndex.try_emplace(std::move(key), threads.size());
+                if (added) threads.push_back({std::string(reader.Subject()), {}, id});
+                threads[slot->second].ids.push_back(id);
             }
         }
-        if (hooks.progress && done % every == 0 && done < total && hooks.progress(done, total))
-            break;
+        if (reports.StopAfter(static_cast<int64_t>(position) + 1)) break;
     }
-    std::vector<int32_t> ranks;
-    collected.stats = collector.Finish(&ranks);
-    for (MessagePlace& place : collected.places)
-        place.author = ranks[static_cast<size_t>(place.author)];
+    collected.stats = Finished(collector, collected.places);
+    collected.threads = Busiest(std::move(threads), options.threads);
     return collected;
+}
+
+CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,
+                                    const StatsOptions& options) {
+    CollectedStats collected;
+    const bool byReferences = store.HasMessageLinks();
+    collected.grouping = byReferences ? ThreadGrouping::ByReferences : ThreadGrouping::BySubject;
+    const threads::ThreadOrder* order = byReferences ? &store.Threads() : nullptr;
+
+    // The keys are read in ID order, each message's into the slot of its ID; the counting then
+    // goes in the order of the IDs given, as the reading of the messages does, so that the first
+    // met author's spelling and thread's title are the same.
+    const IdSlots slots = SlotsOf(ids);
+    std::vector<KeyedMessage> messages(slots.ascending.size());
+    Interned authors;
+    Interned subjects;
+    ProgressReports reports(options, static_cast<int64_t>(ids.size()));
+    size_t slot = 0;
+    store.VisitOrderKeys(slots.ascending, [&](const store::StoredOrderKeys& keys) {
+        while (slots.ascending[slot] < keys.id) ++slot;
+        KeyedMessage& message = messages[slot];
+        message.stored = true;
+        message.sortTime = keys.sortTime;
+        message.author = authors.Of(store::UpperCaseLevelOf(keys.authorKey));
+        if (order) {
+            if (const std::optional<size_t> row = order->RowOf(keys.id))
+                message.thread = static_cast<int32_t>(order->ThreadOfRow(*row));
+        } else if (!keys.threadKey.empty()) {
+            message.thread = subjects.Of(keys.threadKey);
+        }
+        ++slot;
+        return !reports.StopAfter(static_cast<int64_t>(slot));
+    });
+
+    StatsCollector collector;
+    std::vector<MessageThread> threads;
+    std::vector<int32_t> threadOfGroup;
+    for (size_t position = 0; position < ids.size(); ++position) {
+        const KeyedMessage& message = messages[slots.SlotOf(position)];
+        if (!message.stored) continue;
+        const int32_t id = ids[position];
+        collected.places.push_back(collector.AddGrouped(id, message.sortTime, message.author));
+        if (message.thread < 0) continue;
+        const auto group = static_cast<size_t>(message.thread);
+        if (group >= threadOfGroup.size()) threadOfGroup.resize(group + 1, -1);
+        if (threadOfGroup[group] < 0) {
+            threadOfGroup[group] = static_cast<int32_t>(threads.size());
+            // The subject is read for the busiest threads only.
+            const int32_t titleId = order ? order->Ids()[order->ThreadBegin(group)] : id;
+            threads.push_back({{}, {}, titleId});
+        }
+        threads[static_cast<size_t>(threadOfGroup[group])].ids.push_back(id);
+    }
+
+    std::vector<std::string> shown;
+    for (const store::MessageRecord& row : store.FetchHeaders(collector.FirstMessagesOfAuthors()))
+        shown.push_back(row.author);
+    collector.NameAuthors(std::move(shown));
+    collected.stats = Finished(collector, collected.places);
+
+    collected.threads = Busiest(std::move(threads), options.threads);
+    std::vector<int32_t> titleIds;
+    for (const MessageThread& thread : collected.threads) titleIds.push_back(thread.titleId);
+    const std::vector<store::MessageRecord> titles = store.FetchHeaders(titleIds);
+    for (size_t index = 0; index < titles.size(); ++index)
+        collected.threads[index].subject = titles[index].subject;
+    return collected;
+}
+
+CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
+                            const StatsOptions& options) {
+    if (store.MessagesWithoutOrderKeys() == 0) return CollectStatsFromKeys(store, ids, options);
+    return CollectStatsByReading(store, ids, options);
 }
 
 std::vector<int32_t> IdsOfMonth(std::span<const MessagePlace> places, int32_t year, int32_t month) {

@@ -428,6 +428,15 @@ bool MessageStore::ThreadsAtHand() {
     return StoredThreadOrderMatches(impl_->db, stamp);
 }
 
+void MessageStore::VisitOrderKeys(std::span<const int32_t> ascendingIds,
+                                  const std::function<bool(const StoredOrderKeys&)>& visit) {
+    store::VisitOrderKeys(impl_->db, ascendingIds, visit);
+}
+
+bool MessageStore::HasMessageLinks() {
+    return store::HasMessageLinks(impl_->db);
+}
+
 std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
     switch (order) {
         case SortOrder::ById:

@@ -102,6 +102,13 @@ class MessageStore {
     // Whether Threads() answers without threading: every message has its keys and the order is
     // in memory or stored for the messages as they are. Throws EngineError.
     bool ThreadsAtHand();
+    // The stored keys of the messages of the IDs (ascending, each once), in ID order, until visit
+    // returns false (store::VisitOrderKeys). Throws EngineError.
+    void VisitOrderKeys(std::span<const int32_t> ascendingIds,
+                        const std::function<bool(const StoredOrderKeys&)>& visit);
+    // Whether any message has its Message-ID, In-Reply-To or References stored, so that its
+    // threads follow them. Throws EngineError.
+    bool HasMessageLinks();
     // SQLite's integrity check: "ok", or the problems found, one per line.
     std::string CheckIntegrity();
 
