@@ -255,7 +255,8 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
     CollectedStats collected;
     const bool byReferences = store.HasMessageLinks();
     collected.grouping = byReferences ? ThreadGrouping::ByReferences : ThreadGrouping::BySubject;
-    const threads::ThreadOrder* order = byReferences ? &store.Threads() : nullptr;
+    std::optional<threads::ThreadMembership> membership;
+    if (byReferences) membership = store.ThreadMembership();
 
     // The keys are read in ID order, each message's into the slot of its ID; the counting then
     // goes in the order of the IDs given, as the reading of the messages does, so that the first
@@ -272,9 +273,8 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
         message.stored = true;
         message.sortTime = keys.sortTime;
         message.author = authors.Of(store::UpperCaseLevelOf(keys.authorKey));
-        if (order) {
-            if (const std::optional<size_t> row = order->RowOf(keys.id))
-                message.thread = static_cast<int32_t>(order->ThreadOfRow(*row));
+        if (membership) {
+            message.thread = membership->ThreadOf(keys.id);
         } else if (!keys.threadKey.empty()) {
             message.thread = subjects.Of(keys.threadKey);
         }
@@ -296,7 +296,7 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
         if (threadOfGroup[group] < 0) {
             threadOfGroup[group] = static_cast<int32_t>(threads.size());
             // The subject is read for the busiest threads only.
-            const int32_t titleId = order ? order->Ids()[order->ThreadBegin(group)] : id;
+            const int32_t titleId = membership ? membership->FirstIdOf(message.thread) : id;
             threads.push_back({{}, {}, titleId});
         }
         threads[static_cast<size_t>(threadOfGroup[group])].ids.push_back(id);

@@ -421,6 +421,15 @@ const threads::ThreadOrder& MessageStore::Threads() {
     return *impl_->threads;
 }
 
+threads::ThreadMembership MessageStore::ThreadMembership() {
+    PrepareOrderKeys({});
+    const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
+    if (!impl_->threads || impl_->threadsFrom != stamp) {
+        if (auto stored = ReadStoredThreadMembership(impl_->db, stamp)) return std::move(*stored);
+    }
+    return threads::ThreadMembership::Of(Threads());
+}
+
 bool MessageStore::ThreadsAtHand() {
     if (MessagesWithoutOrderKeys() != 0) return false;
     const ThreadStamp stamp = CurrentThreadStamp(impl_->db);

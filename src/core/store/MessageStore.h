@@ -18,6 +18,7 @@
 
 #include "core/store/OrderKeys.h"
 #include "core/store/Sqlite.h"
+#include "core/threads/ThreadMembership.h"
 #include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
@@ -99,6 +100,10 @@ class MessageStore {
     // The thread order of all messages, computed when messages were added since it was last
     // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
     const threads::ThreadOrder& Threads();
+    // Which thread of Threads() each message is in, read straight from the stored order when it
+    // is current and not in memory (a fraction of reading the order back), from Threads()
+    // otherwise. Throws EngineError.
+    threads::ThreadMembership ThreadMembership();
     // Whether Threads() answers without threading: every message has its keys and the order is
     // in memory or stored for the messages as they are. Throws EngineError.
     bool ThreadsAtHand();
