@@ -422,7 +422,8 @@ const threads::ThreadOrder& MessageStore::Threads() {
 }
 
 threads::ThreadMembership MessageStore::ThreadMembership() {
-    PrepareOrderKeys({});
+    // The keys are not looked over first, as Threads() does: counting from the keys makes sure
+    // of them before, and a message without them would be in no stored thread anyway.
     const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
     if (!impl_->threads || impl_->threadsFrom != stamp) {
         if (auto stored = ReadStoredThreadMembership(impl_->db, stamp)) return std::move(*stored);

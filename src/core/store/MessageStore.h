@@ -100,8 +100,8 @@ class MessageStore {
     // The thread order of all messages, computed when messages were added since it was last
     // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
     const threads::ThreadOrder& Threads();
-    // Which thread of Threads() each message is in, read straight from the stored order when it
-    // is current and not in memory (a fraction of reading the order back), from Threads()
+    // Which thread of Threads() each message with keys is in, read straight from the stored order
+    // when it is current and not in memory (a fraction of reading the order back), from Threads()
     // otherwise. Throws EngineError.
     threads::ThreadMembership ThreadMembership();
     // Whether Threads() answers without threading: every message has its keys and the order is
