@@ -90,25 +90,34 @@ struct KeyedMessage {
     int32_t thread = -1;  // none
 };
 
-// Numbers for texts, in the order they were first given.
+// Numbers for texts, in the order they were first given. The texts are kept in large blocks
+// that never move, rather than a string each: a million subjects are a million texts.
 class Interned {
   public:
     int32_t Of(std::string_view text) {
         const auto found = numbers_.find(text);
         if (found != numbers_.end()) return found->second;
         const auto number = static_cast<int32_t>(numbers_.size());
-        numbers_.emplace(std::string(text), number);
+        numbers_.emplace(Kept(text), number);
         return number;
     }
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
+    static constexpr size_t kBlock = 1 << 20;
+
+    std::string_view Kept(std::string_view text) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, text.size()));
         }
-    };
-    std::unordered_map<std::string, int32_t, Hash, std::equal_to<>> numbers_;
+        std::string& block = blocks_.back();
+        const size_t start = block.size();
+        block.append(text);  // within the capacity: the block's bytes stay where they are
+        return std::string_view(block).substr(start, text.size());
+    }
+
+    std::vector<std::string> blocks_;
+    std::unordered_map<std::string_view, int32_t> numbers_;
 };
 
 ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>& places) {
@@ -116,6 +125,28 @@ ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>
     ArchiveStats stats = collector.Finish(&ranks);
     for (MessagePlace& place : places) place.author = ranks[static_cast<size_t>(place.author)];
     return stats;
+}
+
+// A thread's count among the messages counted, and its first message among them.
+struct GroupCount {
+    int64_t messages = 0;
+    int32_t firstId = 0;
+};
+
+// The n groups with most messages, most first; equal counts by their first ID, as Busiest.
+std::vector<size_t> BusiestGroups(const std::vector<GroupCount>& groups, size_t n) {
+    std::vector<size_t> counted;
+    for (size_t group = 0; group < groups.size(); ++group)
+        if (groups[group].messages > 0) counted.push_back(group);
+    const size_t kept = std::min(n, counted.size());
+    std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(kept),
+                      counted.end(), [&groups](size_t a, size_t b) {
+                          if (groups[a].messages != groups[b].messages)
+                              return groups[a].messages > groups[b].messages;
+                          return groups[a].firstId < groups[b].firstId;
+                      });
+    counted.resize(kept);
+    return counted;
 }
 
 bool Busier(const MessageThread& a, const MessageThread& b) {
@@ -283,8 +314,7 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
     });
 
     StatsCollector collector;
-    std::vector<MessageThread> threads;
-    std::vector<int32_t> threadOfGroup;
+    std::vector<GroupCount> groups;
     for (size_t position = 0; position < ids.size(); ++position) {
         const KeyedMessage& message = messages[slots.SlotOf(position)];
         if (!message.stored) continue;
@@ -292,14 +322,27 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
         collected.places.push_back(collector.AddGrouped(id, message.sortTime, message.author));
         if (message.thread < 0) continue;
         const auto group = static_cast<size_t>(message.thread);
-        if (group >= threadOfGroup.size()) threadOfGroup.resize(group + 1, -1);
-        if (threadOfGroup[group] < 0) {
-            threadOfGroup[group] = static_cast<int32_t>(threads.size());
-            // The subject is read for the busiest threads only.
-            const int32_t titleId = membership ? membership->FirstIdOf(message.thread) : id;
-            threads.push_back({{}, {}, titleId});
+        if (group >= groups.size()) groups.resize(group + 1);
+        if (groups[group].messages++ == 0) groups[group].firstId = id;
+    }
+    // Only the busiest threads get their messages listed (and their titles read).
+    const std::vector<size_t> busiest = BusiestGroups(groups, options.threads);
+    std::vector<int32_t> listedAs(groups.size(), -1);
+    std::vector<MessageThread> threads;
+    for (const size_t group : busiest) {
+        listedAs[group] = static_cast<int32_t>(threads.size());
+        const auto number = static_cast<int32_t>(group);
+        threads.push_back(
+            {{}, {}, membership ? membership->FirstIdOf(number) : groups[group].firstId});
+        threads.back().ids.reserve(static_cast<size_t>(groups[group].messages));
+    }
+    if (!threads.empty()) {
+        for (size_t position = 0; position < ids.size(); ++position) {
+            const KeyedMessage& message = messages[slots.SlotOf(position)];
+            if (!message.stored || message.thread < 0) continue;
+            const int32_t listed = listedAs[static_cast<size_t>(message.thread)];
+            if (listed >= 0) threads[static_cast<size_t>(listed)].ids.push_back(ids[position]);
         }
-        threads[static_cast<size_t>(threadOfGroup[group])].ids.push_back(id);
     }
 
     std::vector<std::string> shown;
@@ -308,7 +351,7 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
     collector.NameAuthors(std::move(shown));
     collected.stats = Finished(collector, collected.places);
 
-    collected.threads = Busiest(std::move(threads), options.threads);
+    collected.threads = std::move(threads);
     std::vector<int32_t> titleIds;
     for (const MessageThread& thread : collected.threads) titleIds.push_back(thread.titleId);
     const std::vector<store::MessageRecord> titles = store.FetchHeaders(titleIds);
