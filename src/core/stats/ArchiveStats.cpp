@@ -90,20 +90,44 @@ struct KeyedMessage {
     int32_t thread = -1;  // none
 };
 
-// Numbers for texts, in the order they were first given. The texts are kept in large blocks
-// that never move, rather than a string each: a million subjects are a million texts.
+// Numbers for texts, in the order they were first given: an open-addressing table of hashes
+// and numbers, the texts kept in large blocks that never move. A million distinct subjects
+// (an archive without Message-IDs whose subjects all differ) cost a fraction of a node-based
+// map's allocations.
 class Interned {
   public:
     int32_t Of(std::string_view text) {
-        const auto found = numbers_.find(text);
-        if (found != numbers_.end()) return found->second;
-        const auto number = static_cast<int32_t>(numbers_.size());
-        numbers_.emplace(Kept(text), number);
-        return number;
+        if (4 * (texts_.size() + 1) > 3 * slots_.size()) Grow();
+        const size_t hash = std::hash<std::string_view>()(text);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.number < 0) {
+                slot = {hash, static_cast<int32_t>(texts_.size())};
+                texts_.push_back(Kept(text));
+                return slot.number;
+            }
+            if (slot.hash == hash && texts_[static_cast<size_t>(slot.number)] == text)
+                return slot.number;
+        }
     }
 
   private:
+    struct Slot {
+        size_t hash = 0;
+        int32_t number = -1;  // -1: free
+    };
     static constexpr size_t kBlock = 1 << 20;
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.number < 0) continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].number >= 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
 
     std::string_view Kept(std::string_view text) {
         if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
@@ -116,8 +140,9 @@ class Interned {
         return std::string_view(block).substr(start, text.size());
     }
 
+    std::vector<Slot> slots_;
+    std::vector<std::string_view> texts_;
     std::vector<std::string> blocks_;
-    std::unordered_map<std::string_view, int32_t> numbers_;
 };
 
 ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>& places) {
