@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
 
         start = Clock::now();
         cpu = CpuSeconds();
-        const auto fromKeys = tolvaro::stats::CollectStats(store, ids);
+        const auto fromKeys = tolvaro::stats::CollectStatsOfAll(store);
         if (!(fromKeys.stats == collected.stats)) std::printf("stats from the keys differ\n");
         countedFromKeys.Take(start, cpu);
 

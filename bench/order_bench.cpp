@@ -194,27 +194,30 @@ Timed MedianOf(std::vector<Timed> times) {
     return {wall[wall.size() / 2], processor[processor.size() / 2]};
 }
 
-// The overview's counting as the window's worker runs it: on a connection of its own opened for
-// the count (so the thread order is read back from the file each time), the busiest 15 threads,
-// a progress report every hundredth of the IDs. Before: every message's date, author and subject
-// read; after: the keys of the orders (and the thread order). Three turns each, taking turns;
-// medians, and the figures compared.
+// The overview's counting as the window runs it: on a connection of its own opened for the count
+// (so the thread order is read back from the file each time), the busiest 15 threads, a progress
+// report every hundredth of the messages. Before: the IDs listed, then every message's date,
+// author and subject read; after: the keys of the orders (and the thread order), of the whole
+// database without listing its IDs first. Three turns each, taking turns; medians, and the
+// figures compared.
 void ReportOverview(store::MessageStore& store, const char* scope,
-                    const std::vector<int32_t>& ids) {
+                    const std::vector<int32_t>* ids) {
     stats::StatsOptions options;
     options.threads = 15;
-    options.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 100);
+    options.every = 0;
     options.progress = [](int64_t, int64_t) { return false; };
     std::vector<Timed> before, after;
     stats::CollectedStats read, keyed;
     for (int round = 0; round < 3; ++round) {
         before.push_back(Time([&] {
             store::MessageStore reader = store.ReopenForReading();
-            read = stats::CollectStatsByReading(reader, ids, options);
+            read = stats::CollectStatsByReading(
+                reader, ids ? *ids : reader.ListIds(store::SortOrder::ById), options);
         }));
         after.push_back(Time([&] {
             store::MessageStore reader = store.ReopenForReading();
-            keyed = stats::CollectStats(reader, ids, options);
+            keyed = ids ? stats::CollectStats(reader, *ids, options)
+                        : stats::CollectStatsOfAll(reader, options);
         }));
     }
     const Timed old = MedianOf(before);
@@ -302,8 +305,8 @@ int main() {
         std::mt19937 random(19);
         for (const int32_t id : all)
             if (random() % 2 == 0) half.push_back(id);
-        ReportOverview(store, "the whole database", all);
-        ReportOverview(store, "a found set of half", half);
+        ReportOverview(store, "the whole database", nullptr);
+        ReportOverview(store, "a found set of half", &half);
     }
 
     DropOrderTables(db);

@@ -40,7 +40,7 @@ class ProgressReports {
     ProgressReports(const StatsOptions& options, int64_t total)
         : options_(options),
           total_(total),
-          every_(std::max<int64_t>(options.every, 1)),
+          every_(std::max<int64_t>(options.every > 0 ? options.every : total / 100, 1)),
           next_(every_) {}
     // True when the hook asks to stop after `done` IDs.
     bool StopAfter(int64_t done) {
@@ -90,30 +90,30 @@ struct KeyedMessage {
     int32_t thread = -1;  // none
 };
 
-// Numbers for texts, in the order they were first given: an open-addressing table of hashes
-// and numbers, the texts kept in large blocks that never move. A million distinct subjects
+// Numbers for texts, in the order they were first given: an open-addressing table of hashes,
+// texts and numbers, the texts kept in large blocks that never move. A million distinct subjects
 // (an archive without Message-IDs whose subjects all differ) cost a fraction of a node-based
-// map's allocations.
+// map's allocations, and a text already numbered is found with one look into the table and one
+// at its bytes.
 class Interned {
   public:
     int32_t Of(std::string_view text) {
-        if (4 * (texts_.size() + 1) > 3 * slots_.size()) Grow();
+        if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
         const size_t hash = std::hash<std::string_view>()(text);
         for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
             Slot& slot = slots_[at];
             if (slot.number < 0) {
-                slot = {hash, static_cast<int32_t>(texts_.size())};
-                texts_.push_back(Kept(text));
+                slot = {hash, Kept(text), static_cast<int32_t>(count_++)};
                 return slot.number;
             }
-            if (slot.hash == hash && texts_[static_cast<size_t>(slot.number)] == text)
-                return slot.number;
+            if (slot.hash == hash && slot.text == text) return slot.number;
         }
     }
 
   private:
     struct Slot {
         size_t hash = 0;
+        std::string_view text;
         int32_t number = -1;  // -1: free
     };
     static constexpr size_t kBlock = 1 << 20;
@@ -141,7 +141,7 @@ class Interned {
     }
 
     std::vector<Slot> slots_;
-    std::vector<std::string_view> texts_;
+    size_t count_ = 0;
     std::vector<std::string> blocks_;
 };
 
@@ -306,8 +306,12 @@ CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const
     return collected;
 }
 
-CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,
-                                    const StatsOptions& options) {
+namespace {
+
+// From the keys, of the IDs given, or of every message when none are given (read in one walk of
+// the keys, without a list of the IDs made first).
+CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const int32_t>* given,
+                             const StatsOptions& options) {
     CollectedStats collected;
     const bool byReferences = store.HasMessageLinks();
     collected.grouping = byReferences ? ThreadGrouping::ByReferences : ThreadGrouping::BySubject;
@@ -317,14 +321,21 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
     // The keys are read in ID order, each message's into the slot of its ID; the counting then
     // goes in the order of the IDs given, as the reading of the messages does, so that the first
     // met author's spelling and thread's title are the same.
-    const IdSlots slots = SlotsOf(ids);
+    IdSlots slots;
+    if (given) slots = SlotsOf(*given);
     std::vector<KeyedMessage> messages(slots.ascending.size());
     Interned authors;
     Interned subjects;
-    ProgressReports reports(options, static_cast<int64_t>(ids.size()));
+    ProgressReports reports(options, given ? static_cast<int64_t>(given->size())
+                                           : static_cast<int64_t>(store.CountRecords()));
     size_t slot = 0;
-    store.VisitOrderKeys(slots.ascending, [&](const store::StoredOrderKeys& keys) {
-        while (slots.ascending[slot] < keys.id) ++slot;
+    const auto take = [&](const store::StoredOrderKeys& keys) {
+        if (given) {
+            while (slots.ascending[slot] < keys.id) ++slot;
+        } else {
+            slots.ascending.push_back(keys.id);
+            messages.emplace_back();
+        }
         KeyedMessage& message = messages[slot];
         message.stored = true;
         message.sortTime = keys.sortTime;
@@ -336,7 +347,13 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
         }
         ++slot;
         return !reports.StopAfter(static_cast<int64_t>(slot));
-    });
+    };
+    if (given) {
+        store.VisitOrderKeys(slots.ascending, take);
+    } else {
+        store.VisitAllOrderKeys(take);
+    }
+    const std::span<const int32_t> ids = given ? *given : std::span<const int32_t>(slots.ascending);
 
     StatsCollector collector;
     std::vector<GroupCount> groups;
@@ -385,10 +402,22 @@ CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const 
     return collected;
 }
 
+}  // namespace
+
+CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,
+                                    const StatsOptions& options) {
+    return CountFromKeys(store, &ids, options);
+}
+
 CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
                             const StatsOptions& options) {
-    if (store.MessagesWithoutOrderKeys() == 0) return CollectStatsFromKeys(store, ids, options);
+    if (store.MessagesWithoutOrderKeys() == 0) return CountFromKeys(store, &ids, options);
     return CollectStatsByReading(store, ids, options);
+}
+
+CollectedStats CollectStatsOfAll(store::MessageStore& store, const StatsOptions& options) {
+    if (store.MessagesWithoutOrderKeys() == 0) return CountFromKeys(store, nullptr, options);
+    return CollectStatsByReading(store, store.ListIds(store::SortOrder::ById), options);
 }
 
 std::vector<int32_t> IdsOfMonth(std::span<const MessagePlace> places, int32_t year, int32_t month) {

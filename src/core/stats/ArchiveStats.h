@@ -115,8 +115,9 @@ class StatsCollector {
     std::string key_;  // reused for every message
 };
 
-// Called every `every` messages with how many were read of how many; true stops the reading
-// (the figures then cover the messages read so far). `threads` busiest threads are kept.
+// Called every `every` messages (0: every hundredth of them) with how many were read of how
+// many; true stops the reading (the figures then cover the messages read so far). `threads`
+// busiest threads are kept.
 struct StatsOptions {
     std::function<bool(int64_t done, int64_t total)> progress;
     int64_t every = 10000;
@@ -147,6 +148,9 @@ struct CollectedStats {
 // threads by references when any message has links), by reading every message otherwise.
 CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
                             const StatsOptions& options = {});
+// The same for every message of the database, in ID order; from the keys without listing the
+// IDs first.
+CollectedStats CollectStatsOfAll(store::MessageStore& store, const StatsOptions& options = {});
 // From the stored keys alone: every message must have its keys (MessageStore::PrepareOrderKeys).
 // By references, the thread order is computed when it is neither in memory nor stored.
 CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,

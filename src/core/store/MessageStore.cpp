@@ -443,6 +443,10 @@ void MessageStore::VisitOrderKeys(std::span<const int32_t> ascendingIds,
     store::VisitOrderKeys(impl_->db, ascendingIds, visit);
 }
 
+void MessageStore::VisitAllOrderKeys(const std::function<bool(const StoredOrderKeys&)>& visit) {
+    store::VisitAllOrderKeys(impl_->db, visit);
+}
+
 bool MessageStore::HasMessageLinks() {
     return store::HasMessageLinks(impl_->db);
 }

@@ -111,6 +111,8 @@ class MessageStore {
     // returns false (store::VisitOrderKeys). Throws EngineError.
     void VisitOrderKeys(std::span<const int32_t> ascendingIds,
                         const std::function<bool(const StoredOrderKeys&)>& visit);
+    // The same for every message with keys.
+    void VisitAllOrderKeys(const std::function<bool(const StoredOrderKeys&)>& visit);
     // Whether any message has its Message-ID, In-Reply-To or References stored, so that its
     // threads follow them. Throws EngineError.
     bool HasMessageLinks();

@@ -339,17 +339,29 @@ void OrderKeyWriter::Add(int64_t id, std::string_view subject, std::string_view 
     links_.Step();
 }
 
+namespace {
+
+bool VisitRow(const Statement& s, const std::function<bool(const StoredOrderKeys&)>& visit) {
+    StoredOrderKeys keys;
+    keys.id = s.ColumnInt(0);
+    if (!s.ColumnIsNull(1)) keys.sortTime = s.ColumnInt64(1);
+    keys.authorKey = s.ColumnView(2);
+    keys.threadKey = s.ColumnView(3);
+    return visit(keys);
+}
+
+}  // namespace
+
+void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit) {
+    Statement s(db, "SELECT ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY FROM message_keys ORDER BY ID");
+    while (s.Step())
+        if (!VisitRow(s, visit)) return;
+}
+
 void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
                     const std::function<bool(const StoredOrderKeys&)>& visit) {
     if (ascendingIds.empty()) return;
-    auto visitRow = [&visit](const Statement& s) {
-        StoredOrderKeys keys;
-        keys.id = s.ColumnInt(0);
-        if (!s.ColumnIsNull(1)) keys.sortTime = s.ColumnInt64(1);
-        keys.authorKey = s.ColumnView(2);
-        keys.threadKey = s.ColumnView(3);
-        return visit(keys);
-    };
+    auto visitRow = [&visit](const Statement& s) { return VisitRow(s, visit); };
     // Looking a row up costs a walk down the tree; below about one ID in sixteen of the table,
     // that is cheaper than stepping over every row.
     const int64_t rows = db.QueryInt("SELECT ifnull(max(ID), 0) FROM message_keys");

@@ -111,6 +111,9 @@ struct StoredOrderKeys {
 void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
                     const std::function<bool(const StoredOrderKeys&)>& visit);
 
+// The same for every message with keys.
+void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit);
+
 // The part of an author key (AuthorSortKey) that tells letters apart by their upper case only:
 // equal for exactly the authors whose stored texts differ in case and blanks at most.
 std::string_view UpperCaseLevelOf(std::string_view authorKey);

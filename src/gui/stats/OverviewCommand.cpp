@@ -64,16 +64,16 @@ bool OverviewCommand::Collect(bool overFoundSet) {
         store.HasMessageLinks() ? store::SortOrder::ByThreads : store::SortOrder::ByDate;
     if (!orderKeys_.Prepare(basis)) return false;
     overFoundSet = overFoundSet && model.HasFoundSet();
-    const std::vector<int32_t> ids =
-        overFoundSet ? model.Search().found.Ids() : store.ListIds(store::SortOrder::ById);
-    overview_->Show(CollectOnWorker(ids), overFoundSet);
+    const std::vector<int32_t> found =
+        overFoundSet ? model.Search().found.Ids() : std::vector<int32_t>();
+    overview_->Show(CollectOnWorker(overFoundSet ? &found : nullptr), overFoundSet);
     overview_->SetFoundSetAvailable(model.HasFoundSet());
     return true;
 }
 
 // The counting reads through a connection of its own on a worker thread; the window waits in
 // the progress window's event loop. A stop shows the figures of the messages read so far.
-stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>& ids) {
+stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>* ids) {
     store::MessageStore& store = window_.Model().Session().Store();
     std::optional<store::MessageStore> connection;
     try {
@@ -82,7 +82,11 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     }
     stats::StatsOptions options;
     options.threads = OverviewWindow::kBusiestThreads;
-    if (!connection) return stats::CollectStats(store, ids, options);
+    const auto count = [&options, ids](store::MessageStore& from) {
+        return ids ? stats::CollectStats(from, *ids, options)
+                   : stats::CollectStatsOfAll(from, options);
+    };
+    if (!connection) return count(store);
 
     stop_ = false;
     QProgressDialog progress(Cz("Počítám přehled databáze..."), Cz("&Stop"), 0, 100,
@@ -98,7 +102,7 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     progress_ = &progress;
     connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
 
-    options.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 100);
+    options.every = 0;  // a report every hundredth
     options.progress = [this](int64_t done, int64_t total) {
         if (statsProgressGate) statsProgressGate(done, total);
         QMetaObject::invokeMethod(
@@ -115,7 +119,7 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     QEventLoop wait;
     std::thread worker([&] {
         try {
-            collected = stats::CollectStats(*connection, ids, options);
+            collected = count(*connection);
         } catch (...) {
             failure = std::current_exception();
         }

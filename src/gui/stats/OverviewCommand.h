@@ -40,7 +40,8 @@ class OverviewCommand : public QObject {
   private:
     void Open();
     bool Collect(bool overFoundSet);
-    stats::CollectedStats CollectOnWorker(const std::vector<int32_t>& ids);
+    // Of the IDs, or of the whole database when there are none.
+    stats::CollectedStats CollectOnWorker(const std::vector<int32_t>* ids);
     void ShowMessages(const std::vector<int32_t>& ids);
     void DatabaseChanged();
 

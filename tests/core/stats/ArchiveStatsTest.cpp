@@ -159,6 +159,12 @@ TEST_F(ArchiveStatsTest, TheKeysGiveTheFiguresOfTheReading) {
         EXPECT_EQ(keyed.places, read.places);
         EXPECT_EQ(keyed.threads, read.threads);
         EXPECT_EQ(keyed.grouping, ThreadGrouping::BySubject);
+        if (c.ids == store_->ListIds(store::SortOrder::ById)) {
+            const CollectedStats all = CollectStatsOfAll(*store_, options);
+            EXPECT_EQ(all.stats, read.stats);
+            EXPECT_EQ(all.places, read.places);
+            EXPECT_EQ(all.threads, read.threads);
+        }
     }
 }
 
