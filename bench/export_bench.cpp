@@ -3,7 +3,9 @@
 //   - reading the same rows through the store's field reader, touching every byte (the floor
 //     of any export: what remains is conversion and writing);
 //   - copying the written file (what the disk and page cache give for writing that many bytes).
-// Then the statistics of the same messages (months, authors, threads) as a bonus line.
+// The export also as the window runs it (a connection of its own, progress reports): the same
+// core function. Then the statistics of the same messages (months, authors, threads), by
+// reading every message and from the keys of the orders.
 // Each is run three times in turns; the best of each is printed, in MB/s of the mbox file, and
 // the export as a multiple of each yardstick's time.
 //
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,8 +130,9 @@ int main(int argc, char** argv) {
     auto store = tolvaro::store::MessageStore::Open(db);
     const std::vector<int32_t> ids = store.ListIds(tolvaro::store::SortOrder::ById);
 
-    Best read, exported, copied, counted;
-    int64_t stored = 0, written = 0;
+    Best read, exported, windowPath, copied, counted, countedFromKeys;
+    int64_t stored = 0, written = 0, windowWritten = 0;
+    std::atomic<bool> stopAsked = false;
     for (int round = 0; round < 3; ++round) {
         auto start = Clock::now();
         double cpu = CpuSeconds();
@@ -142,9 +146,29 @@ int main(int argc, char** argv) {
 
         start = Clock::now();
         cpu = CpuSeconds();
-        const auto collected = tolvaro::stats::CollectStats(store, ids);
+        {
+            // As the window exports: a connection of its own, a progress report every 200th.
+            auto reader = store.ReopenForReading();
+            tolvaro::exporting::ExportHooks hooks;
+            hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 200);
+            hooks.progress = [&](const tolvaro::exporting::ExportProgress&) {
+                return stopAsked.load();
+            };
+            windowWritten = tolvaro::exporting::ExportToMbox(reader, ids, out, hooks).bytes;
+        }
+        windowPath.Take(start, cpu);
+
+        start = Clock::now();
+        cpu = CpuSeconds();
+        const auto collected = tolvaro::stats::CollectStatsByReading(store, ids);
         if (collected.stats.messages != count) std::printf("stats counted wrongly\n");
         counted.Take(start, cpu);
+
+        start = Clock::now();
+        cpu = CpuSeconds();
+        const auto fromKeys = tolvaro::stats::CollectStatsOfAll(store);
+        if (!(fromKeys.stats == collected.stats)) std::printf("stats from the keys differ\n");
+        countedFromKeys.Take(start, cpu);
 
         fs::remove(copy);
         start = Clock::now();
@@ -164,9 +188,13 @@ int main(int argc, char** argv) {
     };
     line("read rows (floor)", read);
     line("export to mbox", exported);
+    line("  the window's way", windowPath);
     line("copy of the file", copied);
-    std::printf("statistics          %7.3f s wall  %7.3f s processor  (%.2f x the read)\n",
+    std::printf("statistics, read    %7.3f s wall  %7.3f s processor  (%.2f x the read)\n",
                 counted.wall, counted.cpu, counted.cpu / read.cpu);
+    std::printf("statistics, keys    %7.3f s wall  %7.3f s processor  (%.3f x the reading's)\n",
+                countedFromKeys.wall, countedFromKeys.cpu, countedFromKeys.cpu / counted.cpu);
+    if (windowWritten != written) std::printf("the window's way wrote another file\n");
     std::printf("export / read       %5.2f x wall  %5.2f x processor\n", exported.wall / read.wall,
                 exported.cpu / read.cpu);
     std::printf("export / copy       %5.2f x wall  %5.2f x processor\n",

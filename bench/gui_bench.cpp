@@ -1,7 +1,9 @@
 // How the window feels on a large database: the time from start to the first painted grid,
 // switching to subject order and back, to the date, author and thread orders (the first of them
 // computing the keys of a database made before them, through the progress window), jumping to
-// the last row and showing a 1 MB message.
+// the last row and showing a 1 MB message; then "Přehled": opened over the whole database (the
+// order keys at hand by then), opened again, and switched to a found set of half the messages,
+// each until its chart is painted.
 // Figures are also given as multiples of a yardstick measured in the same run: the core alone
 // opening the cursor in ID order, which is the least any start can cost. Beside the wall clock
 // each step gives the processor time of the process (all its threads), the steadier figure on
@@ -15,6 +17,8 @@
 #include <sys/resource.h>
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTextEdit>
@@ -25,9 +29,12 @@
 #include <random>
 #include <string>
 
+#include "core/search/FoundSet.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
+#include "gui/stats/OverviewCommand.h"
+#include "gui/stats/OverviewWindow.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/MainWindow.h"
 
@@ -179,6 +186,31 @@ int main(int argc, char** argv) {
     });
     const Step bigMessage = Milliseconds([&] { window->ShowMail(); });
 
+    // The overview's figures are counted on a worker behind a progress window; the step ends
+    // when the chart has painted.
+    gui::OverviewWindow* overview = nullptr;
+    std::unique_ptr<PaintWatcher> chart;
+    const auto openOverview = [&] {
+        return Milliseconds([&] {
+            c.overview->trigger();
+            overview = window->findChild<gui::OverviewCommand*>()->Window();
+            if (!chart) chart = std::make_unique<PaintWatcher>(overview->Chart()->viewport());
+            chart->WaitForPaint();
+        });
+    };
+    const Step overviewFirst = openOverview();
+    const Step overviewAgain = openOverview();
+    std::vector<int32_t> half;
+    std::mt19937 pick(19);
+    for (const int32_t id : window->Model().Session().Store().ListIds(store::SortOrder::ById))
+        if (pick() % 2 == 0) half.push_back(id);
+    window->Model().Search().found = search::FoundSet(half);
+    window->Model().AnnounceFoundSetChanged();
+    const Step overviewHalf = Milliseconds([&] {
+        overview->FoundOnly()->click();
+        chart->WaitForPaint();
+    });
+
     std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
                 window->Model().Session().Cursor().RecordCount());
     std::printf("| Step | ms | processor ms | x yardstick |\n|---|---:|---:|---:|\n");
@@ -198,6 +230,9 @@ int main(int argc, char** argv) {
     row("switch to author order again (painted)", toAuthorAgain);
     row("jump to the last row (painted)", last);
     row("show the 1 MB message", bigMessage);
+    row("open the overview (painted)", overviewFirst);
+    row("open the overview again (painted)", overviewAgain);
+    row("the overview over a found set of half (painted)", overviewHalf);
     window->close();
     return 0;
 }

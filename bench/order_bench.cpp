@@ -6,9 +6,11 @@
 //      the replies. On a store opened afresh: the first listing in date, author and thread
 //      order (the thread order read from the keys and links and threaded), then switching the
 //      cursor between the orders as the window does, after that first computation.
-//   2. The same database as a version before the orders left it (their tables dropped): the
+//   2. The overview's counting (months, years, authors, busiest threads) of the whole database and
+//      of a found set of half its messages, every message read as before and from the keys.
+//   3. The same database as a version before the orders left it (their tables dropped): the
 //      first computation of the keys, with progress, then the thread order by subjects.
-//   3. The import of an mbox corpus whose replies carry the thread fields (TOLVARO_BENCH_IMPORT
+//   4. The import of an mbox corpus whose replies carry the thread fields (TOLVARO_BENCH_IMPORT
 //      messages, default 30,000) into a new database, with the keys and links kept and without
 //      them (the writer's measuring switch), taking turns three times; the ratio of the medians.
 // Times are wall clock and processor time of the process; each also as a multiple of a
@@ -33,6 +35,7 @@
 
 #include "core/import/ImportRun.h"
 #include "core/settings/ImportRules.h"
+#include "core/stats/ArchiveStats.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
@@ -180,6 +183,58 @@ Timed Import(const std::string& dbPath, const std::string& mbox, bool withOrderK
     });
 }
 
+Timed MedianOf(std::vector<Timed> times) {
+    std::vector<double> wall, processor;
+    for (const Timed& t : times) {
+        wall.push_back(t.wall);
+        processor.push_back(t.processor);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(processor.begin(), processor.end());
+    return {wall[wall.size() / 2], processor[processor.size() / 2]};
+}
+
+// The overview's counting as the window runs it: on a connection of its own opened for the count
+// (so the thread order is read back from the file each time), the busiest 15 threads, a progress
+// report every hundredth of the messages. Before: the IDs listed, then every message's date,
+// author and subject read; after: the keys of the orders (and the thread order), of the whole
+// database without listing its IDs first. Three turns each, taking turns; medians, and the
+// figures compared.
+void ReportOverview(store::MessageStore& store, const char* scope,
+                    const std::vector<int32_t>* ids) {
+    stats::StatsOptions options;
+    options.threads = 15;
+    options.every = 0;
+    options.progress = [](int64_t, int64_t) { return false; };
+    std::vector<Timed> before, after;
+    stats::CollectedStats read, keyed;
+    for (int round = 0; round < 3; ++round) {
+        before.push_back(Time([&] {
+            store::MessageStore reader = store.ReopenForReading();
+            read = stats::CollectStatsByReading(
+                reader, ids ? *ids : reader.ListIds(store::SortOrder::ById), options);
+        }));
+        after.push_back(Time([&] {
+            store::MessageStore reader = store.ReopenForReading();
+            keyed = ids ? stats::CollectStats(reader, *ids, options)
+                        : stats::CollectStatsOfAll(reader, options);
+        }));
+    }
+    const Timed old = MedianOf(before);
+    const Timed now = MedianOf(after);
+    std::string what = std::string("overview of ") + scope;
+    Report((what + ": every message read (before)").c_str(), old);
+    Report((what + ": from the keys (after)").c_str(), now);
+    std::printf(
+        "%s: after/before %.3f wall, %.3f processor (medians of 3); figures %s;"
+        " busiest thread %lld messages (by %s), %lld by subject\n",
+        what.c_str(), now.wall / old.wall, now.processor / old.processor,
+        keyed.stats == read.stats && keyed.places == read.places ? "equal" : "DIFFER",
+        keyed.threads.empty() ? 0LL : static_cast<long long>(keyed.threads[0].ids.size()),
+        keyed.grouping == stats::ThreadGrouping::ByReferences ? "references" : "subject",
+        read.threads.empty() ? 0LL : static_cast<long long>(read.threads[0].ids.size()));
+}
+
 }  // namespace
 
 int main() {
@@ -242,6 +297,16 @@ int main() {
                Time([&] { cursor.Open(store, store::SortOrder::ByDate); }));
         Report("reopened: switch to author order",
                Time([&] { cursor.Open(store, store::SortOrder::ByAuthor); }));
+    }
+    {
+        store::MessageStore store = store::MessageStore::Open(db);
+        const std::vector<int32_t> all = store.ListIds(store::SortOrder::ById);
+        std::vector<int32_t> half;
+        std::mt19937 random(19);
+        for (const int32_t id : all)
+            if (random() % 2 == 0) half.push_back(id);
+        ReportOverview(store, "the whole database", nullptr);
+        ReportOverview(store, "a found set of half", &half);
     }
 
     DropOrderTables(db);

@@ -1,15 +1,12 @@
-#include <unistd.h>
-
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "CliSupport.h"
 #include "Commands.h"
 #include "InterruptAsStop.h"
+#include "OrderKeysOnTerminal.h"
 #include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
-#include "core/util/UserError.h"
 #include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
@@ -29,28 +26,6 @@ constexpr int32_t kDeepestIndent = 30;
 std::string Indent(int32_t depth) {
     return std::string(static_cast<size_t>(2 * std::min(depth, kDeepestIndent)), ' ');
 }
-
-// The computation's progress on a terminal, rewritten in place.
-class KeysProgressLine {
-  public:
-    KeysProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-    ~KeysProgressLine() {
-        if (shown_) std::cerr << '\n';
-    }
-    KeysProgressLine(const KeysProgressLine&) = delete;
-    KeysProgressLine& operator=(const KeysProgressLine&) = delete;
-
-    void Show(const store::OrderKeyProgress& progress) {
-        if (!enabled_ || progress.total == 0) return;
-        std::cerr << "\rŘazení: " << progress.messages << " z " << progress.total << " zpráv\033[K"
-                  << std::flush;
-        shown_ = true;
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
 
 // The flags of the orders; at most one may be given.
 struct OrderFlag {
@@ -89,18 +64,7 @@ int RunList(const std::vector<std::string>& raw) {
 
     if (store::NeedsOrderKeys(order)) {
         // A database made before, or filled by an older version, gets its keys here once.
-        InterruptAsStop interrupt;
-        KeysProgressLine line;
-        try {
-            const auto result =
-                session->Store().PrepareOrderKeys([&](const store::OrderKeyProgress& progress) {
-                    line.Show(progress);
-                    return InterruptAsStop::Asked();
-                });
-            if (result == store::OrderKeyResult::Stopped) return kInterrupted;
-        } catch (const store::EngineError& failure) {
-            throw UserError(Failure{FailureCode::OrderKeysFailed, {}, failure.what()});
-        }
+        if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
     }
     session->OpenTable(order);
 

@@ -7,6 +7,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
+#include "OrderKeysOnTerminal.h"
 #include "SearchOptions.h"
 #include "core/stats/ArchiveStats.h"
 
@@ -174,9 +176,16 @@ int RunStats(const std::vector<std::string>& raw) {
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
     const std::optional<std::string> selection = args->Value("sel");
-    const std::vector<int32_t> ids =
-        selection ? SelectionIds(*selection) : session->Store().ListIds(store::SortOrder::ById);
-    const stats::CollectedStats collected = stats::CollectStats(session->Store(), ids);
+    const std::optional<std::vector<int32_t>> ids =
+        selection ? std::optional(SelectionIds(*selection)) : std::nullopt;
+    // The figures are counted from the keys of the orders: a database made before gets them
+    // here once, as for the orders of the list command.
+    if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
+    stats::StatsOptions options;
+    options.threads = request.threads;
+    const stats::CollectedStats collected =
+        ids ? stats::CollectStats(session->Store(), *ids, options)
+            : stats::CollectStatsOfAll(session->Store(), options);
     const auto topAuthors = stats::TopAuthors(collected.stats, request.authors);
     const auto busiest = stats::BusiestThreads(collected.threads, request.threads);
     if (request.csv)

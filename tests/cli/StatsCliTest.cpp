@@ -93,6 +93,50 @@ TEST_F(StatsCliTest, CsvByYearAndOverASelection) {
               "měsíc,2004-12,1,\n");
 }
 
+// A database made before the orders' keys gets them once, with the same figures.
+TEST_F(StatsCliTest, ADatabaseMadeBeforeGetsItsKeys) {
+    const std::string before = Stats("--csv").out;
+    tolvaro::store::MessageStore::Open(db_.string()).Db().Execute("DELETE FROM message_keys");
+    ASSERT_EQ(tolvaro::store::MessageStore::Open(db_.string()).MessagesWithoutOrderKeys(), 5);
+    const CliRun run = Stats("--csv");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, before);
+    EXPECT_EQ(tolvaro::store::MessageStore::Open(db_.string()).MessagesWithoutOrderKeys(), 0);
+}
+
+// Where messages name their parents, threads are conversations: an answer under another
+// subject counts with its thread, and two threads of one subject stay two.
+TEST_F(StatsCliTest, ThreadsByMessageIds) {
+    const fs::path db = dir_ / "vlakna.db";
+    tolvaro::store::MessageStore::Create(db.string());
+    {
+        auto store = tolvaro::store::MessageStore::Open(db.string());
+        tolvaro::store::MessageWriter writer(store);
+        const struct {
+            const char* subject;
+            const char* date;
+            tolvaro::store::MessageLinks links;
+        } rows[] = {
+            {"Dotaz", "6 Jan 2003 10:00", {"a@x", "", ""}},
+            {"Jiný dotaz", "6 Jan 2003 11:00", {"b@x", "a@x", "a@x"}},
+            {"Dotaz", "6 Jan 2003 12:00", {"c@x", "b@x", "a@x b@x"}},
+            {"Dotaz", "7 Jan 2003 10:00", {"d@x", "pryc@x", ""}},
+            {"Dotaz", "7 Jan 2003 11:00", {"e@x", "pryc@x", ""}},
+        };
+        for (const auto& row : rows)
+            writer.Insert(FromUtf8(row.subject), "Eva", row.date, "x\r\n", row.links);
+    }
+    const CliRun run = RunCli("stats " + Quoted(db) + " --csv --authors 0 --threads 5");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "druh,hodnota,zpráv,podíl\n"
+              "celkem,,5,\n"
+              "bez data,,0,\n"
+              "měsíc,2003-01,5,\n"
+              "vlákno,Dotaz,3,\n"
+              "vlákno,Dotaz,2,\n");
+}
+
 TEST_F(StatsCliTest, Mistakes) {
     for (const std::string options :
          {"--by week", "--authors -1", "--authors x", "--threads", "--sel"}) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "gui/stats/OverviewCommand.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/viewer/CommandSet.h"
+#include "gui/viewer/OrderKeysCommand.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -50,6 +52,45 @@ std::string OverviewDatabase(const SearchFixture& fixture) {
         writer.Insert(cp1250::FromUtf8(row[0]), cp1250::FromUtf8(row[1]), row[2], "text\r\n");
     writer.Commit();
     return path;
+}
+
+// A mail archive whose messages name their parents: a question with an answer and an answer
+// under another subject; two answers to a message the archive lacks, under the same subject (as
+// the import stores it, without "Re:"); a lone message.
+std::string ThreadedDatabase(const SearchFixture& fixture) {
+    const std::string path = fixture.PathOf("vlakna.db");
+    store::MessageStore::Create(path);
+    auto store = store::MessageStore::Open(path);
+    store::MessageWriter writer(store);
+    const struct {
+        const char* subject;
+        const char* date;
+        store::MessageLinks links;
+    } rows[] = {
+        {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 10:00:00 +0100", {"a@x", "", ""}},
+        {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 11:00:00 +0100", {"b@x", "a@x", "a@x"}},
+        {"Jiná otázka", "Mon, 6 Jan 2003 12:00:00 +0100", {"c@x", "b@x", "a@x b@x"}},
+        {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 10:00:00 +0100", {"d@x", "pryc@x", ""}},
+        {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 11:00:00 +0100", {"e@x", "pryc@x", ""}},
+        {"Kočka", "Wed, 8 Jan 2003 10:00:00 +0100", {"f@x", "", ""}},
+    };
+    for (const auto& row : rows)
+        writer.Insert(cp1250::FromUtf8(row.subject), "Eva", row.date, "text\r\n", row.links);
+    writer.Commit();
+    return path;
+}
+
+// The overview's database as a version before the orders left it: no keys beside the messages.
+std::string OverviewDatabaseMadeBefore(const SearchFixture& fixture) {
+    const std::string path = OverviewDatabase(fixture);
+    store::MessageStore::Open(path).Db().Execute("DELETE FROM message_keys");
+    return path;
+}
+
+QStringList Column(const QTableWidget& table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) texts << table.item(row, column)->text();
+    return texts;
 }
 
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
@@ -117,6 +158,7 @@ class OverviewTest : public QObject {
     void init() { fixture_ = std::make_unique<SearchFixture>(); }
     void cleanup() {
         statsProgressGate = nullptr;
+        orderKeysGate = nullptr;
         fixture_.reset();
     }
 
@@ -285,6 +327,86 @@ class OverviewTest : public QObject {
         QVERIFY(overview);
         QCOMPARE(reports.load(), 2);
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 2, bez data: 0"));
+    }
+
+    // Where messages name their parents, the busiest threads are the conversations of the thread
+    // order, threaded first behind the orders' progress window and kept: an answer under another
+    // subject counts with its thread, and two threads of one subject stay two.
+    void ThreadsFollowTheirReferences() {
+        const std::string path = ThreadedDatabase(*fixture_);
+        auto window = fixture_->NewWindow(path);
+        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        int threadings = 0;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) {
+            if (at.messages < 0) ++threadings;
+        };
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(threadings, 1);
+        QVERIFY(window->Model().Session().Store().ThreadsAtHand());
+        const QTableWidget& threads = *overview->Threads();
+        QCOMPARE(Column(threads, 0),
+                 (QStringList{Cz("Dotaz na tiskárnu"), Cz("Dotaz na tiskárnu"), Cz("Kočka")}));
+        QCOMPARE(Column(threads, 1), (QStringList{"3", "2", "1"}));
+
+        ClickRow(*overview->Threads(), 1);
+        QCOMPARE(window->Model().Search().found.Ids(), (std::vector<int32_t>{4, 5}));
+        QVERIFY(window->Model().FoundViewShown());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{4, 5}));
+
+        // Over that found set, the thread keeps its title.
+        overview->FoundOnly()->click();
+        QCOMPARE(Column(threads, 0), (QStringList{Cz("Dotaz na tiskárnu")}));
+        QCOMPARE(Column(threads, 1), (QStringList{"2"}));
+        QCOMPARE(threadings, 1);
+        QCOMPARE(fixture_->messages, QStringList());
+    }
+
+    // A database made before the orders gets their keys first, behind their progress window, and
+    // keeps them; the figures are those of its messages.
+    void ADatabaseMadeBeforeGetsItsKeysFirst() {
+        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        std::vector<store::OrderKeyProgress> reports;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QVERIFY(!reports.empty());
+        QCOMPARE(reports.front().total, int64_t(5));
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{2, 1, 0, 1}));
+        QCOMPARE(overview->Authors()->item(0, 0)->text(), Cz("Jan Novák <jan@x.cz>"));
+        QCOMPARE(overview->Authors()->item(0, 1)->text(), QString("3"));
+        QCOMPARE(fixture_->messages, QStringList());
+    }
+
+    // Stop while those keys are computed opens no overview; the keys computed so far are kept.
+    void StopWhileTheKeysAreComputedOpensNothing() {
+        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
+        bool stopPressed = false;
+        orderKeysGate = [&](const store::OrderKeyProgress& at) {
+            if (at.messages != 0 || stopPressed) return;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
+                    auto* stop = progress ? progress->findChild<QPushButton*>() : nullptr;
+                    if (!stop) return;
+                    stop->click();
+                    stopPressed = true;
+                },
+                Qt::BlockingQueuedConnection);
+        };
+        window->Commands().overview->trigger();
+        QVERIFY(stopPressed);
+        auto* command = window->findChild<OverviewCommand*>();
+        QVERIFY(!command->Window() || !command->Window()->isVisible());
+        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+
+        orderKeysGate = nullptr;
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
     }
 
     void TheChartSavesAsPng() {

@@ -1,6 +1,8 @@
 #include "core/stats/ArchiveStats.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "core/store/MessageStore.h"
 #include "core/threads/CivilDate.h"
@@ -32,6 +34,160 @@ void AppendAuthorKey(std::string& key, std::string_view author) {
     }
 }
 
+// Calls the progress hook every `every` messages of the IDs given, except after the last.
+class ProgressReports {
+  public:
+    ProgressReports(const StatsOptions& options, int64_t total)
+        : options_(options),
+          total_(total),
+          every_(std::max<int64_t>(options.every > 0 ? options.every : total / 100, 1)),
+          next_(every_) {}
+    // True when the hook asks to stop after `done` IDs.
+    bool StopAfter(int64_t done) {
+        if (!options_.progress || done < next_ || done >= total_) return false;
+        next_ = (done / every_ + 1) * every_;
+        return options_.progress(done, total_);
+    }
+
+  private:
+    const StatsOptions& options_;
+    int64_t total_;
+    int64_t every_;
+    int64_t next_;
+};
+
+// The IDs given, ascending and each once, and for every position of the IDs given its slot
+// among them; the IDs of the whole database and of a found set are ascending already.
+struct IdSlots {
+    std::vector<int32_t> ascending;
+    std::vector<uint32_t> slotOfPosition;  // empty when the IDs given are ascending
+    size_t SlotOf(size_t position) const {
+        return slotOfPosition.empty() ? position : slotOfPosition[position];
+    }
+};
+
+IdSlots SlotsOf(std::span<const int32_t> ids) {
+    IdSlots slots;
+    slots.ascending.assign(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end())
+        return slots;
+    std::sort(slots.ascending.begin(), slots.ascending.end());
+    slots.ascending.erase(std::unique(slots.ascending.begin(), slots.ascending.end()),
+                          slots.ascending.end());
+    slots.slotOfPosition.reserve(ids.size());
+    for (const int32_t id : ids) {
+        const auto at = std::lower_bound(slots.ascending.begin(), slots.ascending.end(), id);
+        slots.slotOfPosition.push_back(static_cast<uint32_t>(at - slots.ascending.begin()));
+    }
+    return slots;
+}
+
+// One message's keys as the counting needs them: its author and thread as group numbers.
+struct KeyedMessage {
+    bool stored = false;
+    std::optional<int64_t> sortTime;
+    int32_t author = 0;
+    int32_t thread = -1;  // none
+};
+
+// Numbers for texts, in the order they were first given: an open-addressing table of hashes,
+// texts and numbers, the texts kept in large blocks that never move. A million distinct subjects
+// (an archive without Message-IDs whose subjects all differ) cost a fraction of a node-based
+// map's allocations, and a text already numbered is found with one look into the table and one
+// at its bytes.
+class Interned {
+  public:
+    int32_t Of(std::string_view text) {
+        if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
+        const size_t hash = std::hash<std::string_view>()(text);
+        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.number < 0) {
+                slot = {hash, Kept(text), static_cast<int32_t>(count_++)};
+                return slot.number;
+            }
+            if (slot.hash == hash && slot.text == text) return slot.number;
+        }
+    }
+
+  private:
+    struct Slot {
+        size_t hash = 0;
+        std::string_view text;
+        int32_t number = -1;  // -1: free
+    };
+    static constexpr size_t kBlock = 1 << 20;
+
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+        for (const Slot& slot : old) {
+            if (slot.number < 0) continue;
+            size_t at = slot.hash & (slots_.size() - 1);
+            while (slots_[at].number >= 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = slot;
+        }
+    }
+
+    std::string_view Kept(std::string_view text) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(std::max(kBlock, text.size()));
+        }
+        std::string& block = blocks_.back();
+        const size_t start = block.size();
+        block.append(text);  // within the capacity: the block's bytes stay where they are
+        return std::string_view(block).substr(start, text.size());
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    std::vector<std::string> blocks_;
+};
+
+ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>& places) {
+    std::vector<int32_t> ranks;
+    ArchiveStats stats = collector.Finish(&ranks);
+    for (MessagePlace& place : places) place.author = ranks[static_cast<size_t>(place.author)];
+    return stats;
+}
+
+// A thread's count among the messages counted, and its first message among them.
+struct GroupCount {
+    int64_t messages = 0;
+    int32_t firstId = 0;
+};
+
+// The n groups with most messages, most first; equal counts by their first ID, as Busiest.
+std::vector<size_t> BusiestGroups(const std::vector<GroupCount>& groups, size_t n) {
+    std::vector<size_t> counted;
+    for (size_t group = 0; group < groups.size(); ++group)
+        if (groups[group].messages > 0) counted.push_back(group);
+    const size_t kept = std::min(n, counted.size());
+    std::partial_sort(counted.begin(), counted.begin() + static_cast<std::ptrdiff_t>(kept),
+                      counted.end(), [&groups](size_t a, size_t b) {
+                          if (groups[a].messages != groups[b].messages)
+                              return groups[a].messages > groups[b].messages;
+                          return groups[a].firstId < groups[b].firstId;
+                      });
+    counted.resize(kept);
+    return counted;
+}
+
+bool Busier(const MessageThread& a, const MessageThread& b) {
+    if (a.ids.size() != b.ids.size()) return a.ids.size() > b.ids.size();
+    return a.ids.front() < b.ids.front();
+}
+
+// The n threads with most messages, most first; equal sizes by their first ID.
+std::vector<MessageThread> Busiest(std::vector<MessageThread> threads, size_t n) {
+    const size_t kept = std::min(n, threads.size());
+    std::partial_sort(threads.begin(), threads.begin() + static_cast<std::ptrdiff_t>(kept),
+                      threads.end(), Busier);
+    threads.resize(kept);
+    return threads;
+}
+
 }  // namespace
 
 std::string AuthorKeyOf(std::string_view author) {
@@ -40,22 +196,51 @@ std::string AuthorKeyOf(std::string_view author) {
     return key;
 }
 
+int32_t StatsCollector::CountMonth(std::optional<int64_t> sortTime) {
+    ++messages_;
+    if (!sortTime) {
+        ++undated_;
+        return -1;
+    }
+    const int64_t month = MonthIndexOf(*sortTime);
+    ++perMonth_[month];
+    return static_cast<int32_t>(month);
+}
+
+int32_t StatsCollector::CountAuthor(int32_t index, int32_t id) {
+    if (static_cast<size_t>(index) == authors_.size()) {
+        authors_.emplace_back();
+        firstIds_.push_back(id);
+    }
+    ++authors_[static_cast<size_t>(index)].messages;
+    return index;
+}
+
 MessagePlace StatsCollector::Add(std::string_view date, std::string_view author) {
     MessagePlace place;
-    ++messages_;
-    if (const std::optional<int64_t> seconds = threads::ParseMessageDate(date)) {
-        const int64_t month = MonthIndexOf(*seconds);
-        ++perMonth_[month];
-        place.month = static_cast<int32_t>(month);
-    } else {
-        ++undated_;
-    }
+    place.month = CountMonth(threads::ParseMessageDate(date));
     AppendAuthorKey(key_, author);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
-    if (added) authors_.push_back({std::string(author), 0});
-    ++authors_[slot->second].messages;
-    place.author = static_cast<int32_t>(slot->second);
+    place.author = CountAuthor(static_cast<int32_t>(slot->second), 0);
+    if (added) authors_.back().shown = author;
     return place;
+}
+
+MessagePlace StatsCollector::AddGrouped(int32_t id, std::optional<int64_t> sortTime,
+                                        int32_t authorGroup) {
+    MessagePlace place;
+    place.id = id;
+    place.month = CountMonth(sortTime);
+    const auto group = static_cast<size_t>(authorGroup);
+    if (group >= authorOfGroup_.size()) authorOfGroup_.resize(group + 1, -1);
+    if (authorOfGroup_[group] < 0) authorOfGroup_[group] = static_cast<int32_t>(authors_.size());
+    place.author = CountAuthor(authorOfGroup_[group], id);
+    return place;
+}
+
+void StatsCollector::NameAuthors(std::vector<std::string> shown) {
+    for (size_t index = 0; index < shown.size() && index < authors_.size(); ++index)
+        authors_[index].shown = std::move(shown[index]);
 }
 
 ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
@@ -94,35 +279,145 @@ ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
     return stats;
 }
 
-CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
-                            const StatsHooks& hooks) {
+CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const int32_t> ids,
+                                     const StatsOptions& options) {
     CollectedStats collected;
     StatsCollector collector;
+    std::vector<MessageThread> threads;
     std::unordered_map<std::string, size_t> threadIndex;
     store::MessageFieldReader reader(store);
-    const int64_t total = static_cast<int64_t>(ids.size());
-    const int64_t every = std::max<int64_t>(hooks.every, 1);
-    for (int64_t done = 1; done <= total; ++done) {
-        const int32_t id = ids[static_cast<size_t>(done - 1)];
+    ProgressReports reports(options, static_cast<int64_t>(ids.size()));
+    for (size_t position = 0; position < ids.size(); ++position) {
+        const int32_t id = ids[position];
         if (reader.Read(id)) {
             collected.places.push_back(collector.Add(reader.Date(), reader.Author()));
             collected.places.back().id = id;
             std::string key = threads::SubjectKeyOf(reader.Subject());
             if (!key.empty()) {
-                const auto [slot, added] =
-                    threadIndex.try_emplace(std::move(key), collected.threads.size());
-                if (added) collected.threads.push_back({std::string(reader.Subject()), {}});
-                collected.threads[slot->second].ids.push_back(id);
+                const auto [slot, added] = threadIndex.try_emplace(std::move(key), threads.size());
+                if (added) threads.push_back({std::string(reader.Subject()), {}, id});
+                threads[slot->second].ids.push_back(id);
             }
         }
-        if (hooks.progress && done % every == 0 && done < total && hooks.progress(done, total))
-            break;
+        if (reports.StopAfter(static_cast<int64_t>(position) + 1)) break;
     }
-    std::vector<int32_t> ranks;
-    collected.stats = collector.Finish(&ranks);
-    for (MessagePlace& place : collected.places)
-        place.author = ranks[static_cast<size_t>(place.author)];
+    collected.stats = Finished(collector, collected.places);
+    collected.threads = Busiest(std::move(threads), options.threads);
     return collected;
+}
+
+namespace {
+
+// From the keys, of the IDs given, or of every message when none are given (read in one walk of
+// the keys, without a list of the IDs made first).
+CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const int32_t>* given,
+                             const StatsOptions& options) {
+    CollectedStats collected;
+    const bool byReferences = store.HasMessageLinks();
+    collected.grouping = byReferences ? ThreadGrouping::ByReferences : ThreadGrouping::BySubject;
+    std::optional<threads::ThreadMembership> membership;
+    if (byReferences) membership = store.ThreadMembership();
+
+    // The keys are read in ID order, each message's into the slot of its ID; the counting then
+    // goes in the order of the IDs given, as the reading of the messages does, so that the first
+    // met author's spelling and thread's title are the same.
+    IdSlots slots;
+    if (given) slots = SlotsOf(*given);
+    std::vector<KeyedMessage> messages(slots.ascending.size());
+    Interned authors;
+    Interned subjects;
+    ProgressReports reports(options, given ? static_cast<int64_t>(given->size())
+                                           : static_cast<int64_t>(store.CountRecords()));
+    size_t slot = 0;
+    const auto take = [&](const store::StoredOrderKeys& keys) {
+        if (given) {
+            while (slots.ascending[slot] < keys.id) ++slot;
+        } else {
+            slots.ascending.push_back(keys.id);
+            messages.emplace_back();
+        }
+        KeyedMessage& message = messages[slot];
+        message.stored = true;
+        message.sortTime = keys.sortTime;
+        message.author = authors.Of(store::UpperCaseLevelOf(keys.authorKey));
+        if (membership) {
+            message.thread = membership->ThreadOf(keys.id);
+        } else if (!keys.threadKey.empty()) {
+            message.thread = subjects.Of(keys.threadKey);
+        }
+        ++slot;
+        return !reports.StopAfter(static_cast<int64_t>(slot));
+    };
+    if (given) {
+        store.VisitOrderKeys(slots.ascending, take);
+    } else {
+        store.VisitAllOrderKeys(take);
+    }
+    const std::span<const int32_t> ids = given ? *given : std::span<const int32_t>(slots.ascending);
+
+    StatsCollector collector;
+    std::vector<GroupCount> groups;
+    for (size_t position = 0; position < ids.size(); ++position) {
+        const KeyedMessage& message = messages[slots.SlotOf(position)];
+        if (!message.stored) continue;
+        const int32_t id = ids[position];
+        collected.places.push_back(collector.AddGrouped(id, message.sortTime, message.author));
+        if (message.thread < 0) continue;
+        const auto group = static_cast<size_t>(message.thread);
+        if (group >= groups.size()) groups.resize(group + 1);
+        if (groups[group].messages++ == 0) groups[group].firstId = id;
+    }
+    // Only the busiest threads get their messages listed (and their titles read).
+    const std::vector<size_t> busiest = BusiestGroups(groups, options.threads);
+    std::vector<int32_t> listedAs(groups.size(), -1);
+    std::vector<MessageThread> threads;
+    for (const size_t group : busiest) {
+        listedAs[group] = static_cast<int32_t>(threads.size());
+        const auto number = static_cast<int32_t>(group);
+        threads.push_back(
+            {{}, {}, membership ? membership->FirstIdOf(number) : groups[group].firstId});
+        threads.back().ids.reserve(static_cast<size_t>(groups[group].messages));
+    }
+    if (!threads.empty()) {
+        for (size_t position = 0; position < ids.size(); ++position) {
+            const KeyedMessage& message = messages[slots.SlotOf(position)];
+            if (!message.stored || message.thread < 0) continue;
+            const int32_t listed = listedAs[static_cast<size_t>(message.thread)];
+            if (listed >= 0) threads[static_cast<size_t>(listed)].ids.push_back(ids[position]);
+        }
+    }
+
+    std::vector<std::string> shown;
+    for (const store::MessageRecord& row : store.FetchHeaders(collector.FirstMessagesOfAuthors()))
+        shown.push_back(row.author);
+    collector.NameAuthors(std::move(shown));
+    collected.stats = Finished(collector, collected.places);
+
+    collected.threads = std::move(threads);
+    std::vector<int32_t> titleIds;
+    for (const MessageThread& thread : collected.threads) titleIds.push_back(thread.titleId);
+    const std::vector<store::MessageRecord> titles = store.FetchHeaders(titleIds);
+    for (size_t index = 0; index < titles.size(); ++index)
+        collected.threads[index].subject = titles[index].subject;
+    return collected;
+}
+
+}  // namespace
+
+CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,
+                                    const StatsOptions& options) {
+    return CountFromKeys(store, &ids, options);
+}
+
+CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
+                            const StatsOptions& options) {
+    if (store.MessagesWithoutOrderKeys() == 0) return CountFromKeys(store, &ids, options);
+    return CollectStatsByReading(store, ids, options);
+}
+
+CollectedStats CollectStatsOfAll(store::MessageStore& store, const StatsOptions& options) {
+    if (store.MessagesWithoutOrderKeys() == 0) return CountFromKeys(store, nullptr, options);
+    return CollectStatsByReading(store, store.ListIds(store::SortOrder::ById), options);
 }
 
 std::vector<int32_t> IdsOfMonth(std::span<const MessagePlace> places, int32_t year, int32_t month) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,12 +36,15 @@ struct AuthorCount {
     std::string author;  // code page 1250, the spelling met first
     int64_t messages = 0;
     double share = 0;  // of all messages counted, 0 to 1
+    bool operator==(const AuthorCount&) const = default;
 };
 
 // A thread as a group of messages: its title and its message IDs, the first one first.
 struct MessageThread {
     std::string subject;  // code page 1250
     std::vector<int32_t> ids;
+    int32_t titleId = 0;  // the message whose subject is the title
+    bool operator==(const MessageThread&) const = default;
 };
 
 struct ThreadCount {
@@ -58,6 +62,7 @@ struct ArchiveStats {
     std::vector<YearCount> years;
     // Every author, most messages first; equal counts by the author's text.
     std::vector<AuthorCount> authors;
+    bool operator==(const ArchiveStats&) const = default;
 };
 
 // The key under which messages count as one author's: the stored author with its letters in
@@ -72,6 +77,7 @@ struct MessagePlace {
     int32_t id = 0;
     int32_t month = -1;
     int32_t author = 0;
+    bool operator==(const MessagePlace&) const = default;
 };
 
 // The counts, fed one message at a time.
@@ -79,6 +85,14 @@ class StatsCollector {
   public:
     // The message's place, its author given as the order in which authors were first met.
     MessagePlace Add(std::string_view date, std::string_view author);
+    // The same for a message whose date is parsed already and whose author is known by a group
+    // number (0 or more) that is equal for exactly the authors AuthorKeyOf puts together; the
+    // authors' texts come afterwards, through NameAuthors.
+    MessagePlace AddGrouped(int32_t id, std::optional<int64_t> sortTime, int32_t authorGroup);
+    // The ID of each author's first message, in the order the authors were first met.
+    const std::vector<int32_t>& FirstMessagesOfAuthors() const { return firstIds_; }
+    // The texts of the authors met through AddGrouped, in the order they were first met.
+    void NameAuthors(std::vector<std::string> shown);
     // With authorRanks, also each author's index in ArchiveStats::authors, by the order in
     // which the authors were first met.
     ArchiveStats Finish(std::vector<int32_t>* authorRanks = nullptr) const;
@@ -88,32 +102,62 @@ class StatsCollector {
         std::string shown;
         int64_t messages = 0;
     };
+    int32_t CountMonth(std::optional<int64_t> sortTime);
+    int32_t CountAuthor(int32_t index, int32_t id);
+
     int64_t messages_ = 0;
     int64_t undated_ = 0;
     std::map<int64_t, int64_t> perMonth_;  // months since January of year 0
     std::unordered_map<std::string, size_t> authorIndex_;
+    std::vector<int32_t> authorOfGroup_;  // -1 until the group's first message
     std::vector<Author> authors_;
+    std::vector<int32_t> firstIds_;
     std::string key_;  // reused for every message
 };
 
-// Called every `every` messages with how many were read of how many; true stops the reading
-// (the figures then cover the messages read so far).
-struct StatsHooks {
+// Called every `every` messages (0: every hundredth of them) with how many were read of how
+// many; true stops the reading (the figures then cover the messages read so far). `threads`
+// busiest threads are kept.
+struct StatsOptions {
     std::function<bool(int64_t done, int64_t total)> progress;
     int64_t every = 10000;
+    size_t threads = 15;
 };
 
-// The statistics of the messages of the IDs (missing IDs are skipped), and their threads
-// grouped by subject: messages whose subject key (see threads/SubjectKey.h) is equal form one
-// thread, titled by the subject of its first message; messages without a subject form none.
+// How the messages were grouped into threads.
+enum class ThreadGrouping {
+    BySubject,     // equal subject keys (threads/SubjectKey.h): archives without Message-IDs
+    ByReferences,  // the thread order of the store (Message-ID, In-Reply-To, References)
+};
+
+// The statistics of the messages of the IDs (missing IDs are skipped) and their busiest threads.
 struct CollectedStats {
     ArchiveStats stats;
+    // The busiest threads (at most StatsOptions::threads), most messages first, equal sizes by
+    // their first ID; each with the IDs of its counted messages, in the order of the IDs given.
+    // By subject, a thread is titled by the subject of its first counted message and messages
+    // without a subject form none; by references, by the subject of its first message in the
+    // thread order (its root, or the earliest answer to a root that is missing).
     std::vector<MessageThread> threads;
+    ThreadGrouping grouping = ThreadGrouping::BySubject;
     // One for every message counted, in the order of the IDs given.
     std::vector<MessagePlace> places;
 };
+
+// The figures from the keys the store keeps for the orders when every message has them (its
+// threads by references when any message has links), by reading every message otherwise.
 CollectedStats CollectStats(store::MessageStore& store, std::span<const int32_t> ids,
-                            const StatsHooks& hooks = {});
+                            const StatsOptions& options = {});
+// The same for every message of the database, in ID order; from the keys without listing the
+// IDs first.
+CollectedStats CollectStatsOfAll(store::MessageStore& store, const StatsOptions& options = {});
+// From the stored keys alone: every message must have its keys (MessageStore::PrepareOrderKeys).
+// By references, the thread order is computed when it is neither in memory nor stored.
+CollectedStats CollectStatsFromKeys(store::MessageStore& store, std::span<const int32_t> ids,
+                                    const StatsOptions& options = {});
+// By reading every message's date, author and subject, threads by subject.
+CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const int32_t> ids,
+                                     const StatsOptions& options = {});
 
 // The n threads with most messages, most first; equal sizes by their first ID. Takes any
 // grouping, by subjects today, by references where the database has them.

@@ -421,11 +421,34 @@ const threads::ThreadOrder& MessageStore::Threads() {
     return *impl_->threads;
 }
 
+threads::ThreadMembership MessageStore::ThreadMembership() {
+    // The keys are not looked over first, as Threads() does: counting from the keys makes sure
+    // of them before, and a message without them would be in no stored thread anyway.
+    const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
+    if (!impl_->threads || impl_->threadsFrom != stamp) {
+        if (auto stored = ReadStoredThreadMembership(impl_->db, stamp)) return std::move(*stored);
+    }
+    return threads::ThreadMembership::Of(Threads());
+}
+
 bool MessageStore::ThreadsAtHand() {
     if (MessagesWithoutOrderKeys() != 0) return false;
     const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
     if (impl_->threads && impl_->threadsFrom == stamp) return true;
     return StoredThreadOrderMatches(impl_->db, stamp);
+}
+
+void MessageStore::VisitOrderKeys(std::span<const int32_t> ascendingIds,
+                                  const std::function<bool(const StoredOrderKeys&)>& visit) {
+    store::VisitOrderKeys(impl_->db, ascendingIds, visit);
+}
+
+void MessageStore::VisitAllOrderKeys(const std::function<bool(const StoredOrderKeys&)>& visit) {
+    store::VisitAllOrderKeys(impl_->db, visit);
+}
+
+bool MessageStore::HasMessageLinks() {
+    return store::HasMessageLinks(impl_->db);
 }
 
 std::vector<int32_t> MessageStore::ListIds(SortOrder order) {

@@ -18,6 +18,7 @@
 
 #include "core/store/OrderKeys.h"
 #include "core/store/Sqlite.h"
+#include "core/threads/ThreadMembership.h"
 #include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
@@ -99,9 +100,22 @@ class MessageStore {
     // The thread order of all messages, computed when messages were added since it was last
     // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
     const threads::ThreadOrder& Threads();
+    // Which thread of Threads() each message with keys is in, read straight from the stored order
+    // when it is current and not in memory (a fraction of reading the order back), from Threads()
+    // otherwise. Throws EngineError.
+    threads::ThreadMembership ThreadMembership();
     // Whether Threads() answers without threading: every message has its keys and the order is
     // in memory or stored for the messages as they are. Throws EngineError.
     bool ThreadsAtHand();
+    // The stored keys of the messages of the IDs (ascending, each once), in ID order, until visit
+    // returns false (store::VisitOrderKeys). Throws EngineError.
+    void VisitOrderKeys(std::span<const int32_t> ascendingIds,
+                        const std::function<bool(const StoredOrderKeys&)>& visit);
+    // The same for every message with keys.
+    void VisitAllOrderKeys(const std::function<bool(const StoredOrderKeys&)>& visit);
+    // Whether any message has its Message-ID, In-Reply-To or References stored, so that its
+    // threads follow them. Throws EngineError.
+    bool HasMessageLinks();
     // SQLite's integrity check: "ok", or the problems found, one per line.
     std::string CheckIntegrity();
 

@@ -339,6 +339,69 @@ void OrderKeyWriter::Add(int64_t id, std::string_view subject, std::string_view 
     links_.Step();
 }
 
+namespace {
+
+bool VisitRow(const Statement& s, const std::function<bool(const StoredOrderKeys&)>& visit) {
+    StoredOrderKeys keys;
+    keys.id = s.ColumnInt(0);
+    if (!s.ColumnIsNull(1)) keys.sortTime = s.ColumnInt64(1);
+    keys.authorKey = s.ColumnView(2);
+    keys.threadKey = s.ColumnView(3);
+    return visit(keys);
+}
+
+}  // namespace
+
+void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit) {
+    Statement s(db, "SELECT ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY FROM message_keys ORDER BY ID");
+    while (s.Step())
+        if (!VisitRow(s, visit)) return;
+}
+
+void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
+                    const std::function<bool(const StoredOrderKeys&)>& visit) {
+    if (ascendingIds.empty()) return;
+    auto visitRow = [&visit](const Statement& s) { return VisitRow(s, visit); };
+    // Looking a row up costs a walk down the tree; below about one ID in sixteen of the table,
+    // that is cheaper than stepping over every row.
+    const int64_t rows = db.QueryInt("SELECT ifnull(max(ID), 0) FROM message_keys");
+    if (static_cast<int64_t>(ascendingIds.size()) * 16 < rows) {
+        Statement s(db,
+                    "SELECT ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY FROM message_keys WHERE ID = ?");
+        for (const int32_t id : ascendingIds) {
+            ResetOnExit reset(s);
+            s.BindInt(1, id);
+            if (s.Step() && !visitRow(s)) return;
+        }
+        return;
+    }
+    Statement s(db,
+                "SELECT ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY FROM message_keys"
+                " WHERE ID BETWEEN ? AND ? ORDER BY ID");
+    s.BindInt(1, ascendingIds.front());
+    s.BindInt(2, ascendingIds.back());
+    auto wanted = ascendingIds.begin();
+    while (s.Step()) {
+        const int32_t id = s.ColumnInt(0);
+        while (wanted != ascendingIds.end() && *wanted < id) ++wanted;
+        if (wanted == ascendingIds.end()) return;
+        if (*wanted != id) continue;
+        if (!visitRow(s)) return;
+    }
+}
+
+std::string_view UpperCaseLevelOf(std::string_view authorKey) {
+    // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey).
+    const size_t first = authorKey.find('\0');
+    if (first == std::string_view::npos) return {};
+    authorKey.remove_prefix(first + 1);
+    return authorKey.substr(0, authorKey.find('\0'));
+}
+
+bool HasMessageLinks(Connection& db) {
+    return HasLinks(db) && db.QueryInt("SELECT EXISTS (SELECT 1 FROM message_links)") != 0;
+}
+
 std::vector<int32_t> IdsByDate(Connection& db) {
     struct Dated {
         int64_t time;

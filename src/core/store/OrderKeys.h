@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,30 @@ class OrderKeyWriter {
     Statement keys_;
     Statement links_;
 };
+
+// One message's keys as stored, for counting them: the views point into the engine's buffers
+// and are valid during the visit only.
+struct StoredOrderKeys {
+    int32_t id = 0;
+    std::optional<int64_t> sortTime;
+    std::string_view authorKey;
+    std::string_view threadKey;
+};
+// Hands visit the keys of the messages of the IDs (ascending, each once), in ID order, until it
+// returns false; an ID without keys is passed over. Many IDs are read in one walk of the table,
+// a few looked up one by one. Throws EngineError.
+void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
+                    const std::function<bool(const StoredOrderKeys&)>& visit);
+
+// The same for every message with keys.
+void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit);
+
+// The part of an author key (AuthorSortKey) that tells letters apart by their upper case only:
+// equal for exactly the authors whose stored texts differ in case and blanks at most.
+std::string_view UpperCaseLevelOf(std::string_view authorKey);
+
+// Whether any message has its Message-ID, In-Reply-To or References stored. Throws EngineError.
+bool HasMessageLinks(Connection& db);
 
 // The orders, read from the keys alone (every message must have its keys). By date: known times
 // first, ascending, then the messages of unknown date; ties by ID. By author: the author key,

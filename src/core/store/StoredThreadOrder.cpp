@@ -96,6 +96,29 @@ std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db,
     return order;
 }
 
+std::optional<threads::ThreadMembership> ReadStoredThreadMembership(Connection& db,
+                                                                    const ThreadStamp& stamp) {
+    if (!StoredThreadOrderMatches(db, stamp)) return std::nullopt;
+    threads::ThreadMembership membership;
+    Statement rows(db, "SELECT ID, DEPTH, THREAD FROM thread_rows ORDER BY ROW");
+    int64_t count = 0;
+    int64_t thread = -1;
+    while (rows.Step()) {
+        const int64_t id = rows.ColumnInt64(0);
+        const int64_t rowThread = rows.ColumnInt64(2);
+        if (id < 1 || id > stamp.lastId) return std::nullopt;
+        // Threads follow one another, each beginning at depth 0.
+        if (rowThread != thread) {
+            if (rowThread != thread + 1 || rows.ColumnInt64(1) != 0) return std::nullopt;
+            thread = rowThread;
+        }
+        membership.Add(static_cast<int32_t>(id), static_cast<int32_t>(thread));
+        ++count;
+    }
+    if (count != stamp.messages || !membership.Finish()) return std::nullopt;
+    return membership;
+}
+
 void StoreThreadOrder(Connection& db, const threads::ThreadOrder& order, const ThreadStamp& stamp) {
     if (sqlite3_get_autocommit(db.Handle()) == 0) return;
     Transaction transaction(db);

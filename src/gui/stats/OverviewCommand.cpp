@@ -16,6 +16,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/CommandSet.h"
+#include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "messages/MessageCatalogue.h"
@@ -24,8 +25,8 @@ namespace tolvaro::gui {
 
 std::function<void(int64_t done, int64_t total)> statsProgressGate;
 
-OverviewCommand::OverviewCommand(WindowServices& window)
-    : QObject(window.DialogParent()), window_(window) {
+OverviewCommand::OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys)
+    : QObject(window.DialogParent()), window_(window), orderKeys_(orderKeys) {
     setObjectName("overviewCommand");
     connect(window.Commands().overview, &QAction::triggered, this,
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { Open(); }); });
@@ -44,35 +45,48 @@ void OverviewCommand::Open() {
             ShowFailuresOf(overview_, [this, overFoundSet] { Collect(overFoundSet); });
         };
     }
-    Collect(overview_->isVisible() && overview_->FoundOnly()->isChecked() &&
-            window_.Model().HasFoundSet());
+    const bool counted = Collect(overview_->isVisible() && overview_->FoundOnly()->isChecked() &&
+                                 window_.Model().HasFoundSet());
+    if (!counted && !overview_->isVisible()) return;
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
 }
 
-// The figures of the whole database, or of the found set when asked for and there is one.
-void OverviewCommand::Collect(bool overFoundSet) {
+// The figures of the whole database, or of the found set when asked for and there is one; false
+// when the keys or threads they are counted from were being computed and Stop was pressed (or
+// the computation failed, which was told).
+bool OverviewCommand::Collect(bool overFoundSet) {
     SessionModel& model = window_.Model();
-    if (!model.IsOpen()) return;
+    if (!model.IsOpen()) return false;
+    store::MessageStore& store = model.Session().Store();
+    const store::SortOrder basis =
+        store.HasMessageLinks() ? store::SortOrder::ByThreads : store::SortOrder::ByDate;
+    if (!orderKeys_.Prepare(basis)) return false;
     overFoundSet = overFoundSet && model.HasFoundSet();
-    const std::vector<int32_t> ids = overFoundSet
-                                         ? model.Search().found.Ids()
-                                         : model.Session().Store().ListIds(store::SortOrder::ById);
-    overview_->Show(CollectOnWorker(ids), overFoundSet);
+    const std::vector<int32_t> found =
+        overFoundSet ? model.Search().found.Ids() : std::vector<int32_t>();
+    overview_->Show(CollectOnWorker(overFoundSet ? &found : nullptr), overFoundSet);
     overview_->SetFoundSetAvailable(model.HasFoundSet());
+    return true;
 }
 
 // The counting reads through a connection of its own on a worker thread; the window waits in
 // the progress window's event loop. A stop shows the figures of the messages read so far.
-stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>& ids) {
+stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>* ids) {
     store::MessageStore& store = window_.Model().Session().Store();
     std::optional<store::MessageStore> connection;
     try {
         if (store.ReadersElsewhereSeeTheSame()) connection.emplace(store.ReopenForReading());
     } catch (const store::EngineError&) {
     }
-    if (!connection) return stats::CollectStats(store, ids);
+    stats::StatsOptions options;
+    options.threads = OverviewWindow::kBusiestThreads;
+    const auto count = [&options, ids](store::MessageStore& from) {
+        return ids ? stats::CollectStats(from, *ids, options)
+                   : stats::CollectStatsOfAll(from, options);
+    };
+    if (!connection) return count(store);
 
     stop_ = false;
     QProgressDialog progress(Cz("Počítám přehled databáze..."), Cz("&Stop"), 0, 100,
@@ -88,9 +102,8 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     progress_ = &progress;
     connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
 
-    stats::StatsHooks hooks;
-    hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 100);
-    hooks.progress = [this](int64_t done, int64_t total) {
+    options.every = 0;  // a report every hundredth
+    options.progress = [this](int64_t done, int64_t total) {
         if (statsProgressGate) statsProgressGate(done, total);
         QMetaObject::invokeMethod(
             this,
@@ -106,7 +119,7 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     QEventLoop wait;
     std::thread worker([&] {
         try {
-            collected = stats::CollectStats(*connection, ids, hooks);
+            collected = count(*connection);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -2,6 +2,9 @@
 // thread with its own read-only connection (behind a progress window with Stop), shows them in
 // the overview window, and turns a click there into the found view of the grid, through the
 // same found set a search fills, so that F3, selections, printing and export work on it.
+// The figures are counted from the keys the date, author and thread orders keep, and the threads
+// follow the thread order where messages name their parents; a database that lacks them gets
+// them first, as when such an order is chosen (OrderKeysCommand), and keeps them.
 #pragma once
 
 #include <QObject>
@@ -17,6 +20,7 @@ class QProgressDialog;
 
 namespace tolvaro::gui {
 
+class OrderKeysCommand;
 class OverviewWindow;
 class WindowServices;
 
@@ -26,7 +30,7 @@ extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
-    explicit OverviewCommand(WindowServices& window);
+    OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys);
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
@@ -35,12 +39,14 @@ class OverviewCommand : public QObject {
 
   private:
     void Open();
-    void Collect(bool overFoundSet);
-    stats::CollectedStats CollectOnWorker(const std::vector<int32_t>& ids);
+    bool Collect(bool overFoundSet);
+    // Of the IDs, or of the whole database when there are none.
+    stats::CollectedStats CollectOnWorker(const std::vector<int32_t>* ids);
     void ShowMessages(const std::vector<int32_t>& ids);
     void DatabaseChanged();
 
     WindowServices& window_;
+    OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     std::atomic<bool> stop_ = false;

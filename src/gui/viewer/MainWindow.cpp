@@ -131,7 +131,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
     exportCommands_ = new ExportCommands(*this);
-    overviewCommand_ = new OverviewCommand(*this);
+    overviewCommand_ = new OverviewCommand(*this, *orderKeys_);
 }
 
 // The index commands follow "Přidat data" in the file menu.

@@ -118,7 +118,7 @@ TEST_F(ArchiveStatsTest, AFoundSetCountsOnlyItsMessages) {
 }
 
 TEST_F(ArchiveStatsTest, ProgressCanStopTheCount) {
-    StatsHooks hooks;
+    StatsOptions hooks;
     hooks.every = 3;
     hooks.progress = [](int64_t done, int64_t total) {
         EXPECT_EQ(done, 3);
@@ -128,6 +128,144 @@ TEST_F(ArchiveStatsTest, ProgressCanStopTheCount) {
     const CollectedStats collected =
         CollectStats(*store_, store_->ListIds(store::SortOrder::ById), hooks);
     EXPECT_EQ(collected.stats.messages, 3);
+}
+
+// The keys the orders keep give exactly the figures of reading every message: the months of
+// undated and zoned dates, an author in three spellings, threads by subject, a found set, IDs
+// out of order and twice, an ID without a message, and a stop after three messages.
+TEST_F(ArchiveStatsTest, TheKeysGiveTheFiguresOfTheReading) {
+    ASSERT_EQ(store_->MessagesWithoutOrderKeys(), 0);
+    ASSERT_FALSE(store_->HasMessageLinks());
+    const struct {
+        const char* name;
+        std::vector<int32_t> ids;
+        int64_t stopAfter;  // 0: no stop
+    } cases[] = {
+        {"whole database", store_->ListIds(store::SortOrder::ById), 0},
+        {"found set with a missing ID", {2, 5, 6, 99}, 0},
+        {"IDs out of order and twice", {8, 3, 1, 3, 99, 4}, 0},
+        {"nothing", {}, 0},
+        {"stopped after three", {1, 2, 3, 4, 5, 6, 7, 8}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatsOptions options;
+        options.every = 1;
+        if (c.stopAfter > 0)
+            options.progress = [&](int64_t done, int64_t) { return done == c.stopAfter; };
+        const CollectedStats read = CollectStatsByReading(*store_, c.ids, options);
+        const CollectedStats keyed = CollectStatsFromKeys(*store_, c.ids, options);
+        EXPECT_EQ(keyed.stats, read.stats);
+        EXPECT_EQ(keyed.places, read.places);
+        EXPECT_EQ(keyed.threads, read.threads);
+        EXPECT_EQ(keyed.grouping, ThreadGrouping::BySubject);
+        if (c.ids == store_->ListIds(store::SortOrder::ById)) {
+            const CollectedStats all = CollectStatsOfAll(*store_, options);
+            EXPECT_EQ(all.stats, read.stats);
+            EXPECT_EQ(all.places, read.places);
+            EXPECT_EQ(all.threads, read.threads);
+        }
+    }
+}
+
+// A database filled without the keys (by a version before them) is counted by reading, with the
+// same figures as from the keys once they are computed.
+TEST(ArchiveStatsWithoutKeysTest, ADatabaseWithoutKeysIsRead) {
+    TempDir dir;
+    const std::string db = dir / "stara.db";
+    store::MessageStore::Create(db);
+    auto store = store::MessageStore::Open(db);
+    {
+        store::MessageWriter writer(store, false);
+        writer.Insert("Dotaz", Czech("Jan Novák"), "Wed, 1 Jan 2003 10:00:00 +0100", "text");
+        writer.Insert("Re: Dotaz", Czech("JAN NOVÁK"), "nevím", "text");
+        writer.Insert("Pes", "Eva", "2 Feb 2004", "text");
+        writer.Commit();
+    }
+    ASSERT_EQ(store.MessagesWithoutOrderKeys(), 3);
+    const std::vector<int32_t> ids = store.ListIds(store::SortOrder::ById);
+    const CollectedStats before = CollectStats(store, ids);
+    EXPECT_EQ(store.MessagesWithoutOrderKeys(), 3);  // counting computes no keys
+    EXPECT_EQ(before.stats.messages, 3);
+    ASSERT_EQ(before.stats.authors.size(), 2u);
+    EXPECT_EQ(before.stats.authors[0].author, Czech("Jan Novák"));
+    ASSERT_EQ(store.PrepareOrderKeys({}), store::OrderKeyResult::Complete);
+    const CollectedStats after = CollectStats(store, ids);
+    EXPECT_EQ(after.stats, before.stats);
+    EXPECT_EQ(after.places, before.places);
+    EXPECT_EQ(after.threads, before.threads);
+}
+
+// A mail archive threads by Message-ID: a reply whose subject changed stays in its thread, and
+// two threads with one subject stay two. A thread is titled by its first message in the thread
+// order, also when a found set counts only some of its messages or its top is missing. (Subjects
+// are stored without their "Re:", as the import stores them.)
+class ThreadsByReferencesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store::MessageStore::Create(db_);
+        store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(db_));
+        store::MessageWriter writer(*store_);
+        const struct {
+            const char* subject;
+            const char* date;
+            store::MessageLinks links;
+        } rows[] = {
+            {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 10:00:00 +0100", {"a@x", "", ""}},
+            {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 11:00:00 +0100", {"b@x", "a@x", "a@x"}},
+            {"Jiná otázka", "Mon, 6 Jan 2003 12:00:00 +0100", {"c@x", "b@x", "a@x b@x"}},
+            // Two answers to a message the archive lacks: a second thread of the same subject.
+            {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 10:00:00 +0100", {"d@x", "pryc@x", ""}},
+            {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 11:00:00 +0100", {"e@x", "pryc@x", ""}},
+            {"Kočka", "Wed, 8 Jan 2003 10:00:00 +0100", {"f@x", "", ""}},
+        };
+        for (const auto& row : rows)
+            writer.Insert(Czech(row.subject), "Eva", row.date, "text", row.links);
+        writer.Commit();
+    }
+
+    TempDir dir_;
+    std::string db_ = dir_ / "vlakna.db";
+    std::unique_ptr<store::MessageStore> store_;
+};
+
+TEST_F(ThreadsByReferencesTest, BusiestThreadsFollowTheThreadOrder) {
+    ASSERT_TRUE(store_->HasMessageLinks());
+    const struct {
+        const char* name;
+        std::vector<int32_t> ids;
+        std::vector<MessageThread> expected;
+    } cases[] = {
+        {"whole database",
+         {1, 2, 3, 4, 5, 6},
+         {{Czech("Dotaz na tiskárnu"), {1, 2, 3}, 1},
+          {Czech("Dotaz na tiskárnu"), {4, 5}, 4},
+          {Czech("Kočka"), {6}, 6}}},
+        {"found set without the tops",
+         {3, 5},
+         {{Czech("Dotaz na tiskárnu"), {3}, 1}, {Czech("Dotaz na tiskárnu"), {5}, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CollectedStats collected = CollectStats(*store_, c.ids);
+        EXPECT_EQ(collected.grouping, ThreadGrouping::ByReferences);
+        EXPECT_EQ(collected.threads, c.expected);
+        EXPECT_EQ(collected.stats, CollectStatsByReading(*store_, c.ids).stats);
+    }
+    // By subject the same messages would be one thread of four.
+    const std::vector<int32_t> all = {1, 2, 3, 4, 5, 6};
+    const CollectedStats bySubject = CollectStatsByReading(*store_, all);
+    ASSERT_FALSE(bySubject.threads.empty());
+    EXPECT_EQ(bySubject.threads[0].ids, (std::vector<int32_t>{1, 2, 4, 5}));
+}
+
+TEST_F(ThreadsByReferencesTest, KeepsTheBusiestAsAsked) {
+    StatsOptions options;
+    options.threads = 1;
+    const std::vector<int32_t> all = {1, 2, 3, 4, 5, 6};
+    const CollectedStats collected = CollectStats(*store_, all, options);
+    ASSERT_EQ(collected.threads.size(), 1u);
+    EXPECT_EQ(collected.threads[0].ids, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST(BusiestThreadsTest, TakesAnyGrouping) {

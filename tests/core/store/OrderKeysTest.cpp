@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
+#include "core/store/StoredThreadOrder.h"
 #include "core/store/TableCursor.h"
 
 namespace tolvaro::store {
@@ -385,6 +387,54 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     std::vector<int32_t> byDate = kByDate;
     byDate.insert(byDate.end() - 1, 8);
     EXPECT_EQ(store.ListIds(SortOrder::ByDate), byDate);
+}
+
+// Which thread each message is in, read back from the stored order without building it: as the
+// order has it, and nothing from a stored order that does not fit the messages.
+TEST(OrderKeysTest, ThreadMembershipReadBackFromTheStoredOrder) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MakeConversation(path);
+    MessageStore store = MessageStore::Open(path);
+    const threads::ThreadMembership computed = threads::ThreadMembership::Of(store.Threads());
+    // Threads 4+6, 1+3+2+5, 7: numbered in the order's turn, each led by its first row.
+    ASSERT_EQ(computed.ThreadCount(), 3u);
+    EXPECT_EQ(computed.FirstIdOf(0), 4);
+    EXPECT_EQ(computed.FirstIdOf(1), 1);
+    EXPECT_EQ(computed.FirstIdOf(2), 7);
+    const auto threadsOf = [](const threads::ThreadMembership& membership) {
+        std::vector<int32_t> threads;
+        for (const int32_t id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 99})
+            threads.push_back(membership.ThreadOf(id));
+        return threads;
+    };
+    EXPECT_EQ(threadsOf(computed), (std::vector<int32_t>{-1, 1, 1, 1, 0, 1, 0, 2, -1, -1}));
+
+    const ThreadStamp stamp = CurrentThreadStamp(store.Db());
+    const auto stored = ReadStoredThreadMembership(store.Db(), stamp);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(threadsOf(*stored), threadsOf(computed));
+    EXPECT_EQ(stored->FirstIdOf(1), 1);
+    EXPECT_EQ(threadsOf(MessageStore::Open(path).ThreadMembership()), threadsOf(computed));
+
+    for (const char* damage : {
+             "UPDATE thread_rows SET ID = 99 WHERE ID = 5",     // no such message
+             "UPDATE thread_rows SET ID = 1 WHERE ID = 5",      // a message twice
+             "DELETE FROM thread_rows WHERE ID = 7",            // a message missing
+             "UPDATE thread_rows SET THREAD = 5 WHERE ID = 7",  // threads out of turn
+             "UPDATE thread_rows SET DEPTH = 1 WHERE ID = 4",   // a thread begun deeper
+             "UPDATE thread_stamp SET VERSION = 0",             // another threading
+         }) {
+        TempDir copyDir;
+        const std::string copy = copyDir / "kopie.db";
+        std::filesystem::copy_file(path, copy);
+        MessageStore damaged = MessageStore::Open(copy);
+        damaged.Db().Execute(damage);
+        EXPECT_FALSE(ReadStoredThreadMembership(damaged.Db(), stamp).has_value()) << damage;
+        // Computed afresh instead.
+        EXPECT_EQ(threadsOf(MessageStore::Open(copy).ThreadMembership()), threadsOf(computed))
+            << damage;
+    }
 }
 
 // A file that may not be written still gets its orders, from keys kept in temporary tables of
