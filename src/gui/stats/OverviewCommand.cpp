@@ -2,19 +2,14 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QEventLoop>
-#include <QMetaObject>
-#include <QProgressDialog>
-#include <algorithm>
-#include <exception>
 #include <optional>
-#include <thread>
 
 #include "core/search/FoundSet.h"
 #include "core/store/MessageStore.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/WorkerProgress.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/SessionModel.h"
@@ -88,49 +83,22 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     };
     if (!connection) return count(store);
 
-    stop_ = false;
-    QProgressDialog progress(Cz("Počítám přehled databáze..."), Cz("&Stop"), 0, 100,
-                             window_.DialogParent());
-    progress.setObjectName("overviewProgress");
-    progress.setWindowTitle(Cz("Přehled"));
-    // The overview window too waits, so that no second count starts from it meanwhile.
-    progress.setWindowModality(Qt::ApplicationModal);
-    // Short counts finish before the window would be worth showing.
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress_ = &progress;
-    connect(&progress, &QProgressDialog::canceled, this, [this] { RequestStop(); });
-
+    WorkerProgress progress(window_.DialogParent(),
+                            {.objectName = "overviewProgress",
+                             .title = Cz("Přehled"),
+                             .label = Cz("Počítám přehled databáze..."),
+                             // The overview window too waits, so that no second count starts
+                             // from it meanwhile.
+                             .modality = Qt::ApplicationModal,
+                             // Short counts finish before the window would be worth showing.
+                             .showAfterMs = 500},
+                            stop_);
     options.every = 0;  // a report every hundredth
-    options.progress = [this](int64_t done, int64_t total) {
+    options.progress = [&progress](int64_t done, int64_t total) {
         if (statsProgressGate) statsProgressGate(done, total);
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, total] {
-                if (progress_ && total > 0)
-                    progress_->setValue(static_cast<int>(done * 100 / total));
-            },
-            Qt::QueuedConnection);
-        return stop_.load();
+        return progress.Report(done, total);
     };
-    stats::CollectedStats collected;
-    std::exception_ptr failure;
-    QEventLoop wait;
-    std::thread worker([&] {
-        try {
-            collected = count(*connection);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    wait.exec();
-    worker.join();
-    progress_ = nullptr;
-    progress.close();
-    if (failure) std::rethrow_exception(failure);
-    return collected;
+    return progress.Run([&] { return count(*connection); });
 }
 
 // The messages become the found set and the grid shows them, as after a search.

@@ -16,8 +16,6 @@
 
 #include "core/stats/ArchiveStats.h"
 
-class QProgressDialog;
-
 namespace tolvaro::gui {
 
 class OrderKeysCommand;
@@ -48,7 +46,6 @@ class OverviewCommand : public QObject {
     WindowServices& window_;
     OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
-    QProgressDialog* progress_ = nullptr;
     std::atomic<bool> stop_ = false;
 };
 
