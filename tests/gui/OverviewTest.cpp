@@ -57,6 +57,24 @@ std::string OverviewDatabase(const SearchFixture& fixture) {
 // A mail archive whose messages name their parents: a question with an answer and an answer
 // under another subject; two answers to a message the archive lacks, under the same subject (as
 // the import stores it, without "Re:"); a lone message.
+// One message a month, on the 15th, for the months from the first on.
+std::string MonthlyDatabase(const SearchFixture& fixture, const char* name, int year, int month,
+                            int months) {
+    const std::string path = fixture.PathOf(name);
+    store::MessageStore::Create(path);
+    auto store = store::MessageStore::Open(path);
+    store::MessageWriter writer(store);
+    const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int index = month - 1; index < month - 1 + months; ++index)
+        writer.Insert(
+            "Zprava", "Autor",
+            std::string("15 ") + names[index % 12] + " " + std::to_string(year + index / 12),
+            "text");
+    writer.Commit();
+    return path;
+}
+
 std::string ThreadedDatabase(const SearchFixture& fixture) {
     const std::string path = fixture.PathOf("vlakna.db");
     store::MessageStore::Create(path);
@@ -237,20 +255,7 @@ class OverviewTest : public QObject {
     // Three years of months are too many for a caption each: the years stand beneath them, and
     // a bar still leads to its month's messages.
     void ManyMonthsShowTheirYears() {
-        const std::string path = fixture_->PathOf("roky.db");
-        store::MessageStore::Create(path);
-        {
-            auto store = store::MessageStore::Open(path);
-            store::MessageWriter writer(store);
-            const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-            for (int year = 2001; year <= 2003; ++year)
-                for (const char* month : names)
-                    writer.Insert("Zprava", "Autor",
-                                  std::string("15 ") + month + " " + std::to_string(year), "text");
-            writer.Commit();
-        }
-        auto window = fixture_->NewWindow(path);
+        auto window = fixture_->NewWindow(MonthlyDatabase(*fixture_, "roky.db", 2001, 1, 36));
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
@@ -266,21 +271,7 @@ class OverviewTest : public QObject {
     // Up to two years of months each have their caption, turned, and whole: the chart lays the
     // captions out when it is drawn, so it is drawn once first.
     void MonthCaptionsAreShownWhole() {
-        const std::string path = fixture_->PathOf("mesice.db");
-        store::MessageStore::Create(path);
-        {
-            auto store = store::MessageStore::Open(path);
-            store::MessageWriter writer(store);
-            const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-            for (int month = 6; month < 6 + 23; ++month)
-                writer.Insert("Zprava", "Autor",
-                              std::string("15 ") + names[month % 12] + " " +
-                                  std::to_string(2023 + month / 12),
-                              "text");
-            writer.Commit();
-        }
-        auto window = fixture_->NewWindow(path);
+        auto window = fixture_->NewWindow(MonthlyDatabase(*fixture_, "mesice.db", 2023, 7, 23));
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(BarCaptions(*overview).size(), 23);
