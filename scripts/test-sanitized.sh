@@ -33,5 +33,5 @@ cmake --build build-tsan --parallel "$(nproc)" --target tolvaro_core_tests
 # own internals are left out. The tests run inside the build directory, as ctest runs them.
 (cd build-tsan && G_SLICE=always-malloc \
   TSAN_OPTIONS="halt_on_error=1 suppressions=$root/scripts/tsan.supp" ./tolvaro_core_tests \
-  --gtest_filter='JudgingPool*:SearchRun*:SearchThread*:ImportThread*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:SubstringIndex*:IndexPrefilter*:IndexedSearch*')
+  --gtest_filter='SubjectNumbering*:ArchiveStats*:ThreadsByReferences*:JudgingPool*:SearchRun*:SearchThread*:ImportThread*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:SubstringIndex*:IndexPrefilter*:IndexedSearch*')
 echo "ThreadSanitizer: no reports"

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "core/stats/SubjectNumbering.h"
+#include "core/stats/TextNumbers.h"
 #include "core/store/MessageStore.h"
 #include "core/threads/CivilDate.h"
 #include "core/threads/MessageDate.h"
@@ -88,61 +91,6 @@ struct KeyedMessage {
     std::optional<int64_t> sortTime;
     int32_t author = 0;
     int32_t thread = -1;  // none
-};
-
-// Numbers for texts, in the order they were first given: an open-addressing table of hashes,
-// texts and numbers, the texts kept in large blocks that never move. A million distinct subjects
-// (an archive without Message-IDs whose subjects all differ) cost a fraction of a node-based
-// map's allocations, and a text already numbered is found with one look into the table and one
-// at its bytes.
-class Interned {
-  public:
-    int32_t Of(std::string_view text) {
-        if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
-        const size_t hash = std::hash<std::string_view>()(text);
-        for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.number < 0) {
-                slot = {hash, Kept(text), static_cast<int32_t>(count_++)};
-                return slot.number;
-            }
-            if (slot.hash == hash && slot.text == text) return slot.number;
-        }
-    }
-
-  private:
-    struct Slot {
-        size_t hash = 0;
-        std::string_view text;
-        int32_t number = -1;  // -1: free
-    };
-    static constexpr size_t kBlock = 1 << 20;
-
-    void Grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
-        for (const Slot& slot : old) {
-            if (slot.number < 0) continue;
-            size_t at = slot.hash & (slots_.size() - 1);
-            while (slots_[at].number >= 0) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = slot;
-        }
-    }
-
-    std::string_view Kept(std::string_view text) {
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(std::max(kBlock, text.size()));
-        }
-        std::string& block = blocks_.back();
-        const size_t start = block.size();
-        block.append(text);  // within the capacity: the block's bytes stay where they are
-        return std::string_view(block).substr(start, text.size());
-    }
-
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
-    std::vector<std::string> blocks_;
 };
 
 ArchiveStats Finished(const StatsCollector& collector, std::vector<MessagePlace>& places) {
@@ -324,8 +272,9 @@ CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const i
     IdSlots slots;
     if (given) slots = SlotsOf(*given);
     std::vector<KeyedMessage> messages(slots.ascending.size());
-    Interned authors;
-    Interned subjects;
+    TextNumbers authors;
+    std::optional<SubjectNumbering> subjects;
+    if (!membership) subjects.emplace();
     ProgressReports reports(options, given ? static_cast<int64_t>(given->size())
                                            : static_cast<int64_t>(store.CountRecords()));
     size_t slot = 0;
@@ -343,7 +292,7 @@ CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const i
         if (membership) {
             message.thread = membership->ThreadOf(keys.id);
         } else if (!keys.threadKey.empty()) {
-            message.thread = subjects.Of(keys.threadKey);
+            subjects->Add(slot, keys.threadKey);
         }
         ++slot;
         return !reports.StopAfter(static_cast<int64_t>(slot));
@@ -352,6 +301,10 @@ CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const i
         store.VisitOrderKeys(slots.ascending, take);
     } else {
         store.VisitAllOrderKeys(take);
+    }
+    if (subjects) {
+        const std::vector<int32_t> numbers = subjects->Finish();
+        for (size_t at = 0; at < numbers.size(); ++at) messages[at].thread = numbers[at];
     }
     const std::span<const int32_t> ids = given ? *given : std::span<const int32_t>(slots.ascending);
 
