@@ -327,6 +327,15 @@ bool MessageStore::ReadersElsewhereSeeTheSame() {
     return sqlite3_threadsafe() != 0 && sqlite3_get_autocommit(impl_->db.Handle()) != 0;
 }
 
+std::optional<MessageStore> MessageStore::ReaderForAnotherThread() {
+    if (!ReadersElsewhereSeeTheSame()) return std::nullopt;
+    try {
+        return ReopenForReading();
+    } catch (const EngineError&) {
+        return std::nullopt;
+    }
+}
+
 Connection& MessageStore::Db() {
     return impl_->db;
 }

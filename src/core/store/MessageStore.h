@@ -127,6 +127,10 @@ class MessageStore {
     // this connection holds a transaction (what it wrote is not committed yet), nor when the
     // engine was built without thread support.
     bool ReadersElsewhereSeeTheSame();
+    // A connection for a worker that must read what this one reads: ReopenForReading's, or none
+    // where that would not read the same or cannot be opened (the caller then reads through this
+    // connection, on this connection's thread).
+    std::optional<MessageStore> ReaderForAnotherThread();
 
     // For MessageWriter, which prepares its own statements on the same connection.
     Connection& Db();

@@ -114,11 +114,7 @@ void ExportCommands::ExportMbox() {
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
     store::MessageStore& store = window_.Model().Session().Store();
-    std::optional<store::MessageStore> connection;
-    try {
-        if (store.ReadersElsewhereSeeTheSame()) connection.emplace(store.ReopenForReading());
-    } catch (const store::EngineError&) {
-    }
+    std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
     WorkerProgress progress(window_.DialogParent(),

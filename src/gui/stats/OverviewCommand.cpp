@@ -70,11 +70,7 @@ bool OverviewCommand::Collect(bool overFoundSet) {
 // the progress window's event loop. A stop shows the figures of the messages read so far.
 stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>* ids) {
     store::MessageStore& store = window_.Model().Session().Store();
-    std::optional<store::MessageStore> connection;
-    try {
-        if (store.ReadersElsewhereSeeTheSame()) connection.emplace(store.ReopenForReading());
-    } catch (const store::EngineError&) {
-    }
+    std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     stats::StatsOptions options;
     options.threads = OverviewWindow::kBusiestThreads;
     const auto count = [&options, ids](store::MessageStore& from) {
