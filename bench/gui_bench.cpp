@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -29,6 +28,7 @@
 #include <random>
 #include <string>
 
+#include "Timing.h"
 #include "core/search/FoundSet.h"
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
@@ -101,29 +101,6 @@ class PaintWatcher : public QObject {
     bool painted_ = false;
 };
 
-double ProcessorMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-struct Step {
-    double wall = 0;  // ms
-    double cpu = 0;   // ms
-};
-
-template <typename F>
-Step Milliseconds(F&& work) {
-    QElapsedTimer timer;
-    const double cpuBefore = ProcessorMilliseconds();
-    timer.start();
-    work();
-    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, ProcessorMilliseconds() - cpuBefore};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +119,7 @@ int main(int argc, char** argv) {
     const std::string settings = "/tmp/tolvaro-gui-bench.ini";
     std::filesystem::remove(settings);
 
-    const Step yardstick = Milliseconds([&] {
+    const bench::Timed yardstick = bench::Time([&] {
         auto db = store::MessageStore::Open(path);
         store::TableCursor cursor;
         cursor.Open(db, store::SortOrder::ById);
@@ -150,7 +127,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<gui::MainWindow> window;
     std::unique_ptr<PaintWatcher> grid;
-    const Step start = Milliseconds([&] {
+    const bench::Timed start = bench::Time([&] {
         window = std::make_unique<gui::MainWindow>(std::vector<std::string>{path}, settings);
         window->show();
         window->OpenDatabaseFromCommandLine();
@@ -158,55 +135,55 @@ int main(int argc, char** argv) {
             window->findChild<QTableView*>("messageGrid")->viewport());
         grid->WaitForPaint();
     });
-    const Step toSubject = Milliseconds([&] {
+    const bench::Timed toSubject = bench::Time([&] {
         window->Commands().sortBySubject->trigger();
         grid->WaitForPaint();
     });
-    const Step toId = Milliseconds([&] {
+    const bench::Timed toId = bench::Time([&] {
         window->Commands().sortById->trigger();
         grid->WaitForPaint();
     });
     const auto switchTo = [&](QAction* order) {
-        return Milliseconds([&] {
+        return bench::Time([&] {
             order->trigger();
             grid->WaitForPaint();
         });
     };
     const gui::CommandSet& c = window->Commands();
-    const Step toDateFirst = switchTo(c.sortByDate);
-    const Step toAuthor = switchTo(c.sortByAuthor);
-    const Step toThreadsFirst = switchTo(c.sortByThreads);
-    const Step toDate = switchTo(c.sortByDate);
-    const Step toThreads = switchTo(c.sortByThreads);
-    const Step toAuthorAgain = switchTo(c.sortByAuthor);
+    const bench::Timed toDateFirst = switchTo(c.sortByDate);
+    const bench::Timed toAuthor = switchTo(c.sortByAuthor);
+    const bench::Timed toThreadsFirst = switchTo(c.sortByThreads);
+    const bench::Timed toDate = switchTo(c.sortByDate);
+    const bench::Timed toThreads = switchTo(c.sortByThreads);
+    const bench::Timed toAuthorAgain = switchTo(c.sortByAuthor);
     switchTo(c.sortById);
-    const Step last = Milliseconds([&] {
+    const bench::Timed last = bench::Time([&] {
         window->Model().Session().Cursor().Last();
         grid->WaitForPaint();
     });
-    const Step bigMessage = Milliseconds([&] { window->ShowMail(); });
+    const bench::Timed bigMessage = bench::Time([&] { window->ShowMail(); });
 
     // The overview's figures are counted on a worker behind a progress window; the step ends
     // when the chart has painted.
     gui::OverviewWindow* overview = nullptr;
     std::unique_ptr<PaintWatcher> chart;
     const auto openOverview = [&] {
-        return Milliseconds([&] {
+        return bench::Time([&] {
             c.overview->trigger();
             overview = window->findChild<gui::OverviewCommand*>()->Window();
             if (!chart) chart = std::make_unique<PaintWatcher>(overview->Chart()->viewport());
             chart->WaitForPaint();
         });
     };
-    const Step overviewFirst = openOverview();
-    const Step overviewAgain = openOverview();
+    const bench::Timed overviewFirst = openOverview();
+    const bench::Timed overviewAgain = openOverview();
     std::vector<int32_t> half;
     std::mt19937 pick(19);
     for (const int32_t id : window->Model().Session().Store().ListIds(store::SortOrder::ById))
         if (pick() % 2 == 0) half.push_back(id);
     window->Model().Search().found = search::FoundSet(half);
     window->Model().AnnounceFoundSetChanged();
-    const Step overviewHalf = Milliseconds([&] {
+    const bench::Timed overviewHalf = bench::Time([&] {
         overview->FoundOnly()->click();
         chart->WaitForPaint();
     });
@@ -214,8 +191,8 @@ int main(int argc, char** argv) {
     std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
                 window->Model().Session().Cursor().RecordCount());
     std::printf("| Step | ms | processor ms | x yardstick |\n|---|---:|---:|---:|\n");
-    const auto row = [&](const char* name, const Step& step) {
-        std::printf("| %s | %.1f | %.1f | %.2f |\n", name, step.wall, step.cpu,
+    const auto row = [&](const char* name, const bench::Timed& step) {
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", name, step.wall * 1e3, step.processor * 1e3,
                     step.wall / yardstick.wall);
     };
     row("yardstick: the core opens the cursor in ID order", yardstick);

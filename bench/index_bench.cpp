@@ -27,7 +27,6 @@
 // adds what reading each trigram's list of the searched words costs alone. Every search is also
 // given in processor time of all the process's threads, which a loaded machine changes little.
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "Timing.h"
 #include "core/import/ImportRun.h"
 #include "core/search/IndexPrefilter.h"
 #include "core/search/SearchRun.h"
@@ -57,33 +57,12 @@ namespace {
 namespace fs = std::filesystem;
 using tolvaro::cp1250::FromUtf8;
 using Clock = std::chrono::steady_clock;
+using tolvaro::bench::ProcessorSeconds;
+using tolvaro::bench::Time;
+using tolvaro::bench::Timed;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// Processor time (user and system) of this process: the machine is shared, and a figure of the
-// wall clock alone says as much about the other programs as about this one.
-double ProcessorSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    double seconds = 0;
-    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
-        seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    return seconds;
-}
-
-struct Timed {
-    double wall = 0;
-    double processor = 0;
-};
-
-template <typename F>
-Timed Time(F&& work) {
-    const double processor = ProcessorSeconds();
-    const auto start = Clock::now();
-    work();
-    return {Seconds(start), ProcessorSeconds() - processor};
 }
 
 double Median(std::vector<double> values) {

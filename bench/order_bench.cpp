@@ -20,7 +20,6 @@
 // Environment: TOLVARO_BENCH_ROWS, TOLVARO_BENCH_IMPORT, TOLVARO_BENCH_DIR (default: the
 // system's temporary directory; about 1 KB a row), TOLVARO_BENCH_KEEP=1 keeps the files.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "Timing.h"
 #include "core/import/ImportRun.h"
 #include "core/settings/ImportRules.h"
 #include "core/stats/ArchiveStats.h"
@@ -46,29 +46,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tolvaro;
 using Clock = std::chrono::steady_clock;
-
-double ProcessorSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    double seconds = 0;
-    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
-        seconds += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    return seconds;
-}
-
-struct Timed {
-    double wall = 0;
-    double processor = 0;
-};
-
-template <typename F>
-Timed Time(F&& work) {
-    const double processor = ProcessorSeconds();
-    const auto start = Clock::now();
-    work();
-    return {std::chrono::duration<double>(Clock::now() - start).count(),
-            ProcessorSeconds() - processor};
-}
+using tolvaro::bench::ProcessorSeconds;
+using tolvaro::bench::Time;
+using tolvaro::bench::Timed;
 
 int64_t EnvNumber(const char* name, int64_t fallback) {
     const char* value = std::getenv(name);
