@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -327,11 +328,12 @@ std::string DecodedFieldCp1250(std::string_view raw) {
     return decoded ? Utf8ToCp1250(TrimBlanks(decoded.get())) : std::string();
 }
 
-// The last From, Subject and Date of the header, double quotes taken out of the author before
-// its decoding, as the other kinds do.
-MessageFields FieldsOf(GMimeObject* object) {
-    std::string author, subject, date;
-    bool hasAuthor = false, hasSubject = false, hasDate = false;
+// The raw value of the last header of each name (ASCII letters of either case); null for a name
+// the header lacks.
+template <size_t N>
+std::array<const char*, N> LastRawValues(GMimeObject* object,
+                                         const std::array<const char*, N>& names) {
+    std::array<const char*, N> values{};
     GMimeHeaderList* headers = g_mime_object_get_header_list(object);
     const int count = headers ? g_mime_header_list_get_count(headers) : 0;
     for (int i = 0; i < count; ++i) {
@@ -339,45 +341,36 @@ MessageFields FieldsOf(GMimeObject* object) {
         const char* name = g_mime_header_get_name(header);
         const char* raw = g_mime_header_get_raw_value(header);
         if (!name || !raw) continue;
-        if (g_ascii_strcasecmp(name, "From") == 0) {
-            author = raw;
-            hasAuthor = true;
-        } else if (g_ascii_strcasecmp(name, "Subject") == 0) {
-            subject = raw;
-            hasSubject = true;
-        } else if (g_ascii_strcasecmp(name, "Date") == 0) {
-            date = raw;
-            hasDate = true;
-        }
+        for (size_t n = 0; n < N; ++n)
+            if (g_ascii_strcasecmp(name, names[n]) == 0) values[n] = raw;
     }
-    std::erase(author, '"');
+    return values;
+}
+
+// The last From, Subject and Date of the header, double quotes taken out of the author before
+// its decoding, as the other kinds do.
+MessageFields FieldsOf(GMimeObject* object) {
+    const auto [author, subject, date] = LastRawValues<3>(object, {"From", "Subject", "Date"});
     MessageFields fields;
-    if (hasAuthor) fields.author = DecodedFieldCp1250(author);
-    if (hasSubject) fields.subject = DecodedFieldCp1250(subject);
-    if (hasDate) fields.date = DecodedFieldCp1250(date);
+    if (author) {
+        std::string unquoted = author;
+        std::erase(unquoted, '"');
+        fields.author = DecodedFieldCp1250(unquoted);
+    }
+    if (subject) fields.subject = DecodedFieldCp1250(subject);
+    if (date) fields.date = DecodedFieldCp1250(date);
     return fields;
 }
 
 // The ids that place the message in its thread; the fields are read raw, as the id lists skip
 // folds and comments themselves.
 store::MessageLinks LinksOf(GMimeObject* object) {
-    std::string_view messageId, inReplyTo, references;
-    GMimeHeaderList* headers = g_mime_object_get_header_list(object);
-    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
-    for (int i = 0; i < count; ++i) {
-        GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
-        const char* name = g_mime_header_get_name(header);
-        const char* raw = g_mime_header_get_raw_value(header);
-        if (!name || !raw) continue;
-        if (g_ascii_strcasecmp(name, "Message-ID") == 0) {
-            messageId = raw;
-        } else if (g_ascii_strcasecmp(name, "In-Reply-To") == 0) {
-            inReplyTo = raw;
-        } else if (g_ascii_strcasecmp(name, "References") == 0) {
-            references = raw;
-        }
-    }
-    return store::LinksOfFields(messageId, inReplyTo, references);
+    const auto [messageId, inReplyTo, references] =
+        LastRawValues<3>(object, {"Message-ID", "In-Reply-To", "References"});
+    const auto text = [](const char* raw) {
+        return raw ? std::string_view(raw) : std::string_view();
+    };
+    return store::LinksOfFields(text(messageId), text(inReplyTo), text(references));
 }
 
 // The boundaries the message declares anywhere ("boundary=" in any case, quoted or not).
