@@ -12,6 +12,7 @@
 #include "core/threads/MessageDate.h"
 #include "core/threads/SubjectKey.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::stats {
 namespace {
@@ -25,16 +26,8 @@ int64_t MonthIndexOf(int64_t utcSeconds) {
 
 void AppendAuthorKey(std::string& key, std::string_view author) {
     key.clear();
-    bool blank = false;
-    for (const char c : author) {
-        if (c == ' ' || c == '\t') {
-            blank = !key.empty();
-            continue;
-        }
-        if (blank) key += ' ';
-        blank = false;
-        key += static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(c)));
-    }
+    AppendCollapsedBlanks(key, author);
+    for (char& c : key) c = static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(c)));
 }
 
 // Calls the progress hook every `every` messages of the IDs given, except after the last.

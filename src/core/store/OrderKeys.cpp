@@ -10,6 +10,7 @@
 #include "core/threads/SubjectKey.h"
 #include "core/threads/Threading.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::store {
 
@@ -198,16 +199,7 @@ MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inR
 std::string AuthorSortKey(std::string_view author) {
     std::string collapsed;
     collapsed.reserve(author.size());
-    bool blank = false;
-    for (const char c : author) {
-        if (c == ' ' || c == '\t') {
-            blank = !collapsed.empty();
-            continue;
-        }
-        if (blank) collapsed += ' ';
-        blank = false;
-        collapsed += c;
-    }
+    AppendCollapsedBlanks(collapsed, author);
     return cp1250::SortKey(collapsed);
 }
 

@@ -56,6 +56,21 @@ std::string TrimControls(std::string_view text) {
     return std::string(text);
 }
 
+void AppendCollapsedBlanks(std::string& out, std::string_view text) {
+    bool started = false;
+    bool blank = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') {
+            blank = started;
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        started = true;
+        out += c;
+    }
+}
+
 int64_t FileSizeOf(const std::string& path) {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;

@@ -31,6 +31,10 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Removes leading and trailing bytes with codes 0 to 32.
 std::string TrimControls(std::string_view text);
 
+// Appends the text with its blanks and tabs trimmed at both ends and each run of them inside
+// made one blank: the form in which two spellings of a name are compared.
+void AppendCollapsedBlanks(std::string& out, std::string_view text);
+
 // Size in bytes of the regular file under the path, or -1 (directories and missing files).
 int64_t FileSizeOf(const std::string& path);
 

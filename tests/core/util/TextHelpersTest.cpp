@@ -58,6 +58,24 @@ TEST(TextHelpersTest, TrimControlsRemovesCodesUpTo32) {
     EXPECT_EQ(TrimControls(" \x01 "), "");
 }
 
+TEST(TextHelpersTest, CollapsedBlanksAreAppended) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"  Jan \t Novak  <j@x.cz>\t", "Jan Novak <j@x.cz>"},
+        {"Eva", "Eva"},
+        {" \t ", ""},
+        {"", ""},
+        {"a\nb", "a\nb"},  // only blanks and tabs
+    };
+    for (const auto& c : cases) {
+        std::string out = ">";
+        AppendCollapsedBlanks(out, c.text);
+        EXPECT_EQ(out, std::string(">") + c.expected) << c.text;
+    }
+}
+
 TEST(TextHelpersTest, FileSizeAndDirectoryChecks) {
     const auto dir = std::filesystem::temp_directory_path() / "tolvaro-texthelpers";
     std::filesystem::remove_all(dir);
