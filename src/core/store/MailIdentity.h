@@ -11,14 +11,9 @@
 #include <string_view>
 
 #include "core/store/Sqlite.h"
+#include "core/store/StoreFormat.h"
 
 namespace tolvaro::store {
-
-// Files of this format on keep the mail of mbox files and Maildirs whole: each message's original
-// (OriginalStore.h), its subject as it was sent (compared without list tags and reply prefixes,
-// threads/ComparedSubject.h), and one copy of each message by its identity. Earlier formats were
-// made for messages cut to their cleaned fields and keep working as they were made.
-inline constexpr int32_t kFirstFormatKeepingMailWhole = 3;
 
 // Whether the file is of such a format. Throws EngineError.
 bool KeepsMailWhole(Connection& db);

@@ -19,6 +19,7 @@
 #include "core/store/SubstringIndex.h"
 #include "core/threads/ComparedSubject.h"
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeSortKey.h"
 #include "core/util/UserError.h"
 
 namespace tolvaro::store {
@@ -28,18 +29,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // Marks a file as ours: "Tolv" in the header's application id. The format version goes into
-// user_version and grows when the schema changes incompatibly: 3 keeps mail whole
-// (MailIdentity.h), which a version that does not know it would break by adding messages cut to
-// their fields, so it refuses the file as one of a newer version.
+// user_version and grows when the schema changes incompatibly (StoreFormat.h): 3 keeps mail
+// whole, which a version that does not know it would break by adding messages cut to their
+// fields, 4 holds UTF-8, which such a version would read as code page 1250; so each refuses the
+// files of a later format as those of a newer version.
 constexpr int32_t kApplicationId = 0x546F6C76;
-constexpr int32_t kFormatVersion = kFirstFormatKeepingMailWhole;
 
 // Files of format 1 keep the subject order in an index through the program's own collation,
 // which no other SQLite tool has: there even a count of the rows fails. From format 2 on every
-// row carries its subject's cp1250::SortKey in SUBJECT_KEY, a BLOB, which orders by its bytes
-// in any tool, so the file needs nothing of the program to be read. A file of format 1 is
-// never changed to format 2: it is read and written as it was made, through the collation.
-constexpr int32_t kFirstFormatWithSubjectKeys = 2;
+// row carries its subject's sort key in SUBJECT_KEY (cp1250::SortKey, from format 4 on
+// unicode::SortKey), a BLOB, which orders by its bytes in any tool, so the file needs nothing of
+// the program to be read. A file of format 1 is never changed to format 2: it is read and
+// written as it was made, through the collation.
 
 // The subject order of people, cp1250::CompareForSorting, under the name format 1 uses.
 constexpr const char* kSubjectCollation = "TOLVARO_SUBJECT";
@@ -165,7 +166,7 @@ FileKind InspectHeader(const std::string& path) {
     constexpr uint32_t kUtf8 = 1;
     if (BigEndian32(&header[56]) != kUtf8) return FileKind::Foreign;
     if (BigEndian32(&header[68]) != static_cast<uint32_t>(kApplicationId)) return FileKind::Foreign;
-    if (BigEndian32(&header[60]) > static_cast<uint32_t>(kFormatVersion)) return FileKind::Newer;
+    if (BigEndian32(&header[60]) > static_cast<uint32_t>(kNewestFormat)) return FileKind::Newer;
     return FileKind::Ours;
 }
 
@@ -221,6 +222,7 @@ struct MessageStore::Impl {
     bool subjectKeys = false;
     // Whether the file keeps mail whole (format 3 on, MailIdentity.h).
     bool mailWhole = false;
+    TextEncoding texts = TextEncoding::Cp1250;
     // Whether the connection may write: else missing order keys go to temporary tables.
     bool writable = false;
     // SQLite's data_version when ChangedElsewhere was last asked.
@@ -250,7 +252,9 @@ struct MessageStore::Impl {
     }
 };
 
-void MessageStore::Create(const std::string& path) {
+void MessageStore::Create(const std::string& path, int32_t format) {
+    if (format < kFirstFormatKeepingMailWhole || format > kNewestFormat)
+        throw std::invalid_argument("MessageStore::Create: a format it cannot make");
     // O_EXCL claims the name atomically: an existing file of any kind, even a dangling link,
     // makes this fail before anything could write to it.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -292,7 +296,7 @@ void MessageStore::Create(const std::string& path) {
         try {
             Transaction transaction(db);
             db.Execute(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
-            db.Execute(("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
+            db.Execute(("PRAGMA user_version = " + std::to_string(format)).c_str());
             db.Execute(kCreateTable);
             try {
                 db.Execute(kCreateIndexes);
@@ -350,6 +354,7 @@ MessageStore MessageStore::Open(const std::string& path) {
         const int64_t format = impl->db.QueryInt("PRAGMA user_version");
         impl->subjectKeys = format >= kFirstFormatWithSubjectKeys;
         impl->mailWhole = format >= kFirstFormatKeepingMailWhole;
+        impl->texts = EncodingOfFormat(format);
     } catch (const EngineError& e) {
         Fail(FailureCode::TableEngineFailure, path, e.what());
     }
@@ -376,6 +381,7 @@ MessageStore MessageStore::ReopenForReading() const {
     impl->file = IdentityOf(impl_->path);
     impl->subjectKeys = impl_->subjectKeys;
     impl->mailWhole = impl_->mailWhole;
+    impl->texts = impl_->texts;
     // A file moved away, or another file put in its place, since the store was opened.
     if (!(impl->file == impl_->file))
         throw EngineError("the database file is no longer at its path");
@@ -425,6 +431,10 @@ Connection& MessageStore::Db() {
 
 bool MessageStore::KeepsMailWhole() const {
     return impl_->mailWhole;
+}
+
+TextEncoding MessageStore::Texts() const {
+    return impl_->texts;
 }
 
 bool MessageStore::HasSubjectKeys() const {
@@ -596,6 +606,7 @@ MessageWriter::MessageWriter(MessageStore& store, bool withOrderKeys)
       subjectKeys_(store.HasSubjectKeys()),
       withOrderKeys_(withOrderKeys),
       mailWhole_(store.KeepsMailWhole()),
+      texts_(store.Texts()),
       duplicate_(db_, kDuplicateSql),
       insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql) {
     if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
@@ -668,7 +679,9 @@ int64_t MessageWriter::Insert(std::string_view subject, std::string_view author,
     insert_.BindText(":Mail", mail);
     std::string subjectKey;
     if (subjectKeys_) {
-        subjectKey = cp1250::SortKey(mailWhole_ ? threads::ComparedSubject(subject) : subject);
+        const std::string_view compared = mailWhole_ ? threads::ComparedSubject(subject) : subject;
+        subjectKey =
+            texts_ == TextEncoding::Utf8 ? unicode::SortKey(compared) : cp1250::SortKey(compared);
         insert_.BindBlob(":SubjectKey", subjectKey);
     }
     insert_.Step();

@@ -1,8 +1,9 @@
 // The message database: one SQLite file holding one table of messages. Rows are only ever
 // added (by the import, through MessageWriter); the viewer reads them through TableCursor.
 //
-// All text columns hold code page 1250 bytes exactly as they were stored. The file carries a
-// fixed table name inside it, so a renamed file still opens, and is marked as ours by its
+// All text columns hold the texts exactly as they were stored: code page 1250 bytes in the files
+// of the first formats, UTF-8 from format 4 on (StoreFormat.h); Texts() tells which. The file
+// carries a fixed table name inside it, so a renamed file still opens, and is marked as ours by its
 // application id; a file that is not ours is never written to. A file made by this version
 // needs nothing of the program to be read (no collation, no function): any SQLite tool reads
 // it. Files made before keep the form they were made in (MessageStore.cpp).
@@ -18,6 +19,7 @@
 
 #include "core/store/OrderKeys.h"
 #include "core/store/Sqlite.h"
+#include "core/store/StoreFormat.h"
 #include "core/threads/ThreadMembership.h"
 #include "core/threads/ThreadOrder.h"
 
@@ -62,8 +64,9 @@ class MessageStore {
     //   TableNotCreated when the file exists or the table cannot be made;
     //   FolderMissing when the directory is missing;
     //   IndexNotCreated when an index cannot be made.
-    // After a failure no half-made file is left behind.
-    static void Create(const std::string& path);
+    // After a failure no half-made file is left behind. The format is the newest unless an
+    // earlier one is asked for (tests, and files for versions that know only that one).
+    static void Create(const std::string& path, int32_t format = kCreatedFormat);
 
     // Opens an existing database for reading and for the import. Throws UserError with the
     // path and DatabaseMissing when there is no such file; otherwise, when the table cannot be
@@ -164,6 +167,9 @@ class MessageStore {
     // Whether the file keeps mail whole (MailIdentity.h): subjects are then compared without
     // their list tags and reply prefixes.
     bool KeepsMailWhole() const;
+    // The encoding of every text the file holds, and so of the texts given to its writer and of
+    // the words a search looks for in it.
+    TextEncoding Texts() const;
 
   private:
     struct Impl;
@@ -238,6 +244,7 @@ class MessageWriter {
     bool subjectKeys_;
     bool withOrderKeys_;
     bool mailWhole_;
+    TextEncoding texts_;
     Statement duplicate_;
     // Prepared at first use, in files that keep mail whole.
     Statement sameMessageId_, sameFingerprint_, addFingerprint_;

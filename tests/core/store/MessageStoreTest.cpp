@@ -293,6 +293,37 @@ TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
     sqlite3_close(db);
 }
 
+// A database in Unicode orders its subjects as one in code page 1250 orders the same subjects;
+// a letter the code page lacks stands beside its base letter ("Ø" after "O"), a Greek one after
+// every Latin one. The store tells its texts' encoding.
+TEST(MessageStoreTest, AUnicodeDatabaseOrdersSubjectsAsTheCodePageDid) {
+    TempDir dir;
+    const std::string cp1250Path = dir / "cp1250.db";
+    const std::string unicodePath = dir / "unicode.db";
+    std::vector<std::string> subjects;
+    for (const std::string& subject : TrickySubjects())
+        if (subject.find('\0') == std::string::npos) subjects.push_back(subject);
+    subjects.push_back("Oresund");
+    MakeStore(cp1250Path, Subjects(subjects));
+    MessageStore::Create(unicodePath, kFirstFormatInUnicode);
+    {
+        MessageStore store = MessageStore::Open(unicodePath);
+        EXPECT_EQ(store.Texts(), TextEncoding::Utf8);
+        MessageWriter writer(store);
+        for (const std::string& subject : subjects)
+            writer.Insert(cp1250::ToUtf8(subject), "autor", "datum", "x");
+        writer.Insert("Ωmega", "autor", "datum", "x");
+        writer.Insert("Øresund", "autor", "datum", "x");
+    }
+    MessageStore old = MessageStore::Open(cp1250Path);
+    EXPECT_EQ(old.Texts(), TextEncoding::Cp1250);
+    std::vector<int32_t> expected = old.ListIds(SortOrder::BySubject);
+    const auto oresund = static_cast<int32_t>(subjects.size());
+    expected.insert(std::find(expected.begin(), expected.end(), oresund) + 1, oresund + 2);
+    expected.push_back(oresund + 1);
+    EXPECT_EQ(MessageStore::Open(unicodePath).ListIds(SortOrder::BySubject), expected);
+}
+
 // Databases made before the sort keys keep their form: they open, list and take new messages
 // through the collation as before, and are never turned into the new form. The subject order of
 // such a database and that of one of format 2 holding the same rows are one and the same, the
