@@ -1,5 +1,7 @@
 #include "core/search/TextComparison.h"
 
+#include <algorithm>
+
 #include "core/util/Cp1250.h"
 
 namespace tolvaro::search {
@@ -16,6 +18,18 @@ WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) 
 }
 
 namespace {
+
+// A UTF-8 text longer than twice this is folded in two parts: this first, then the rest only
+// when the words are not all seen by then. A search for common words learns all it can from the
+// first lines of most texts, as the code page's scan, which folds nothing ahead, does.
+constexpr size_t kFirstPart = 512;
+
+// Where the text may be cut into parts that fold as the whole folds: before an ASCII byte, which
+// begins a character and composes with none before it; the end when there is none.
+size_t CutFrom(std::string_view text, size_t at) {
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) ++at;
+    return at;
+}
 
 unicode::Folds FoldsFor(bool caseSensitive, bool ignoreDiacritics) {
     unicode::Folds folds = unicode::kFoldNothing;
@@ -47,13 +61,21 @@ std::string_view TextComparison::Into(std::string& buffer, std::string_view text
     return buffer;
 }
 
-void TextComparison::Scan(WordMatcher& matcher, std::string_view text, std::string& buffer) const {
-    if (encoding_ == TextEncoding::Utf8) {
-        unicode::FoldInto(buffer, text, folds_);
-        matcher.ScanText(buffer);
-    } else {
+void TextComparison::Scan(WordMatcher& matcher, std::string_view text, FoldBuffers& buffers) const {
+    if (encoding_ != TextEncoding::Utf8) {
         matcher.ScanText(text, table_);
+        return;
     }
+    const size_t cut = text.size() > 2 * kFirstPart ? CutFrom(text, kFirstPart) : text.size();
+    unicode::FoldInto(buffers.folded, text.substr(0, cut), folds_);
+    matcher.ScanText(buffers.folded);
+    if (cut == text.size() || matcher.AllSeen()) return;
+    // The rest follows the first part's last bytes, so that a word across the cut is seen whole.
+    const size_t kept = std::min(buffers.folded.size(), matcher.LongestWord() - 1);
+    unicode::FoldInto(buffers.rest, text.substr(cut), folds_);
+    buffers.folded.erase(0, buffers.folded.size() - kept);
+    buffers.folded += buffers.rest;
+    matcher.ScanText(buffers.folded);
 }
 
 }  // namespace tolvaro::search

@@ -17,6 +17,12 @@ namespace tolvaro::search {
 // Code page 1250's comparison as a byte table.
 WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
 
+// What a scan of UTF-8 texts folds into, kept from text to text.
+struct FoldBuffers {
+    std::string folded;
+    std::string rest;
+};
+
 class TextComparison {
   public:
     TextComparison(TextEncoding encoding, bool caseSensitive, bool ignoreDiacritics);
@@ -27,9 +33,10 @@ class TextComparison {
     std::string Of(std::string_view text) const;
     // The same into the buffer, whose capacity is kept: nothing is allocated once texts fit.
     std::string_view Into(std::string& buffer, std::string_view text) const;
-    // Runs the text through the matcher in the compared form; UTF-8 is folded into the buffer
-    // first, code page 1250 is read through the table where it lies.
-    void Scan(WordMatcher& matcher, std::string_view text, std::string& buffer) const;
+    // Runs the text through the matcher in the compared form; UTF-8 is folded into the buffers
+    // first, code page 1250 is read through the table where it lies. The matcher must hold its
+    // words in this form.
+    void Scan(WordMatcher& matcher, std::string_view text, FoldBuffers& buffers) const;
 
   private:
     TextEncoding encoding_;

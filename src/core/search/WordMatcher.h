@@ -74,6 +74,10 @@ class WordMatcher {
     void ScanText(std::string_view text, const ByteMap& map);
     void ClearFound();
     bool IsFound(State state) const { return marks_[state] == kSeen; }
+    // Whether every word has been seen since ClearFound: nothing more can be learnt then.
+    bool AllSeen() const { return unseen_ == 0; }
+    // The bytes of the longest word added.
+    size_t LongestWord() const { return longest_; }
 
     State LastState() const { return last_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "core/search/FindInText.h"
 #include "core/util/TextHelpers.h"
@@ -43,38 +44,35 @@ size_t LinkStart(const std::string& upperLine, size_t from) {
                      upperLine.find("FTP://", from)});
 }
 
-struct WordHit {
-    size_t position = std::string::npos;
-    size_t length = 0;
-};
-
-// The earliest occurrence of any word; on a tie the word listed first stays.
-WordHit FirstWord(const std::string& upperLine, size_t from,
-                  const std::vector<std::string>& upperWords) {
-    WordHit hit;
-    for (const auto& word : upperWords) {
-        const size_t position = upperLine.find(word, from);
-        if (position < hit.position) hit = {position, word.size()};
+// Links are ASCII: upper-cased byte for byte they are found at their own places in either
+// encoding.
+std::string AsciiUpper(std::string_view line) {
+    std::string upper(line);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    return hit;
+    return upper;
 }
 
 }  // namespace
 
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords, bool ignoreDiacritics) {
+                         bool markFindWords, bool ignoreDiacritics, TextEncoding encoding) {
     RenderedLine rendered;
     rendered.quote = IsQuoteLine(line);
 
-    // The compared form maps byte to byte, so positions in it are positions in the line itself.
-    const std::string upperLine = search::ComparedForm(line, ignoreDiacritics);
+    // The hits come back as positions in the line itself, whatever the fold did to lengths.
+    const search::ComparedText compared(line, ignoreDiacritics, encoding);
+    const std::string upperLine =
+        encoding == TextEncoding::Utf8 ? AsciiUpper(line) : compared.Form();
     const std::vector<std::string> upperWords =
-        markFindWords ? search::ComparedWords(findWords, ignoreDiacritics)
+        markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, encoding)
                       : std::vector<std::string>{};
 
     size_t pos = 0;
     while (pos < line.size()) {
-        const WordHit word = FirstWord(upperLine, pos, upperWords);
+        const std::optional<search::WordHit> hit = compared.FindEarliest(pos, upperWords);
+        const search::WordHit word = hit ? *hit : search::WordHit{std::string::npos, 0};
         const size_t link = LinkStart(upperLine, pos);
         const size_t next = std::min(word.position, link);
         const size_t plainEnd = std::min(next, line.size());

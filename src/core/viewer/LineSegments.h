@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::viewer {
 
 // The lines of a message text. A line ends at CR LF, at a lone CR or at a lone LF; text after
@@ -40,8 +42,10 @@ struct RenderedLine {
 // (compared in the locale's upper case, with ignoreDiacritics also folded to base letters) is a
 // searched word as long as its entry; at the same position the earlier entry wins, and a link
 // that starts at or before it wins over it. Concatenating the segments' texts gives the line
-// back.
+// back. The line and the words are in the encoding of their database; in UTF-8 a searched word
+// is the whole characters it was found in (search/FindInText.h).
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords, bool ignoreDiacritics);
+                         bool markFindWords, bool ignoreDiacritics,
+                         TextEncoding encoding = TextEncoding::Cp1250);
 
 }  // namespace tolvaro::viewer

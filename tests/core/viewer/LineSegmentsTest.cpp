@@ -156,5 +156,32 @@ TEST(SegmentLineTest, IgnoringDiacriticsMarksTheFoldedWords) {
     }
 }
 
+// In UTF-8 a searched word is the whole characters it was found in, though the fold changes
+// their lengths; links are found at their own places.
+TEST(SegmentLineTest, Utf8WordsAreMarkedAsTheCharactersFound) {
+    const struct {
+        std::string line;
+        std::vector<std::string> words;
+        bool ignoreDiacritics;
+        std::string shown;
+    } cases[] = {
+        {"Jøran: http://jøran.no joran", {"JORAN"}, true, "N:{Jøran}: [http://jøran.no] {joran}"},
+        {"Jøran joran", {"JORAN"}, false, "N:Jøran {joran}"},
+        {"👍🏽 ΩMEGA, ﬁx", {"ωmega", "fi"}, false, "N:👍🏽 {ΩMEGA}, {ﬁ}x"},
+        {"> cafe\u0301 10:30\u202FPM",
+         {"café", "30\u202Fpm"},
+         false,
+         "Q:> {cafe\u0301} 10:{30\u202FPM}"},
+    };
+    for (const auto& c : cases) {
+        const RenderedLine rendered =
+            SegmentLine(c.line, c.words, true, c.ignoreDiacritics, TextEncoding::Utf8);
+        EXPECT_EQ(Show(rendered), c.shown) << c.line;
+        std::string joined;
+        for (const auto& segment : rendered.segments) joined += segment.text;
+        EXPECT_EQ(joined, c.line);
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::viewer
