@@ -33,6 +33,9 @@ class TextComparison {
     std::string Of(std::string_view text) const;
     // The same into the buffer, whose capacity is kept: nothing is allocated once texts fit.
     std::string_view Into(std::string& buffer, std::string_view text) const;
+    // Readies the matcher, its words loaded in this form, to read UTF-8 texts as their fold
+    // without writing the fold out (WordMatcher::PrepareUtf8); nothing for code page 1250.
+    void Prepare(WordMatcher& matcher) const;
     // Runs the text through the matcher in the compared form; UTF-8 is folded into the buffers
     // first, code page 1250 is read through the table where it lies. The matcher must hold its
     // words in this form.
