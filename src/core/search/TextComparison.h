@@ -1,8 +1,10 @@
 // The form in which a search's words and a database's texts meet, for either encoding: in code
 // page 1250 each byte through one table (upper case unless the case counts, then base letters
 // when diacritics do not count), so that the matcher reads a text through the table without a
-// copy; in UTF-8 the text folded by unicode::FoldInto (kFoldCase, kFoldDiacritics) into a
-// buffer the caller keeps from text to text, which the matcher then reads as it is.
+// copy; in UTF-8 unicode::FoldInto's fold (kFoldCase unless the case counts, kFoldDiacritics
+// when diacritics do not). A UTF-8 text is read as its fold through the matcher's own table
+// where that table takes every character of it (WordMatcher::PrepareUtf8), and otherwise folded
+// into buffers the caller keeps from text to text, which the matcher then reads as they are.
 #pragma once
 
 #include <string>

@@ -189,13 +189,16 @@ void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
                        bool alignToCharacters) {
     if (unseen_ == 0) return;
     const Row* const table = rows.data();
+    // Read through a local pointer: a store of a mark may alias any byte, and the vector's own
+    // pointer would be loaded again at every step.
+    const uint8_t* const watch = watch_.data();
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     // Walks the bytes [from, to) from the state; false once every word has been seen.
     auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
         while (from != to) {
             state = table[state][*from++];
-            if (watch_[state] != 0) {
+            if (watch[state] != 0) {
                 Visit(state);
                 if (unseen_ == 0) return false;
             }
@@ -235,7 +238,7 @@ void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
         sd = table[sd][*d++];
         se = table[se][*e++];
         sf = table[sf][*f++];
-        if ((watch_[sa] | watch_[sb] | watch_[sc] | watch_[sd] | watch_[se] | watch_[sf]) != 0) {
+        if ((watch[sa] | watch[sb] | watch[sc] | watch[sd] | watch[se] | watch[sf]) != 0) {
             Visit(sa);
             Visit(sb);
             Visit(sc);
