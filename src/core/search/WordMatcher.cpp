@@ -219,9 +219,8 @@ void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
     }
     auto start = [&](size_t at) {
         const unsigned char* p = bytes + at;
-        if (alignToCharacters) {
-            while ((*p & 0xC0) == 0x80) ++p;
-        }
+        // A character has at most three bytes after its first; a byte beyond is one of its own.
+        for (int i = 0; alignToCharacters && i < 3 && (*p & 0xC0) == 0x80; ++i) ++p;
         return p;
     };
     const unsigned char* a = bytes;
@@ -359,14 +358,16 @@ bool WordMatcher::PrepareUtf8(const CharacterFold& fold) {
     auto thenByte = [&](State afterBad, int byte) {
         return afterBad == sink || nearestEnd_[afterBad] != 0 ? sink : table[afterBad][byte];
     };
-    std::array<std::optional<std::string>, 0x80> ascii;
-    for (char32_t ch = 0; ch < 0x80; ++ch) ascii[ch] = fold(ch);
-    std::array<std::optional<std::string>, 0x800> twoBytes;
-    for (char32_t ch = 0x80; ch < 0x800; ++ch) twoBytes[ch] = fold(ch);
-    std::array<std::array<std::optional<std::string>, 64>, std::size(kSecondBytes)> threeBytes;
+    // The folds of the characters the table takes, below U+0800 by their value and from U+2000
+    // by their second and last byte.
+    std::vector<std::optional<std::string>> upTo0800(0x800);
+    for (char32_t ch = 0; ch < 0x800; ++ch) upTo0800[ch] = fold(ch);
+    const auto& ascii = upTo0800;
+    const auto& twoBytes = upTo0800;
+    std::vector<std::vector<std::optional<std::string>>> threeBytes(std::size(kSecondBytes));
     for (size_t i = 0; i < std::size(kSecondBytes); ++i) {
         for (char32_t low = 0; low < 64; ++low)
-            threeBytes[i][low] = fold(0x2000 | (kSecondBytes[i] & 0x3F) << 6 | low);
+            threeBytes[i].push_back(fold(0x2000 | (kSecondBytes[i] & 0x3F) << 6 | low));
     }
     for (State s = 0; s < states; ++s) {
         const State afterBad = through(s, replacement);
