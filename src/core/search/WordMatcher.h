@@ -80,9 +80,10 @@ class WordMatcher {
     // A UTF-8 text read as its fold without the fold written out: a table made for the words
     // takes each raw byte to the state the folded bytes of its character lead to, one lookup a
     // byte as in code page 1250. It holds ASCII, the characters of two bytes and the
-    // punctuation, currency and letterlike signs of U+2000 to U+213F (code page 1250's
-    // typographic characters among them); a text holding any other character, or one whose fold
-    // depends on its neighbours, is left to the caller to fold.
+    // punctuation, currency and letterlike signs of U+2000 to U+20BF and U+2100 to U+213F (code
+    // page 1250's typographic characters among them). A text holding any other character, one
+    // whose fold depends on its neighbours, one inside whose fold a word would end ("ǅ" folds to
+    // two letters) or one ending inside a character is left to the caller to fold.
     //
     // The fold of one character as UTF-8, or nothing for a character that the table must not
     // take: one that composition may join to its neighbours, or that folds to nothing.
