@@ -65,7 +65,7 @@ ImportSession::ImportSession(const ImportRequest& request, const settings::Impor
       keepOriginals_(writer.KeepsOriginals()),
       mailWhole_(writer.KeepsMailWhole()),
       texts_(writer.Texts()) {
-    reader_.SetLineLimit(request.maxMessageBytes);
+    reader_.SetLineLimit(rules.maxMessageBytes);
     if (callbacks.waitingForWriter) writer.WaitForOtherWriters(callbacks.waitingForWriter);
 }
 
@@ -179,7 +179,7 @@ void ImportSession::AppendQuotedHeaderLine() {
 void ImportSession::AppendMessageLine() {
     // A message beyond the limit is read past to its end without keeping its bytes.
     if (messageTooLarge_) return;
-    if (reader_.LineCut() || message_.size() + line_.size() > request_.maxMessageBytes) {
+    if (reader_.LineCut() || message_.size() + line_.size() > rules_.maxMessageBytes) {
         messageTooLarge_ = true;
         message_ = std::string();
         originalApart_.reset();
@@ -287,6 +287,9 @@ void ImportSession::ReadBodyLine() {
 // the commit.
 void ImportSession::StoreMessage(std::string_view boundary) {
     reader_.TakeCaptured();
+    // An input beyond the limit was not captured whole: the message is kept without it.
+    const bool originalWhole = !reader_.CaptureOverflowed();
+    reader_.ClearCaptureOverflow();
     if (texts_ != TextEncoding::Cp1250) ConvertFields();
     StoreUnlessDuplicate([&] { return IsDuplicateByFields(); },
                          [&] {
@@ -300,8 +303,8 @@ void ImportSession::StoreMessage(std::string_view boundary) {
                                  text = text::Converted(text, TextEncoding::Cp1250, texts_);
                              return text;
                          },
-                         [this](int64_t id) {
-                             if (!keepOriginals_) return;
+                         [this, originalWhole](int64_t id) {
+                             if (!keepOriginals_ || !originalWhole) return;
                              const size_t size = captured_.size();
                              packer_->Submit(id, std::move(captured_));
                              captured_ = std::string();
