@@ -17,6 +17,8 @@
 namespace tolvaro::import {
 namespace {
 
+// A commit comes at the latest after this much text is stored since the last one.
+constexpr int64_t kBytesPerCommit = int64_t{32} << 20;
 // A progress update comes when the tick exceeds this: once every 51 ticks.
 constexpr int kTicksPerUpdate = 50;
 // The text kinds' originals: one thread packs faster than the run reads and stores; a second
@@ -359,6 +361,7 @@ void ImportSession::StoreUnlessDuplicate(const std::function<bool()>& isDuplicat
             writer_.Insert(fields_.subject, fields_.author, fields_.date, text, links_);
         keepBeside(id);
         ++pending_;
+        pendingBytes_ += static_cast<int64_t>(text.size());
         if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages) Commit();
     } catch (const store::EngineError& failure) {
         FailStore(failure.what());
@@ -373,6 +376,7 @@ void ImportSession::Commit() {
     writer_.Commit();
     committed_ += pending_;
     pending_ = 0;
+    pendingBytes_ = 0;
 }
 
 void ImportSession::UpdateProgress() {
@@ -390,7 +394,9 @@ void ImportSession::CommitWhenDue() {
     const auto now = std::chrono::steady_clock::now();
     const auto pause = std::max<std::chrono::steady_clock::duration>(
         request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
-    if (now - lastCommit_ < pause) return;
+    // Beside the time, the bytes: the file's copying of a commit's pages then keeps pace with the
+    // writing instead of coming all at the end (LogCheckpointer.h).
+    if (now - lastCommit_ < pause && pendingBytes_ < kBytesPerCommit) return;
     try {
         Commit();
     } catch (const store::EngineError& failure) {

@@ -180,8 +180,9 @@ class ImportSession {
     bool messageTooLarge_ = false;
     int64_t bytesRead_ = 0;
     int32_t percent_ = 0;
-    int64_t committed_ = 0;  // messages of this run committed
-    int64_t pending_ = 0;    // messages stored since the last commit
+    int64_t committed_ = 0;     // messages of this run committed
+    int64_t pending_ = 0;       // messages stored since the last commit
+    int64_t pendingBytes_ = 0;  // the bytes of their texts
     int tick_ = 0;
     bool stop_ = false;
     std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();

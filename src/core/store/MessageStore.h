@@ -50,6 +50,7 @@ constexpr bool NeedsOrderKeys(SortOrder order) {
 
 class SubstringIndexWriter;
 class OriginalWriter;
+class LogCheckpointer;
 struct PackedOriginal;
 
 // How long a statement waits for a lock another program holds on the file before it fails with
@@ -260,9 +261,13 @@ class MessageWriter {
     std::optional<Transaction> transaction_;
     // Whether the file was asked into the write-ahead-log mode, before the first transaction.
     bool logTried_ = false;
+    const std::string path_;
+    // In that mode: copies what the writer commits into the file beside it.
+    std::unique_ptr<LogCheckpointer> checkpointer_;
     std::function<bool(int attempt)> wait_;
 
     void Begin();
+    void CheckpointBeside();
 };
 
 // The fields of one message after another, read straight from the engine's buffers, for a run
