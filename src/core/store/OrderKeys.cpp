@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/store/MailIdentity.h"
+#include "core/store/StoreFormat.h"
 #include "core/threads/ComparedSubject.h"
 #include "core/threads/MessageDate.h"
 #include "core/threads/MessageIdList.h"
@@ -13,6 +14,7 @@
 #include "core/threads/Threading.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
+#include "core/util/UnicodeSortKey.h"
 
 namespace tolvaro::store {
 
@@ -58,7 +60,8 @@ constexpr const char* kAllFromSql =
 // file without it for long.
 // Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
 // forms, the subject key folds otherwise), so that keys another version computed are computed
-// again. A file whose keys carry no version has them from version 1.
+// again. A file whose keys carry no version has them from version 1. Keys of UTF-8 texts came
+// with files of that encoding and changed nothing of the keys of code page 1250's files.
 constexpr int64_t kOrderKeysVersion = 1;
 constexpr const char* kCreateVersionSql =
     "CREATE TABLE IF NOT EXISTS message_keys_version (VERSION INTEGER NOT NULL)";
@@ -114,6 +117,11 @@ void DiscardKeysOfAnotherVersion(Connection& db) {
     db.Execute("DELETE FROM main.message_keys");
     if (TableExists(db, "main", "thread_stamp")) db.Execute("DELETE FROM main.thread_stamp");
     WriteKeysVersion(db);
+}
+
+// The encoding of the texts the keys are computed from, by the file's format.
+TextEncoding TextsOf(Connection& db) {
+    return EncodingOfFormat(db.QueryInt("PRAGMA user_version"));
 }
 
 bool HasLinks(Connection& db) {
@@ -198,18 +206,19 @@ MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inR
             JoinedIds(threads::MessageIdsOf(referencesField))};
 }
 
-std::string AuthorSortKey(std::string_view author) {
+std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
     std::string collapsed;
     collapsed.reserve(author.size());
     AppendCollapsedBlanks(collapsed, author);
-    return cp1250::SortKey(collapsed);
+    return encoding == TextEncoding::Utf8 ? unicode::SortKey(collapsed)
+                                          : cp1250::SortKey(collapsed);
 }
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
-                      bool subjectsAsSent) {
+                      bool subjectsAsSent, TextEncoding encoding) {
     const std::string_view compared = subjectsAsSent ? threads::ComparedSubject(subject) : subject;
-    return {threads::ParseMessageDate(date), AuthorSortKey(author),
-            threads::SubjectKeyOf(compared)};
+    return {threads::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
+            threads::SubjectKeyOf(compared, encoding)};
 }
 
 void CreateOrderTables(Connection& db) {
@@ -274,6 +283,7 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
     if (hook && hook(progress)) return OrderKeyResult::Stopped;
 
     const bool subjectsAsSent = KeepsMailWhole(db);
+    const TextEncoding texts = TextsOf(db);
     Statement missing(db, none ? kAllFromSql : kMissingSql);
     Statement insert(db, kInsertKeysSql);
     std::vector<MissingRow> batch;
@@ -285,9 +295,9 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
             missing.BindInt(1, after);
             missing.BindInt(2, kOrderKeyBatch);
             while (missing.Step()) {
-                batch.push_back(
-                    {missing.ColumnInt(0), OrderKeysOf(missing.ColumnView(1), missing.ColumnView(2),
-                                                       missing.ColumnView(3), subjectsAsSent)});
+                batch.push_back({missing.ColumnInt(0),
+                                 OrderKeysOf(missing.ColumnView(1), missing.ColumnView(2),
+                                             missing.ColumnView(3), subjectsAsSent, texts)});
             }
         }
         if (batch.empty()) break;
@@ -318,13 +328,14 @@ OrderKeyWriter::OrderKeyWriter(Connection& db) {
     keys_ = Statement(db, kInsertKeysSql);
     links_ = Statement(db, kInsertLinksSql);
     subjectsAsSent_ = KeepsMailWhole(db);
+    texts_ = TextsOf(db);
 }
 
 void OrderKeyWriter::Add(int64_t id, std::string_view subject, std::string_view author,
                          std::string_view date, const MessageLinks& links) {
     {
         // Bound without a copy: the keys must outlive the step.
-        const OrderKeys keys = OrderKeysOf(subject, author, date, subjectsAsSent_);
+        const OrderKeys keys = OrderKeysOf(subject, author, date, subjectsAsSent_, texts_);
         ResetOnExit reset(keys_);
         BindKeys(keys_, id, keys);
         keys_.Step();
@@ -390,7 +401,8 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 }
 
 std::string_view UpperCaseLevelOf(std::string_view authorKey) {
-    // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey).
+    // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey and
+    // unicode::SortKey).
     const size_t first = authorKey.find('\0');
     if (first == std::string_view::npos) return {};
     authorKey.remove_prefix(first + 1);
