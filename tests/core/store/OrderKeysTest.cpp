@@ -13,6 +13,7 @@
 #include "core/store/StoreTestSupport.h"
 #include "core/store/StoredThreadOrder.h"
 #include "core/store/TableCursor.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
 namespace {
@@ -53,12 +54,18 @@ std::vector<Message> Conversation() {
     };
 }
 
+// In a new database, its texts in the database's encoding.
 void MakeConversation(const std::string& path) {
     MessageStore::Create(path);
     MessageStore store = MessageStore::Open(path);
     MessageWriter writer(store);
-    for (const Message& m : Conversation())
-        writer.Insert(m.row.subject, m.row.author, m.row.date, m.row.mail, m.links);
+    const auto stored = [&store](const std::string& cp1250) {
+        return text::Converted(cp1250, TextEncoding::Cp1250, store.Texts());
+    };
+    for (const Message& m : Conversation()) {
+        writer.Insert(stored(m.row.subject), stored(m.row.author), stored(m.row.date),
+                      stored(m.row.mail), m.links);
+    }
 }
 
 // Rows as a version without the order keys inserts them: into the messages table alone.
