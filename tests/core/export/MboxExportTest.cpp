@@ -357,31 +357,63 @@ TEST(MboxExportEncodingsTest, BothEncodingsWriteTheSameFile) {
     const size_t subject = file.find("Subject: ") + 9;
     EXPECT_EQ(DecodedUtf8(file.substr(subject, file.find('\n', subject) - subject)), "Kůň úpěl");
     EXPECT_NE(file.find(">From ódy\n"), std::string::npos);
+}
 
-    // Read back by the import, the messages have their texts again.
-    const std::string again = dir / "again.db";
-    store::MessageStore::Create(again, store::kFirstFormatKeepingMailWhole);
-    store::MessageStore store = store::MessageStore::Open(again);
-    {
-        WriteFile(dir / "in.mbox", file);
-        store::MessageWriter writer(store);
-        import::ImportRequest request;
-        request.kind = import::InputKind::Mbox;
-        request.inputName = dir / "in.mbox";
-        const import::ImportResult result =
-            import::RunImport(request, settings::ImportRules{}, writer, {});
-        ASSERT_EQ(result.exit, import::ImportExit::Regular);
-    }
-    const std::vector<int32_t> ids = store.ListIds(store::SortOrder::ById);
-    ASSERT_EQ(ids.size(), messages.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const store::MessageRecord row = store.Fetch(ids[i]);
-        const auto& m = messages[i];
-        EXPECT_EQ(text::ToUtf8(row.subject, store.Texts()), m[0]);
-        EXPECT_EQ(text::ToUtf8(row.author, store.Texts()), m[1]);
-        EXPECT_EQ(text::ToUtf8(row.mail, store.Texts()), m[3]);
-        EXPECT_EQ(threads::ParseMessageDate(row.date, store.Texts()),
-                  threads::ParseMessageDate(m[2], TextEncoding::Utf8));
+// The file the import reads back into a database of UTF-8 texts gives every text again, also
+// what code page 1250 lacks; into one of code page 1250, the same texts where it has them.
+TEST(MboxExportEncodingsTest, TheImportReadsTheTextsBack) {
+    TempDir dir;
+    using Texts = std::array<std::string, 4>;  // subject, author, date, mail
+    const std::vector<Texts> inCodePage = {
+        {"Kůň úpěl", "Žofie Nováková <z@x.cz>", "2. února 2006 15:04", "Ďábelské\r\nFrom ódy\r\n"},
+        {"Dotaz", "eva@x.cz", "Mon, 2 Jan 2006 15:04:05 +0100", "text\r\n"},
+    };
+    std::vector<Texts> beyond = inCodePage;
+    beyond.push_back({"Привет мир 日本語のテスト", "Jørgen Ωmega <j@x.no>",
+                      "Пн, 5 Mar 2006 10:00 +0300", "Ωmega\r\nFrom ✓ \U0001F600\r\n"});
+    for (const int32_t format :
+         {store::kFirstFormatKeepingMailWhole, store::kFirstFormatInUnicode}) {
+        const bool unicode = format == store::kFirstFormatInUnicode;
+        SCOPED_TRACE(unicode ? "UTF-8" : "code page 1250");
+        const std::vector<Texts>& messages = unicode ? beyond : inCodePage;
+        const std::string from = dir / (unicode ? "from-u.db" : "from-c.db");
+        const std::string again = dir / (unicode ? "again-u.db" : "again-c.db");
+        const std::string mbox = dir / (unicode ? "u.mbox" : "c.mbox");
+        store::MessageStore::Create(from, format);
+        store::MessageStore source = store::MessageStore::Open(from);
+        {
+            store::MessageWriter writer(source);
+            for (const Texts& m : messages) {
+                const auto stored = [&](const std::string& utf8) {
+                    return text::FromUtf8(utf8, source.Texts());
+                };
+                writer.Insert(stored(m[0]), stored(m[1]), stored(m[2]), stored(m[3]));
+            }
+        }
+        ExportToMbox(source, source.ListIds(store::SortOrder::ById), mbox);
+
+        store::MessageStore::Create(again, format);
+        store::MessageStore store = store::MessageStore::Open(again);
+        {
+            store::MessageWriter writer(store);
+            import::ImportRequest request;
+            request.kind = import::InputKind::Mbox;
+            request.inputName = mbox;
+            const import::ImportResult result =
+                import::RunImport(request, settings::ImportRules{}, writer, {});
+            ASSERT_EQ(result.exit, import::ImportExit::Regular);
+        }
+        const std::vector<int32_t> ids = store.ListIds(store::SortOrder::ById);
+        ASSERT_EQ(ids.size(), messages.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const store::MessageRecord row = store.Fetch(ids[i]);
+            const Texts& m = messages[i];
+            EXPECT_EQ(text::ToUtf8(row.subject, store.Texts()), m[0]);
+            EXPECT_EQ(text::ToUtf8(row.author, store.Texts()), m[1]);
+            EXPECT_EQ(text::ToUtf8(row.mail, store.Texts()), m[3]);
+            EXPECT_EQ(threads::ParseMessageDate(row.date, store.Texts()),
+                      threads::ParseMessageDate(m[2], TextEncoding::Utf8));
+        }
     }
 }
 
