@@ -7,6 +7,7 @@
 
 #include "core/threads/ComparedSubject.h"
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFold.h"
 #include "core/util/UnicodeSortKey.h"
 
 namespace tolvaro::store {
@@ -21,7 +22,15 @@ namespace {
 // folded text's UTF-8 bytes would.
 std::string LetterKey(std::string_view text, TextEncoding encoding) {
     if (encoding == TextEncoding::Cp1250) return cp1250::Upper(cp1250::FoldDiacritics(text));
-    std::string key = unicode::SortKey(text);
+    // Folded, Czech text is mostly ASCII, whose weight is its byte: that level is made here at
+    // the cost of one fold instead of the whole key's three.
+    std::string key = unicode::Folded(text, unicode::kFoldCase | unicode::kFoldDiacritics);
+    if (std::all_of(key.begin(), key.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char& c : key) c = static_cast<char>(c + 1);
+        return key;
+    }
+    key = unicode::SortKey(text);
     key.resize(key.find('\0'));
     return key;
 }
