@@ -60,9 +60,13 @@ constexpr const char* kAllFromSql =
 // file without it for long.
 // Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
 // forms, the subject key folds otherwise), so that keys another version computed are computed
-// again. A file whose keys carry no version has them from version 1. Keys of UTF-8 texts came
-// with files of that encoding and changed nothing of the keys of code page 1250's files.
+// again. A file whose keys carry no version has them from version 1.
 constexpr int64_t kOrderKeysVersion = 1;
+// The keys of UTF-8 texts follow other rules, numbered from here on: keys a file holds from
+// before its texts were converted to UTF-8 are then another version's, and code page 1250's
+// files keep theirs. A UTF-8 file always records its version, so one without a record has keys
+// of code page 1250's texts.
+constexpr int64_t kUtf8OrderKeysVersions = 1000;
 constexpr const char* kCreateVersionSql =
     "CREATE TABLE IF NOT EXISTS message_keys_version (VERSION INTEGER NOT NULL)";
 
@@ -95,6 +99,17 @@ bool HasKeys(Connection& db) {
     return TableExists(db, "temp", "message_keys") || TableExists(db, "main", "message_keys");
 }
 
+// The encoding of the texts the keys are computed from, by the file's format.
+TextEncoding TextsOf(Connection& db) {
+    return EncodingOfFormat(db.QueryInt("PRAGMA user_version"));
+}
+
+// The version of the rules of this program for the file's texts.
+int64_t KeysVersionFor(Connection& db) {
+    return TextsOf(db) == TextEncoding::Utf8 ? kUtf8OrderKeysVersions + kOrderKeysVersion
+                                             : kOrderKeysVersion;
+}
+
 // The version the keys of the file were computed by.
 int64_t FileKeysVersion(Connection& db) {
     if (!TableExists(db, "main", "message_keys_version")) return 1;
@@ -106,7 +121,7 @@ void WriteKeysVersion(Connection& db) {
     db.Execute(kCreateVersionSql);
     db.Execute("DELETE FROM main.message_keys_version");
     Statement s(db, "INSERT INTO main.message_keys_version (VERSION) VALUES (?)");
-    s.BindInt(1, kOrderKeysVersion);
+    s.BindInt(1, KeysVersionFor(db));
     s.Step();
     s.Reset();
 }
@@ -117,11 +132,6 @@ void DiscardKeysOfAnotherVersion(Connection& db) {
     db.Execute("DELETE FROM main.message_keys");
     if (TableExists(db, "main", "thread_stamp")) db.Execute("DELETE FROM main.thread_stamp");
     WriteKeysVersion(db);
-}
-
-// The encoding of the texts the keys are computed from, by the file's format.
-TextEncoding TextsOf(Connection& db) {
-    return EncodingOfFormat(db.QueryInt("PRAGMA user_version"));
 }
 
 bool HasLinks(Connection& db) {
@@ -229,7 +239,7 @@ void CreateOrderTables(Connection& db) {
 }
 
 bool OrderKeysOfAnotherVersion(Connection& db) {
-    return TableExists(db, "main", "message_keys") && FileKeysVersion(db) != kOrderKeysVersion;
+    return TableExists(db, "main", "message_keys") && FileKeysVersion(db) != KeysVersionFor(db);
 }
 
 int64_t MessagesWithoutOrderKeys(Connection& db) {

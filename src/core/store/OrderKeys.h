@@ -9,7 +9,8 @@
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
 //                 ids without brackets, REFS separated by blanks, oldest first;
-//   message_keys_version (VERSION), the version of the rules the keys were computed by.
+//   message_keys_version (VERSION), the version of the rules the keys were computed by (those
+//                 of UTF-8 texts numbered apart from those of code page 1250's).
 //
 // The import fills both with each message. The messages table is left exactly as it was, so a
 // version of the program that knows nothing of these tables reads and imports into the file as
