@@ -51,10 +51,6 @@ struct ImportRequest {
     // When above 0, the run commits after every this many messages stored instead, and only
     // then: a test places an interruption between two known commits with it.
     int64_t commitEveryMessages = 0;
-    // The longest line, and the largest message of an mbox file or a Maildir, the run takes:
-    // 256 MB, far beyond any mail; a longer line keeps what fits (and is told), a larger mail-file
-    // message is told and left out. Tests set less.
-    size_t maxMessageBytes = size_t{256} << 20;
 };
 
 // What the progress dialog shows.

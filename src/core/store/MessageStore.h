@@ -221,6 +221,8 @@ class MessageWriter {
     // subjects as sent and test their messages by IsSameMail rather than IsDuplicate, and the
     // subject order of every message compares its subject without list tags and reply prefixes.
     bool KeepsMailWhole() const { return mailWhole_; }
+    // The encoding the texts given to the writer are in: the database's.
+    TextEncoding Texts() const { return texts_; }
     enum class SameMail { No, MessageId, Original };
     // A message with the Message-ID is stored, committed or not; or, for a message without one,
     // a stored message without one has the original (of that fingerprint, OriginalFingerprint)

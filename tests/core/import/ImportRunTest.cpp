@@ -11,6 +11,7 @@
 #include "core/import/ImportReport.h"
 #include "core/import/ImportTestSupport.h"
 #include "core/import/InputRecognition.h"
+#include "core/store/OriginalStore.h"
 #include "core/store/Sqlite.h"
 
 namespace tolvaro::import {
@@ -450,7 +451,7 @@ TEST_F(ImportRunTest, MessagesAndLinesBeyondTheLimitAreToldNotKept) {
     const std::string input = dir_ / "velke.mbox";
     WriteFile(input, mbox + many + "\nFrom a@b Mon Mar  3 10:00:00 2003\nSubject: Posledni\n\nz\n");
     ImportRequest request{InputKind::Mbox, input, {}};
-    request.maxMessageBytes = 1000;
+    rules_.maxMessageBytes = 1000;
     const RunRecord run = Import(request);
     EXPECT_EQ(run.result.exit, ImportExit::Regular) << FailureOf(run.result);
     ASSERT_EQ(run.warnings.size(), 2u);
@@ -460,15 +461,24 @@ TEST_F(ImportRunTest, MessagesAndLinesBeyondTheLimitAreToldNotKept) {
     for (const StoredRow& row : Rows()) subjects.push_back(row.subject);
     EXPECT_EQ(subjects, (std::vector<std::string>{"Prvni", "Posledni"}));
 
+    // The message with the long line keeps no original, which could not be whole; the next one
+    // keeps its own.
     const std::string text = dir_ / "dlouhy.txt";
-    WriteFile(text, "Subject: textovy\n\n" + std::string(2000, 'y') + "\n");
+    const std::string next = "Subject: dalsi\n\nkratky\n";
+    WriteFile(text, "Subject: textovy\n\n" + std::string(2000, 'y') + "\n-- End --\n" + next);
     ImportRequest textRequest{InputKind::MailboxFile, text, {}};
-    textRequest.maxMessageBytes = 1000;
     const RunRecord textRun = Import(textRequest);
     ASSERT_EQ(textRun.warnings.size(), 1u);
     EXPECT_EQ(textRun.warnings[0].code, FailureCode::LineShortened);
     EXPECT_EQ(textRun.warnings[0].line, 3);
-    EXPECT_EQ(Rows().back().mail, std::string(1000, 'y') + "\r\n");
+    const std::vector<StoredRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].mail, std::string(1000, 'y') + "\r\n");
+    auto store = store::MessageStore::Open(database_);
+    EXPECT_EQ(store::ReadOriginal(store.Db(), 3).status, store::OriginalStatus::Missing);
+    const store::OriginalRead kept = store::ReadOriginal(store.Db(), 4);
+    EXPECT_EQ(kept.status, store::OriginalStatus::Read);
+    EXPECT_EQ(kept.bytes, next);
 }
 
 }  // namespace
