@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +19,9 @@
 #include "core/store/StoreFormat.h"
 #include "gui/export/ExportCommands.h"
 #include "gui/search/FindDialog.h"
+#include "gui/settings/NewBookmarkDialog.h"
+#include "gui/stats/OverviewCommand.h"
+#include "gui/stats/OverviewWindow.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/DisplayFonts.h"
 #include "gui/viewer/MessageGridModel.h"
@@ -223,6 +227,42 @@ class UnicodeDatabaseTest : public QObject {
         F3(*window);
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Další hledaná slova nebyla v nalezena"));
         QCOMPARE(MarkedTexts(*window), hits);
+    }
+
+    void theOverviewNamesAuthorsAndThreadsWithEveryCharacter() {
+        auto window = WindowOver(kWorldMail, kUtf8Format);
+        window->Commands().overview->trigger();
+        auto* command = window->findChild<OverviewCommand*>();
+        QVERIFY(command && command->Window());
+        QStringList authors, threads;
+        for (int row = 0; row < command->Window()->Authors()->rowCount(); ++row)
+            authors << command->Window()->Authors()->item(row, 0)->text();
+        for (int row = 0; row < command->Window()->Threads()->rowCount(); ++row)
+            threads << command->Window()->Threads()->item(row, 0)->text();
+        authors.sort();
+        threads.sort();
+        QCOMPARE(authors,
+                 (QStringList{"Eva", Q("jøran@example.com"), Q("Иван Петров <ivan@example.ru>")}));
+        QCOMPARE(threads, (QStringList{"Bez zvláštností", Q("Schůzka v 10:30\u202FPM 🎉"),
+                                       Q("会議の議事録")}));
+        command->Window()->close();
+    }
+
+    // The side file keeps a bookmark's name in code page 1250; the name it proposes is the
+    // subject as the database holds it.
+    void aNewBookmarkProposesTheSubjectAsItIs() {
+        auto window = WindowOver(kWorldMail, kUtf8Format);
+        window->Model().Session().Cursor().MoveTo(1);
+        QString proposed;
+        WhenShown<NewBookmarkDialog>([&proposed](NewBookmarkDialog& dialog) {
+            proposed = dialog.NameField()->text();
+            dialog.NameField()->setText(Q("Porada v Brně"));
+            dialog.accept();
+        });
+        window->Commands().addBookmark->trigger();
+        QCOMPARE(proposed, Q("会議の議事録"));
+        QCOMPARE(window->Model().Session().Side().bookmarks,
+                 std::vector<std::string>{cp1250::FromUtf8("Porada v Brně|2")});
     }
 
     // The same Czech mail in either format: the same texts shown, found, marked and selected.
