@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "core/search/FindInText.h"
 #include "core/util/Cp1250.h"
@@ -52,28 +53,30 @@ struct WordHit {
 // Where the next link and the next searched word of a line begin, as positions in the line. The
 // words are looked for as find-in-text compares them; the links, which are ASCII, in code page
 // 1250 in the same compared form, which maps byte to byte, and in UTF-8, whose compared form
-// need not, in the line's ASCII upper case.
+// need not, in the line's ASCII upper case. A UTF-8 line is folded only when there are words.
 class LineFinder {
   public:
     LineFinder(std::string_view line, const std::vector<std::string>& findWords, bool markFindWords,
                bool ignoreDiacritics, TextEncoding texts)
-        : compared_(line, ignoreDiacritics, texts),
-          words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
-                               : std::vector<std::string>{}),
-          upperLine_(texts == TextEncoding::Cp1250 ? compared_.Form() : cp1250::AsciiUpper(line)) {}
+        : words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
+                               : std::vector<std::string>{}) {
+        if (texts == TextEncoding::Cp1250 || !words_.empty())
+            compared_.emplace(line, ignoreDiacritics, texts);
+        upperLine_ = texts == TextEncoding::Cp1250 ? compared_->Form() : cp1250::AsciiUpper(line);
+    }
 
     size_t NextLink(size_t from) const { return LinkStart(upperLine_, from); }
 
     // On a tie the word listed first stays.
     WordHit NextWord(size_t from) const {
         if (words_.empty()) return {};
-        const std::optional<search::WordHit> hit = compared_.FindEarliest(from, words_);
+        const std::optional<search::WordHit> hit = compared_->FindEarliest(from, words_);
         return hit ? WordHit{hit->position, hit->length} : WordHit{};
     }
 
   private:
-    search::ComparedText compared_;
     std::vector<std::string> words_;
+    std::optional<search::ComparedText> compared_;
     std::string upperLine_;
 };
 
