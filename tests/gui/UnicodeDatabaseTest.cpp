@@ -4,14 +4,19 @@
 // in code page 1250 as it has always been.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include "PdfText.h"
 #include "SearchFixture.h"
@@ -22,6 +27,7 @@
 #include "gui/settings/NewBookmarkDialog.h"
 #include "gui/stats/OverviewCommand.h"
 #include "gui/stats/OverviewWindow.h"
+#include "gui/util/UrlOpener.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/DisplayFonts.h"
 #include "gui/viewer/MessageGridModel.h"
@@ -263,6 +269,47 @@ class UnicodeDatabaseTest : public QObject {
         QCOMPARE(proposed, Q("会議の議事録"));
         QCOMPARE(window->Model().Session().Side().bookmarks,
                  std::vector<std::string>{cp1250::FromUtf8("Porada v Brně|2")});
+    }
+
+    // The link under the pointer is looked for in the line's bytes: the column of the character
+    // pointed at, after emojis of two code units and four bytes each, is counted in bytes.
+    void theLinkUnderThePointerAndTheReplyKeepEveryCharacter() {
+        auto window = WindowOver({{"Odkaz 😀", "😀😀😀😀😀😀 viz http://example.com/ø 😀 dál\r\n",
+                                   "Jøran Øster <Jøran@Example.COM>"}},
+                                 kUtf8Format);
+        window->resize(900, 500);
+        window->Model().RequestMessageShown();
+        QList<QUrl> opened;
+        urlOpenerHook = [&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        QTextEdit* pane = PaneOf(*window);
+        const auto pointAt = [pane](const QString& text) {
+            QTextCursor at(pane->document());
+            at.setPosition(int(pane->toPlainText().indexOf(text)) + 1);
+            const QRect left = pane->cursorRect(at);
+            at.movePosition(QTextCursor::Right);
+            const QPoint point((left.x() + pane->cursorRect(at).x()) / 2, left.center().y());
+            QMouseEvent move(QEvent::MouseMove, point, pane->viewport()->mapToGlobal(point),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(pane->viewport(), &move);
+        };
+        // Counted in code units, the column would fall among the emojis' bytes.
+        pointAt("http");
+        QVERIFY(window->Commands().copyLink->isEnabled());
+        window->Commands().copyLink->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), Q("http://example.com/ø"));
+        pointAt(Q("dál"));
+        QVERIFY(!window->Commands().copyLink->isEnabled());
+
+        window->Commands().mailToAuthor->trigger();
+        urlOpenerHook = nullptr;
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].scheme(), QString("mailto"));
+        QCOMPARE(opened[0].path(), Q("jøran@example.com"));
+        QCOMPARE(QUrlQuery(opened[0]).queryItemValue("Subject", QUrl::FullyDecoded),
+                 Q("Re: Odkaz 😀"));
     }
 
     // The same Czech mail in either format: the same texts shown, found, marked and selected.
