@@ -1,19 +1,56 @@
 #include "core/search/FindInText.h"
 
+#include <algorithm>
+
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFold.h"
+#include "core/util/UnicodeFoldRules.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::search {
 
-std::string ComparedForm(std::string_view text, bool ignoreDiacritics) {
+namespace {
+
+unicode::Folds FindFolds(bool ignoreDiacritics) {
+    return ignoreDiacritics ? unicode::kFoldCase | unicode::kFoldDiacritics : unicode::kFoldCase;
+}
+
+// A character the fold may join to the one before it: a mark, or one that composition may
+// change. Folded apart from that character it could fold otherwise than within the text.
+bool JoinsPrevious(std::string_view character, std::string& scratch) {
+    size_t at = 0;
+    const std::optional<char32_t> ch = utf8::Decode(character, at);
+    if (!ch || *ch < 0x80) return false;
+    if (unicode::MayChangeWhenComposed(*ch)) return true;
+    // A non-spacing mark is what the diacritics' fold drops.
+    unicode::FoldInto(scratch, character, unicode::kFoldDiacritics);
+    return scratch.empty();
+}
+
+// The length of the UTF-8 sequence at text[at]: an invalid byte stands alone.
+size_t SequenceLength(std::string_view text, size_t at) {
+    size_t next = at;
+    if (!utf8::Decode(text, next)) return 1;
+    return next - at;
+}
+
+}  // namespace
+
+std::string ComparedForm(std::string_view text, bool ignoreDiacritics, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8)
+        return ComparedText(text, ignoreDiacritics, encoding).Form();
     std::string form = cp1250::Upper(text);
     return ignoreDiacritics ? cp1250::FoldDiacritics(form) : form;
 }
 
 std::vector<std::string> ComparedWords(const std::vector<std::string>& wordList,
-                                       bool ignoreDiacritics) {
+                                       bool ignoreDiacritics, TextEncoding encoding) {
     std::vector<std::string> compared;
     for (const std::string& word : wordList) {
-        if (!word.empty()) compared.push_back(ComparedForm(word, ignoreDiacritics));
+        if (word.empty()) continue;
+        compared.push_back(encoding == TextEncoding::Utf8
+                               ? unicode::Folded(word, FindFolds(ignoreDiacritics))
+                               : ComparedForm(word, ignoreDiacritics));
     }
     return compared;
 }
@@ -32,11 +69,48 @@ std::optional<WordHit> FindEarliestWord(std::string_view comparedText, size_t st
     return best;
 }
 
+ComparedText::ComparedText(std::string_view text, bool ignoreDiacritics, TextEncoding encoding) {
+    if (encoding != TextEncoding::Utf8) {
+        form_ = ComparedForm(text, ignoreDiacritics);
+        return;
+    }
+    byteForByte_ = false;
+    const unicode::Folds folds = FindFolds(ignoreDiacritics);
+    std::string folded;
+    std::string scratch;
+    for (size_t at = 0; at < text.size();) {
+        // A character and the marks after it, folded together as the whole text would fold them.
+        size_t end = at + SequenceLength(text, at);
+        while (end < text.size()) {
+            const size_t length = SequenceLength(text, end);
+            if (!JoinsPrevious(text.substr(end, length), scratch)) break;
+            end += length;
+        }
+        unicode::FoldInto(folded, text.substr(at, end - at), folds);
+        form_ += folded;
+        from_.insert(from_.end(), folded.size(), static_cast<uint32_t>(at));
+        to_.insert(to_.end(), folded.size(), static_cast<uint32_t>(end));
+        at = end;
+    }
+}
+
+std::optional<WordHit> ComparedText::FindEarliest(
+    size_t start, const std::vector<std::string>& comparedWords) const {
+    if (byteForByte_) return FindEarliestWord(form_, start, comparedWords);
+    // The first byte of the form that comes from a character at or after start.
+    const size_t formStart =
+        static_cast<size_t>(std::lower_bound(from_.begin(), from_.end(), start) - from_.begin());
+    std::optional<WordHit> hit = FindEarliestWord(form_, formStart, comparedWords);
+    if (!hit) return hit;
+    const size_t position = from_[hit->position];
+    return WordHit{position, to_[hit->position + hit->length - 1] - position};
+}
+
 std::optional<WordHit> FindNextInText(std::string_view text, size_t selectionEnd,
                                       const std::vector<std::string>& wordList,
-                                      bool ignoreDiacritics) {
-    return FindEarliestWord(ComparedForm(text, ignoreDiacritics), selectionEnd,
-                            ComparedWords(wordList, ignoreDiacritics));
+                                      bool ignoreDiacritics, TextEncoding encoding) {
+    return ComparedText(text, ignoreDiacritics, encoding)
+        .FindEarliest(selectionEnd, ComparedWords(wordList, ignoreDiacritics, encoding));
 }
 
 }  // namespace tolvaro::search

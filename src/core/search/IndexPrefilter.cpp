@@ -25,8 +25,8 @@ IndexNarrowing Query(store::IndexQuery query) {
     return {Kind::Query, std::move(query)};
 }
 
-IndexNarrowing OfWord(std::string_view word) {
-    std::optional<store::IndexQuery> query = store::IndexQuery::Word(word);
+IndexNarrowing OfWord(std::string_view word, TextEncoding encoding) {
+    std::optional<store::IndexQuery> query = store::IndexQuery::Word(word, encoding);
     return query ? Query(std::move(*query)) : Everything();
 }
 
@@ -47,7 +47,7 @@ IndexNarrowing Or(const IndexNarrowing& a, const IndexNarrowing& b) {
 // The evaluation's walk (EvaluateTokens) over sets of messages instead of truth values: a
 // message outside a word's set cannot hold the word, so it is outside the expression's set
 // unless a negation is involved, which therefore stands for every message.
-IndexNarrowing OfTokens(const TokenList& tokens) {
+IndexNarrowing OfTokens(const TokenList& tokens, TextEncoding encoding) {
     std::vector<IndexNarrowing> values;
     auto pop = [&values] {
         if (values.empty()) return Nothing();
@@ -64,7 +64,7 @@ IndexNarrowing OfTokens(const TokenList& tokens) {
             const IndexNarrowing b = pop();
             values.push_back(*token == "&" ? And(a, b) : Or(a, b));
         } else {
-            values.push_back(OfWord(*token));
+            values.push_back(OfWord(*token, encoding));
         }
     }
     return values.empty() ? Nothing() : values.back();
@@ -89,16 +89,17 @@ std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
 
 }  // namespace
 
-IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request) {
+IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request,
+                           TextEncoding encoding) {
     // The index's query is a tree as deep as the expression's nesting, built and read by
     // recursion: an expression of more tokens than anyone writes is read without it, so that no
     // input can exhaust the stack.
     const bool tooLong = tokens.size() > kMostTokensNarrowed;
     IndexNarrowing narrowing = (request.Extended && request.Expression.empty()) || tooLong
                                    ? Everything()
-                                   : OfTokens(tokens);
+                                   : OfTokens(tokens, encoding);
     if (request.Extended && request.SubjectMode == ConditionMode::And)
-        narrowing = And(narrowing, OfWord(request.SubjectText));
+        narrowing = And(narrowing, OfWord(request.SubjectText, encoding));
     return narrowing;
 }
 
@@ -108,7 +109,7 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
                                                         std::span<const int32_t> ids,
                                                         IndexUse use) {
     if (use == IndexUse::Never || ids.empty()) return std::nullopt;
-    const IndexNarrowing narrowing = NarrowingOf(tokens, request);
+    const IndexNarrowing narrowing = NarrowingOf(tokens, request, store.Texts());
     if (narrowing.kind == Kind::Everything) return std::nullopt;
     // Whatever goes wrong with the index (a query nested deeper than the engine takes, a damaged
     // index) leaves the run to read every message, which decides alone anyway.

@@ -37,7 +37,9 @@ struct IndexNarrowing {
     enum class Kind { Everything, Nothing, Query } kind = Kind::Everything;
     std::optional<store::IndexQuery> query;
 };
-IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request);
+// The words are in the encoding of the database's texts, and folded for its index.
+IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request,
+                           TextEncoding encoding = TextEncoding::Cp1250);
 
 // Of the IDs the run would visit, in their order, the positions of those the index leaves;
 // nothing when the run is to visit them all: no index or an incomplete one, a request it cannot

@@ -1,54 +1,42 @@
 #include "core/search/MessageJudge.h"
 
-#include "core/util/Cp1250.h"
-
 namespace tolvaro::search {
 
-namespace {
-
-std::string Mapped(std::string_view text, const WordMatcher::ByteMap& table) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-    return out;
+TextComparison WordComparison(const SearchRequest& request, TextEncoding encoding) {
+    return TextComparison(encoding, request.CaseSensitive, request.IgnoreDiacritics);
 }
 
-}  // namespace
-
-WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics) {
-    WordMatcher::ByteMap table{};
-    for (int b = 0; b < 256; ++b) {
-        auto byte = static_cast<unsigned char>(b);
-        if (!caseSensitive) byte = cp1250::UpperByte(byte);
-        if (ignoreDiacritics) byte = cp1250::FoldDiacriticsByte(byte);
-        table[b] = byte;
-    }
-    return table;
+TextComparison ConditionComparison(const SearchRequest& request, TextEncoding encoding) {
+    return TextComparison(encoding, false, request.IgnoreDiacritics);
 }
 
 std::vector<WordSlot> LoadMatcher(WordMatcher& matcher, const TokenList& tokens,
-                                  const WordMatcher::ByteMap& table) {
+                                  const TextComparison& comparison) {
     matcher.Reset();
     std::vector<WordSlot> slots;
+    std::vector<std::string> words;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (!IsOperatorToken(tokens[i]))
-            slots.push_back({i, matcher.AddWord(Mapped(tokens[i], table))});
+        if (IsOperatorToken(tokens[i])) continue;
+        words.push_back(comparison.Of(tokens[i]));
+        slots.push_back({i, matcher.AddWord(words.back())});
     }
-    for (const WordSlot& slot : slots) matcher.AddFailureLinks(Mapped(tokens[slot.token], table));
+    for (const std::string& word : words) matcher.AddFailureLinks(word);
     return slots;
 }
 
 MessageJudge::MessageJudge(const SearchRequest& request, const TokenList& tokens,
                            store::MessageStore& store)
     : request_(request),
-      caseTable_(ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics)),
-      conditionTable_(ComparisonTable(false, request.IgnoreDiacritics)),
-      slots_(LoadMatcher(matcher_, tokens, caseTable_)),
+      words_(WordComparison(request, store.Texts())),
+      conditionForm_(ConditionComparison(request, store.Texts())),
+      matcher_(store.Texts()),
+      slots_(LoadMatcher(matcher_, tokens, words_)),
       texts_(store),
       working_(tokens) {
     if (request.Extended) {
-        conditions_ = {{Mapped(request.SubjectText, conditionTable_), request.SubjectMode},
-                       {Mapped(request.AuthorText, conditionTable_), request.AuthorMode},
-                       {Mapped(request.DateText, conditionTable_), request.DateMode}};
+        conditions_ = {{conditionForm_.Of(request.SubjectText), request.SubjectMode},
+                       {conditionForm_.Of(request.AuthorText), request.AuthorMode},
+                       {conditionForm_.Of(request.DateText), request.DateMode}};
     }
 }
 
@@ -56,8 +44,8 @@ bool MessageJudge::Accepts(int32_t id) {
     texts_.Read(id);
     matcher_.ClearFound();
     if (!slots_.empty()) {
-        if (request_.SubjectToo) matcher_.ScanText(texts_.Subject(), caseTable_);
-        matcher_.ScanText(texts_.Mail(), caseTable_);
+        if (request_.SubjectToo) words_.Scan(matcher_, texts_.Subject(), comparedText_);
+        words_.Scan(matcher_, texts_.Mail(), comparedText_);
     }
     for (const WordSlot& slot : slots_) {
         working_[slot.token].assign(1, matcher_.IsFound(slot.end) ? '1' : '0');
@@ -74,10 +62,8 @@ bool MessageJudge::Accepts(int32_t id) {
 // Conditions compare upper-cased whatever the request's case setting.
 bool MessageJudge::Passes(const Condition& condition, std::string_view field) {
     if (condition.comparedText.empty()) return true;
-    comparedField_.assign(field);
-    for (char& c : comparedField_)
-        c = static_cast<char>(conditionTable_[static_cast<unsigned char>(c)]);
-    const bool present = comparedField_.find(condition.comparedText) != std::string::npos;
+    const bool present = conditionForm_.Into(comparedField_, field).find(condition.comparedText) !=
+                         std::string_view::npos;
     return condition.mode == ConditionMode::And ? present : !present;
 }
 

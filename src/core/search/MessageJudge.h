@@ -12,15 +12,16 @@
 
 #include "core/search/Expression.h"
 #include "core/search/SearchRequest.h"
+#include "core/search/TextComparison.h"
 #include "core/search/WordMatcher.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::search {
 
-// The form in which words and texts meet: upper-cased unless the case counts, then folded to
-// base letters when diacritics do not count. One table does both, so the scan still reads every
-// byte through a single lookup.
-WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
+// How the request compares the words with the texts, and the conditions of the extended mode
+// with their fields (always without case), in the encoding of the database's texts.
+TextComparison WordComparison(const SearchRequest& request, TextEncoding encoding);
+TextComparison ConditionComparison(const SearchRequest& request, TextEncoding encoding);
 
 // A word of the token list and the matcher state its bytes end in.
 struct WordSlot {
@@ -28,10 +29,11 @@ struct WordSlot {
     WordMatcher::State end;
 };
 
-// Resets the matcher and loads the tokens' words into it in the table's form: every word, then
-// every word's failure links. Throws MatcherLimitError.
+// Resets the matcher and loads the tokens' words into it in the compared form: every word, then
+// every word's failure links. The matcher must be made for the comparison's encoding. Throws
+// MatcherLimitError.
 std::vector<WordSlot> LoadMatcher(WordMatcher& matcher, const TokenList& tokens,
-                                  const WordMatcher::ByteMap& table);
+                                  const TextComparison& comparison);
 
 class MessageJudge {
   public:
@@ -51,16 +53,18 @@ class MessageJudge {
     bool Passes(const Condition& condition, std::string_view field);
 
     const SearchRequest& request_;
+    const TextComparison words_;
+    const TextComparison conditionForm_;
     WordMatcher matcher_;
-    // Upper-cases (and folds) the texts as the matcher reads them, so that no text is copied.
-    const WordMatcher::ByteMap caseTable_;
-    const WordMatcher::ByteMap conditionTable_;
     const std::vector<WordSlot> slots_;
     store::MessageFieldReader texts_;
     // The token list once more, its words overwritten with "1" or "0" for every message.
     TokenList working_;
     std::vector<uint8_t> values_;
     std::vector<Condition> conditions_;
+    // The texts in their compared form, when it must be written out (UTF-8, the conditions'
+    // fields), kept from message to message.
+    std::string comparedText_;
     std::string comparedField_;
 };
 

@@ -20,26 +20,38 @@ constexpr int32_t kProgressEvery = 50;
 // messages: 14 ms of processor time with the threads, 9 ms without).
 constexpr size_t kCandidatesForThreads = 16 * JudgingPool::kBlockSize;
 
-// A word that alone needs more states than the matcher has is too long whatever else is asked
-// for, and is told as such rather than as words that do not fit together.
-SearchStatus LimitStatus(const MatcherLimitError& error, const std::vector<std::string>& words) {
+// A word that alone has more characters than the matcher takes is too long whatever else is
+// asked for, and is told as such rather than as words that do not fit together.
+SearchStatus LimitStatus(const MatcherLimitError& error, const SearchState& state,
+                         const TextComparison& comparison) {
     if (error.reason == MatcherLimitError::Reason::WordTooLong) return SearchStatus::WordTooLong;
-    const bool oneTooLong = std::any_of(words.begin(), words.end(), [](const std::string& word) {
-        return word.size() > static_cast<size_t>(WordMatcher::kMaxState);
-    });
-    return oneTooLong ? SearchStatus::WordTooLong : SearchStatus::WordsDoNotFit;
+    for (const std::string& word : state.findWords) {
+        WordMatcher alone(comparison.Encoding());
+        try {
+            alone.AddWord(comparison.Of(word));
+        } catch (const MatcherLimitError&) {
+            return SearchStatus::WordTooLong;
+        }
+    }
+    return SearchStatus::WordsDoNotFit;
 }
 
 // The find-in-text words, then a trial of the matcher: words that do not fit it refuse the run
-// before the view changes. Throws MatcherLimitError.
-void LoadWords(SearchState& state, const SearchRequest& request) {
+// before the view changes. Returns the outcome to tell when they do not fit.
+std::optional<SearchOutcome> LoadWords(SearchState& state, const SearchRequest& request,
+                                       TextEncoding encoding) {
     state.findWords.clear();
     for (const std::string& token : state.tokens) {
         if (!IsOperatorToken(token)) state.findWords.push_back(token);
     }
-    WordMatcher trial;
-    LoadMatcher(trial, state.tokens,
-                ComparisonTable(request.CaseSensitive, request.IgnoreDiacritics));
+    const TextComparison comparison = WordComparison(request, encoding);
+    WordMatcher trial(encoding);
+    try {
+        LoadMatcher(trial, state.tokens, comparison);
+    } catch (const MatcherLimitError& error) {
+        return SearchOutcome{LimitStatus(error, state, comparison), 0};
+    }
+    return std::nullopt;
 }
 
 void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const FoundSet& found,
@@ -181,11 +193,8 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
     ParseExpression(expression, state.tokens, syntaxError);
     if (syntaxError) return SearchOutcome{SearchStatus::BadExpression, 0};
 
-    try {
-        LoadWords(state, request);
-    } catch (const MatcherLimitError& error) {
-        return SearchOutcome{LimitStatus(error, state.findWords), 0};
-    }
+    if (const std::optional<SearchOutcome> refused = LoadWords(state, request, cursor.Texts()))
+        return *refused;
 
     SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
     plan.total = PositionForMethod(state, request.Method, cursor, hooks);

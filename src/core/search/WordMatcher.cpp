@@ -4,20 +4,24 @@
 
 namespace tolvaro::search {
 
-namespace {
-
-void RefuseLongWord(std::string_view word) {
-    if (word.size() > WordMatcher::kMaxWordLength) {
-        throw MatcherLimitError(MatcherLimitError::Reason::WordTooLong,
-                                "a search word is longer than 255 bytes");
-    }
+WordMatcher::WordMatcher(TextEncoding encoding)
+    : encoding_(encoding),
+      maxState_(static_cast<State>(encoding == TextEncoding::Utf8 ? kMaxState : kMaxCharacters)),
+      transitions_(std::make_unique<Table>(static_cast<size_t>(maxState_) + 1)) {
+    Reset();
 }
 
-}  // namespace
+bool WordMatcher::BeginsCharacter(unsigned char byte) const {
+    return encoding_ == TextEncoding::Cp1250 || (byte & 0xC0) != 0x80;
+}
 
-WordMatcher::WordMatcher()
-    : transitions_(std::make_unique<decltype(transitions_)::element_type>()) {
-    Reset();
+void WordMatcher::RefuseLongWord(std::string_view word) const {
+    size_t characters = 0;
+    for (const char c : word) characters += BeginsCharacter(static_cast<unsigned char>(c)) ? 1 : 0;
+    if (characters > kMaxWordCharacters) {
+        throw MatcherLimitError(MatcherLimitError::Reason::WordTooLong,
+                                "a search word is longer than 255 characters");
+    }
 }
 
 void WordMatcher::Reset() {
@@ -36,6 +40,7 @@ void WordMatcher::Reset() {
     hasEnd_.fill(0);
     unseen_ = 0;
     longest_ = 0;
+    characters_ = 0;
 }
 
 WordMatcher::State WordMatcher::Child(State state, unsigned char byte) const {
@@ -62,12 +67,14 @@ WordMatcher::State WordMatcher::AddWord(std::string_view word) {
         state = next;
     }
     for (; i < word.size(); ++i) {
-        if (last_ >= kMaxState) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (BeginsCharacter(byte)) ++characters_;
+        // Bytes that begin no character (not UTF-8) still take states: the table is the bound.
+        if (characters_ > kMaxCharacters || last_ >= maxState_) {
             throw MatcherLimitError(MatcherLimitError::Reason::TooManyStates,
-                                    "the search words need more than 200 matcher states");
+                                    "the search words have more than 200 characters");
         }
         ++last_;
-        const auto byte = static_cast<unsigned char>(word[i]);
         table[state][byte] = last_;
         parent_[last_] = state;
         edgeByte_[last_] = byte;
@@ -163,8 +170,9 @@ void WordMatcher::MarkFound(State state) {
     MarkEndsFrom(state);
 }
 
-void WordMatcher::Scan(std::string_view text, const Table& table) {
+void WordMatcher::Scan(std::string_view text, const Table& rows) {
     if (unseen_ == 0) return;
+    const Row* const table = rows.data();
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     // Walks the bytes [from, to) from the state; false once every word has been seen.
@@ -230,7 +238,7 @@ void WordMatcher::ScanText(std::string_view text, const ByteMap& map) {
 
 const WordMatcher::Table& WordMatcher::TableThrough(const ByteMap& map) {
     if (mappedCurrent_ && mappedBy_ == map) return *mapped_;
-    if (!mapped_) mapped_ = std::make_unique<Table>();
+    if (!mapped_) mapped_ = std::make_unique<Table>(transitions_->size());
     const Table& table = *transitions_;
     for (State s = 0; s <= last_; ++s) {
         for (int b = 0; b < 256; ++b) (*mapped_)[s][b] = table[s][map[b]];

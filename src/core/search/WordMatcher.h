@@ -2,6 +2,8 @@
 // that are allocated once. It decides, reading a text once, which of a search's words occur in
 // it anywhere, also inside longer words. It folds no case: the caller upper-cases words and
 // texts when the search ignores case, or hands ScanText a byte map that does it on the way.
+// Its limits count characters, as the user is told them: in code page 1250 every byte is one,
+// in UTF-8 a character takes one to four bytes, each a state of its own.
 //
 // One search: Reset; AddWord for every word; AddFailureLinks for every word, with the same
 // bytes; then for each message ClearFound, one ScanText per text, and IsFound for the end state
@@ -18,6 +20,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
+
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::search {
 
@@ -32,26 +37,31 @@ class MatcherLimitError : public std::runtime_error {
 
 class WordMatcher {
   public:
-    // State 0 is the root; states 1 to kMaxState are made for the words' bytes.
-    static constexpr int kMaxState = 200;
+    // The characters of all words together, a start the words share counted once, and of one
+    // word.
+    static constexpr int kMaxCharacters = 200;
+    static constexpr size_t kMaxWordCharacters = 255;
+    // State 0 is the root; states 1 to kMaxState are made for the words' bytes: room for the
+    // longest UTF-8 characters.
+    static constexpr int kMaxState = 4 * kMaxCharacters;
     static constexpr int kStates = kMaxState + 1;
-    static constexpr size_t kMaxWordLength = 255;
 
     using State = int16_t;
     using ByteMap = std::array<unsigned char, 256>;
 
-    WordMatcher();
+    // The words and texts are in the encoding, which tells where a character begins.
+    explicit WordMatcher(TextEncoding encoding = TextEncoding::Cp1250);
     WordMatcher(const WordMatcher&) = delete;
     WordMatcher& operator=(const WordMatcher&) = delete;
 
     void Reset();
-    // Enters a word of 1 to 255 bytes and returns its end state. A word added before, or a prefix
-    // of an earlier word, makes no state. Throws MatcherLimitError.
+    // Enters a word of 1 to 255 characters and returns its end state. A word added before, or a
+    // prefix of an earlier word, makes no state. Throws MatcherLimitError.
     State AddWord(std::string_view word);
     // Sets the failure link of every state on the word's path to the state of the longest proper
     // suffix of its bytes that is a path of the trie, so that every word is found wherever its
     // bytes occur. Needs every word added first. Throws MatcherLimitError for a word over 255
-    // bytes.
+    // characters.
     void AddFailureLinks(std::string_view word);
 
     State Step(State state, unsigned char byte) const;
@@ -70,6 +80,12 @@ class WordMatcher {
   private:
     enum Mark : uint8_t { kNoWord = 0, kWordEnd = 1, kSeen = 2 };
     static constexpr State kNone = -1;
+    using Row = std::array<State, 256>;
+    // As many rows as the encoding's characters may need: code page 1250 keeps today's table.
+    using Table = std::vector<Row>;
+
+    bool BeginsCharacter(unsigned char byte) const;
+    void RefuseLongWord(std::string_view word) const;
 
     // The trie's own edge from the state for the byte, or kNone; a completed entry is no edge.
     State Child(State state, unsigned char byte) const;
@@ -84,11 +100,12 @@ class WordMatcher {
     void Complete();
     void Uncomplete();
     void MarkEndsFrom(State state);
-    using Table = std::array<std::array<State, 256>, kStates>;
     void Scan(std::string_view text, const Table& table);
     const Table& TableThrough(const ByteMap& map);
 
-    // 201 x 256 x 2 bytes: too large for the stack of the window that owns the matcher.
+    const TextEncoding encoding_;
+    const State maxState_;
+    // 201 (or 801) x 256 x 2 bytes: too large for the stack of the window that owns the matcher.
     std::unique_ptr<Table> transitions_;
     // The completed table with every column taken through a text map: mapped_[s][b] is
     // transitions_[s][map[b]], so that a scan through the map is one lookup a byte too. Made by
@@ -99,6 +116,7 @@ class WordMatcher {
     std::array<State, kStates> failure_{};
     std::array<uint8_t, kStates> marks_{};
     State last_ = 0;
+    int characters_ = 0;
     // The trie edge that made each state: its parent and byte.
     std::array<State, kStates> parent_{};
     std::array<unsigned char, kStates> edgeByte_{};

@@ -12,7 +12,9 @@
 #include <unordered_map>
 
 #include "core/store/MessageStore.h"
+#include "core/store/StoreFormat.h"
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFold.h"
 
 namespace tolvaro::store {
 
@@ -88,6 +90,23 @@ const std::array<unsigned char, 256>& FoldTable() {
         return t;
     }();
     return table;
+}
+
+// The fold of UTF-8 text: the one coarser than every comparison of the search.
+constexpr unicode::Folds kUnicodeIndexFolds = unicode::kFoldCase | unicode::kFoldDiacritics;
+
+// A UTF-8 text is folded before it is cut, and its bytes are then taken as they are.
+const std::array<unsigned char, 256>& SameBytes() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+        return t;
+    }();
+    return table;
+}
+
+TextEncoding TextsOf(Connection& db) {
+    return EncodingOfFormat(db.QueryInt("PRAGMA user_version"));
 }
 
 using TokenCallback = int (*)(void*, int, const char*, int, int, int);
@@ -243,9 +262,9 @@ class PostingBuffer {
 
     // IDs come ascending; the subject and the text of a message are added under one stamp, so
     // a trigram in both lists the message once. The texts are cut separately, as the matcher
-    // reads each from its start.
-    void Add(int32_t id, std::string_view text, uint32_t stamp) {
-        const auto& fold = FoldTable();
+    // reads each from its start. Each byte is taken through the fold.
+    void Add(int32_t id, std::string_view text, uint32_t stamp,
+             const std::array<unsigned char, 256>& fold) {
         uint32_t* slotOf = slotOf_.get();
         uint32_t key = 0;
         for (size_t i = 0; i < text.size(); ++i) {
@@ -590,6 +609,7 @@ SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) 
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
     lastAdded_ = db.QueryInt(kLastIndexed);
+    texts_ = TextsOf(db);
 }
 
 SubstringIndexWriter::~SubstringIndexWriter() = default;
@@ -602,8 +622,15 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     lastAdded_ = id;
     gathered_ = true;
     ++stamp_;
-    buffer_->Add(static_cast<int32_t>(id), subject, stamp_);
-    buffer_->Add(static_cast<int32_t>(id), mail, stamp_);
+    if (texts_ == TextEncoding::Utf8) {
+        unicode::FoldInto(folded_, subject, kUnicodeIndexFolds);
+        buffer_->Add(static_cast<int32_t>(id), folded_, stamp_, SameBytes());
+        unicode::FoldInto(folded_, mail, kUnicodeIndexFolds);
+        buffer_->Add(static_cast<int32_t>(id), folded_, stamp_, SameBytes());
+    } else {
+        buffer_->Add(static_cast<int32_t>(id), subject, stamp_, FoldTable());
+        buffer_->Add(static_cast<int32_t>(id), mail, stamp_, FoldTable());
+    }
     if (buffer_->PendingBytes() >= kPendingBytes) Flush();
 }
 
@@ -617,9 +644,14 @@ void SubstringIndexWriter::Flush() {
     lastId_.Step();
 }
 
-std::optional<IndexQuery> IndexQuery::Word(std::string_view word) {
+std::optional<IndexQuery> IndexQuery::Word(std::string_view word, TextEncoding encoding) {
+    std::string folded;
+    if (encoding == TextEncoding::Utf8) {
+        folded = unicode::Folded(word, kUnicodeIndexFolds);
+        word = folded;
+    }
     if (word.size() < 3) return std::nullopt;
-    const auto& fold = FoldTable();
+    const auto& fold = encoding == TextEncoding::Utf8 ? SameBytes() : FoldTable();
     Node node;
     for (size_t i = 2; i < word.size(); ++i) {
         uint32_t key = 0;

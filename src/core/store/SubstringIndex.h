@@ -1,9 +1,12 @@
 // The optional substring index of a database: for every three consecutive bytes of a message's
 // subject and text, folded (upper case by the locale's map, then diacritics removed), the
-// messages that hold them. It lives in the database file as a table of posting lists of our own
-// (see SubstringIndex.cpp); the search uses it only to narrow the messages it then reads and
-// judges as always. The program's first versions kept it in a full-text table of the engine
-// with a tokenizer of ours; such an index is recognised, reported and replaced by a build.
+// messages that hold them. In a database of UTF-8 texts the fold is unicode::FoldInto's with
+// kFoldCase and kFoldDiacritics, and the trigrams are three bytes of the folded UTF-8; code page
+// 1250 files keep their byte fold and their postings as they were. It lives in the database file as
+// a table of posting lists of our own (see SubstringIndex.cpp); the search uses it only to narrow
+// the messages it then reads and judges as always. The program's first versions kept it in a
+// full-text table of the engine with a tokenizer of ours; such an index is recognised, reported and
+// replaced by a build.
 //
 // Every byte counts, spaces and line ends included, and subject and text are cut into trigrams
 // separately, just as the matcher reads each of them from its start. The folding is coarser
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "core/store/Sqlite.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
 
@@ -89,8 +93,8 @@ class SubstringIndexWriter {
   public:
     // Does nothing when the database has no index of this program's form. appendToStored
     // (for imports) grows the last stored chunk of a trigram instead of adding a small one
-    // each commit; the build, which writes into an empty table, has nothing to append to.
-    // Throws EngineError.
+    // each commit; the build, which writes into an empty table, has nothing to append to. The
+    // texts are folded for the encoding the database's format gives. Throws EngineError.
     explicit SubstringIndexWriter(Connection& db, bool appendToStored = true);
     ~SubstringIndexWriter();
     SubstringIndexWriter(const SubstringIndexWriter&) = delete;
@@ -109,6 +113,8 @@ class SubstringIndexWriter {
     uint32_t stamp_ = 0;
     int64_t lastAdded_ = 0;
     bool gathered_ = false;  // messages added since the last Flush
+    TextEncoding texts_ = TextEncoding::Cp1250;
+    std::string folded_;  // a UTF-8 text folded, kept from message to message
 };
 
 // A query of the index: AND and OR of words, each word standing for all its trigrams, which
@@ -123,9 +129,10 @@ class IndexQuery {
         std::vector<Node> parts;
     };
 
-    // The trigrams of a word of three bytes or more; nothing for a shorter one, which the index
-    // cannot narrow.
-    static std::optional<IndexQuery> Word(std::string_view word);
+    // The trigrams of a word of three bytes or more, folded as the index folds the texts of a
+    // database in the encoding; nothing for a shorter one, which the index cannot narrow.
+    static std::optional<IndexQuery> Word(std::string_view word,
+                                          TextEncoding encoding = TextEncoding::Cp1250);
     static IndexQuery And(const IndexQuery& a, const IndexQuery& b);
     static IndexQuery Or(const IndexQuery& a, const IndexQuery& b);
     const Node& Root() const { return root_; }

@@ -41,6 +41,8 @@ class TableCursor {
     void Open(MessageStore& store, SortOrder order);
     void Close();
     bool IsOpen() const { return store_ != nullptr; }
+    // The encoding of the listed store's texts; code page 1250 while the cursor is closed.
+    TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     SortOrder Order() const { return order_; }
 
     // Only rows whose ID the function accepts are listed; an empty function lists all rows. The

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "core/search/FindInText.h"
+#include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::viewer {
@@ -48,34 +50,48 @@ struct WordHit {
     size_t length = 0;
 };
 
-// The earliest occurrence of any word; on a tie the word listed first stays.
-WordHit FirstWord(const std::string& upperLine, size_t from,
-                  const std::vector<std::string>& upperWords) {
-    WordHit hit;
-    for (const auto& word : upperWords) {
-        const size_t position = upperLine.find(word, from);
-        if (position < hit.position) hit = {position, word.size()};
+// Where the next link and the next searched word of a line begin, as positions in the line. The
+// words are looked for as find-in-text compares them; the links, which are ASCII, in code page
+// 1250 in the same compared form, which maps byte to byte, and in UTF-8, whose compared form
+// need not, in the line's ASCII upper case. A UTF-8 line is folded only when there are words.
+class LineFinder {
+  public:
+    LineFinder(std::string_view line, const std::vector<std::string>& findWords, bool markFindWords,
+               bool ignoreDiacritics, TextEncoding texts)
+        : words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
+                               : std::vector<std::string>{}) {
+        if (texts == TextEncoding::Cp1250 || !words_.empty())
+            compared_.emplace(line, ignoreDiacritics, texts);
+        upperLine_ = texts == TextEncoding::Cp1250 ? compared_->Form() : cp1250::AsciiUpper(line);
     }
-    return hit;
-}
+
+    size_t NextLink(size_t from) const { return LinkStart(upperLine_, from); }
+
+    // On a tie the word listed first stays.
+    WordHit NextWord(size_t from) const {
+        if (words_.empty()) return {};
+        const std::optional<search::WordHit> hit = compared_->FindEarliest(from, words_);
+        return hit ? WordHit{hit->position, hit->length} : WordHit{};
+    }
+
+  private:
+    std::vector<std::string> words_;
+    std::optional<search::ComparedText> compared_;
+    std::string upperLine_;
+};
 
 }  // namespace
 
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords, bool ignoreDiacritics) {
+                         bool markFindWords, bool ignoreDiacritics, TextEncoding texts) {
     RenderedLine rendered;
     rendered.quote = IsQuoteLine(line);
-
-    // The compared form maps byte to byte, so positions in it are positions in the line itself.
-    const std::string upperLine = search::ComparedForm(line, ignoreDiacritics);
-    const std::vector<std::string> upperWords =
-        markFindWords ? search::ComparedWords(findWords, ignoreDiacritics)
-                      : std::vector<std::string>{};
+    const LineFinder finder(line, findWords, markFindWords, ignoreDiacritics, texts);
 
     size_t pos = 0;
     while (pos < line.size()) {
-        const WordHit word = FirstWord(upperLine, pos, upperWords);
-        const size_t link = LinkStart(upperLine, pos);
+        const WordHit word = finder.NextWord(pos);
+        const size_t link = finder.NextLink(pos);
         const size_t next = std::min(word.position, link);
         const size_t plainEnd = std::min(next, line.size());
         if (plainEnd > pos) {

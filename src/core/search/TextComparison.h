@@ -1,0 +1,40 @@
+// The form in which a search's words and a database's texts meet, for either encoding: in code
+// page 1250 each byte through one table (upper case unless the case counts, then base letters
+// when diacritics do not count), so that the matcher reads a text through the table without a
+// copy; in UTF-8 the text folded by unicode::FoldInto (kFoldCase, kFoldDiacritics) into a
+// buffer the caller keeps from text to text, which the matcher then reads as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/search/WordMatcher.h"
+#include "core/util/TextEncoding.h"
+#include "core/util/UnicodeFold.h"
+
+namespace tolvaro::search {
+
+// Code page 1250's comparison as a byte table.
+WordMatcher::ByteMap ComparisonTable(bool caseSensitive, bool ignoreDiacritics);
+
+class TextComparison {
+  public:
+    TextComparison(TextEncoding encoding, bool caseSensitive, bool ignoreDiacritics);
+
+    TextEncoding Encoding() const { return encoding_; }
+
+    // The text in the compared form.
+    std::string Of(std::string_view text) const;
+    // The same into the buffer, whose capacity is kept: nothing is allocated once texts fit.
+    std::string_view Into(std::string& buffer, std::string_view text) const;
+    // Runs the text through the matcher in the compared form; UTF-8 is folded into the buffer
+    // first, code page 1250 is read through the table where it lies.
+    void Scan(WordMatcher& matcher, std::string_view text, std::string& buffer) const;
+
+  private:
+    TextEncoding encoding_;
+    WordMatcher::ByteMap table_;
+    unicode::Folds folds_;
+};
+
+}  // namespace tolvaro::search
