@@ -71,7 +71,9 @@ std::string Nested(int depth) {
 }
 
 Timed Parse(const std::string& message, size_t& lines) {
-    return Time([&] { lines = tolvaro::import::ParseMail(message).text.size(); });
+    return Time([&] {
+        lines = tolvaro::import::ParseMail(message, tolvaro::TextEncoding::Cp1250).text.size();
+    });
 }
 
 // The wall time of tolvaro-cli importing the message, alone in an mbox file, into a new

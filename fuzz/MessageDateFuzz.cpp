@@ -1,7 +1,9 @@
 // The date reader on any text: a date it gives lies within the years it accepts, whatever zone
-// shifted it, and only the first 512 bytes decide it.
+// shifted it, and only the first 512 bytes decide it. Read as UTF-8, the text gives the date of
+// its first 512 bytes in code page 1250, as the import would have stored them.
 #include "FuzzSupport.h"
 #include "core/threads/MessageDate.h"
+#include "core/util/Cp1250.h"
 
 using namespace tolvaro;
 
@@ -21,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.size() > kReadLength) {
         fuzz::Require(threads::ParseMessageDate(text.substr(0, kReadLength)) == date);
     }
+    const auto utf8 = threads::ParseMessageDate(text, TextEncoding::Utf8);
+    fuzz::Require(utf8 == threads::ParseMessageDate(cp1250::FromUtf8(text.substr(0, kReadLength))));
     return 0;
 }

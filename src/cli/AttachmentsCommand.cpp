@@ -26,11 +26,12 @@ int RunAttachments(const std::vector<std::string>& raw) {
 
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
-    const import::ParsedMail mail = import::ParseMail(OriginalOfMessage(*session, id));
+    const import::ParsedMail mail =
+        import::ParseMail(OriginalOfMessage(*session, id), TextEncoding::Utf8);
     import::AttachmentNames names;
     bool failed = false;
     for (const import::MailAttachment& attachment : mail.attachments) {
-        const std::string name = cp1250::ToUtf8(import::AttachmentFileName(attachment.name));
+        const std::string name = import::AttachmentFileName(attachment.name, TextEncoding::Utf8);
         if (!directory) {
             std::cout << name << '\t' << attachment.bytes.size() << '\n';
             continue;

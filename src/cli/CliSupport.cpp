@@ -54,7 +54,15 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& raw,
 }
 
 void PrintLine(const std::string& cp1250Text) {
-    std::cout << cp1250::ToUtf8(cp1250Text) << '\n';
+    PrintUtf8Line(cp1250::ToUtf8(cp1250Text));
+}
+
+void PrintUtf8Line(const std::string& utf8) {
+    std::cout << utf8 << '\n';
+}
+
+void PrintStoredLine(const std::string& text, TextEncoding encoding) {
+    PrintUtf8Line(text::ToUtf8(text, encoding));
 }
 
 void PrintError(const std::string& cp1250Text) {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+
 #include <vector>
+#include "core/util/TextEncoding.h"
 
 #include "core/viewer/DatabaseSession.h"
 
@@ -33,6 +35,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& raw,
 
 // Prints a code-page-1250 text to standard output or standard error, converted to UTF-8.
 void PrintLine(const std::string& cp1250Text);
+// A line of text already in UTF-8, and a line of a database's texts in the database's encoding
+// (its digits, tabs and blanks are ASCII, the same in either).
+void PrintUtf8Line(const std::string& utf8);
+void PrintStoredLine(const std::string& text, TextEncoding encoding);
 void PrintError(const std::string& cp1250Text);
 
 // The program's Czech message for the user, written here in UTF-8 and turned into code page

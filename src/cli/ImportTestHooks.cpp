@@ -55,6 +55,9 @@ ImportTestHooks ImportTestHooksFromEnvironment() {
         hooks.stored = [pauseAt, path = std::string(fifo)](int64_t committed, int64_t pending) {
             if (committed + pending == pauseAt) PauseAtFifo(path, committed, pending);
         };
+        hooks.indexed = [pauseAt, path = std::string(fifo)](int64_t indexed) {
+            if (indexed == pauseAt) PauseAtFifo(path, indexed, 0);
+        };
     }
     return hooks;
 }

@@ -1,9 +1,11 @@
 // Test-only: environment variables with which the reliability tests place an interruption of
-// an import exactly, between two known commits, instead of racing the process with a timer.
-// Nothing else sets them; without them an import runs as it always does.
+// an import or an index build exactly, between two known commits or in the middle of the
+// build's one transaction, instead of racing the process with a timer. Nothing else sets them;
+// without them an import and a build run as they always do.
 //
 //   TOLVARO_TEST_COMMIT_EVERY=N   commit after every N messages stored (instead of by time)
-//   TOLVARO_TEST_PAUSE_AT=M       after the M-th message this run stores ...
+//   TOLVARO_TEST_PAUSE_AT=M       after the M-th message this run stores (or indexes: the build
+//                                 reports every 1000 messages, so M is a multiple of 1000) ...
 //   TOLVARO_TEST_PAUSE_FIFO=PATH  ... write "pid P committed C pending U" and a line end into
 //                                 this FIFO, then wait until the FIFO is opened for writing and
 //                                 closed again (a line written into it releases the import)
@@ -18,6 +20,9 @@ struct ImportTestHooks {
     int64_t commitEveryMessages = 0;  // 0: commit by time, as always
     // Empty unless a pause is asked for; called after every message stored.
     std::function<void(int64_t committed, int64_t pending)> stored;
+    // The same for an index build, called with the messages indexed so far; the FIFO is told
+    // them as "committed" (nothing of the build is committed before its end).
+    std::function<void(int64_t indexed)> indexed;
 };
 
 ImportTestHooks ImportTestHooksFromEnvironment();

@@ -6,6 +6,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "ImportTestHooks.h"
 #include "core/store/SubstringIndex.h"
 #include "messages/MessageCatalogue.h"
 
@@ -58,8 +59,10 @@ int RunIndex(const std::vector<std::string>& raw) {
         }
         {
             BuildProgressLine line;
+            const ImportTestHooks hooks = ImportTestHooksFromEnvironment();
             store::BuildSubstringIndex(store, [&](const store::IndexBuildProgress& progress) {
                 line.Show(progress);
+                if (hooks.indexed) hooks.indexed(progress.messages);
                 return false;
             });
         }

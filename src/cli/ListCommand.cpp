@@ -76,10 +76,12 @@ int RunList(const std::vector<std::string>& raw) {
     }
 
     store::TableCursor& cursor = session->Cursor();
+    const TextEncoding texts = session->Store().Texts();
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
-        PrintLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                  '\t' + Indent(cursor.DepthAt(cursor.RecNo())) + Field(row.subject));
+        PrintStoredLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
+                            '\t' + Indent(cursor.DepthAt(cursor.RecNo())) + Field(row.subject),
+                        texts);
     }
     return kOk;
 }

@@ -30,8 +30,9 @@ void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, boo
     }
     for (const store::MessageRecord& row : store.FetchHeaders(ids)) {
         if (row.id == 0) continue;
-        PrintLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                  '\t' + Field(row.subject));
+        PrintStoredLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
+                            '\t' + Field(row.subject),
+                        store.Texts());
     }
 }
 

@@ -21,8 +21,8 @@ bool ReadCondition(const Arguments& args, const std::string& name, std::string& 
     const auto with = args.Value(name);
     const auto without = args.Value("not-" + name);
     if (with && without) return false;
-    if (with) text = cp1250::FromUtf8(*with);
-    if (without) text = cp1250::FromUtf8(*without);
+    if (with) text = *with;
+    if (without) text = *without;
     mode = without ? search::ConditionMode::Not : search::ConditionMode::And;
     return true;
 }
@@ -33,6 +33,14 @@ bool ShowProgress(const search::SearchProgress& progress) {
                  progress.Percent(), progress.found);
     std::fflush(stderr);
     return false;
+}
+
+// The typed texts of the request (UTF-8, as the terminal gives them) as the database's.
+search::SearchRequest InEncoding(search::SearchRequest request, TextEncoding encoding) {
+    for (std::string* typed :
+         {&request.Expression, &request.SubjectText, &request.AuthorText, &request.DateText})
+        *typed = text::FromUtf8(*typed, encoding);
+    return request;
 }
 
 }  // namespace
@@ -53,7 +61,7 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
                                                        const std::string& expression,
                                                        bool withinFound) {
     search::SearchRequest request;
-    request.Expression = cp1250::FromUtf8(expression);
+    request.Expression = expression;
     request.CaseSensitive = args.Has("case-sensitive");
     request.IgnoreDiacritics = args.Has("ignore-diacritics");
     request.SubjectToo = !args.Has("no-subject");
@@ -107,8 +115,9 @@ std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& sess
     search::SearchHooks hooks;
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     if (terminal) hooks.progress = ShowProgress;
+    const search::SearchRequest inDatabase = InEncoding(request, session.Store().Texts());
     const search::SearchOutcome outcome =
-        search::SearchMessages(state, request, session.Store(), session.Cursor(), hooks);
+        search::SearchMessages(state, inDatabase, session.Store(), session.Cursor(), hooks);
     if (terminal) std::fprintf(stderr, "\r\033[K");
     if (outcome.status != search::SearchStatus::Ran) {
         PrintError(messages::SearchProblemText(outcome.status));

@@ -16,7 +16,8 @@ namespace tolvaro::cli {
 const std::vector<std::string>& SearchFlagOptions();
 const std::vector<std::string>& SearchValueOptions();
 
-// The request of the options and the expression (UTF-8); nothing when the options contradict
+// The request of the options and the expression, its texts in UTF-8 as typed (SearchFoundIds
+// puts them into the database's encoding); nothing when the options contradict
 // each other (--author with --not-author). withinFound searches only the found set. Throws
 // UsageError for a --limit that is no count.
 std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,

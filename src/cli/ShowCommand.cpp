@@ -29,7 +29,7 @@ int RunShow(const std::vector<std::string>& raw) {
     }
 
     // Stored lines end in CR LF; a terminal wants LF.
-    std::string text = cp1250::ToUtf8(cursor.Current().mail);
+    std::string text = text::ToUtf8(cursor.Current().mail, session->Store().Texts());
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)

@@ -48,14 +48,23 @@ std::string PeriodOf(const stats::MonthCount& month) {
     return std::to_string(month.year) + "-" + TwoDigits(month.month);
 }
 
-// Code page 1250 has one byte a character, so widths are counted in bytes.
+// The tables are written in UTF-8: widths count its characters, not its bytes.
+size_t Width(const std::string& utf8) {
+    size_t characters = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    return characters;
+}
+
 std::string PadRight(std::string text, size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    const size_t has = Width(text);
+    if (has < width) text.append(width - has, ' ');
     return text;
 }
 
 std::string PadLeft(const std::string& text, size_t width) {
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+    const size_t has = Width(text);
+    return has < width ? std::string(width - has, ' ') + text : text;
 }
 
 std::string Percent(double share) {
@@ -67,26 +76,27 @@ std::string Percent(double share) {
     return result;
 }
 
-std::string OneLine(std::string text) {
+// A stored author or subject on one line, in UTF-8.
+std::string OneLine(std::string text, TextEncoding encoding) {
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
+    return text::ToUtf8(text, encoding);
 }
 
 // A table of a text column and right-aligned number columns, with its heading.
 using Row = std::vector<std::string>;
 void PrintTable(const Row& heading, const std::vector<Row>& rows) {
     std::vector<size_t> widths(heading.size());
-    for (size_t c = 0; c < heading.size(); ++c) widths[c] = heading[c].size();
+    for (size_t c = 0; c < heading.size(); ++c) widths[c] = Width(heading[c]);
     for (const Row& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size());
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c]));
     auto print = [&](const Row& row) {
         std::string line = PadRight(row[0], widths[0]);
         for (size_t c = 1; c < row.size(); ++c) line += "  " + PadLeft(row[c], widths[c]);
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        PrintLine(line);
+        PrintUtf8Line(line);
     };
-    PrintLine("");
+    PrintUtf8Line("");
     print(heading);
     for (const Row& row : rows) print(row);
 }
@@ -108,12 +118,13 @@ std::string Share(double share) {
 }
 
 void PrintCsv(const stats::ArchiveStats& figures, const std::vector<stats::AuthorCount>& authors,
-              const std::vector<stats::ThreadCount>& threads, bool byYear) {
+              const std::vector<stats::ThreadCount>& threads, bool byYear, TextEncoding texts) {
     auto row = [](const char* kind, const std::string& value, int64_t count,
                   const std::string& share) {
-        PrintLine(Czech(kind) + "," + CsvField(value) + "," + std::to_string(count) + "," + share);
+        PrintUtf8Line(std::string(kind) + "," + CsvField(value) + "," + std::to_string(count) +
+                      "," + share);
     };
-    PrintLine(Czech("druh,hodnota,zpráv,podíl"));
+    PrintUtf8Line("druh,hodnota,zpráv,podíl");
     row("celkem", "", figures.messages, "");
     row("bez data", "", figures.undated, "");
     if (byYear)
@@ -123,15 +134,15 @@ void PrintCsv(const stats::ArchiveStats& figures, const std::vector<stats::Autho
         for (const stats::MonthCount& month : figures.months)
             row("měsíc", PeriodOf(month), month.messages, "");
     for (const stats::AuthorCount& author : authors)
-        row("autor", OneLine(author.author), author.messages, Share(author.share));
+        row("autor", OneLine(author.author, texts), author.messages, Share(author.share));
     for (const stats::ThreadCount& thread : threads)
-        row("vlákno", OneLine(thread.subject), thread.messages, "");
+        row("vlákno", OneLine(thread.subject, texts), thread.messages, "");
 }
 
 void PrintText(const stats::ArchiveStats& figures, const std::vector<stats::AuthorCount>& authors,
-               const std::vector<stats::ThreadCount>& threads, bool byYear) {
-    PrintLine(Czech("Zpráv: ") + std::to_string(figures.messages) + Czech(", bez data: ") +
-              std::to_string(figures.undated));
+               const std::vector<stats::ThreadCount>& threads, bool byYear, TextEncoding texts) {
+    PrintUtf8Line("Zpráv: " + std::to_string(figures.messages) +
+                  ", bez data: " + std::to_string(figures.undated));
     std::vector<Row> rows;
     if (byYear)
         for (const stats::YearCount& year : figures.years)
@@ -139,16 +150,16 @@ void PrintText(const stats::ArchiveStats& figures, const std::vector<stats::Auth
     else
         for (const stats::MonthCount& month : figures.months)
             rows.push_back({PeriodOf(month), std::to_string(month.messages)});
-    if (!rows.empty()) PrintTable({Czech(byYear ? "Rok" : "Měsíc"), Czech("Zpráv")}, rows);
+    if (!rows.empty()) PrintTable({byYear ? "Rok" : "Měsíc", "Zpráv"}, rows);
     rows.clear();
     for (const stats::AuthorCount& author : authors)
-        rows.push_back(
-            {OneLine(author.author), std::to_string(author.messages), Percent(author.share)});
-    if (!rows.empty()) PrintTable({Czech("Autor"), Czech("Zpráv"), Czech("Podíl")}, rows);
+        rows.push_back({OneLine(author.author, texts), std::to_string(author.messages),
+                        Percent(author.share)});
+    if (!rows.empty()) PrintTable({"Autor", "Zpráv", "Podíl"}, rows);
     rows.clear();
     for (const stats::ThreadCount& thread : threads)
-        rows.push_back({OneLine(thread.subject), std::to_string(thread.messages)});
-    if (!rows.empty()) PrintTable({Czech("Vlákno"), Czech("Zpráv")}, rows);
+        rows.push_back({OneLine(thread.subject, texts), std::to_string(thread.messages)});
+    if (!rows.empty()) PrintTable({"Vlákno", "Zpráv"}, rows);
 }
 
 }  // namespace
@@ -189,9 +200,9 @@ int RunStats(const std::vector<std::string>& raw) {
     const auto topAuthors = stats::TopAuthors(collected.stats, request.authors);
     const auto busiest = stats::BusiestThreads(collected.threads, request.threads);
     if (request.csv)
-        PrintCsv(collected.stats, topAuthors, busiest, request.byYear);
+        PrintCsv(collected.stats, topAuthors, busiest, request.byYear, session->Store().Texts());
     else
-        PrintText(collected.stats, topAuthors, busiest, request.byYear);
+        PrintText(collected.stats, topAuthors, busiest, request.byYear, session->Store().Texts());
     return kOk;
 }
 

@@ -55,8 +55,9 @@ class FindInTextTest : public QObject {
         AnswerFindInText("pes\nKOČKA", true);
         window->Commands().findInText->trigger();
         QVERIFY(f.messages.isEmpty());
-        QCOMPARE(window->Model().Search().findWords,
-                 (std::vector<std::string>{"pes", cp1250::FromUtf8("KOČKA")}));
+        QCOMPARE(
+            window->Model().Search().findWords,
+            (std::vector<std::string>{"pes", text::FromUtf8("KOČKA", window->Model().Texts())}));
         // The pane was drawn again, so the walk starts at the top.
         QVERIFY(!PaneOf(*window)->textCursor().hasSelection());
 
@@ -182,7 +183,8 @@ class FindInTextTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
-        window->Model().Search().findWords = {cp1250::FromUtf8("kočka"), "koza"};
+        window->Model().Search().findWords = {text::FromUtf8("kočka", window->Model().Texts()),
+                                              "koza"};
         window->Settings().display.findFont.color = 0x0000FF;
         QString shown;
         WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {

@@ -506,7 +506,7 @@ class ImportCommandTest : public QObject {
         QVERIFY(!QFileInfo::exists(PathIn("chybi")));
         if (imported) {
             window->Model().Session().Cursor().First();
-            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail)
+            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail, window->Model().Texts())
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.

@@ -63,8 +63,8 @@ class MainWindowTest : public QObject {
         store::MessageWriter writer(store);
         int day = 1;
         for (const char* subject : subjects)
-            writer.Insert(cp1250::FromUtf8(subject), "Autor", std::to_string(day++) + " Jan 2003",
-                          mail);
+            writer.Insert(text::FromUtf8(subject, store.Texts()), "Autor",
+                          std::to_string(day++) + " Jan 2003", mail);
         writer.Commit();
         return path;
     }

@@ -76,8 +76,9 @@ class OrdersTest : public QObject {
         auto store = store::MessageStore::Open(path);
         store::MessageWriter writer(store);
         for (const Mail& mail : kConversation)
-            writer.Insert(cp1250::FromUtf8(mail.subject), cp1250::FromUtf8(mail.author),
-                          cp1250::FromUtf8(mail.date), "Text\r\n", mail.links);
+            writer.Insert(text::FromUtf8(mail.subject, store.Texts()),
+                          text::FromUtf8(mail.author, store.Texts()),
+                          text::FromUtf8(mail.date, store.Texts()), "Text\r\n", mail.links);
         writer.Commit();
         return path;
     }

@@ -52,7 +52,8 @@ std::string OverviewDatabase(const SearchFixture& fixture) {
         {"Kočka", "Petr", "None"},
     };
     for (const auto& row : rows)
-        writer.Insert(cp1250::FromUtf8(row[0]), cp1250::FromUtf8(row[1]), row[2], "text\r\n");
+        writer.Insert(text::FromUtf8(row[0], store.Texts()), text::FromUtf8(row[1], store.Texts()),
+                      row[2], "text\r\n");
     writer.Commit();
     return path;
 }
@@ -96,7 +97,8 @@ std::string ThreadedDatabase(const SearchFixture& fixture) {
         {"Kočka", "Wed, 8 Jan 2003 10:00:00 +0100", {"f@x", "", ""}},
     };
     for (const auto& row : rows)
-        writer.Insert(cp1250::FromUtf8(row.subject), "Eva", row.date, "text\r\n", row.links);
+        writer.Insert(text::FromUtf8(row.subject, store.Texts()), "Eva", row.date, "text\r\n",
+                      row.links);
     writer.Commit();
     return path;
 }

@@ -159,8 +159,9 @@ class SearchCommandTest : public QObject {
                  (std::vector<std::string>{"nic", cp1250::FromUtf8("kočka & !pes")}));
         // Only the first entry is compared: an older expression comes to the top once more.
         Search(*window, {Cz("kočka & !pes")});
-        QCOMPARE(window->Model().Search().findWords,
-                 (std::vector<std::string>{cp1250::FromUtf8("kočka"), "pes"}));
+        QCOMPARE(
+            window->Model().Search().findWords,
+            (std::vector<std::string>{text::FromUtf8("kočka", window->Model().Texts()), "pes"}));
         FindDialog* dialog = SearchFixture::CommandsOf(*window)->FindWindow();
         QCOMPARE(dialog->FindWord()->count(), 3);
         QCOMPARE(dialog->FindWord()->itemText(0), Cz("kočka & !pes"));

@@ -16,6 +16,7 @@
 
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
@@ -47,17 +48,20 @@ class SearchFixture {
     std::string PathOf(const QString& name) const { return PathFromQt(dir.filePath(name)); }
     std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
 
-    // A database of the messages in ID order 1, 2, 3...
+    // A database of the messages in ID order 1, 2, 3..., their texts in the format's encoding.
     std::string DatabaseWith(const std::vector<TestMessage>& list,
-                             const QString& name = QStringLiteral("konf.db")) const {
+                             const QString& name = QStringLiteral("konf.db"),
+                             int32_t format = store::kCreatedFormat) const {
         const std::string path = PathOf(name);
-        store::MessageStore::Create(path);
+        store::MessageStore::Create(path, format);
         auto store = store::MessageStore::Open(path);
+        const TextEncoding texts = store.Texts();
         store::MessageWriter writer(store);
         int day = 1;
         for (const TestMessage& message : list)
-            writer.Insert(cp1250::FromUtf8(message.subject), cp1250::FromUtf8(message.author),
-                          std::to_string(day++) + " Jan 2003", cp1250::FromUtf8(message.mail));
+            writer.Insert(text::FromUtf8(message.subject, texts),
+                          text::FromUtf8(message.author, texts),
+                          std::to_string(day++) + " Jan 2003", text::FromUtf8(message.mail, texts));
         writer.Commit();
         return path;
     }

@@ -16,6 +16,7 @@
 #include "core/threads/CivilDate.h"
 #include "core/threads/MessageDate.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 #include "core/util/UserError.h"
 #include "core/util/Utf8.h"
 
@@ -72,6 +73,18 @@ void AppendUtf8(std::string& out, std::string_view text) {
         p += n;
     }
     out.resize(static_cast<size_t>(p - out.data()));
+}
+
+// Appends a stored text as UTF-8: code page 1250 through the table, UTF-8 as it is with each
+// invalid byte as U+FFFD, so that the file is valid UTF-8 whatever the database holds.
+void AppendUtf8(std::string& out, std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) {
+        AppendUtf8(out, text);
+    } else if (text::IsValidUtf8(text)) {
+        out += text;
+    } else {
+        out += text::ValidUtf8(text);
+    }
 }
 
 bool IsDigit(char c) {
@@ -208,19 +221,21 @@ bool IsInternetDate(std::string_view s) {
     return i == s.size();
 }
 
-void AppendHeader(std::string& out, const char* name, std::string_view cp1250) {
+void AppendHeader(std::string& out, const char* name, std::string_view stored,
+                  TextEncoding encoding) {
     out += name;
     out += ": ";
-    out += EncodeHeaderValue(cp1250, std::strlen(name));
+    out += EncodeHeaderValue(stored, std::strlen(name), encoding);
     out += '\n';
 }
 
 // The text with CR LF made LF, every line ended by LF, and the mboxrd quoting. One pass over the
-// text into room made once: eight ASCII bytes are copied at a time, other bytes by the table.
-// The room suffices: a byte gives at most three, a line gains at most one ">" and its LF, and
-// a line that can gain the ">" is at least five bytes long; one more byte is room for the
-// table's four-byte copies.
-void AppendBody(std::string& out, std::string_view mail) {
+// text into room made once: eight ASCII bytes are copied at a time, other bytes of code page
+// 1250 by the table, of (valid) UTF-8 as they are. The room suffices: a byte gives at most three,
+// a line gains at most one ">" and its LF, and a line that can gain the ">" is at least five
+// bytes long; one more byte is room for the table's four-byte copies.
+template <TextEncoding kEncoding>
+void AppendBodyLines(std::string& out, std::string_view mail) {
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     const Utf8Of& table = Utf8Table();
     const size_t start = out.size();
@@ -246,15 +261,29 @@ void AppendBody(std::string& out, std::string_view mail) {
                     continue;
                 }
             }
-            // No branch on the kind of byte: mixed Czech text would mispredict it constantly.
-            const auto b = static_cast<unsigned char>(*p++);
-            std::memcpy(o, table.bytes[b].data(), 4);
-            o += table.length[b];
+            if constexpr (kEncoding == TextEncoding::Utf8) {
+                *o++ = *p++;
+            } else {
+                // No branch on the kind of byte: mixed Czech text would mispredict it constantly.
+                const auto b = static_cast<unsigned char>(*p++);
+                std::memcpy(o, table.bytes[b].data(), 4);
+                o += table.length[b];
+            }
         }
         *o++ = '\n';
         p = found ? lineEnd + 1 : end;
     }
     out.resize(static_cast<size_t>(o - out.data()));
+}
+
+void AppendBody(std::string& out, std::string_view mail, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) {
+        AppendBodyLines<TextEncoding::Cp1250>(out, mail);
+    } else if (text::IsValidUtf8(mail)) {
+        AppendBodyLines<TextEncoding::Utf8>(out, mail);
+    } else {
+        AppendBodyLines<TextEncoding::Utf8>(out, text::ValidUtf8(mail));
+    }
 }
 
 // The file being written, beside its target; removed unless it was put in place.
@@ -308,15 +337,15 @@ class TemporaryFile {
 
 }  // namespace
 
-std::string EncodeHeaderValue(std::string_view cp1250, size_t nameLength) {
-    if (!NeedsEncoding(cp1250)) return std::string(cp1250);
+std::string EncodeHeaderValue(std::string_view stored, size_t nameLength, TextEncoding encoding) {
+    if (!NeedsEncoding(stored)) return std::string(stored);
     // An address at the end stays readable and usable: "Jan Novák <jan@example.cz>".
-    std::string_view words = cp1250, address;
-    if (!cp1250.empty() && cp1250.back() == '>') {
-        const size_t open = cp1250.rfind('<');
-        if (open != std::string_view::npos && !NeedsEncoding(cp1250.substr(open))) {
-            address = cp1250.substr(open);
-            words = cp1250.substr(0, open);
+    std::string_view words = stored, address;
+    if (!stored.empty() && stored.back() == '>') {
+        const size_t open = stored.rfind('<');
+        if (open != std::string_view::npos && !NeedsEncoding(stored.substr(open))) {
+            address = stored.substr(open);
+            words = stored.substr(0, open);
             while (!words.empty() && (words.back() == ' ' || words.back() == '\t'))
                 words.remove_suffix(1);
         }
@@ -324,7 +353,7 @@ std::string EncodeHeaderValue(std::string_view cp1250, size_t nameLength) {
     std::string out;
     if (!words.empty()) {
         std::string utf8;
-        AppendUtf8(utf8, words);
+        AppendUtf8(utf8, words, encoding);
         AppendEncodedWords(out, utf8, nameLength + 2);
     }
     if (!address.empty()) {
@@ -358,11 +387,12 @@ std::string InternetDate(int64_t utcSeconds) {
     return text;
 }
 
-std::optional<std::string> DateHeaderValue(std::string_view date) {
-    return DateHeaderValue(date, threads::ParseMessageDate(date));
+std::optional<std::string> DateHeaderValue(std::string_view date, TextEncoding encoding) {
+    return DateHeaderValue(date, threads::ParseMessageDate(date, encoding), encoding);
 }
 
-std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed) {
+std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed,
+                                           TextEncoding encoding) {
     if (parsed && IsInternetDate(date)) {
         const size_t start = SkipBlanks(date, 0);
         std::string_view trimmed = date.substr(start);
@@ -373,7 +403,7 @@ std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<
     if (parsed) return InternetDate(*parsed);
     if (date.empty() || date == "None") return std::nullopt;
     std::string utf8;
-    AppendUtf8(utf8, date);
+    AppendUtf8(utf8, date, encoding);
     return WithoutControls(std::move(utf8));
 }
 
@@ -416,7 +446,7 @@ void AppendEnvelope(std::string& out, const StoredMessage& message, std::optiona
 // and a line end after its last line: every header (Message-ID, References, To, Cc), charset
 // and attachment survives for the next mail program.
 void AppendOriginal(std::string& out, const StoredMessage& message, std::string_view original) {
-    AppendEnvelope(out, message, threads::ParseMessageDate(message.date));
+    AppendEnvelope(out, message, threads::ParseMessageDate(message.date, message.texts));
     size_t at = 0;
     while (at < original.size()) {
         size_t end = original.find('\n', at);
@@ -433,11 +463,12 @@ void AppendOriginal(std::string& out, const StoredMessage& message, std::string_
 }
 
 void AppendMboxMessage(std::string& out, const StoredMessage& message) {
-    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.date);
+    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.date, message.texts);
     AppendEnvelope(out, message, parsed);
-    AppendHeader(out, "From", message.author);
-    AppendHeader(out, "Subject", message.subject);
-    if (const std::optional<std::string> date = DateHeaderValue(message.date, parsed)) {
+    AppendHeader(out, "From", message.author, message.texts);
+    AppendHeader(out, "Subject", message.subject, message.texts);
+    if (const std::optional<std::string> date =
+            DateHeaderValue(message.date, parsed, message.texts)) {
         out += "Date: ";
         out += *date;
         out += '\n';
@@ -447,7 +478,7 @@ void AppendMboxMessage(std::string& out, const StoredMessage& message) {
         "Content-Type: text/plain; charset=UTF-8\n"
         "Content-Transfer-Encoding: 8bit\n"
         "\n";
-    AppendBody(out, message.mail);
+    AppendBody(out, message.mail, message.texts);
     out += '\n';
 }
 
@@ -471,7 +502,7 @@ ExportOutcome ExportToMbox(store::MessageStore& store, std::span<const int32_t> 
         const int32_t id = ids[static_cast<size_t>(done - 1)];
         if (reader.Read(id)) {
             const StoredMessage message{reader.Subject(), reader.Author(), reader.Date(),
-                                        reader.Mail()};
+                                        reader.Mail(), store.Texts()};
             store::OriginalRead original;
             if (originals && (*isMail)(id)) original = originals->Read(id);
             if (original.status == store::OriginalStatus::Read)

@@ -23,15 +23,19 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::store {
 class MessageStore;
 }
 
 namespace tolvaro::exporting {
 
-// One message's stored fields, code page 1250 as stored; mail has CR LF line ends.
+// One message's stored fields as stored, in the encoding of their database; mail has CR LF line
+// ends. Written out in UTF-8 either way.
 struct StoredMessage {
     std::string_view subject, author, date, mail;
+    TextEncoding texts = TextEncoding::Cp1250;
 };
 
 struct ExportProgress {
@@ -67,11 +71,13 @@ ExportOutcome ExportToMbox(store::MessageStore& store, std::span<const int32_t> 
 // Appends one whole message, envelope line to the separating empty line, to out.
 void AppendMboxMessage(std::string& out, const StoredMessage& message);
 
-// A header value of code page 1250 text as printable ASCII: unchanged when it is ASCII without
-// controls and without "=?", otherwise its non-ASCII words become UTF-8 encoded words ("B"),
-// folded onto continuation lines so that no line grows past 78 characters. Words inside <...>
-// (an address) are never encoded.
-std::string EncodeHeaderValue(std::string_view cp1250, size_t nameLength);
+// A header value of stored text as printable ASCII: unchanged when it is ASCII without controls
+// and without "=?", otherwise its non-ASCII words become UTF-8 encoded words ("B"), folded onto
+// continuation lines so that no line grows past 78 characters, each word whole characters.
+// Words inside <...> (an address) are never encoded. Invalid bytes of a UTF-8 text are written
+// as U+FFFD.
+std::string EncodeHeaderValue(std::string_view stored, size_t nameLength,
+                              TextEncoding encoding = TextEncoding::Cp1250);
 
 // "Thu Jan  1 00:00:00 1970": the C library's asctime form of UTC seconds, as envelope lines
 // carry it; the placeholder is this form of 0 (for messages without a readable date).
@@ -83,9 +89,11 @@ std::string InternetDate(int64_t utcSeconds);
 // The value for the Date header: the stored text when it already is an RFC 5322 date (so the
 // writer's own zone survives), else the RFC 5322 form of the parsed date in UTC, else the
 // stored text as UTF-8 when there is one, else nothing (the import's placeholder "None").
-std::optional<std::string> DateHeaderValue(std::string_view date);
+std::optional<std::string> DateHeaderValue(std::string_view date,
+                                           TextEncoding encoding = TextEncoding::Cp1250);
 // The same with the date already parsed by threads::ParseMessageDate.
-std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed);
+std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed,
+                                           TextEncoding encoding = TextEncoding::Cp1250);
 
 // The address for the envelope line: the text inside the last <...> of the author, or a word
 // with an "@"; "MAILER-DAEMON" when there is none fit for the line.

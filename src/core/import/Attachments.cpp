@@ -10,6 +10,7 @@
 #include "core/import/Codecs.h"
 #include "core/util/Cp1250.h"
 #include "core/util/StoredTexts.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::import {
 namespace {
@@ -23,6 +24,22 @@ constexpr size_t kUsualNameLimit = 255;
 bool IsControlCharacter(unsigned char byte) {
     const char32_t ch = cp1250::ToUnicode(byte);
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+// A UTF-8 name with "_" for each control character and each invalid byte.
+std::string WithoutControlCharacters(std::string_view utf8Name) {
+    std::string out;
+    out.reserve(utf8Name.size());
+    size_t pos = 0;
+    while (pos < utf8Name.size()) {
+        const size_t start = pos;
+        const std::optional<char32_t> ch = utf8::Decode(utf8Name, pos);
+        if (!ch || *ch < 0x20 || (*ch >= 0x7F && *ch <= 0x9F))
+            out += '_';
+        else
+            out.append(utf8Name.substr(start, pos - start));
+    }
+    return out;
 }
 
 bool EntryExists(const std::string& path) {
@@ -101,10 +118,11 @@ class AttachmentFile {
 
 }  // namespace
 
-std::string AttachmentFileName(std::string_view name) {
+std::string AttachmentFileName(std::string_view name, TextEncoding encoding) {
     const size_t separator = name.find_last_of("/\\");
     std::string last(separator == std::string_view::npos ? name : name.substr(separator + 1));
     if (last.empty() || last == "." || last == "..") return "attachment";
+    if (encoding == TextEncoding::Utf8) return WithoutControlCharacters(last);
     for (char& c : last)
         if (IsControlCharacter(static_cast<unsigned char>(c))) c = '_';
     return last;
@@ -195,8 +213,8 @@ std::string SaveAttachmentBytes(std::string_view bytes, const std::string& direc
     return std::move(created.path);
 }
 
-std::string AttachmentPlaceholder(std::string_view fileName) {
-    return cp1250::FromUtf8(stored::kAttachmentPlaceholderStart) + std::string(fileName) +
+std::string AttachmentPlaceholder(std::string_view fileName, TextEncoding encoding) {
+    return text::FromUtf8(stored::kAttachmentPlaceholderStart, encoding) + std::string(fileName) +
            std::string(stored::kAttachmentPlaceholderEnd);
 }
 

@@ -9,15 +9,18 @@
 
 #include "core/import/Mime.h"
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::import {
 
-// The last component of an attachment name as the message gives it (code page 1250), cut at
+// The last component of an attachment name as the message gives it (in the encoding), cut at
 // "/" and at "\", so that no name can lead out of the attachment directory; "attachment" for a
 // name that is then empty, "." or "..". Every control character becomes "_": NUL, which no file
 // name can hold, and the line breaks, ESC, BEL and DEL that a sender may put in a name to break
 // a listing of the directory into lines or to steer the terminal that shows it; so do the five
-// bytes the code page leaves undefined, which stand for C1 controls in the UTF-8 file name.
-std::string AttachmentFileName(std::string_view name);
+// bytes code page 1250 leaves undefined, which stand for C1 controls in the UTF-8 file name, and
+// the C1 controls of a UTF-8 name, whose invalid bytes count as one control each.
+std::string AttachmentFileName(std::string_view name, TextEncoding encoding);
 
 struct SavedAttachment {
     size_t stopIndex = 0;  // the line the content ended at (not consumed), or the line count
@@ -78,8 +81,8 @@ std::string SaveAttachmentBytes(std::string_view bytes, const std::string& direc
                                 const std::string& name, AttachmentNames& names,
                                 const WarningSink& warn);
 
-// The line that stands in the text for an attachment, in code page 1250 (StoredTexts.h):
+// The line that stands in the text for an attachment, in the encoding (StoredTexts.h):
 // "[Příloha v souboru: " + name + "]".
-std::string AttachmentPlaceholder(std::string_view fileName);
+std::string AttachmentPlaceholder(std::string_view fileName, TextEncoding encoding);
 
 }  // namespace tolvaro::import

@@ -6,6 +6,7 @@
 #include "core/import/AsciiText.h"
 #include "core/import/HtmlEntities.h"
 #include "core/util/Cp1250Substitutes.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::import {
 namespace {
@@ -172,9 +173,23 @@ size_t ClosingTagOf(std::string_view html, size_t from, std::string_view upperNa
     return html.size();
 }
 
+// The character a reference stands for: a no-break space as a space, as the HTML shows it where
+// lines are filled.
+void AddReferenced(TextBuilder& text, char32_t ch, TextEncoding encoding) {
+    if (ch == 0xA0) {
+        text.AddChar(' ');
+    } else if (encoding == TextEncoding::Utf8) {
+        std::string bytes;
+        utf8::Append(bytes, ch);
+        for (char c : bytes) text.AddChar(c);
+    } else if (!cp1250::IsInvisibleFormatCharacter(ch)) {
+        text.AddChar(cp1250::ByteOrSubstitute(ch));
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> HtmlToText(std::string_view html) {
+std::vector<std::string> HtmlToText(std::string_view html, TextEncoding encoding) {
     TextBuilder text;
     size_t at = 0;
     while (at < html.size()) {
@@ -199,9 +214,7 @@ std::vector<std::string> HtmlToText(std::string_view html) {
             }
         } else if (c == '&') {
             if (const auto reference = ReferenceAt(html, at)) {
-                if (!cp1250::IsInvisibleFormatCharacter(reference->ch))
-                    text.AddChar(reference->ch == 0xA0 ? ' '
-                                                       : cp1250::ByteOrSubstitute(reference->ch));
+                AddReferenced(text, reference->ch, encoding);
                 at = reference->end;
             } else {
                 text.AddChar(c);

@@ -11,11 +11,14 @@
 #include "core/store/MailIdentity.h"
 #include "core/store/OriginalStore.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {
 
+// A commit comes at the latest after this much text is stored since the last one.
+constexpr int64_t kBytesPerCommit = int64_t{32} << 20;
 // A progress update comes when the tick exceeds this: once every 51 ticks.
 constexpr int kTicksPerUpdate = 50;
 // The text kinds' originals: one thread packs faster than the run reads and stores; a second
@@ -62,8 +65,9 @@ ImportSession::ImportSession(const ImportRequest& request, const settings::Impor
       attachmentDir_(WithTrailingSlash(request.attachmentDir)),
       charsets_(rules.convertCharsets ? CharsetHandling::Convert : CharsetHandling::KeepBytes),
       keepOriginals_(writer.KeepsOriginals()),
-      mailWhole_(writer.KeepsMailWhole()) {
-    reader_.SetLineLimit(request.maxMessageBytes);
+      mailWhole_(writer.KeepsMailWhole()),
+      texts_(writer.Texts()) {
+    reader_.SetLineLimit(rules.maxMessageBytes);
     if (callbacks.waitingForWriter) writer.WaitForOtherWriters(callbacks.waitingForWriter);
 }
 
@@ -89,7 +93,7 @@ void ImportSession::ReadMailFiles(const std::function<void()>& readMessages) {
     const bool keepOriginals = keepOriginals_;
     const bool mailWhole = mailWhole_;
     MailParsingPool pool(
-        request_.workers > 0 ? request_.workers : ImportWorkerCount(),
+        request_.workers > 0 ? request_.workers : ImportWorkerCount(), texts_,
         [&replyPrefixes, keepOriginals, mailWhole](ParsedMail& mail, std::string_view original) {
             if (mailWhole)
                 KeepMailFileFields(mail.fields);
@@ -177,7 +181,7 @@ void ImportSession::AppendQuotedHeaderLine() {
 void ImportSession::AppendMessageLine() {
     // A message beyond the limit is read past to its end without keeping its bytes.
     if (messageTooLarge_) return;
-    if (reader_.LineCut() || message_.size() + line_.size() > request_.maxMessageBytes) {
+    if (reader_.LineCut() || message_.size() + line_.size() > rules_.maxMessageBytes) {
         messageTooLarge_ = true;
         message_ = std::string();
         originalApart_.reset();
@@ -215,21 +219,22 @@ void ImportSession::FailWhenReadFailed() const {
 void ImportSession::StoreParsed(ParsedMail mail) {
     fields_ = std::move(mail.fields);
     links_ = std::move(mail.links);
-    StoreUnlessDuplicate([&] { return mailWhole_ ? IsSameMail(mail) : IsDuplicateByFields(); },
-                         [&] {
-                             if (mail.attachments.empty()) return std::move(mail.storedText);
-                             body_.clear();
-                             body_.reserve(mail.attachments.size());
-                             for (const MailAttachment& attachment : mail.attachments)
-                                 body_.push_back(AttachmentPlaceholder(SavedName(attachment)));
-                             std::reverse(body_.begin(), body_.end());
-                             return MailText(body_) + mail.storedText;
-                         },
-                         [&](int64_t id) {
-                             if (keepOriginals_) writer_.AddOriginal(id, mail.original);
-                             if (mailWhole_ && links_.messageId.empty())
-                                 writer_.AddFingerprint(id, mail.originalFingerprint);
-                         });
+    StoreUnlessDuplicate(
+        [&] { return mailWhole_ ? IsSameMail(mail) : IsDuplicateByFields(); },
+        [&] {
+            if (mail.attachments.empty()) return std::move(mail.storedText);
+            body_.clear();
+            body_.reserve(mail.attachments.size());
+            for (const MailAttachment& attachment : mail.attachments)
+                body_.push_back(AttachmentPlaceholder(SavedName(attachment), texts_));
+            std::reverse(body_.begin(), body_.end());
+            return MailText(body_) + mail.storedText;
+        },
+        [&](int64_t id) {
+            if (keepOriginals_) writer_.AddOriginal(id, mail.original);
+            if (mailWhole_ && links_.messageId.empty())
+                writer_.AddFingerprint(id, mail.originalFingerprint);
+        });
 }
 
 // A database that keeps mail whole holds one copy of a message: by its Message-ID, or by its
@@ -256,12 +261,12 @@ bool ImportSession::IsDuplicateByFields() {
 // Writes the attachment when attachments are written, and gives the name of the file, after
 // any renaming (the run's AttachmentNames keeps where each name's renaming has got to).
 std::string ImportSession::SavedName(const MailAttachment& attachment) {
-    std::string fileName = AttachmentFileName(attachment.name);
+    std::string fileName = AttachmentFileName(attachment.name, texts_);
     if (attachmentDir_.empty()) return fileName;
     const std::string path =
-        SaveAttachmentBytes(attachment.bytes, attachmentDir_, cp1250::ToUtf8(fileName),
+        SaveAttachmentBytes(attachment.bytes, attachmentDir_, text::ToUtf8(fileName, texts_),
                             attachmentNames_, callbacks_.warning);
-    return cp1250::FromUtf8(path.substr(path.rfind('/') + 1));
+    return text::FromUtf8(path.substr(path.rfind('/') + 1), texts_);
 }
 
 void ImportSession::ReadLine() {
@@ -284,6 +289,10 @@ void ImportSession::ReadBodyLine() {
 // the commit.
 void ImportSession::StoreMessage(std::string_view boundary) {
     reader_.TakeCaptured();
+    // An input beyond the limit was not captured whole: the message is kept without it.
+    const bool originalWhole = !reader_.CaptureOverflowed();
+    reader_.ClearCaptureOverflow();
+    if (texts_ != TextEncoding::Cp1250) ConvertFields();
     StoreUnlessDuplicate([&] { return IsDuplicateByFields(); },
                          [&] {
                              MimeRules rules;
@@ -291,10 +300,13 @@ void ImportSession::StoreMessage(std::string_view boundary) {
                              rules.attachmentNames = &attachmentNames_;
                              ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning,
                                              rules);
-                             return MailText(body_);
+                             std::string text = MailText(body_);
+                             if (texts_ != TextEncoding::Cp1250)
+                                 text = text::Converted(text, TextEncoding::Cp1250, texts_);
+                             return text;
                          },
-                         [this](int64_t id) {
-                             if (!keepOriginals_) return;
+                         [this, originalWhole](int64_t id) {
+                             if (!keepOriginals_ || !originalWhole) return;
                              const size_t size = captured_.size();
                              packer_->Submit(id, std::move(captured_));
                              captured_ = std::string();
@@ -306,6 +318,13 @@ void ImportSession::StoreMessage(std::string_view boundary) {
     } catch (const store::EngineError& failure) {
         FailStore(failure.what());
     }
+}
+
+// The fields of the mailbox text file and the web archive, read in code page 1250, in the
+// database's encoding, before the duplicate test compares them with the stored ones.
+void ImportSession::ConvertFields() {
+    for (std::string* field : {&fields_.subject, &fields_.author, &fields_.date})
+        *field = text::Converted(*field, TextEncoding::Cp1250, texts_);
 }
 
 void ImportSession::CaptureMessageInput() {
@@ -342,6 +361,7 @@ void ImportSession::StoreUnlessDuplicate(const std::function<bool()>& isDuplicat
             writer_.Insert(fields_.subject, fields_.author, fields_.date, text, links_);
         keepBeside(id);
         ++pending_;
+        pendingBytes_ += static_cast<int64_t>(text.size());
         if (request_.commitEveryMessages > 0 && pending_ >= request_.commitEveryMessages) Commit();
     } catch (const store::EngineError& failure) {
         FailStore(failure.what());
@@ -356,6 +376,7 @@ void ImportSession::Commit() {
     writer_.Commit();
     committed_ += pending_;
     pending_ = 0;
+    pendingBytes_ = 0;
 }
 
 void ImportSession::UpdateProgress() {
@@ -373,7 +394,9 @@ void ImportSession::CommitWhenDue() {
     const auto now = std::chrono::steady_clock::now();
     const auto pause = std::max<std::chrono::steady_clock::duration>(
         request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
-    if (now - lastCommit_ < pause) return;
+    // Beside the time, the bytes: the file's copying of a commit's pages then keeps pace with the
+    // writing instead of coming all at the end (LogCheckpointer.h).
+    if (now - lastCommit_ < pause && pendingBytes_ < kBytesPerCommit) return;
     try {
         Commit();
     } catch (const store::EngineError& failure) {

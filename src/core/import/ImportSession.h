@@ -77,6 +77,7 @@ class ImportSession {
     // Stores the message of Fields() and Body() unless it is a duplicate, its MIME body decoded
     // by the rules of a mailbox text file (MailboxTextRules).
     void StoreMessage(std::string_view boundary);
+    void ConvertFields();
     // The kinds read by StoreMessage: from now on, when the run keeps originals, the reader
     // keeps every byte it reads, and each StoreMessage takes those read since the one before as
     // the message's original, which a thread of its own packs (OriginalPacker.h).
@@ -140,6 +141,9 @@ class ImportSession {
     const bool keepOriginals_;
     // The mail-file kinds keep subjects as sent and test messages by their identity.
     const bool mailWhole_;
+    // The database's encoding; the mailbox text file and the web archive are read in code page
+    // 1250 and their messages converted on their way into a database in UTF-8.
+    const TextEncoding texts_;
 
     // The kinds read by StoreMessage: the bytes the reader read since the last message stored.
     // Declared before the reader, which appends to it until it is closed.
@@ -176,8 +180,9 @@ class ImportSession {
     bool messageTooLarge_ = false;
     int64_t bytesRead_ = 0;
     int32_t percent_ = 0;
-    int64_t committed_ = 0;  // messages of this run committed
-    int64_t pending_ = 0;    // messages stored since the last commit
+    int64_t committed_ = 0;     // messages of this run committed
+    int64_t pending_ = 0;       // messages stored since the last commit
+    int64_t pendingBytes_ = 0;  // the bytes of their texts
     int tick_ = 0;
     bool stop_ = false;
     std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();

@@ -14,6 +14,7 @@
 
 #include "core/import/HtmlText.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::import {
 namespace {
@@ -68,11 +69,19 @@ std::string Utf8ToCp1250(std::string_view utf8) {
     return out;
 }
 
-// The UTF-8 text of an undeclared charset: UTF-8 itself, else code page 1250 already.
-std::string UndeclaredToCp1250(std::string_view bytes) {
-    if (IsAscii(bytes)) return std::string(bytes);
-    if (IsValidUtf8(bytes)) return Utf8ToCp1250(bytes);
-    return std::string(bytes);
+// Text of an undeclared charset as UTF-8: UTF-8 itself, else code page 1250.
+std::string UndeclaredToUtf8(std::string_view bytes) {
+    if (IsAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
+    return cp1250::ToUtf8(bytes);
+}
+
+// What the walk made, UTF-8 throughout, in code page 1250 for the databases that hold it.
+void ConvertToCp1250(ParsedMail& mail) {
+    for (std::string* field : {&mail.fields.author, &mail.fields.subject, &mail.fields.date})
+        *field = Utf8ToCp1250(*field);
+    for (std::string& piece : mail.text) piece = Utf8ToCp1250(piece);
+    for (MailAttachment& attachment : mail.attachments)
+        attachment.name = Utf8ToCp1250(attachment.name);
 }
 
 bool IsNamed(std::string_view name, const char* other) {
@@ -361,10 +370,10 @@ bool IsUndefinedInCp1250(char c) {
 }
 
 // A field value without encoded words, read as GMime reads it (each word between blanks UTF-8
-// when it is valid UTF-8, else code page 1250) but straight into code page 1250, without GMime
-// opening a converter per word. Nothing when a word holds a byte code page 1250 leaves
-// undefined: GMime then weighs the two readings itself.
-std::optional<std::string> PlainFieldCp1250(std::string_view value) {
+// when it is valid UTF-8, else code page 1250), without GMime opening a converter per word.
+// Nothing when a word holds a byte code page 1250 leaves undefined: GMime then weighs the two
+// readings itself.
+std::optional<std::string> PlainField(std::string_view value) {
     if (value.find("=?") != std::string_view::npos) return std::nullopt;
     if (IsAscii(value)) return std::string(value);
     if (std::any_of(value.begin(), value.end(), IsUndefinedInCp1250)) return std::nullopt;
@@ -379,9 +388,9 @@ std::optional<std::string> PlainFieldCp1250(std::string_view value) {
         while (end < value.size() && !IsBlank(value[end])) ++end;
         const std::string_view word = value.substr(at, end - at);
         if (IsValidUtf8(word))
-            out += Utf8ToCp1250(word);
-        else
             out.append(word);
+        else
+            out += cp1250::ToUtf8(word);
         at = end;
     }
     return out;
@@ -411,15 +420,15 @@ std::string Unfolded(std::string_view raw) {
 }
 
 // A text field, unfolded, its encoded words decoded (adjacent ones of one charset joined
-// first), in code page 1250, blanks at its ends taken off.
-std::string DecodedFieldCp1250(std::string_view raw) {
+// first), in UTF-8, blanks at its ends taken off.
+std::string DecodedField(std::string_view raw) {
     std::string unfolded = Unfolded(raw);
-    if (std::optional<std::string> plain = PlainFieldCp1250(unfolded))
+    if (std::optional<std::string> plain = PlainField(unfolded))
         return std::string(TrimmedBlanks(*plain));
     if (unfolded.find("=?") != std::string::npos) unfolded = JoinedEncodedWords(unfolded);
     const std::unique_ptr<char, GFree> decoded(
         g_mime_utils_header_decode_text(Options(), unfolded.c_str()));
-    return decoded ? Utf8ToCp1250(TrimmedBlanks(decoded.get())) : std::string();
+    return decoded ? std::string(TrimmedBlanks(decoded.get())) : std::string();
 }
 
 // The raw value of the last header of each name (ASCII letters of either case); null for a name
@@ -449,10 +458,10 @@ MessageFields FieldsOf(GMimeObject* object) {
     if (author) {
         std::string unquoted = author;
         std::erase(unquoted, '"');
-        fields.author = DecodedFieldCp1250(unquoted);
+        fields.author = DecodedField(unquoted);
     }
-    if (subject) fields.subject = DecodedFieldCp1250(subject);
-    if (date) fields.date = DecodedFieldCp1250(date);
+    if (subject) fields.subject = DecodedField(subject);
+    if (date) fields.date = DecodedField(date);
     return fields;
 }
 
@@ -814,7 +823,7 @@ class MailWalk {
             // The header mending makes every container this deep a text part; one that GMime
             // still builds here, where its reading of the structure and the mending's differ,
             // is read as text too, the MIME source it holds.
-            if (textWanted) AddText(UndeclaredToCp1250(ContentBytes(object)));
+            if (textWanted) AddText(UndeclaredToUtf8(ContentBytes(object)));
         } else if (GMIME_IS_MESSAGE_PART(object)) {
             GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
             if (inner) Forwarded(inner, textWanted, depth + 1);
@@ -871,7 +880,7 @@ class MailWalk {
         GMimeObject* object = GMIME_OBJECT(part);
         DefaultTextSubtype(object);
         const char* fileName = g_mime_part_get_filename(part);
-        std::string name = fileName ? Utf8ToCp1250(fileName) : std::string();
+        std::string name = fileName ? text::ValidUtf8(fileName) : std::string();
         if (!IsType(object, "text", "*")) {
             mail_.attachments.push_back({std::move(name), DecodedBytes(part)});
             return;
@@ -882,9 +891,10 @@ class MailWalk {
         const bool html = IsType(object, "text", "html");
         if (textWanted && !(html && attachment)) {
             const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
-            std::string text = MailTextToCp1250(bytes, charset ? charset : "");
+            std::string text = MailTextToUtf8(bytes, charset ? charset : "");
             if (html)
-                for (std::string& line : HtmlToText(text)) mail_.text.push_back(std::move(line));
+                for (std::string& line : HtmlToText(text, TextEncoding::Utf8))
+                    mail_.text.push_back(std::move(line));
             else
                 AddText(std::move(text));
         }
@@ -919,7 +929,7 @@ void InitMailParsing() {
     });
 }
 
-ParsedMail ParseMail(std::string_view message) {
+ParsedMail ParseMail(std::string_view message, TextEncoding encoding) {
     GMimeParserOptions* options = Options();
     message = WithoutBlankLinesBeforeHeader(message);
     const std::string mended = WithHeadersMended(message);
@@ -933,30 +943,35 @@ ParsedMail ParseMail(std::string_view message) {
     const GPtr<GMimeObject> parsed(g_mime_parser_construct_part(parser.get(), options));
     if (!parsed) {
         // Nothing GMime could take for a message: the bytes are its text.
-        if (!message.empty()) mail.text.push_back(UndeclaredToCp1250(message));
-        return mail;
+        if (!message.empty()) mail.text.push_back(UndeclaredToUtf8(message));
+    } else {
+        mail.fields = FieldsOf(parsed.get());
+        mail.links = LinksOf(parsed.get());
+        MailWalk(mail).Body(parsed.get(), 0);
     }
-    mail.fields = FieldsOf(parsed.get());
-    mail.links = LinksOf(parsed.get());
-    MailWalk(mail).Body(parsed.get(), 0);
+    if (encoding == TextEncoding::Cp1250) ConvertToCp1250(mail);
     return mail;
 }
 
 std::string MailTextToCp1250(std::string_view bytes, std::string_view charset) {
-    if (charset.empty() || IsYesNoAnswer(charset)) return UndeclaredToCp1250(bytes);
-    if (IsAscii(bytes) && !WritesOthersInAscii(charset)) return UndeclaredToCp1250(bytes);
+    return Utf8ToCp1250(MailTextToUtf8(bytes, charset));
+}
+
+std::string MailTextToUtf8(std::string_view bytes, std::string_view charset) {
+    if (charset.empty() || IsYesNoAnswer(charset)) return UndeclaredToUtf8(bytes);
+    if (IsAscii(bytes) && !WritesOthersInAscii(charset)) return UndeclaredToUtf8(bytes);
     // GMime keeps the names it looks up only once it is initialised; before, every name it
     // gives back is a copy nobody frees.
     InitMailParsing();
     const std::string name = g_mime_charset_iconv_name(std::string(charset).c_str());
     const auto is = [&](const char* other) { return g_ascii_strcasecmp(name.c_str(), other) == 0; };
-    if (is("UTF-8") || is("UTF8")) return Utf8ToCp1250(bytes);
-    if (is("CP1250") || is("windows-1250")) return std::string(bytes);
-    if (is("us-ascii") || is("ascii") || is("ANSI_X3.4-1968")) return UndeclaredToCp1250(bytes);
+    if (is("UTF-8") || is("UTF8")) return text::ValidUtf8(bytes);
+    if (is("CP1250") || is("windows-1250")) return cp1250::ToUtf8(bytes);
+    if (is("us-ascii") || is("ascii") || is("ANSI_X3.4-1968")) return UndeclaredToUtf8(bytes);
     thread_local Converters converters;
     const iconv_t converter = converters.For(name);
-    if (converter == Converters::Invalid()) return UndeclaredToCp1250(bytes);
-    return Utf8ToCp1250(ConvertToUtf8(converter, bytes));
+    if (converter == Converters::Invalid()) return UndeclaredToUtf8(bytes);
+    return text::ValidUtf8(ConvertToUtf8(converter, bytes));
 }
 
 }  // namespace tolvaro::import

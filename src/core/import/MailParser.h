@@ -1,5 +1,6 @@
 // One message of a standard mail file (an mbox file or a Maildir), read with GMime: its header
-// fields, the text to store and its attachments, all in code page 1250. Reading touches no file
+// fields, the text to store and its attachments, all in the encoding of the database they are
+// for (UTF-8, or code page 1250 in the databases of the first formats). Reading touches no file
 // and no shared state, so messages are read on any thread, several at once; the attachments
 // are written later, in the order of the input (MailParsingPool.h, ImportRun.cpp).
 //
@@ -19,7 +20,8 @@
 //     its decoded bytes (so the parts of multipart/signed and multipart/encrypted after the
 //     signed content);
 //   - text converted from its declared charset; undeclared 8-bit text is UTF-8 when it is valid
-//     UTF-8, else code page 1250. A character that code page lacks becomes "?". A yes or no
+//     UTF-8, else code page 1250. In code page 1250 a character the code page lacks becomes
+//     its base letter or "?" (Cp1250Substitutes.h); in UTF-8 every character stays. A yes or no
 //     for a charset ("No", a slip of git send-email) and a national 7-bit variant of ASCII
 //     (ISO 646) count as undeclared.
 //   - in From, Subject and Date, adjacent encoded words of one charset are read as one, so a
@@ -36,11 +38,12 @@
 #include "core/import/FieldCleanup.h"
 #include "core/store/OrderKeys.h"
 #include "core/store/OriginalStore.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::import {
 
 struct MailAttachment {
-    std::string name;   // as the message gives it, decoded, code page 1250; may be empty
+    std::string name;   // as the message gives it, decoded, in the text's encoding; may be empty
     std::string bytes;  // the content, transfer encoding undone
 };
 
@@ -69,12 +72,15 @@ struct ParsedMail {
 void InitMailParsing();
 
 // Reads the message: its header (blank lines before it skipped), an empty line, its body, lines
-// ending with LF or CR LF. Never fails: what cannot be read as MIME is read as text.
-ParsedMail ParseMail(std::string_view message);
+// ending with LF or CR LF, its texts in the encoding. Never fails: what cannot be read as MIME is
+// read as text.
+ParsedMail ParseMail(std::string_view message, TextEncoding encoding);
 
 // Text bytes as code page 1250: from the charset named (any name iconv knows, UTF-7 and the
 // ISO-2022 family included; a missing or unknown name, a yes or no, a national variant of ASCII
 // and US-ASCII: UTF-8 when the bytes are valid UTF-8, else code page 1250 already).
 std::string MailTextToCp1250(std::string_view bytes, std::string_view charset);
+// The same as UTF-8, every character kept; invalid sequences of UTF-8 text as U+FFFD.
+std::string MailTextToUtf8(std::string_view bytes, std::string_view charset);
 
 }  // namespace tolvaro::import

@@ -34,7 +34,8 @@ int ImportWorkerCount() {
     return processors == 0 ? 1 : static_cast<int>(std::min<unsigned>(processors, kMaxWorkers));
 }
 
-MailParsingPool::MailParsingPool(int workers, Finish finish) : finish_(std::move(finish)) {
+MailParsingPool::MailParsingPool(int workers, TextEncoding encoding, Finish finish)
+    : encoding_(encoding), finish_(std::move(finish)) {
     InitMailParsing();
     const int count = std::max(1, std::min(workers, kMaxWorkers));
     maxBatches_ = kBatchesPerWorker * static_cast<size_t>(count);
@@ -127,7 +128,7 @@ void MailParsingPool::Work() {
         try {
             batch->results.reserve(batch->messages.size());
             for (MailInput& message : batch->messages) {
-                batch->results.push_back(ParseMail(message.bytes));
+                batch->results.push_back(ParseMail(message.bytes, encoding_));
                 if (finish_) finish_(batch->results.back(), message.Original());
                 std::string().swap(message.bytes);
                 message.originalApart.reset();

@@ -58,8 +58,8 @@ class MailParsingPool {
     // message's original: it must touch no state the caller's thread changes meanwhile.
     using Finish = std::function<void(ParsedMail&, std::string_view original)>;
 
-    // Starts the workers (at least one).
-    explicit MailParsingPool(int workers, Finish finish = {});
+    // Starts the workers (at least one), which read the messages' texts into the encoding.
+    MailParsingPool(int workers, TextEncoding encoding, Finish finish = {});
     // Stops the workers: messages not yet read are dropped, one being read is finished first.
     ~MailParsingPool();
     MailParsingPool(const MailParsingPool&) = delete;
@@ -97,6 +97,7 @@ class MailParsingPool {
     size_t pendingBytes_ = 0;
     size_t maxBatches_ = 0;
     bool stopping_ = false;
+    TextEncoding encoding_;
     Finish finish_;
     std::vector<std::thread> workers_;
 };

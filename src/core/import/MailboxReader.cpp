@@ -206,7 +206,12 @@ void MailboxReader::CaptureInto(std::string* sink) {
 
 void MailboxReader::TakeCaptured() {
     if (!capture_ || position_ <= captureFrom_) return;
-    capture_->append(buffer_.data() + captureFrom_, position_ - captureFrom_);
+    const size_t bytes = position_ - captureFrom_;
+    if (!captureOverflowed_ && capture_->size() + bytes > lineLimit_) {
+        captureOverflowed_ = true;
+        std::string().swap(*capture_);
+    }
+    if (!captureOverflowed_) capture_->append(buffer_.data() + captureFrom_, bytes);
     captureFrom_ = position_;
 }
 

@@ -51,6 +51,11 @@ class MailboxReader {
     // TakeCaptured appends what is pending, and then *sink holds everything read so far.
     void CaptureInto(std::string* sink);
     void TakeCaptured();
+    // The capture holds at most the line limit: beyond it *sink is emptied and nothing more is
+    // captured until ClearCaptureOverflow, so that a huge input costs no memory for an original
+    // that could not be kept whole anyway.
+    bool CaptureOverflowed() const { return captureOverflowed_; }
+    void ClearCaptureOverflow() { captureOverflowed_ = false; }
     // Reads past the rest of the file without giving lines (what is captured keeps them).
     void SkipToEnd();
 
@@ -89,6 +94,7 @@ class MailboxReader {
     bool endedWithLf_ = false;
     std::string* capture_ = nullptr;
     size_t captureFrom_ = 0;  // the first byte of the buffer not yet appended to *capture_
+    bool captureOverflowed_ = false;
 };
 
 // Whether the file starts with the two bytes gzip writes first.

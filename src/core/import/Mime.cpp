@@ -184,7 +184,7 @@ class MimeWalk {
     // The name is used up by its first content line: the rest of a part that is not written
     // is dropped, since its type is not text.
     size_t TakeAttachment(size_t index) {
-        std::string fileName = AttachmentFileName(attachmentName_);
+        std::string fileName = AttachmentFileName(attachmentName_, TextEncoding::Cp1250);
         attachmentName_.clear();
         size_t next = index + 1;
         if (!attachmentDir_.empty()) {
@@ -195,7 +195,7 @@ class MimeWalk {
             fileName = cp1250::FromUtf8(saved.path.substr(saved.path.rfind('/') + 1));
             next = saved.stopIndex;
         }
-        placeholders_.push_back(AttachmentPlaceholder(fileName));
+        placeholders_.push_back(AttachmentPlaceholder(fileName, TextEncoding::Cp1250));
         return next;
     }
 

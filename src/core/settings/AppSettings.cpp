@@ -28,6 +28,17 @@ constexpr int32_t kIdColumnWidth = kBuiltInColumnWidths[0];
 constexpr int32_t kStatusNormal = 1;
 constexpr int32_t kStatusMaximized = 3;
 
+// The import's limit on a line or mail-file message, in megabytes: from 1 MB, which real mail
+// hardly reaches, to 4 GB; anything else is the built-in 256 MB.
+constexpr const char* kMaxMessageKey = "MaxMessageMB";
+constexpr int32_t kMaxMessageMegabytesLimit = 4096;
+
+size_t MaxMessageBytes(const IniFile& ini) {
+    const int32_t megabytes = ini.ReadInteger(kSettings, kMaxMessageKey, 0);
+    if (megabytes < 1 || megabytes > kMaxMessageMegabytesLimit) return kBuiltInMaxMessageBytes;
+    return static_cast<size_t>(megabytes) << 20;
+}
+
 // A count of 0 means the built-in list and a negative one an empty list. Empty entries and
 // entries equal to an earlier one without regard to case are skipped.
 std::vector<std::string> ReadList(const IniFile& ini, const std::string& countKey,
@@ -164,6 +175,7 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
     settings.importRules.attachDir = ini.ReadString(kSettings, "AttachDir", "");
     settings.display.colorFindWords = ini.ReadBool(kSettings, "ColorFindWords", true);
     settings.importRules.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
+    settings.importRules.maxMessageBytes = MaxMessageBytes(ini);
     settings.searchOptions.ignoreDiacritics = ini.ReadBool(kSettings, "IgnoreDiacritics", false);
 
     for (const char* key : {"4", "3", "2", "1"}) {
@@ -211,6 +223,10 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
     ini.WriteBool(kSettings, "SaveAttach", settings.importRules.saveAttach);
     ini.WriteBool(kSettings, "ColorFindWords", settings.display.colorFindWords);
     ini.WriteBool(kSettings, "ConvertCharsets", settings.importRules.convertCharsets);
+    // Only a limit of the user's own: a file that never named one stays as it was.
+    if (settings.importRules.maxMessageBytes != kBuiltInMaxMessageBytes)
+        ini.WriteInteger(kSettings, kMaxMessageKey,
+                         static_cast<int32_t>(settings.importRules.maxMessageBytes >> 20));
     ini.WriteBool(kSettings, "IgnoreDiacritics", settings.searchOptions.ignoreDiacritics);
     ini.WriteString(kSettings, "AttachDir", settings.importRules.attachDir);
 

@@ -4,6 +4,7 @@
 // page 1250 bytes; the directory is the file system's bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace tolvaro::settings {
 
 std::vector<std::string> BuiltInReplyPrefixes();
 std::vector<std::string> BuiltInEndMarkers();
+
+inline constexpr size_t kBuiltInMaxMessageBytes = size_t{256} << 20;
 
 struct ImportRules {
     std::vector<std::string> replyPrefixes = BuiltInReplyPrefixes();
@@ -24,6 +27,10 @@ struct ImportRules {
     // The import converts text in a declared charset (UTF-8, ISO-8859-1/2, windows-1250/1252,
     // US-ASCII) to code page 1250; off, decoded bytes are taken as code page 1250.
     bool convertCharsets = false;
+    // The longest line, and the largest message of an mbox file or a Maildir, an import takes:
+    // by default 256 MB, far beyond any mail; a longer line keeps what fits (and is told), a
+    // larger mail-file message is told and left out. The settings file gives it in megabytes.
+    size_t maxMessageBytes = kBuiltInMaxMessageBytes;
 
     bool operator==(const ImportRules&) const = default;
 };

@@ -14,6 +14,8 @@
 #include "core/threads/SubjectKey.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
+#include "core/util/UnicodeFold.h"
+#include "core/util/UnicodeSortKey.h"
 
 namespace tolvaro::stats {
 namespace {
@@ -25,7 +27,16 @@ int64_t MonthIndexOf(int64_t utcSeconds) {
     return date.year * 12 + (date.month - 1);
 }
 
-void AppendAuthorKey(std::string& key, std::string_view author) {
+// The UTF-8 key is folded into the key's own buffer, reused for every message, from the collapsed
+// text in a second one.
+void AppendAuthorKey(std::string& key, std::string& collapsed, std::string_view author,
+                     TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8) {
+        collapsed.clear();
+        AppendCollapsedBlanks(collapsed, author);
+        unicode::FoldInto(key, collapsed, unicode::kFoldCase);
+        return;
+    }
     key.clear();
     AppendCollapsedBlanks(key, author);
     for (char& c : key) c = static_cast<char>(cp1250::UpperByte(static_cast<unsigned char>(c)));
@@ -132,9 +143,9 @@ std::vector<MessageThread> Busiest(std::vector<MessageThread> threads, size_t n)
 
 }  // namespace
 
-std::string AuthorKeyOf(std::string_view author) {
-    std::string key;
-    AppendAuthorKey(key, author);
+std::string AuthorKeyOf(std::string_view author, TextEncoding encoding) {
+    std::string key, collapsed;
+    AppendAuthorKey(key, collapsed, author, encoding);
     return key;
 }
 
@@ -160,8 +171,8 @@ int32_t StatsCollector::CountAuthor(int32_t index, int32_t id) {
 
 MessagePlace StatsCollector::Add(std::string_view date, std::string_view author) {
     MessagePlace place;
-    place.month = CountMonth(threads::ParseMessageDate(date));
-    AppendAuthorKey(key_, author);
+    place.month = CountMonth(threads::ParseMessageDate(date, texts_));
+    AppendAuthorKey(key_, collapsed_, author, texts_);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
     place.author = CountAuthor(static_cast<int32_t>(slot->second), 0);
     if (added) authors_.back().shown = author;
@@ -204,9 +215,16 @@ ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
     }
     std::vector<size_t> order(authors_.size());
     for (size_t index = 0; index < order.size(); ++index) order[index] = index;
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    // UTF-8 texts compare by their sort keys, each made once.
+    std::vector<std::string> sortKeys;
+    if (texts_ == TextEncoding::Utf8) {
+        sortKeys.reserve(authors_.size());
+        for (const Author& author : authors_) sortKeys.push_back(unicode::SortKey(author.shown));
+    }
+    std::stable_sort(order.begin(), order.end(), [this, &sortKeys](size_t a, size_t b) {
         if (authors_[a].messages != authors_[b].messages)
             return authors_[a].messages > authors_[b].messages;
+        if (!sortKeys.empty()) return sortKeys[a] < sortKeys[b];
         return cp1250::CompareForSorting(authors_[a].shown, authors_[b].shown) < 0;
     });
     if (authorRanks) authorRanks->assign(authors_.size(), 0);
@@ -224,7 +242,7 @@ ArchiveStats StatsCollector::Finish(std::vector<int32_t>* authorRanks) const {
 CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const int32_t> ids,
                                      const StatsOptions& options) {
     CollectedStats collected;
-    StatsCollector collector;
+    StatsCollector collector(store.Texts());
     std::vector<MessageThread> threads;
     std::unordered_map<std::string, size_t> threadIndex;
     store::MessageFieldReader reader(store);
@@ -236,7 +254,8 @@ CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const
             collected.places.back().id = id;
             std::string key = threads::SubjectKeyOf(store.KeepsMailWhole()
                                                         ? threads::ComparedSubject(reader.Subject())
-                                                        : reader.Subject());
+                                                        : reader.Subject(),
+                                                    store.Texts());
             if (!key.empty()) {
                 const auto [slot, added] = threadIndex.try_emplace(std::move(key), threads.size());
                 if (added) threads.push_back({std::string(reader.Subject()), {}, id});
@@ -304,7 +323,7 @@ CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const i
     }
     const std::span<const int32_t> ids = given ? *given : std::span<const int32_t>(slots.ascending);
 
-    StatsCollector collector;
+    StatsCollector collector(store.Texts());
     std::vector<GroupCount> groups;
     for (size_t position = 0; position < ids.size(); ++position) {
         const KeyedMessage& message = messages[slots.SlotOf(position)];

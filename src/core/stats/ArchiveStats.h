@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::store {
 class MessageStore;
 }
@@ -33,7 +35,7 @@ struct YearCount {
 };
 
 struct AuthorCount {
-    std::string author;  // code page 1250, the spelling met first
+    std::string author;  // in the database's encoding, the spelling met first
     int64_t messages = 0;
     double share = 0;  // of all messages counted, 0 to 1
     bool operator==(const AuthorCount&) const = default;
@@ -41,7 +43,7 @@ struct AuthorCount {
 
 // A thread as a group of messages: its title and its message IDs, the first one first.
 struct MessageThread {
-    std::string subject;  // code page 1250
+    std::string subject;  // in the database's encoding
     std::vector<int32_t> ids;
     int32_t titleId = 0;  // the message whose subject is the title
     bool operator==(const MessageThread&) const = default;
@@ -67,8 +69,10 @@ struct ArchiveStats {
 
 // The key under which messages count as one author's: the stored author with its letters in
 // upper case and its blanks trimmed and collapsed, so "Jan Novák <jan@x.cz>" and
-// "jan  NOVÁK <JAN@x.cz>" are one author, while another address is another author.
-std::string AuthorKeyOf(std::string_view author);
+// "jan  NOVÁK <JAN@x.cz>" are one author, while another address is another author. UTF-8 texts
+// by the Unicode case fold, which puts together within code page 1250's letters what its case
+// does.
+std::string AuthorKeyOf(std::string_view author, TextEncoding encoding = TextEncoding::Cp1250);
 
 // Where one counted message stands in the figures: its month (months since January of year 0,
 // -1 when it has no date) and its author (an index into ArchiveStats::authors), so that a
@@ -80,9 +84,10 @@ struct MessagePlace {
     bool operator==(const MessagePlace&) const = default;
 };
 
-// The counts, fed one message at a time.
+// The counts, fed one message at a time, its texts in the encoding given.
 class StatsCollector {
   public:
+    explicit StatsCollector(TextEncoding texts = TextEncoding::Cp1250) : texts_(texts) {}
     // The message's place, its author given as the order in which authors were first met.
     MessagePlace Add(std::string_view date, std::string_view author);
     // The same for a message whose date is parsed already and whose author is known by a group
@@ -105,6 +110,7 @@ class StatsCollector {
     int32_t CountMonth(std::optional<int64_t> sortTime);
     int32_t CountAuthor(int32_t index, int32_t id);
 
+    TextEncoding texts_;
     int64_t messages_ = 0;
     int64_t undated_ = 0;
     std::map<int64_t, int64_t> perMonth_;  // months since January of year 0
@@ -112,7 +118,7 @@ class StatsCollector {
     std::vector<int32_t> authorOfGroup_;  // -1 until the group's first message
     std::vector<Author> authors_;
     std::vector<int32_t> firstIds_;
-    std::string key_;  // reused for every message
+    std::string key_, collapsed_;  // reused for every message
 };
 
 // Called every `every` messages (0: every hundredth of them) with how many were read of how

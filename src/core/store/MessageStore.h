@@ -50,6 +50,7 @@ constexpr bool NeedsOrderKeys(SortOrder order) {
 
 class SubstringIndexWriter;
 class OriginalWriter;
+class LogCheckpointer;
 struct PackedOriginal;
 
 // How long a statement waits for a lock another program holds on the file before it fails with
@@ -186,11 +187,13 @@ void EnterWriteAheadLog(Connection& db);
 void CheckpointQuietly(Connection& db);
 
 // The import's duplicate check and insert, prepared once per run. Inserts run inside a
-// transaction begun with the first insert after a commit; the import commits at every progress
-// update and at the end of a run, so a stop, an error or a killed process keeps exactly what was
-// committed. The store must stay open while the writer lives; moving the store is harmless.
-// In a database with the substring index, every insert adds the message to the index in the same
-// transaction; in one with the table of originals (OriginalStore.h), the message's original.
+// transaction begun with the first insert after a commit; the import commits now and then (by
+// time and by volume, ImportRun.h) and at the end of a run, so a stop, an error or a killed
+// process keeps exactly what was committed. In the write-ahead-log mode a LogCheckpointer copies
+// each commit into the file beside the writer. The store must stay open while the writer lives;
+// moving the store is harmless. In a database with the substring index, every insert adds the
+// message to the index in the same transaction; in one with the table of originals
+// (OriginalStore.h), the message's original.
 class MessageWriter {
   public:
     // Without order keys the writer stores the messages alone, as versions before the orders
@@ -221,6 +224,8 @@ class MessageWriter {
     // subjects as sent and test their messages by IsSameMail rather than IsDuplicate, and the
     // subject order of every message compares its subject without list tags and reply prefixes.
     bool KeepsMailWhole() const { return mailWhole_; }
+    // The encoding the texts given to the writer are in: the database's.
+    TextEncoding Texts() const { return texts_; }
     enum class SameMail { No, MessageId, Original };
     // A message with the Message-ID is stored, committed or not; or, for a message without one,
     // a stored message without one has the original (of that fingerprint, OriginalFingerprint)
@@ -258,9 +263,13 @@ class MessageWriter {
     std::optional<Transaction> transaction_;
     // Whether the file was asked into the write-ahead-log mode, before the first transaction.
     bool logTried_ = false;
+    const std::string path_;
+    // In that mode: copies what the writer commits into the file beside it.
+    std::unique_ptr<LogCheckpointer> checkpointer_;
     std::function<bool(int attempt)> wait_;
 
     void Begin();
+    void CheckpointBeside();
 };
 
 // The fields of one message after another, read straight from the engine's buffers, for a run

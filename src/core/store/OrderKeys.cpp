@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/store/MailIdentity.h"
+#include "core/store/StoreFormat.h"
 #include "core/threads/ComparedSubject.h"
 #include "core/threads/MessageDate.h"
 #include "core/threads/MessageIdList.h"
@@ -13,6 +14,7 @@
 #include "core/threads/Threading.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
+#include "core/util/UnicodeSortKey.h"
 
 namespace tolvaro::store {
 
@@ -60,6 +62,11 @@ constexpr const char* kAllFromSql =
 // forms, the subject key folds otherwise), so that keys another version computed are computed
 // again. A file whose keys carry no version has them from version 1.
 constexpr int64_t kOrderKeysVersion = 1;
+// The keys of UTF-8 texts follow other rules, numbered from here on: keys a file holds from
+// before its texts were converted to UTF-8 are then another version's, and code page 1250's
+// files keep theirs. A UTF-8 file always records its version, so one without a record has keys
+// of code page 1250's texts.
+constexpr int64_t kUtf8OrderKeysVersions = 1000;
 constexpr const char* kCreateVersionSql =
     "CREATE TABLE IF NOT EXISTS message_keys_version (VERSION INTEGER NOT NULL)";
 
@@ -92,6 +99,17 @@ bool HasKeys(Connection& db) {
     return TableExists(db, "temp", "message_keys") || TableExists(db, "main", "message_keys");
 }
 
+// The encoding of the texts the keys are computed from, by the file's format.
+TextEncoding TextsOf(Connection& db) {
+    return EncodingOfFormat(db.QueryInt("PRAGMA user_version"));
+}
+
+// The version of the rules of this program for the file's texts.
+int64_t KeysVersionFor(Connection& db) {
+    return TextsOf(db) == TextEncoding::Utf8 ? kUtf8OrderKeysVersions + kOrderKeysVersion
+                                             : kOrderKeysVersion;
+}
+
 // The version the keys of the file were computed by.
 int64_t FileKeysVersion(Connection& db) {
     if (!TableExists(db, "main", "message_keys_version")) return 1;
@@ -103,7 +121,7 @@ void WriteKeysVersion(Connection& db) {
     db.Execute(kCreateVersionSql);
     db.Execute("DELETE FROM main.message_keys_version");
     Statement s(db, "INSERT INTO main.message_keys_version (VERSION) VALUES (?)");
-    s.BindInt(1, kOrderKeysVersion);
+    s.BindInt(1, KeysVersionFor(db));
     s.Step();
     s.Reset();
 }
@@ -198,18 +216,19 @@ MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inR
             JoinedIds(threads::MessageIdsOf(referencesField))};
 }
 
-std::string AuthorSortKey(std::string_view author) {
+std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
     std::string collapsed;
     collapsed.reserve(author.size());
     AppendCollapsedBlanks(collapsed, author);
-    return cp1250::SortKey(collapsed);
+    return encoding == TextEncoding::Utf8 ? unicode::SortKey(collapsed)
+                                          : cp1250::SortKey(collapsed);
 }
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
-                      bool subjectsAsSent) {
+                      bool subjectsAsSent, TextEncoding encoding) {
     const std::string_view compared = subjectsAsSent ? threads::ComparedSubject(subject) : subject;
-    return {threads::ParseMessageDate(date), AuthorSortKey(author),
-            threads::SubjectKeyOf(compared)};
+    return {threads::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
+            threads::SubjectKeyOf(compared, encoding)};
 }
 
 void CreateOrderTables(Connection& db) {
@@ -220,7 +239,7 @@ void CreateOrderTables(Connection& db) {
 }
 
 bool OrderKeysOfAnotherVersion(Connection& db) {
-    return TableExists(db, "main", "message_keys") && FileKeysVersion(db) != kOrderKeysVersion;
+    return TableExists(db, "main", "message_keys") && FileKeysVersion(db) != KeysVersionFor(db);
 }
 
 int64_t MessagesWithoutOrderKeys(Connection& db) {
@@ -274,6 +293,7 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
     if (hook && hook(progress)) return OrderKeyResult::Stopped;
 
     const bool subjectsAsSent = KeepsMailWhole(db);
+    const TextEncoding texts = TextsOf(db);
     Statement missing(db, none ? kAllFromSql : kMissingSql);
     Statement insert(db, kInsertKeysSql);
     std::vector<MissingRow> batch;
@@ -285,9 +305,9 @@ OrderKeyResult FillOrderKeys(Connection& db, bool writable, const OrderKeyHook& 
             missing.BindInt(1, after);
             missing.BindInt(2, kOrderKeyBatch);
             while (missing.Step()) {
-                batch.push_back(
-                    {missing.ColumnInt(0), OrderKeysOf(missing.ColumnView(1), missing.ColumnView(2),
-                                                       missing.ColumnView(3), subjectsAsSent)});
+                batch.push_back({missing.ColumnInt(0),
+                                 OrderKeysOf(missing.ColumnView(1), missing.ColumnView(2),
+                                             missing.ColumnView(3), subjectsAsSent, texts)});
             }
         }
         if (batch.empty()) break;
@@ -318,13 +338,14 @@ OrderKeyWriter::OrderKeyWriter(Connection& db) {
     keys_ = Statement(db, kInsertKeysSql);
     links_ = Statement(db, kInsertLinksSql);
     subjectsAsSent_ = KeepsMailWhole(db);
+    texts_ = TextsOf(db);
 }
 
 void OrderKeyWriter::Add(int64_t id, std::string_view subject, std::string_view author,
                          std::string_view date, const MessageLinks& links) {
     {
         // Bound without a copy: the keys must outlive the step.
-        const OrderKeys keys = OrderKeysOf(subject, author, date, subjectsAsSent_);
+        const OrderKeys keys = OrderKeysOf(subject, author, date, subjectsAsSent_, texts_);
         ResetOnExit reset(keys_);
         BindKeys(keys_, id, keys);
         keys_.Step();
@@ -390,7 +411,8 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 }
 
 std::string_view UpperCaseLevelOf(std::string_view authorKey) {
-    // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey).
+    // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey and
+    // unicode::SortKey).
     const size_t first = authorKey.find('\0');
     if (first == std::string_view::npos) return {};
     authorKey.remove_prefix(first + 1);

@@ -3,12 +3,14 @@
 //
 //   message_keys  (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY), one row per message: the sort time
 //                 read from DATUM (UTC seconds, NULL when the date cannot be read), the sort key
-//                 of the author (cp1250::SortKey, the subject order's folding) with the index
-//                 IAuthor on it, and the subject key the threads join by (threads::SubjectKeyOf);
+//                 of the author (the subject order's folding: cp1250::SortKey, in a file of
+//                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, and the subject
+//                 key the threads join by (threads::SubjectKeyOf);
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
 //                 ids without brackets, REFS separated by blanks, oldest first;
-//   message_keys_version (VERSION), the version of the rules the keys were computed by.
+//   message_keys_version (VERSION), the version of the rules the keys were computed by (those
+//                 of UTF-8 texts numbered apart from those of code page 1250's).
 //
 // The import fills both with each message. The messages table is left exactly as it was, so a
 // version of the program that knows nothing of these tables reads and imports into the file as
@@ -31,6 +33,7 @@
 
 #include "core/store/Sqlite.h"
 #include "core/threads/ThreadOrder.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
 
@@ -47,19 +50,21 @@ struct MessageLinks {
 MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inReplyToField,
                            std::string_view referencesField);
 
-// The keys of one message, computed from its stored fields. Where a file keeps subjects as they
-// were sent (MailIdentity.h), the thread key compares them without list tags and reply prefixes.
+// The keys of one message, computed from its stored fields in the encoding of their file. Where
+// a file keeps subjects as they were sent (MailIdentity.h), the thread key compares them without
+// list tags and reply prefixes. Texts of code page 1250's characters give the same order in
+// either encoding; the keys themselves differ, so a file keeps the keys of its own encoding.
 struct OrderKeys {
     std::optional<int64_t> sortTime;
     std::string authorKey;
     std::string threadKey;
 };
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
-                      bool subjectsAsSent = false);
+                      bool subjectsAsSent = false, TextEncoding encoding = TextEncoding::Cp1250);
 
 // The key of the author order: the stored author with its blanks trimmed and collapsed, under
 // the subject order's folding (letters without case, accented letters beside their base ones).
-std::string AuthorSortKey(std::string_view author);
+std::string AuthorSortKey(std::string_view author, TextEncoding encoding = TextEncoding::Cp1250);
 
 // Makes both tables and the index when they are missing. Throws EngineError.
 void CreateOrderTables(Connection& db);
@@ -98,6 +103,7 @@ class OrderKeyWriter {
     Statement keys_;
     Statement links_;
     bool subjectsAsSent_ = false;
+    TextEncoding texts_ = TextEncoding::Cp1250;
 };
 
 // One message's keys as stored, for counting them: the views point into the engine's buffers
@@ -118,7 +124,8 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit);
 
 // The part of an author key (AuthorSortKey) that tells letters apart by their upper case only:
-// equal for exactly the authors whose stored texts differ in case and blanks at most.
+// equal for exactly the authors whose stored texts differ in case and blanks at most. Keys of
+// both encodings have their levels ended by 0 bytes.
 std::string_view UpperCaseLevelOf(std::string_view authorKey);
 
 // Whether any message has its Message-ID, In-Reply-To or References stored. Throws EngineError.

@@ -7,6 +7,8 @@
 
 #include "core/threads/ComparedSubject.h"
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFold.h"
+#include "core/util/UnicodeSortKey.h"
 
 namespace tolvaro::store {
 
@@ -14,9 +16,23 @@ namespace {
 
 // The first level of the subject collation: the letters without case and diacritics. The
 // subject order sorts by this before anything else, so along the listed rows it never
-// decreases, and a binary search over it is sound.
-std::string LetterKey(std::string_view text) {
-    return cp1250::Upper(cp1250::FoldDiacritics(text));
+// decreases, and a binary search over it is sound. For UTF-8 texts it is the first level of
+// their sort key, whose weights order the letters as the subject order does (code page 1250's
+// letters as that code page's bytes, any other by its code point after them), not as the
+// folded text's UTF-8 bytes would.
+std::string LetterKey(std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) return cp1250::Upper(cp1250::FoldDiacritics(text));
+    // Folded, Czech text is mostly ASCII, whose weight is its byte: that level is made here at
+    // the cost of one fold instead of the whole key's three.
+    std::string key = unicode::Folded(text, unicode::kFoldCase | unicode::kFoldDiacritics);
+    if (std::all_of(key.begin(), key.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char& c : key) c = static_cast<char>(c + 1);
+        return key;
+    }
+    key = unicode::SortKey(text);
+    key.resize(key.find('\0'));
+    return key;
 }
 
 // Rows read at once when find-nearest by subject has to walk the ID order.
@@ -188,7 +204,8 @@ bool TableCursor::StepInThread(bool forward) {
 // In a file that keeps subjects as sent the subject order compares them without list tags and
 // reply prefixes, and so does the search for a subject's start, also of what is typed.
 std::string TableCursor::SubjectLetters(std::string_view subject) const {
-    return LetterKey(store_->KeepsMailWhole() ? threads::ComparedSubject(subject) : subject);
+    return LetterKey(store_->KeepsMailWhole() ? threads::ComparedSubject(subject) : subject,
+                     store_->Texts());
 }
 
 bool TableCursor::SubjectAtLeast(int32_t id, std::string_view key) {

@@ -86,10 +86,10 @@ class TableCursor {
     // By ID: in ID order the first row with ID >= id; in subject order the row with the smallest
     // such ID.
     bool FindNearest(int32_t id);
-    // By subject, compared as the subject order compares letters: without case and with accented
-    // letters as their base letters, so "caj" finds the first of "Čaj", "caj" and "čaj". In
-    // subject order this is a binary search reading about log2(n) subjects; in ID order the
-    // first such row of the list, found by reading the rows in turn.
+    // By subject (in the store's encoding), compared as the subject order compares letters:
+    // without case and with accented letters as their base letters, so "caj" finds the first of
+    // "Čaj", "caj" and "čaj". In subject order this is a binary search reading about log2(n)
+    // subjects; in ID order the first such row of the list, found by reading the rows in turn.
     bool FindNearest(std::string_view subject);
 
     // The ID of the current row; 0 when nothing is listed.

@@ -6,6 +6,8 @@
 
 #include "core/threads/CivilDate.h"
 #include "core/util/Cp1250.h"
+#include "core/util/Cp1250Substitutes.h"
+#include "core/util/Utf8.h"
 
 // The text is cut into tokens (runs of digits, runs of letters; parentheses open and close
 // comments, everything else separates). The parts are then found in a fixed order, each
@@ -556,10 +558,38 @@ class DateReader {
     Moment moment_;
 };
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// The first bytes of a UTF-8 text as code page 1250, as the import writes mail into it
+// (cp1250::FromUtf8): each character by its byte or its substitute, none for an invisible
+// format character, "?" for an invalid byte. At most one byte a character, so the buffer never
+// grows past the bytes read.
+std::string_view AsCp1250(std::string_view utf8, std::array<char, kMaxTextLength>& buffer) {
+    utf8 = utf8.substr(0, kMaxTextLength);
+    size_t length = 0;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const std::optional<char32_t> ch = utf8::Decode(utf8, pos);
+        if (!ch) {
+            buffer[length++] = '?';
+        } else if (!cp1250::IsInvisibleFormatCharacter(*ch)) {
+            buffer[length++] = cp1250::ByteOrSubstitute(*ch);
+        }
+    }
+    return {buffer.data(), length};
+}
+
 }  // namespace
 
-std::optional<int64_t> ParseMessageDate(std::string_view text) {
-    return DateReader(text).Read();
+std::optional<int64_t> ParseMessageDate(std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) return DateReader(text).Read();
+    const std::string_view read = text.substr(0, kMaxTextLength);
+    if (IsAscii(read)) return DateReader(read).Read();
+    std::array<char, kMaxTextLength> buffer;
+    return DateReader(AsCp1250(read, buffer)).Read();
 }
 
 }  // namespace tolvaro::threads

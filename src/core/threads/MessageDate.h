@@ -31,10 +31,15 @@
 #include <optional>
 #include <string_view>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::threads {
 
 // UTC seconds since 1970-01-01 00:00:00 (negative before), or nothing when the text holds no
-// readable date. Text is code page 1250; only its first 512 bytes are read.
-std::optional<int64_t> ParseMessageDate(std::string_view text);
+// readable date. Only the text's first 512 bytes are read. A UTF-8 text is read as the code
+// page 1250 text the import would have stored for it, so that a date gives the same moment in
+// a database of either encoding.
+std::optional<int64_t> ParseMessageDate(std::string_view text,
+                                        TextEncoding encoding = TextEncoding::Cp1250);
 
 }  // namespace tolvaro::threads

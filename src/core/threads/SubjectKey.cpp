@@ -1,10 +1,14 @@
 #include "core/threads/SubjectKey.h"
 
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFold.h"
 
 namespace tolvaro::threads {
+namespace {
 
-std::string SubjectKeyOf(std::string_view subject) {
+constexpr std::string_view kNoSubject = "None";
+
+std::string Cp1250KeyOf(std::string_view subject) {
     std::string key;
     key.reserve(subject.size());
     bool blank = false;
@@ -18,7 +22,40 @@ std::string SubjectKeyOf(std::string_view subject) {
         blank = false;
         key += static_cast<char>(cp1250::UpperByte(cp1250::FoldDiacriticsByte(byte)));
     }
-    return key == "NONE" && subject == "None" ? std::string() : key;
+    return key;
+}
+
+// The blanks of the folded text as code page 1250 has them: the controls, the space and the
+// no-break space, to which the fold of diacritics has turned every other kind of space.
+size_t BlankLengthAt(std::string_view folded, size_t at) {
+    if (static_cast<unsigned char>(folded[at]) <= ' ') return 1;
+    return folded.substr(at, 2) == "\xC2\xA0" ? 2 : 0;
+}
+
+std::string Utf8KeyOf(std::string_view subject) {
+    const std::string folded =
+        unicode::Folded(subject, unicode::kFoldCase | unicode::kFoldDiacritics);
+    std::string key;
+    key.reserve(folded.size());
+    bool blank = false;
+    for (size_t at = 0; at < folded.size();) {
+        if (const size_t length = BlankLengthAt(folded, at); length > 0) {
+            blank = !key.empty();
+            at += length;
+            continue;
+        }
+        if (blank) key += ' ';
+        blank = false;
+        key += folded[at++];
+    }
+    return key;
+}
+
+}  // namespace
+
+std::string SubjectKeyOf(std::string_view subject, TextEncoding encoding) {
+    if (subject == kNoSubject) return {};
+    return encoding == TextEncoding::Utf8 ? Utf8KeyOf(subject) : Cp1250KeyOf(subject);
 }
 
 }  // namespace tolvaro::threads

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "core/util/Cp1250Substitutes.h"
@@ -77,6 +78,10 @@ struct Tables {
     // The byte of each character below U+10000 (all the code page has), 0 where it has none
     // (U+0000 itself is answered before the table): one lookup per character of converted text.
     std::array<unsigned char, 0x10000> fromUnicode{};
+    // The UTF-8 bytes of each byte's character above ASCII (two or three of them) and their
+    // count, so that a conversion appends them without encoding each character again.
+    std::array<std::array<char, 3>, 128> utf8Of{};
+    std::array<uint8_t, 128> utf8Length{};
 
     Tables() {
         for (int b = 'a'; b <= 'z'; ++b) {
@@ -94,6 +99,12 @@ struct Tables {
             const char32_t ch = ToUnicode(static_cast<unsigned char>(b));
             if (ch < fromUnicode.size() && fromUnicode[ch] == 0)
                 fromUnicode[ch] = static_cast<unsigned char>(b);
+        }
+        for (int b = 0x80; b < 256; ++b) {
+            std::string bytes;
+            utf8::Append(bytes, ToUnicode(static_cast<unsigned char>(b)));
+            std::copy(bytes.begin(), bytes.end(), utf8Of[b - 0x80].begin());
+            utf8Length[b - 0x80] = static_cast<uint8_t>(bytes.size());
         }
     }
 };
@@ -132,10 +143,32 @@ std::optional<unsigned char> FromUnicode(char32_t ch) {
     return table[ch];
 }
 
+// Runs of ASCII are copied whole; each other byte appends its sequence from the table. The
+// result is sized exactly first, so a large text is neither copied as it grows nor held at three
+// times its size.
 std::string ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 4);
-    for (char c : text) utf8::Append(out, ToUnicode(static_cast<unsigned char>(c)));
+    const Tables& tables = TheTables();
+    size_t size = text.size();
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            size += tables.utf8Length[static_cast<unsigned char>(c) - 0x80u] - 1u;
+    // Room for the last sequence's three-byte copy.
+    std::string out(size + 2, '\0');
+    char* to = out.data();
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+        const char* ascii = from;
+        while (ascii < end && static_cast<unsigned char>(*ascii) < 0x80) ++ascii;
+        std::memcpy(to, from, static_cast<size_t>(ascii - from));
+        to += ascii - from;
+        for (from = ascii; from < end && static_cast<unsigned char>(*from) >= 0x80; ++from) {
+            const size_t high = static_cast<unsigned char>(*from) - 0x80u;
+            std::memcpy(to, tables.utf8Of[high].data(), 3);
+            to += tables.utf8Length[high];
+        }
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 

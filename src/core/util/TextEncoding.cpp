@@ -54,7 +54,9 @@ std::string FromUtf8(std::string_view utf8, TextEncoding encoding) {
 
 std::string Converted(std::string_view text, TextEncoding from, TextEncoding to) {
     if (from == to) return std::string(text);
-    return FromUtf8(ToUtf8(text, from), to);
+    // Code page 1250's UTF-8 is valid UTF-8 by its making.
+    if (from == TextEncoding::Cp1250) return cp1250::ToUtf8(text);
+    return cp1250::FromUtf8(text);
 }
 
 }  // namespace tolvaro::text

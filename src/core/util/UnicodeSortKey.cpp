@@ -36,12 +36,35 @@ void AppendLevel(std::string& key, std::string_view level) {
     }
 }
 
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// ASCII folds to itself but for the case, and each of its weights is its byte: most subjects and
+// authors of lists take this way, without a fold.
+std::string AsciiSortKey(std::string_view ascii) {
+    std::string key(3 * ascii.size() + 3, '\0');
+    char* upper = key.data();
+    char* again = upper + ascii.size() + 1;
+    char* exact = again + ascii.size() + 1;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        const char c = ascii[i];
+        const char folded = static_cast<char>((c >= 'a' && c <= 'z' ? c - 32 : c) + 1);
+        upper[i] = again[i] = folded;
+        exact[i] = static_cast<char>(c + 1);
+    }
+    return key;
+}
+
 }  // namespace
 
 std::string SortKey(std::string_view utf8) {
+    if (IsAscii(utf8)) return AsciiSortKey(utf8);
     std::string key;
     key.reserve(3 * utf8.size() + 3);
-    std::string level;
+    thread_local std::string level;
     for (const Folds folds : {kFoldCase | kFoldDiacritics, Folds{kFoldCase}, Folds{kFoldNothing}}) {
         FoldInto(level, utf8, folds);
         AppendLevel(key, level);

@@ -13,6 +13,7 @@
 #include "core/store/MessageStore.h"
 #include "core/store/TableCursor.h"
 #include "core/util/Failure.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::viewer {
 
@@ -36,6 +37,8 @@ class DatabaseSession {
     std::string SideFilePath() const;
 
     store::MessageStore& Store() { return *store_; }
+    // The encoding of the open database's texts; code page 1250 while none is open.
+    TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     store::TableCursor& Cursor() { return cursor_; }
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }

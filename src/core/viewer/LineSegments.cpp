@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/search/FindInText.h"
+#include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::viewer {
@@ -44,36 +45,53 @@ size_t LinkStart(const std::string& upperLine, size_t from) {
                      upperLine.find("FTP://", from)});
 }
 
-// Links are ASCII: upper-cased byte for byte they are found at their own places in either
-// encoding.
-std::string AsciiUpper(std::string_view line) {
-    std::string upper(line);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+struct WordHit {
+    size_t position = std::string::npos;
+    size_t length = 0;
+};
+
+// Where the next link and the next searched word of a line begin, as positions in the line. The
+// words are looked for as find-in-text compares them; the links, which are ASCII, in code page
+// 1250 in the same compared form, which maps byte to byte, and in UTF-8, whose compared form
+// need not, in the line's ASCII upper case. A UTF-8 line is folded only when there are words.
+class LineFinder {
+  public:
+    LineFinder(std::string_view line, const std::vector<std::string>& findWords, bool markFindWords,
+               bool ignoreDiacritics, TextEncoding texts)
+        : words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
+                               : std::vector<std::string>{}) {
+        if (texts == TextEncoding::Cp1250 || !words_.empty())
+            compared_.emplace(line, ignoreDiacritics, texts);
+        upperLine_ = texts == TextEncoding::Cp1250 ? compared_->Form() : cp1250::AsciiUpper(line);
     }
-    return upper;
-}
+
+    size_t NextLink(size_t from) const { return LinkStart(upperLine_, from); }
+
+    // On a tie the word listed first stays.
+    WordHit NextWord(size_t from) const {
+        if (words_.empty()) return {};
+        const std::optional<search::WordHit> hit = compared_->FindEarliest(from, words_);
+        return hit ? WordHit{hit->position, hit->length} : WordHit{};
+    }
+
+  private:
+    std::vector<std::string> words_;
+    std::optional<search::ComparedText> compared_;
+    std::string upperLine_;
+};
 
 }  // namespace
 
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords, bool ignoreDiacritics, TextEncoding encoding) {
+                         bool markFindWords, bool ignoreDiacritics, TextEncoding texts) {
     RenderedLine rendered;
     rendered.quote = IsQuoteLine(line);
-
-    // The hits come back as positions in the line itself, whatever the fold did to lengths.
-    const search::ComparedText compared(line, ignoreDiacritics, encoding);
-    const std::string upperLine =
-        encoding == TextEncoding::Utf8 ? AsciiUpper(line) : compared.Form();
-    const std::vector<std::string> upperWords =
-        markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, encoding)
-                      : std::vector<std::string>{};
+    const LineFinder finder(line, findWords, markFindWords, ignoreDiacritics, texts);
 
     size_t pos = 0;
     while (pos < line.size()) {
-        const std::optional<search::WordHit> hit = compared.FindEarliest(pos, upperWords);
-        const search::WordHit word = hit ? *hit : search::WordHit{std::string::npos, 0};
-        const size_t link = LinkStart(upperLine, pos);
+        const WordHit word = finder.NextWord(pos);
+        const size_t link = finder.NextLink(pos);
         const size_t next = std::min(word.position, link);
         const size_t plainEnd = std::min(next, line.size());
         if (plainEnd > pos) {

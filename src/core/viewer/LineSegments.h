@@ -39,13 +39,13 @@ struct RenderedLine {
 // Classifies one message line and cuts it into segments, left to right without overlap. A link
 // begins with "http://", "https://" or "ftp://" in any case and runs to the next space or the end
 // of the line. With markFindWords, the earliest occurrence of any non-empty entry of findWords
-// (compared in the locale's upper case, with ignoreDiacritics also folded to base letters) is a
-// searched word as long as its entry; at the same position the earlier entry wins, and a link
-// that starts at or before it wins over it. Concatenating the segments' texts gives the line
-// back. The line and the words are in the encoding of their database; in UTF-8 a searched word
-// is the whole characters it was found in (search/FindInText.h).
+// (as find-in-text compares them: case ignored, with ignoreDiacritics also diacritics) is a
+// searched word, as long as the text it matched; at the same position the earlier entry wins, and
+// a link that starts at or before it wins over it. Concatenating the segments' texts gives the
+// line back. The line and the words are in the encoding given; in UTF-8 a segment never begins
+// or ends inside a character.
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
                          bool markFindWords, bool ignoreDiacritics,
-                         TextEncoding encoding = TextEncoding::Cp1250);
+                         TextEncoding texts = TextEncoding::Cp1250);
 
 }  // namespace tolvaro::viewer

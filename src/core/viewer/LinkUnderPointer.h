@@ -1,6 +1,8 @@
 // Which link the pointer is over in the message pane. The pane asks with the text of the pane
 // line under the pointer and the column of the character there; the answer decides the pointer
-// shape and what "Skok na URL" and "Kopírovat URL" act on. Texts are code page 1250 bytes.
+// shape and what "Skok na URL" and "Kopírovat URL" act on. Texts are bytes of either encoding
+// and columns count bytes: only blanks and ASCII letters decide, and neither is ever a part of
+// a UTF-8 character.
 #pragma once
 
 #include <string>

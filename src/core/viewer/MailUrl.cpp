@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+
 #include "core/util/Cp1250.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::viewer {
 namespace {
@@ -54,10 +57,26 @@ std::string UnobfuscatedAddress(std::string_view field) {
     return std::string(user) + "@" + std::string(host);
 }
 
+// Code page 1250's lower case maps bytes, which in UTF-8 may be parts of characters: there each
+// character is lowered by Unicode's simple mapping, and a byte of no character kept as it is.
+std::string LowerCase(std::string_view text, TextEncoding texts) {
+    if (texts == TextEncoding::Cp1250) return cp1250::Lower(text);
+    std::string lower;
+    lower.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        if (const std::optional<char32_t> ch = utf8::Decode(text, at))
+            utf8::Append(lower, static_cast<char32_t>(u_tolower(static_cast<UChar32>(*ch))));
+        else
+            lower.append(text.substr(start, at - start));
+    }
+    return lower;
+}
+
 }  // namespace
 
-std::string AuthorAddress(std::string_view author) {
-    const std::string lower = cp1250::Lower(author);
+std::string AuthorAddress(std::string_view author, TextEncoding texts) {
+    const std::string lower = LowerCase(author, texts);
     const size_t open = lower.find('<');
     if (open == std::string::npos) {
         std::string unobfuscated = UnobfuscatedAddress(lower);
@@ -68,9 +87,9 @@ std::string AuthorAddress(std::string_view author) {
     return lower.substr(open + 1, close - open - 1);
 }
 
-std::string ReplyMailUrl(std::string_view author, std::string_view subject) {
+std::string ReplyMailUrl(std::string_view author, std::string_view subject, TextEncoding texts) {
     std::string url = "mailto:";
-    AppendUrlPart(url, AuthorAddress(author), false);
+    AppendUrlPart(url, AuthorAddress(author, texts), false);
     url.append("?Subject=");
     std::string reply = "Re: ";
     reply.append(subject);

@@ -37,19 +37,18 @@ QString ExportedText(int64_t written) {
     return Cz("Exportováno zpráv: %1").arg(written);
 }
 
-// A stored message as the printout shows it: the head's fields and the lines as the pane holds
-// them (its first line empty).
-PrintedMessage PrintedOf(const store::MessageRecord& record) {
+}  // namespace
+
+PrintedMessage PrintedOf(const store::MessageRecord& record, TextEncoding texts) {
     PrintedMessage message;
-    message.subject = ToQt(record.subject);
-    message.author = ToQt(record.author);
-    message.date = ToQt(record.date);
+    message.subject = ToQt(record.subject, texts);
+    message.author = ToQt(record.author, texts);
+    message.date = ToQt(record.date, texts);
     message.lines << QString();
-    for (const std::string& line : viewer::SplitMailLines(record.mail)) message.lines << ToQt(line);
+    for (const std::string& line : viewer::SplitMailLines(record.mail))
+        message.lines << ToQt(line, texts);
     return message;
 }
-
-}  // namespace
 
 QString WithExtension(const QString& path, const char* extension) {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -183,7 +182,7 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
             const store::MessageRecord record = store.Fetch(ids[static_cast<size_t>(done++)]);
             // A message deleted meanwhile is left out, as the mbox export leaves it out.
             if (record.id != 0) {
-                if (!printout->Add(PrintedOf(record))) {
+                if (!printout->Add(PrintedOf(record, store.Texts()))) {
                     whole = false;
                     return false;
                 }

@@ -13,10 +13,17 @@
 #include <vector>
 
 #include "core/export/MboxExport.h"
+#include "core/store/MessageStore.h"
+#include "core/util/TextEncoding.h"
+#include "gui/viewer/TextPrinter.h"
 
 namespace tolvaro::gui {
 
 class WindowServices;
+
+// A stored message, its texts in the database's encoding, as the printout shows it: the head's
+// fields and the lines as the pane holds them (its first line empty).
+PrintedMessage PrintedOf(const store::MessageRecord& record, TextEncoding texts);
 
 // For tests: called on the export's thread at each progress report, before Stop is looked at.
 extern std::function<void(const exporting::ExportProgress&)> mboxExportGate;

@@ -184,7 +184,7 @@ void FindDialog::SetHistory(const std::vector<std::string>& history) {
 }
 
 std::string FindDialog::ExpressionText() const {
-    return ToCp1250(expression_->currentText());
+    return FromQt(expression_->currentText(), texts_);
 }
 
 search::SearchRequest FindDialog::Request() const {
@@ -194,11 +194,11 @@ search::SearchRequest FindDialog::Request() const {
     request.IgnoreDiacritics = ignoreDiacritics_->isChecked();
     request.SubjectToo = subjectToo_->isChecked();
     request.Extended = extended_->isChecked();
-    request.SubjectText = ToCp1250(subjectText_->text());
+    request.SubjectText = FromQt(subjectText_->text(), texts_);
     request.SubjectMode = ModeOf(subjectMode_);
-    request.AuthorText = ToCp1250(authorText_->text());
+    request.AuthorText = FromQt(authorText_->text(), texts_);
     request.AuthorMode = ModeOf(authorMode_);
-    request.DateText = ToCp1250(dateText_->text());
+    request.DateText = FromQt(dateText_->text(), texts_);
     request.DateMode = ModeOf(dateMode_);
     request.Limit = search::LimitFromCountText(ToCp1250(limit_->text()), request.Extended);
     request.Method = search::SearchMethod::All;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/search/SearchRequest.h"
+#include "core/util/TextEncoding.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,9 +36,12 @@ class FindDialog : public QDialog {
     // Searching within the found messages and continuing need a found set.
     void SetFoundSetAvailable(bool available) { foundSetAvailable_ = available; }
 
+    // The encoding of the open database, in which the typed texts reach the search; code page
+    // 1250 until set.
+    void SetTexts(TextEncoding texts) { texts_ = texts; }
     // The values as the search run takes them.
     search::SearchRequest Request() const;
-    // The expression as typed, in code page 1250.
+    // The expression as typed, in the database's encoding.
     std::string ExpressionText() const;
 
     QTabWidget* Pages() const { return pages_; }
@@ -74,6 +78,7 @@ class FindDialog : public QDialog {
     void EnableConditions(bool enabled);
 
     bool foundSetAvailable_ = false;
+    TextEncoding texts_ = TextEncoding::Cp1250;
     std::vector<QWidget*> conditionControls_;
 
     QTabWidget* pages_;

@@ -8,6 +8,7 @@
 #include "gui/search/SearchCommands.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/TextOffsets.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 
@@ -15,6 +16,7 @@ namespace tolvaro::gui {
 
 void SearchCommands::EditFindWords() {
     std::vector<std::string>& words = window_.Model().Search().findWords;
+    findInTextDialog_->SetTexts(window_.Model().SearchTexts());
     findInTextDialog_->SetWords(words);
     const bool accepted = findInTextDialog_->exec() == QDialog::Accepted;
     // The memo is the list: what was typed stays, also when the dialog was cancelled, and the
@@ -37,14 +39,20 @@ void SearchCommands::FindNextWord() {
     FindNextInText();
 }
 
+// The words are looked for in the pane's text in the database's encoding, where the hit is
+// counted in bytes; the pane's selection counts UTF-16 code units.
 void SearchCommands::FindNextInText() {
     QTextEdit* pane = window_.Pane();
-    const std::string text = ToCp1250(pane->toPlainText());
-    const auto start = static_cast<size_t>(pane->textCursor().selectionEnd());
-    if (const auto hit =
-            search::FindNextInText(text, start, window_.Model().Search().findWords,
-                                   window_.Settings().searchOptions.ignoreDiacritics)) {
-        SelectInPane(hit->position, hit->length);
+    const std::vector<std::string>& words = window_.Model().Search().findWords;
+    const TextEncoding texts = window_.Model().SearchTexts();
+    const QString shown = pane->toPlainText();
+    const std::string text = FromQt(shown, texts);
+    const size_t start = ByteOffsetAt(shown, pane->textCursor().selectionEnd(), texts);
+    if (const auto hit = search::FindNextInText(
+            text, start, words, window_.Settings().searchOptions.ignoreDiacritics, texts)) {
+        const qsizetype from = PositionOfByte(shown, hit->position, texts);
+        const qsizetype to = PositionOfByte(shown, hit->position + hit->length, texts);
+        SelectInPane(static_cast<size_t>(from), static_cast<size_t>(to - from));
         return;
     }
     viewer::DatabaseSession& session = window_.Model().Session();

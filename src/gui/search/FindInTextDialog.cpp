@@ -46,13 +46,14 @@ FindInTextDialog::FindInTextDialog(QWidget* parent) : QDialog(parent) {
 
 std::vector<std::string> FindInTextDialog::Words() const {
     std::vector<std::string> words;
-    for (const QString& line : MemoLines(words_->toPlainText())) words.push_back(ToCp1250(line));
+    for (const QString& line : MemoLines(words_->toPlainText()))
+        words.push_back(FromQt(line, texts_));
     return words;
 }
 
 void FindInTextDialog::SetWords(const std::vector<std::string>& words) {
     QStringList lines;
-    for (const std::string& word : words) lines << ToQt(word);
+    for (const std::string& word : words) lines << ToQt(word, texts_);
     QString text = lines.join(QLatin1Char('\n'));
     // A last empty line needs its own line break, or reading the memo back would lose it.
     if (!words.empty() && words.back().empty()) text += QLatin1Char('\n');

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/TextEncoding.h"
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,8 +21,11 @@ class FindInTextDialog : public QDialog {
   public:
     explicit FindInTextDialog(QWidget* parent = nullptr);
 
-    // The memo's lines (code page 1250), as a memo counts them: a final line break opens no
-    // further line, so an empty memo has no lines and one holding only a line break has one.
+    // The encoding of the words (the search's, SessionModel::SearchTexts); code page 1250 until
+    // set.
+    void SetTexts(TextEncoding texts) { texts_ = texts; }
+    // The memo's lines, as a memo counts them: a final line break opens no further line, so an
+    // empty memo has no lines and one holding only a line break has one.
     std::vector<std::string> Words() const;
     void SetWords(const std::vector<std::string>& words);
 
@@ -32,6 +37,7 @@ class FindInTextDialog : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    TextEncoding texts_ = TextEncoding::Cp1250;
     QPlainTextEdit* words_;
     QDialogButtonBox* buttons_ = nullptr;
 };

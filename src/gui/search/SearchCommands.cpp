@@ -50,6 +50,7 @@ SearchCommands::~SearchCommands() = default;
 void SearchCommands::SearchTable() {
     viewer::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
+    findDialog_->SetTexts(session.Texts());
     findDialog_->SetHistory(session.Side().findHistory);
     findDialog_->SetFoundSetAvailable(!window_.Model().Search().found.Empty());
     // The box and the settings dialog show one setting; the message pane follows it too.
@@ -71,9 +72,12 @@ void SearchCommands::SearchTable() {
     ShowOutcome(outcome);
 }
 
-// The history belongs to the database: its side file keeps it.
-void SearchCommands::RememberExpression(const std::string& expression) {
-    std::vector<std::string>& history = window_.Model().Session().Side().findHistory;
+// The history belongs to the database: its side file keeps it, in code page 1250 whatever the
+// database's encoding.
+void SearchCommands::RememberExpression(const std::string& typed) {
+    viewer::DatabaseSession& session = window_.Model().Session();
+    const std::string expression = text::Converted(typed, session.Texts(), TextEncoding::Cp1250);
+    std::vector<std::string>& history = session.Side().findHistory;
     if (expression.empty() || (!history.empty() && history.front() == expression)) return;
     history.insert(history.begin(), expression);
     findDialog_->SetHistory(history);

@@ -34,7 +34,7 @@ class SearchCommands : public QObject {
   private:
     // The search over the table.
     void SearchTable();
-    void RememberExpression(const std::string& expression);
+    void RememberExpression(const std::string& typed);
     search::SearchOutcome RunSearch(const search::SearchRequest& request);
     search::SearchResult RunOnWorker(const search::SearchPlan& plan);
     void ShowProgressWindow();

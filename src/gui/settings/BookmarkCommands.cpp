@@ -61,9 +61,10 @@ void BookmarkCommands::AddCurrentMessage() {
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
 
     NewBookmarkDialog& dialog = NameDialog();
-    dialog.NameField()->setText(ToQt(row.subject));
+    dialog.NameField()->setText(ToQt(row.subject, window_.Model().Texts()));
     const QString name = dialog.AskName(Cz("Nová záložka"), Cz("Název nové záložky:"));
     if (name.isEmpty()) return;
+    // The side file keeps its bookmarks in code page 1250, also those of a UTF-8 database.
     std::string path = ToCp1250(name);
     path += '|';
     path += std::to_string(row.id);

@@ -61,7 +61,7 @@ bool OverviewCommand::Collect(bool overFoundSet) {
     overFoundSet = overFoundSet && model.HasFoundSet();
     const std::vector<int32_t> found =
         overFoundSet ? model.Search().found.Ids() : std::vector<int32_t>();
-    overview_->Show(CollectOnWorker(overFoundSet ? &found : nullptr), overFoundSet);
+    overview_->Show(CollectOnWorker(overFoundSet ? &found : nullptr), overFoundSet, store.Texts());
     overview_->SetFoundSetAvailable(model.HasFoundSet());
     return true;
 }

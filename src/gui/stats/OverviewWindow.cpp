@@ -139,8 +139,9 @@ OverviewWindow::OverviewWindow(QWidget* parent)
             [this](int row, int) { Choose(MessagesOfThread(row)); });
 }
 
-void OverviewWindow::Show(stats::CollectedStats collected, bool overFoundSet) {
+void OverviewWindow::Show(stats::CollectedStats collected, bool overFoundSet, TextEncoding texts) {
     collected_ = std::move(collected);
+    texts_ = texts;
     busiest_ = stats::BusiestThreads(collected_.threads, kBusiestThreads);
     {
         const QSignalBlocker quiet(foundOnly_);
@@ -281,7 +282,7 @@ void OverviewWindow::FillAuthors() {
     authors_->setRowCount(static_cast<int>(top.size()));
     for (size_t index = 0; index < top.size(); ++index) {
         const int row = static_cast<int>(index);
-        authors_->setItem(row, 0, Cell(ToQt(top[index].author), false));
+        authors_->setItem(row, 0, Cell(ToQt(top[index].author, texts_), false));
         authors_->setItem(row, 1, Cell(QString::number(top[index].messages), true));
         authors_->setItem(row, 2, Cell(ShareText(top[index].share), true));
     }
@@ -291,7 +292,7 @@ void OverviewWindow::FillThreads() {
     threads_->setRowCount(static_cast<int>(busiest_.size()));
     for (size_t index = 0; index < busiest_.size(); ++index) {
         const int row = static_cast<int>(index);
-        threads_->setItem(row, 0, Cell(ToQt(busiest_[index].subject), false));
+        threads_->setItem(row, 0, Cell(ToQt(busiest_[index].subject, texts_), false));
         threads_->setItem(row, 1, Cell(QString::number(busiest_[index].messages), true));
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
+#include "core/util/TextEncoding.h"
 
 class QBarSet;
 class QCheckBox;
@@ -39,8 +40,8 @@ class OverviewWindow : public QDialog {
     explicit OverviewWindow(QWidget* parent);
 
     // New figures: the chart, the tables and the summary show them; the period goes back to
-    // the one that suits the figures.
-    void Show(stats::CollectedStats collected, bool overFoundSet);
+    // the one that suits the figures. The authors and subjects are in the texts' encoding.
+    void Show(stats::CollectedStats collected, bool overFoundSet, TextEncoding texts);
     void SetFoundSetAvailable(bool available);
 
     Period ShownPeriod() const;
@@ -71,6 +72,7 @@ class OverviewWindow : public QDialog {
     void SaveAsPng();
 
     stats::CollectedStats collected_;
+    TextEncoding texts_ = TextEncoding::Cp1250;
     std::vector<stats::ThreadCount> busiest_;
     QComboBox* period_;
     QCheckBox* foundOnly_;

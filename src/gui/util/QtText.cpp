@@ -24,6 +24,16 @@ std::string ToCp1250(const QString& text) {
     return out;
 }
 
+QString ToQt(std::string_view text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) return ToQt(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQt(const QString& text, TextEncoding encoding) {
+    if (encoding == TextEncoding::Cp1250) return ToCp1250(text);
+    return text::FromUtf8(text.toStdString(), encoding);
+}
+
 QString PathToQt(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
 }

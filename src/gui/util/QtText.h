@@ -1,14 +1,26 @@
-// The edge between the core's code page 1250 bytes and Qt's Unicode strings. Widgets show
-// QStrings; everything the core keeps is CP1250.
+// The edge between the core's bytes and Qt's Unicode strings. Widgets show QStrings; the core
+// keeps the texts of a database (subjects, authors, dates, message texts, search words) in that
+// database's encoding (TextEncoding.h), and the texts of the settings file, the side file, the
+// journal and the message catalogue in code page 1250.
 #pragma once
 
 #include <QString>
 #include <string>
 #include <string_view>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::gui {
 
-// Code page 1250 bytes to a QString.
+// A text of a database, in the database's encoding, to a QString: every character as it is; an
+// invalid UTF-8 byte as U+FFFD.
+QString ToQt(std::string_view text, TextEncoding encoding);
+
+// Typed or pasted text in a database's encoding, so that it reaches the core exactly as the
+// database holds such text: for code page 1250 as ToCp1250, for UTF-8 every character.
+std::string FromQt(const QString& text, TextEncoding encoding);
+
+// Code page 1250 bytes (the settings' and side file's texts, the catalogue's) to a QString.
 QString ToQt(std::string_view cp1250);
 
 // Typed text to code page 1250, a character the code page lacks as the import writes it (its

@@ -26,7 +26,7 @@ namespace {
 
 // The file name an attachment is saved under, as the file system spells it (UTF-8).
 std::string FileNameOf(const Attachment& attachment) {
-    return cp1250::ToUtf8(import::AttachmentFileName(attachment.name));
+    return import::AttachmentFileName(attachment.name, TextEncoding::Utf8);
 }
 
 QString SizeText(size_t bytes) {
@@ -96,7 +96,8 @@ void AttachmentBar::ShowMessage(int32_t id) {
             if (store::OriginalIsMailMessage(db, id)) {
                 store::OriginalRead original = store::ReadOriginal(db, id);
                 if (original.status == store::OriginalStatus::Read)
-                    attachments_ = import::ParseMail(original.bytes).attachments;
+                    attachments_ =
+                        import::ParseMail(original.bytes, TextEncoding::Utf8).attachments;
             }
         } catch (const store::EngineError&) {
             attachments_.clear();

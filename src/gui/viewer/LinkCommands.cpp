@@ -19,6 +19,7 @@
 #include "core/viewer/MailUrl.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/TextOffsets.h"
 #include "gui/util/UrlOpener.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
@@ -129,7 +130,14 @@ bool LinkCommands::eventFilter(QObject* watched, QEvent* event) {
 
 void LinkCommands::PaneMouseMove(const QPoint& viewportPos) {
     const PaneLine line = PaneLineAt(*window_.Pane(), viewportPos);
-    SetCurrentUrl(viewer::LinkUnderPointer(ToCp1250(line.text), line.column));
+    // The link is looked for in the line's bytes, so the column is counted in bytes too: a
+    // character before it may take several.
+    const TextEncoding texts = window_.Model().Texts();
+    const size_t column =
+        line.column == 0
+            ? 0
+            : ByteOffsetAt(line.text, static_cast<qsizetype>(line.column) - 1, texts) + 1;
+    SetCurrentUrl(viewer::LinkUnderPointer(FromQt(line.text, texts), column));
     window_.Pane()->viewport()->setCursor(currentUrl_.empty() ? Qt::ArrowCursor
                                                               : Qt::PointingHandCursor);
 }
@@ -187,7 +195,10 @@ void LinkCommands::InfoPopup(int field) {
     QString value;
     if (cursor.RecNo() >= 0) {
         const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
-        value = ToQt(field == 0 ? row.subject : field == 1 ? row.author : row.date);
+        value = ToQt(field == 0   ? row.subject
+                     : field == 1 ? row.author
+                                  : row.date,
+                     window_.Model().Texts());
     }
     ShowCopyMenu(value, QCursor::pos());
 }
@@ -195,13 +206,13 @@ void LinkCommands::InfoPopup(int field) {
 void LinkCommands::OpenLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
     if (currentUrl_.empty()) return;
-    if (!OpenUrl(QUrl(ToQt(currentUrl_), QUrl::TolerantMode)))
+    if (!OpenUrl(QUrl(ToQt(currentUrl_, window_.Model().Texts()), QUrl::TolerantMode)))
         ShowPlainMessage(window_.DialogParent(), Cz("Nepodařilo se spustit prohlížeč"));
 }
 
 void LinkCommands::CopyLink() {
     currentUrl_ = viewer::LinkProper(currentUrl_);
-    QGuiApplication::clipboard()->setText(ToQt(currentUrl_));
+    QGuiApplication::clipboard()->setText(ToQt(currentUrl_, window_.Model().Texts()));
 }
 
 void LinkCommands::CopyPaneText() {
@@ -213,7 +224,9 @@ void LinkCommands::MailToAuthor() {
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
     // No mail program is not reported.
-    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject)), QUrl::TolerantMode));
+    const TextEncoding texts = window_.Model().Texts();
+    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject, texts), texts),
+                 QUrl::TolerantMode));
 }
 
 }  // namespace tolvaro::gui

@@ -698,12 +698,12 @@ void MainWindow::OpenTable() {
     try {
         session_->Session().OpenTable(order);
     } catch (const UserError& failure) {
-        model_->Reload();
+        model_->Reload(session_->Texts());
         ReportFailure(messages::FailureText(failure.Details()));
         UpdateCaption();
         return;
     }
-    model_->Reload();
+    model_->Reload(session_->Texts());
     NoteDatabaseState();
     session_->SetRowCount(session_->Session().Cursor().RecordCount());
     ShowStatusText(Cz("Celkem ") + QString::number(session_->RowCount()) +
@@ -863,7 +863,7 @@ void MainWindow::FollowDatabase() {
     UpdateCaption();
     attachmentBar_->Clear();
     if (session_->IsOpen()) return;
-    model_->Reload();
+    model_->Reload(session_->Texts());
     messageView_->Clear();
     RefreshInfoPanel();
     statusPanels_[2]->clear();
@@ -874,7 +874,7 @@ void MainWindow::FollowView() {
     const bool on = session_->FoundViewShown();
     commands_.showAll->setChecked(!on);
     commands_.showFound->setChecked(on);
-    model_->Reload();
+    model_->Reload(session_->Texts());
     SyncGridToCursor();
     ShowRowCount();
 }
@@ -919,9 +919,9 @@ void MainWindow::RefreshInfoPanel() {
         ShowError(this, ToQt(messages::MessageNotReadText(failure.what())));
         return;
     }
-    infoValues_[0]->setText(ToQt(row.subject));
-    infoValues_[1]->setText(ToQt(row.author));
-    infoValues_[2]->setText(ToQt(row.date));
+    infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
+    infoValues_[1]->setText(ToQt(row.author, session_->Texts()));
+    infoValues_[2]->setText(ToQt(row.date, session_->Texts()));
 }
 
 void MainWindow::RestartDisplayTimer() {
@@ -951,7 +951,8 @@ void MainWindow::ShowMail() {
                              CharFormatOf(display.findFont, palette),
                              session_->Search().findWords,
                              display.colorFindWords,
-                             appSettings_.searchOptions.ignoreDiacritics};
+                             appSettings_.searchOptions.ignoreDiacritics,
+                             session_->Texts()};
     messageView_->Render(mail, style, [this](int64_t length) { ShowMailSize(length); });
 }
 

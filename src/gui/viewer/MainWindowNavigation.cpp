@@ -132,7 +132,7 @@ void MainWindow::QuickSearchChanged(const QString& text) {
     if (text.isEmpty())
         cursor.First();
     else
-        cursor.FindNearest(std::string_view(ToCp1250(text)));
+        cursor.FindNearest(std::string_view(FromQt(text, session_->Texts())));
 }
 
 void MainWindow::LeaveQuickSearch() {

@@ -17,9 +17,9 @@ namespace {
 
 // Mail programs write dates in many forms and zones; the column shows every date it can read in
 // one form and in the local time. A date it cannot read stays as stored.
-QString ShownDate(const std::string& stored) {
-    const std::optional<int64_t> moment = threads::ParseMessageDate(stored);
-    if (!moment) return ToQt(stored);
+QString ShownDate(const std::string& stored, TextEncoding texts) {
+    const std::optional<int64_t> moment = threads::ParseMessageDate(stored, texts);
+    if (!moment) return ToQt(stored, texts);
     return QDateTime::fromSecsSinceEpoch(*moment).toLocalTime().toString("d. M. yyyy HH:mm");
 }
 
@@ -46,8 +46,9 @@ int MessageGridModel::SortColumnOf(store::SortOrder order) {
 MessageGridModel::MessageGridModel(store::TableCursor& cursor, QObject* parent)
     : QAbstractTableModel(parent), cursor_(cursor) {}
 
-void MessageGridModel::Reload() {
+void MessageGridModel::Reload(TextEncoding texts) {
     failureReported_ = false;
+    texts_ = texts;
     beginResetModel();
     endResetModel();
 }
@@ -90,11 +91,11 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kId:
             return row.id;
         case kSubject:
-            return ThreadIndent(index.row()) + ToQt(row.subject);
+            return ThreadIndent(index.row()) + ToQt(row.subject, texts_);
         case kAutor:
-            return ToQt(row.author);
+            return ToQt(row.author, texts_);
         case kDatum:
-            return role == Qt::ToolTipRole ? ToQt(row.date) : ShownDate(row.date);
+            return role == Qt::ToolTipRole ? ToQt(row.date, texts_) : ShownDate(row.date, texts_);
         default:
             return {};
     }

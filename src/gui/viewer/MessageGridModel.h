@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include "core/store/TableCursor.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::gui {
 
@@ -21,8 +22,9 @@ class MessageGridModel : public QAbstractTableModel {
 
     explicit MessageGridModel(store::TableCursor& cursor, QObject* parent = nullptr);
 
-    // The cursor was opened, closed, re-sorted or filtered: every row may have changed.
-    void Reload();
+    // The cursor was opened, closed, re-sorted or filtered: every row may have changed. The
+    // rows' texts are in the encoding of the database the cursor reads.
+    void Reload(TextEncoding texts);
     // The title of the column that gives the sort order is bold.
     void SetSortColumn(int column);
 
@@ -41,6 +43,7 @@ class MessageGridModel : public QAbstractTableModel {
 
     store::TableCursor& cursor_;
     int sortColumn_ = kId;
+    TextEncoding texts_ = TextEncoding::Cp1250;
     mutable bool failureReported_ = false;
 };
 

@@ -52,8 +52,8 @@ void MessageView::Render(const std::string& mail, const DisplayStyle& style,
 
 void MessageView::RenderLine(QTextCursor& cursor, const std::string& text,
                              const DisplayStyle& style) {
-    const viewer::RenderedLine line =
-        viewer::SegmentLine(text, style.findWords, style.markFindWords, style.ignoreDiacritics);
+    const viewer::RenderedLine line = viewer::SegmentLine(
+        text, style.findWords, style.markFindWords, style.ignoreDiacritics, style.texts);
     const QTextCharFormat& lineFormat = line.quote ? style.quote : style.normal;
     // Every message line starts a new pane line, so the pane's first line stays empty.
     cursor.insertBlock(QTextBlockFormat(), lineFormat);
@@ -62,7 +62,7 @@ void MessageView::RenderLine(QTextCursor& cursor, const std::string& text,
                                         : segment.kind == viewer::SegmentKind::FoundWord
                                             ? style.find
                                             : lineFormat;
-        cursor.insertText(ToQt(segment.text), format);
+        cursor.insertText(ToQt(segment.text, style.texts), format);
     }
 }
 

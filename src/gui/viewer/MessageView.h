@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::gui {
 
 class StopReadDialog;
@@ -22,10 +24,12 @@ struct DisplayStyle {
     QTextCharFormat quote;
     QTextCharFormat href;
     QTextCharFormat find;
-    std::vector<std::string> findWords;  // code page 1250
+    std::vector<std::string> findWords;  // in the encoding of the texts
     bool markFindWords = true;
     // The searched words are found with letters folded to their base letters.
     bool ignoreDiacritics = false;
+    // The encoding of the message and the words: the database's.
+    TextEncoding texts = TextEncoding::Cp1250;
 };
 
 class MessageView {
@@ -36,7 +40,7 @@ class MessageView {
     explicit MessageView(QTextEdit* pane);
     ~MessageView();
 
-    // Renders the message text (code page 1250, lines ending in CR LF, CR or LF). onSize gets
+    // Renders the message text (in style.texts, lines ending in CR LF, CR or LF). onSize gets
     // the message's length as shown before any line is rendered.
     void Render(const std::string& mail, const DisplayStyle& style,
                 const std::function<void(int64_t length)>& onSize);

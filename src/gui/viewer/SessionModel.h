@@ -21,9 +21,17 @@ class SessionModel : public QObject {
 
     viewer::DatabaseSession& Session() { return session_; }
     const viewer::DatabaseSession& Session() const { return session_; }
-    search::SearchState& Search() { return search_; }
+    // The search's state, its find words in the encoding of the open database: they are
+    // converted when a database of the other encoding has been opened since they were last
+    // asked for, and kept as they are while none is open.
+    search::SearchState& Search();
     const search::SearchState& Search() const { return search_; }
+    // The encoding of Search()'s find words: the open database's, or the last one's while none
+    // is open.
+    TextEncoding SearchTexts();
     bool IsOpen() const { return session_.IsOpen(); }
+    // The encoding of the open database's texts, in which the widgets' texts meet the core.
+    TextEncoding Texts() const { return session_.Texts(); }
     bool HasFoundSet() const { return session_.IsOpen() && !search_.found.Empty(); }
 
     // The rows the last opening or search counted (the grid's figure in the status bar).
@@ -56,6 +64,7 @@ class SessionModel : public QObject {
   private:
     viewer::DatabaseSession session_;
     search::SearchState search_;
+    TextEncoding searchTexts_ = TextEncoding::Cp1250;
     int32_t rowCount_ = 0;
     bool foundViewShown_ = false;
 };

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/import/Codecs.h"
 #include "core/import/HeaderWords.h"
+#include "core/import/ImportRun.h"
+#include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
+#include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
+#include "core/threads/MessageDate.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 #include "core/util/UserError.h"
 
 namespace tolvaro::exporting {
@@ -18,9 +26,10 @@ namespace {
 using store::testing::Czech;
 using store::testing::ReadFile;
 using store::testing::TempDir;
+using store::testing::WriteFile;
 
 // A header value as the import reads it back: continuation lines joined, words decoded.
-std::string DecodedAgain(const std::string& value) {
+std::string Unfolded(const std::string& value) {
     std::string unfolded;
     for (size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\n' && i + 1 < value.size() && value[i + 1] == ' ') {
@@ -30,7 +39,41 @@ std::string DecodedAgain(const std::string& value) {
             unfolded += value[i];
         }
     }
-    return import::DecodeHeaderWord(unfolded, import::CharsetHandling::Convert);
+    return unfolded;
+}
+
+std::string DecodedAgain(const std::string& value) {
+    return import::DecodeHeaderWord(Unfolded(value), import::CharsetHandling::Convert);
+}
+
+// The UTF-8 a header value of UTF-8 encoded words carries, the blanks between two words dropped;
+// each word must be valid UTF-8 of its own, whole characters.
+std::string DecodedUtf8(const std::string& value) {
+    static constexpr std::string_view kOpen = "=?UTF-8?B?", kClose = "?=";
+    const std::string unfolded = Unfolded(value);
+    std::string decoded;
+    bool afterWord = false;
+    for (size_t at = 0; at < unfolded.size();) {
+        if (unfolded.compare(at, kOpen.size(), kOpen) == 0) {
+            const size_t close = unfolded.find(kClose, at + kOpen.size());
+            if (close == std::string::npos) break;
+            const std::string word = import::DecodeBase64Text(
+                std::string_view(unfolded).substr(at + kOpen.size(), close - at - kOpen.size()));
+            EXPECT_TRUE(text::IsValidUtf8(word)) << value;
+            decoded += word;
+            at = close + kClose.size();
+            afterWord = true;
+            continue;
+        }
+        const size_t next = std::min(unfolded.find(kOpen, at), unfolded.size());
+        const std::string_view between = std::string_view(unfolded).substr(at, next - at);
+        if (!afterWord || next == unfolded.size() ||
+            between.find_first_not_of(' ') != std::string::npos)
+            decoded += between;
+        at = next;
+        afterWord = false;
+    }
+    return decoded;
 }
 
 TEST(MboxExportTest, HeaderValuesStayAsciiAndDecodeToTheStoredText) {
@@ -52,6 +95,32 @@ TEST(MboxExportTest, HeaderValuesStayAsciiAndDecodeToTheStoredText) {
         const std::string value = EncodeHeaderValue(Czech(c.stored), 7);
         EXPECT_EQ(value, c.written) << c.stored;
         EXPECT_EQ(DecodedAgain(value), Czech(c.stored)) << c.stored;
+        EXPECT_EQ(EncodeHeaderValue(c.stored, 7, TextEncoding::Utf8), c.written) << c.stored;
+    }
+}
+
+TEST(MboxExportTest, Utf8HeaderValuesBeyondCodePage1250) {
+    struct Case {
+        std::string stored;  // UTF-8
+        std::string decoded;
+    };
+    std::string longCjk;
+    for (int i = 0; i < 30; ++i) longCjk += "日本語のテスト、";
+    const std::vector<Case> cases = {
+        {"Jørgen Ωmega <j@x.no>", "Jørgen Ωmega <j@x.no>"},
+        {"Привет мир", "Привет мир"},
+        {"e\u0301 ✓ \U0001F600", "e\u0301 ✓ \U0001F600"},
+        {"bad \xFF\xC3 bytes", "bad \uFFFD\uFFFD bytes"},
+        {longCjk, longCjk},
+    };
+    for (const Case& c : cases) {
+        const std::string value = EncodeHeaderValue(c.stored, 7, TextEncoding::Utf8);
+        EXPECT_EQ(DecodedUtf8(value), c.decoded) << c.stored;
+        const std::string line = "Subject: " + value;
+        size_t start = 0;
+        for (size_t end; (end = line.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 78u) << c.stored;
+        for (const char ch : value) EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << c.stored;
     }
 }
 
@@ -92,7 +161,11 @@ TEST(MboxExportTest, DatesOfTheEnvelopeAndTheHeader) {
     for (const Case& c : cases) {
         std::optional<std::string> header = DateHeaderValue(Czech(c.stored));
         EXPECT_EQ(header, c.header) << c.stored;
+        EXPECT_EQ(DateHeaderValue(c.stored, TextEncoding::Utf8), c.header) << c.stored;
     }
+    EXPECT_EQ(DateHeaderValue("9. září 2006 9:00 SELČ", TextEncoding::Utf8),
+              "Sat, 9 Sep 2006 07:00:00 +0000");
+    EXPECT_EQ(DateHeaderValue("když\tto \xFF", TextEncoding::Utf8), "když to \uFFFD");
 }
 
 TEST(MboxExportTest, EnvelopeSenderIsAnAddressWithoutBlanks) {
@@ -126,6 +199,35 @@ TEST(MboxExportTest, WholeMessageWithQuotedFromLinesAndUtf8Text) {
               "\n"
               ">From the start\n>>From quoted\n>>>From twice\nFrom\n From \nžluť\n\n"
               "last line without its end\n"
+              "\n");
+}
+
+// A message of a UTF-8 database goes out as the same message of a code page 1250 one when the
+// code page has its characters, and with every character of it when it does not.
+TEST(MboxExportTest, WholeUtf8Message) {
+    const std::string mail =
+        "From the start\r\nžluť\r\n>From quoted\r\n\r\nlast line without its end";
+    const exporting::StoredMessage stored{"Kůň", "Eva <eva@x.cz>", "2. února 2006 15:04", mail,
+                                          TextEncoding::Utf8};
+    std::string utf8, cp1250;
+    AppendMboxMessage(utf8, stored);
+    AppendMboxMessage(cp1250, {Czech(stored.subject), Czech(stored.author), Czech(stored.date),
+                               Czech(stored.mail)});
+    EXPECT_EQ(utf8, cp1250);
+
+    std::string out;
+    AppendMboxMessage(out, {"Привет", "Jørgen Ωmega <j@x.no>", "nevím, \u65e5",
+                            "Ωmega\r\nFrom x\xFF\r\n", TextEncoding::Utf8});
+    EXPECT_EQ(out,
+              "From j@x.no Thu Jan  1 00:00:00 1970\n"
+              "From: =?UTF-8?B?SsO4cmdlbiDOqW1lZ2E=?= <j@x.no>\n"
+              "Subject: =?UTF-8?B?0J/RgNC40LLQtdGC?=\n"
+              "Date: nevím, \u65e5\n"
+              "MIME-Version: 1.0\n"
+              "Content-Type: text/plain; charset=UTF-8\n"
+              "Content-Transfer-Encoding: 8bit\n"
+              "\n"
+              "Ωmega\n>From x\uFFFD\n"
               "\n");
 }
 
@@ -220,6 +322,99 @@ TEST_F(MboxExportFileTest, AFileThatCannotBeMadeIsAUserError) {
                   Failure(FailureCode::ExportNotCreated, dir_ / "missing/out.mbox"));
     }
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"konf.db"}));
+}
+
+// The same messages exported from a database of each encoding make the same file, whose header
+// values carry the stored texts.
+TEST(MboxExportEncodingsTest, BothEncodingsWriteTheSameFile) {
+    TempDir dir;
+    const std::vector<std::array<std::string, 4>> messages = {
+        {"Kůň úpěl", "Žofie Nováková <z@x.cz>", "2. února 2006 15:04", "Ďábelské\r\nFrom ódy\r\n"},
+        {"Dotaz", "eva@x.cz", "Mon, 2 Jan 2006 15:04:05 +0100", "text\r\n"},
+        {"None", "None", "nevím kdy", ""},
+    };
+    std::vector<std::string> files;
+    for (const int32_t format :
+         {store::kFirstFormatKeepingMailWhole, store::kFirstFormatInUnicode}) {
+        const std::string db = dir / (format == store::kFirstFormatInUnicode ? "u.db" : "c.db");
+        store::MessageStore::Create(db, format);
+        store::MessageStore store = store::MessageStore::Open(db);
+        {
+            store::MessageWriter writer(store);
+            for (const auto& m : messages) {
+                const auto stored = [&](const std::string& utf8) {
+                    return text::FromUtf8(utf8, store.Texts());
+                };
+                writer.Insert(stored(m[0]), stored(m[1]), stored(m[2]), stored(m[3]));
+            }
+        }
+        const std::string out = db + ".mbox";
+        ExportToMbox(store, store.ListIds(store::SortOrder::ById), out);
+        files.push_back(ReadFile(out));
+    }
+    EXPECT_EQ(files[0], files[1]);
+    const std::string& file = files[1];
+    const size_t subject = file.find("Subject: ") + 9;
+    EXPECT_EQ(DecodedUtf8(file.substr(subject, file.find('\n', subject) - subject)), "Kůň úpěl");
+    EXPECT_NE(file.find(">From ódy\n"), std::string::npos);
+}
+
+// The file the import reads back into a database of UTF-8 texts gives every text again, also
+// what code page 1250 lacks; into one of code page 1250, the same texts where it has them.
+TEST(MboxExportEncodingsTest, TheImportReadsTheTextsBack) {
+    TempDir dir;
+    using Texts = std::array<std::string, 4>;  // subject, author, date, mail
+    const std::vector<Texts> inCodePage = {
+        {"Kůň úpěl", "Žofie Nováková <z@x.cz>", "2. února 2006 15:04", "Ďábelské\r\nFrom ódy\r\n"},
+        {"Dotaz", "eva@x.cz", "Mon, 2 Jan 2006 15:04:05 +0100", "text\r\n"},
+    };
+    std::vector<Texts> beyond = inCodePage;
+    beyond.push_back({"Привет мир 日本語のテスト", "Jørgen Ωmega <j@x.no>",
+                      "Пн, 5 Mar 2006 10:00 +0300", "Ωmega\r\nFrom ✓ \U0001F600\r\n"});
+    for (const int32_t format :
+         {store::kFirstFormatKeepingMailWhole, store::kFirstFormatInUnicode}) {
+        const bool unicode = format == store::kFirstFormatInUnicode;
+        SCOPED_TRACE(unicode ? "UTF-8" : "code page 1250");
+        const std::vector<Texts>& messages = unicode ? beyond : inCodePage;
+        const std::string from = dir / (unicode ? "from-u.db" : "from-c.db");
+        const std::string again = dir / (unicode ? "again-u.db" : "again-c.db");
+        const std::string mbox = dir / (unicode ? "u.mbox" : "c.mbox");
+        store::MessageStore::Create(from, format);
+        store::MessageStore source = store::MessageStore::Open(from);
+        {
+            store::MessageWriter writer(source);
+            for (const Texts& m : messages) {
+                const auto stored = [&](const std::string& utf8) {
+                    return text::FromUtf8(utf8, source.Texts());
+                };
+                writer.Insert(stored(m[0]), stored(m[1]), stored(m[2]), stored(m[3]));
+            }
+        }
+        ExportToMbox(source, source.ListIds(store::SortOrder::ById), mbox);
+
+        store::MessageStore::Create(again, format);
+        store::MessageStore store = store::MessageStore::Open(again);
+        {
+            store::MessageWriter writer(store);
+            import::ImportRequest request;
+            request.kind = import::InputKind::Mbox;
+            request.inputName = mbox;
+            const import::ImportResult result =
+                import::RunImport(request, settings::ImportRules{}, writer, {});
+            ASSERT_EQ(result.exit, import::ImportExit::Regular);
+        }
+        const std::vector<int32_t> ids = store.ListIds(store::SortOrder::ById);
+        ASSERT_EQ(ids.size(), messages.size());
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const store::MessageRecord row = store.Fetch(ids[i]);
+            const Texts& m = messages[i];
+            EXPECT_EQ(text::ToUtf8(row.subject, store.Texts()), m[0]);
+            EXPECT_EQ(text::ToUtf8(row.author, store.Texts()), m[1]);
+            EXPECT_EQ(text::ToUtf8(row.mail, store.Texts()), m[3]);
+            EXPECT_EQ(threads::ParseMessageDate(row.date, store.Texts()),
+                      threads::ParseMessageDate(m[2], TextEncoding::Utf8));
+        }
+    }
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ TEST(HtmlTextTest, TagsGoEntitiesDecodeBlocksBreakLines) {
         {"unclosed tag ends the text", "a<div class=\"x", {"a"}},
         {"nothing to show", "<p> </p><br>", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(HtmlToText(c.html), c.text) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(HtmlToText(c.html, TextEncoding::Cp1250), c.text) << c.name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/import/ImportReport.h"
 #include "core/import/ImportTestSupport.h"
 #include "core/import/InputRecognition.h"
+#include "core/store/OriginalStore.h"
 #include "core/store/Sqlite.h"
 
 namespace tolvaro::import {
@@ -37,7 +38,12 @@ struct RunCase {
     RowList rows;
 };
 
-class ImportRunTest : public testing::ImportFixture {};
+// The rules of the kinds, spelt in code page 1250 as the expected rows are: a database of that
+// code page. UnicodeImportTest shows that a database in UTF-8 stores the same characters.
+class ImportRunTest : public testing::ImportFixture {
+  protected:
+    ImportRunTest() { format_ = store::kFirstFormatKeepingMailWhole; }
+};
 
 std::optional<Failure> UnexpectedEnd(int64_t lines) {
     return Failure(FailureCode::UnexpectedEnd, {}, {}, lines);
@@ -162,7 +168,7 @@ TEST_F(ImportRunTest, MailboxFiles) {
     };
     for (const RunCase& c : cases) {
         fs::remove(database_);
-        store::MessageStore::Create(database_);
+        store::MessageStore::Create(database_, format_);
         const RunRecord run = ImportText(c.input);
         EXPECT_EQ(run.result.exit, c.exit) << c.name;
         EXPECT_EQ(run.result.failure, c.failure) << c.name;
@@ -195,7 +201,7 @@ TEST_F(ImportRunTest, ProgressEvery51TicksAndStopBetweenMessages) {
     });
     EXPECT_EQ(rowsAtUpdate, 0) << "committed before the interval passed";
     fs::remove(database_);
-    store::MessageStore::Create(database_);
+    store::MessageStore::Create(database_, format_);
 
     commitInterval_ = {};
     const RunRecord run = ImportText(input, [&](const ImportProgress&) {
@@ -450,7 +456,7 @@ TEST_F(ImportRunTest, MessagesAndLinesBeyondTheLimitAreToldNotKept) {
     const std::string input = dir_ / "velke.mbox";
     WriteFile(input, mbox + many + "\nFrom a@b Mon Mar  3 10:00:00 2003\nSubject: Posledni\n\nz\n");
     ImportRequest request{InputKind::Mbox, input, {}};
-    request.maxMessageBytes = 1000;
+    rules_.maxMessageBytes = 1000;
     const RunRecord run = Import(request);
     EXPECT_EQ(run.result.exit, ImportExit::Regular) << FailureOf(run.result);
     ASSERT_EQ(run.warnings.size(), 2u);
@@ -460,15 +466,24 @@ TEST_F(ImportRunTest, MessagesAndLinesBeyondTheLimitAreToldNotKept) {
     for (const StoredRow& row : Rows()) subjects.push_back(row.subject);
     EXPECT_EQ(subjects, (std::vector<std::string>{"Prvni", "Posledni"}));
 
+    // The message with the long line keeps no original, which could not be whole; the next one
+    // keeps its own.
     const std::string text = dir_ / "dlouhy.txt";
-    WriteFile(text, "Subject: textovy\n\n" + std::string(2000, 'y') + "\n");
+    const std::string next = "Subject: dalsi\n\nkratky\n";
+    WriteFile(text, "Subject: textovy\n\n" + std::string(2000, 'y') + "\n-- End --\n" + next);
     ImportRequest textRequest{InputKind::MailboxFile, text, {}};
-    textRequest.maxMessageBytes = 1000;
     const RunRecord textRun = Import(textRequest);
     ASSERT_EQ(textRun.warnings.size(), 1u);
     EXPECT_EQ(textRun.warnings[0].code, FailureCode::LineShortened);
     EXPECT_EQ(textRun.warnings[0].line, 3);
-    EXPECT_EQ(Rows().back().mail, std::string(1000, 'y') + "\r\n");
+    const std::vector<StoredRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].mail, std::string(1000, 'y') + "\r\n");
+    auto store = store::MessageStore::Open(database_);
+    EXPECT_EQ(store::ReadOriginal(store.Db(), 3).status, store::OriginalStatus::Missing);
+    const store::OriginalRead kept = store::ReadOriginal(store.Db(), 4);
+    EXPECT_EQ(kept.status, store::OriginalStatus::Read);
+    EXPECT_EQ(kept.bytes, next);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ inline std::string FailureOf(const ImportResult& result) {
 
 class ImportFixture : public ::testing::Test {
   protected:
-    void SetUp() override { store::MessageStore::Create(database_); }
+    void SetUp() override { store::MessageStore::Create(database_, format_); }
 
     // Runs one import into the test's database. onProgress, when given, answers each update
     // (true asks to stop).
@@ -97,6 +97,8 @@ class ImportFixture : public ::testing::Test {
     }
 
     TempDir dir_;
+    // What SetUp makes the database in; a fixture of its own may ask for another format.
+    int32_t format_ = store::kCreatedFormat;
     const std::string database_ = dir_ / "konf.db";
     settings::ImportRules rules_;
     // Every progress update commits, so that a test sees the rows stored up to it.

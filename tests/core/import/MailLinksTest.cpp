@@ -35,7 +35,7 @@ TEST(MailLinksTest, ThreadFieldsOfTheHeader) {
     for (const LinksCase& c : cases) {
         const std::string message =
             std::string("From: Jan <jan@x.cz>\nSubject: Test\n") + c.header + "\nText\n";
-        EXPECT_EQ(ParseMail(message).links, c.expected) << c.name;
+        EXPECT_EQ(ParseMail(message, TextEncoding::Cp1250).links, c.expected) << c.name;
     }
 }
 

@@ -53,7 +53,7 @@ TEST(MailParserTest, AdjacentEncodedWordsOfOneCharsetJoinedBeforeConversion) {
                                         "From: =?UTF-8?B?xb1sdcU=?= =?UTF-8?B?pW8=?= "
                                         "<zl@example.cz>\nSubject: ") +
                                     c.subject + "\n\ntext\n";
-        const ParsedMail mail = ParseMail(message);
+        const ParsedMail mail = ParseMail(message, TextEncoding::Cp1250);
         EXPECT_EQ(mail.fields.subject, c.expected) << c.name;
         EXPECT_EQ(mail.fields.author, Czech("Žluťo <zl@example.cz>")) << c.name;
     }
@@ -76,7 +76,8 @@ TEST(MailParserTest, UndeclaredEightBitWordsReadOneByOne) {
         {"undefined byte after UTF-8", "\xc5\x99\x81 b", "\xf8? b"},
     };
     for (const EncodedWordsCase& c : cases) {
-        const ParsedMail mail = ParseMail(std::string("Subject: ") + c.subject + "\n\ntext\n");
+        const ParsedMail mail =
+            ParseMail(std::string("Subject: ") + c.subject + "\n\ntext\n", TextEncoding::Cp1250);
         EXPECT_EQ(mail.fields.subject, c.expected) << c.name;
     }
 }
@@ -210,7 +211,7 @@ TEST(MailParserTest, MessageStructuresOfListMail) {
     };
     for (const StructureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ParsedMail mail = ParseMail(c.message);
+        const ParsedMail mail = ParseMail(c.message, TextEncoding::Cp1250);
         EXPECT_EQ(mail.fields.author, c.fields.author);
         EXPECT_EQ(mail.fields.subject, c.fields.subject);
         EXPECT_EQ(mail.fields.date, c.fields.date);
@@ -245,7 +246,7 @@ struct HostileCase {
 
 void ExpectRead(const HostileCase& c) {
     SCOPED_TRACE(c.name);
-    const ParsedMail mail = ParseMail(c.message);
+    const ParsedMail mail = ParseMail(c.message, TextEncoding::Cp1250);
     std::string text;
     for (size_t i = 0; i < mail.text.size(); ++i) text += (i > 0 ? "\n" : "") + mail.text[i];
     EXPECT_EQ(text, c.text);

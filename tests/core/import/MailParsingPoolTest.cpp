@@ -21,7 +21,7 @@ std::string Message(int number) {
 
 TEST(MailParsingPoolTest, ResultsComeInTheOrderOfTheInput) {
     for (const int workers : {1, 3}) {
-        MailParsingPool pool(workers);
+        MailParsingPool pool(workers, TextEncoding::Cp1250);
         int taken = 0;
         const auto takeNext = [&] {
             const ParsedMail mail = pool.TakeNext();
@@ -48,7 +48,7 @@ TEST(MailParsingPoolTest, BoundedInMessagesAndStoppedWithMessagesInside) {
         int most;
     } const cases[] = {{10, 1000}, {1 << 20, 10}};
     for (const Case& c : cases) {
-        std::optional<MailParsingPool> pool(std::in_place, 2);
+        std::optional<MailParsingPool> pool(std::in_place, 2, TextEncoding::Cp1250);
         int submitted = 0;
         while (!pool->MustTake() && submitted <= 100000)
             pool->Submit("Subject: zprava " + std::to_string(submitted++) + "\n\n" +

@@ -175,7 +175,8 @@ TEST(MimeTest, AttachmentFileNames) {
         {"c1\x81\x83\x88\x90\x98", "c1_____"},
         {Czech("š…€ ž.txt"), Czech("š…€ ž.txt")},
     };
-    for (const Case& c : cases) EXPECT_EQ(AttachmentFileName(c.name), c.file) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(AttachmentFileName(c.name, TextEncoding::Cp1250), c.file) << c.name;
 }
 
 class AttachmentTest : public ::testing::Test {

@@ -279,6 +279,12 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
              EXPECT_FALSE(l.settings.display.colorFindWords);
              EXPECT_EQ(l.settings.importRules.secSubj, "Věc:");
          }},
+        {"the import's limit in megabytes", "[Settings]\nMaxMessageMB=3\n",
+         [](const Loaded& l) { EXPECT_EQ(l.settings.importRules.maxMessageBytes, 3u << 20); }},
+        {"a limit out of its range is the built-in one", "[Settings]\nMaxMessageMB=0\n",
+         [](const Loaded& l) {
+             EXPECT_EQ(l.settings.importRules.maxMessageBytes, kBuiltInMaxMessageBytes);
+         }},
         {"an order of its own name beside the older switch",
          "[Settings]\nSortByID=0\nSortOrder=date\n",
          [](const Loaded& l) { EXPECT_EQ(l.window.order, ListOrder::Date); }},

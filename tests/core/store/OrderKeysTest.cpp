@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/store/MessageStore.h"
+#include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
 #include "core/store/StoredThreadOrder.h"
 #include "core/store/TableCursor.h"
+#include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
 namespace {
@@ -53,12 +56,18 @@ std::vector<Message> Conversation() {
     };
 }
 
-void MakeConversation(const std::string& path) {
-    MessageStore::Create(path);
+// In a new database, its texts in the database's encoding.
+void MakeConversation(const std::string& path, int32_t format = kCreatedFormat) {
+    MessageStore::Create(path, format);
     MessageStore store = MessageStore::Open(path);
     MessageWriter writer(store);
-    for (const Message& m : Conversation())
-        writer.Insert(m.row.subject, m.row.author, m.row.date, m.row.mail, m.links);
+    const auto stored = [&store](const std::string& cp1250) {
+        return text::Converted(cp1250, TextEncoding::Cp1250, store.Texts());
+    };
+    for (const Message& m : Conversation()) {
+        writer.Insert(stored(m.row.subject), stored(m.row.author), stored(m.row.date),
+                      stored(m.row.mail), m.links);
+    }
 }
 
 // Rows as a version without the order keys inserts them: into the messages table alone.
@@ -337,7 +346,7 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
 TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     TempDir dir;
     const std::string path = dir / "konf.db";
-    MakeConversation(path);
+    MakeConversation(path, kFirstFormatKeepingMailWhole);
     const auto makeStale = [&] {
         MessageStore store = MessageStore::Open(path);
         store.Threads();
@@ -387,6 +396,66 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     std::vector<int32_t> byDate = kByDate;
     byDate.insert(byDate.end() - 1, 8);
     EXPECT_EQ(store.ListIds(SortOrder::ByDate), byDate);
+}
+
+// A file whose texts were turned from code page 1250 into UTF-8 with its keys kept has them
+// computed again from the UTF-8 texts, with the thread order; so has a UTF-8 file whose keys
+// carry no version. The orders are those of the code page's keys.
+TEST(OrderKeysTest, KeysOfTextsBeforeTheirConversionAreComputedAgain) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MakeConversation(path, kFirstFormatKeepingMailWhole);
+    const auto keysOf = [](MessageStore& store) {
+        std::vector<std::string> keys;
+        store.VisitAllOrderKeys([&keys](const StoredOrderKeys& k) {
+            keys.emplace_back(k.authorKey);
+            keys.emplace_back(k.threadKey);
+            return true;
+        });
+        return keys;
+    };
+    const auto converted = [&] {
+        MessageStore store = MessageStore::Open(path);
+        store.Threads();
+        std::vector<MessageRecord> rows;
+        for (const int32_t id : store.ListIds(SortOrder::ById)) rows.push_back(store.Fetch(id));
+        Statement update(store.Db(),
+                         "UPDATE messages SET SUBJECT = ?, AUTOR = ?, DATUM = ? WHERE ID = ?");
+        for (const MessageRecord& row : rows) {
+            // Bound without a copy: the texts must outlive the step.
+            const std::string subject = cp1250::ToUtf8(row.subject);
+            const std::string author = cp1250::ToUtf8(row.author);
+            const std::string date = cp1250::ToUtf8(row.date);
+            ResetOnExit reset(update);
+            update.BindText(1, subject);
+            update.BindText(2, author);
+            update.BindText(3, date);
+            update.BindInt(4, row.id);
+            update.Step();
+        }
+        store.Db().Execute(
+            ("PRAGMA user_version = " + std::to_string(kFirstFormatInUnicode)).c_str());
+    };
+    converted();
+    MakeConversation(dir / "new.db", kFirstFormatInUnicode);
+    MessageStore made = MessageStore::Open(dir / "new.db");
+    {
+        MessageStore store = MessageStore::Open(path);
+        ASSERT_EQ(store.Texts(), TextEncoding::Utf8);
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
+        EXPECT_FALSE(store.ThreadsAtHand());
+        EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), kByAuthor);
+        TableCursor cursor;
+        cursor.Open(store, SortOrder::ByThreads);
+        EXPECT_EQ(Shape(cursor), kThreads);
+        EXPECT_EQ(keysOf(store), keysOf(made));
+        store.Db().Execute("DROP TABLE message_keys_version");
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
+    }
+    MessageStore store = MessageStore::Open(path);
+    EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
+    EXPECT_EQ(store.MessagesWithoutOrderKeys(), 0);
+    EXPECT_EQ(keysOf(store), keysOf(made));
 }
 
 // Which thread each message is in, read back from the stored order without building it: as the

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
 namespace {
 
-using testing::Czech;
 using testing::MakeFormatOneStore;
 using testing::MakeStore;
 using testing::Numbered;
@@ -24,11 +25,15 @@ using testing::TrickySubjects;
 // A database and a cursor over it.
 class TableCursorTest : public ::testing::Test {
   protected:
+    // The subjects in the encoding of a new database.
     void Make(const std::vector<std::string>& subjectsUtf8) {
         std::vector<std::string> subjects;
-        for (const std::string& s : subjectsUtf8) subjects.push_back(Czech(s));
+        for (const std::string& s : subjectsUtf8) subjects.push_back(Stored(s));
         MakeStore(dir_ / "t.db", Subjects(subjects));
         store_.emplace(MessageStore::Open(dir_ / "t.db"));
+    }
+    static std::string Stored(std::string_view utf8) {
+        return text::FromUtf8(utf8, EncodingOfFormat(kCreatedFormat));
     }
     std::vector<int32_t> ListedIds() {
         std::vector<int32_t> ids;
@@ -229,7 +234,7 @@ TEST_F(TableCursorTest, FindNearestBySubject) {
     };
     for (const Case& c : cases) {
         cursor_.Open(*store_, c.order);
-        EXPECT_EQ(cursor_.FindNearest(Czech(c.key)), c.found) << c.key;
+        EXPECT_EQ(cursor_.FindNearest(Stored(c.key)), c.found) << c.key;
         EXPECT_EQ(cursor_.CurrentId(), c.id) << c.key;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/threads/CivilDate.h"
+#include "core/util/Cp1250.h"
 
 namespace tolvaro::threads {
 namespace {
@@ -266,6 +267,41 @@ TEST(MessageDateTest, CzechAndGermanMonthNames) {
 
 TEST(MessageDateTest, TextWithoutAnExistingDateHasNoSortTime) {
     ExpectCases(std::begin(kNoDates), std::end(kNoDates));
+}
+
+// A UTF-8 date reads as its code page 1250 form: the Czech month and zone names with their
+// diacritics, the other cases, and what stands beyond the code page as its substitute.
+TEST(MessageDateTest, Utf8DatesAsTheirCodePage1250Forms) {
+    const auto expectAlike = [](const auto& cases) {
+        for (const DateCase& c : cases) {
+            EXPECT_EQ(ParseMessageDate(cp1250::ToUtf8(c.text), TextEncoding::Utf8),
+                      ParseMessageDate(c.text))
+                << '"' << c.text << '"';
+        }
+    };
+    expectAlike(kInternetDates);
+    expectAlike(kNumericDates);
+    expectAlike(kCzechDates);
+    expectAlike(kNoDates);
+    struct Case {
+        const char* utf8;
+        const char* utc;
+    } const beyond[] = {
+        {"2.\u00A0února\u202F2006", "2006-02-02 00:00:00"},
+        {"Søndag, 2 Jan 2006 15:04:05 +0100", "2006-01-02 14:04:05"},
+        {"2. ledna 2006 \u200B15:04", "2006-01-02 15:04:00"},
+        {"2 \xFF Jan 2006", "2006-01-02 00:00:00"},
+        {"Пн, 2 Jan 2006 15:04:05 +0300", "2006-01-02 12:04:05"},
+        {"2006年1月2日", nullptr},
+    };
+    for (const Case& c : beyond) {
+        const std::optional<int64_t> parsed = ParseMessageDate(c.utf8, TextEncoding::Utf8);
+        if (c.utc == nullptr) {
+            EXPECT_EQ(parsed, std::nullopt) << c.utf8;
+        } else {
+            EXPECT_EQ(parsed, Utc(c.utc)) << c.utf8;
+        }
+    }
 }
 
 TEST(MessageDateTest, KnownInstants) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/util/Cp1250.h"
+
 namespace tolvaro::threads {
 namespace {
 
@@ -21,6 +25,37 @@ TEST(SubjectKeyTest, FoldsCaseDiacriticsAndBlanks) {
         {"   ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(SubjectKeyOf(c.subject), c.key) << c.subject;
+}
+
+// Every character of the code page, alone, between letters and beside blanks: the key of the
+// UTF-8 form is the UTF-8 form of the key, so both encodings join the same subjects.
+TEST(SubjectKeyTest, Utf8KeysAreThoseOfCodePage1250) {
+    std::vector<std::string> subjects = {"None", "NONE", "", "  ", "\xA0x\xA0\xA0y\xA0"};
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        subjects.push_back(std::string(1, c));
+        subjects.push_back(std::string("a") + c + "b " + c + c);
+        subjects.push_back(std::string(" \t") + c + "\xA0 z");
+    }
+    for (const std::string& subject : subjects) {
+        EXPECT_EQ(SubjectKeyOf(cp1250::ToUtf8(subject), TextEncoding::Utf8),
+                  cp1250::ToUtf8(SubjectKeyOf(subject)))
+            << subject;
+    }
+}
+
+TEST(SubjectKeyTest, Utf8BeyondCodePage1250) {
+    struct Case {
+        const char* subject;
+        const char* key;
+    } const cases[] = {
+        {"Привет  мир", "ПРИВЕТ МИР"},        {"ПРИВЕТ мир", "ПРИВЕТ МИР"},
+        {"Jørgen Ωmega", "JORGEN ΩMEGA"},     {"日本語の\u3000テスト", "日本語の テスト"},
+        {"e\u0301te\u2009\u2009x", "ETE X"},  {"\u00A0a\u202Fb\u00A0", "A B"},
+        {"bad \xFF byte", "BAD \uFFFD BYTE"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SubjectKeyOf(c.subject, TextEncoding::Utf8), c.key) << c.subject;
 }
 
 }  // namespace

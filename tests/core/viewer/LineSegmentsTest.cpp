@@ -156,30 +156,40 @@ TEST(SegmentLineTest, IgnoringDiacriticsMarksTheFoldedWords) {
     }
 }
 
-// In UTF-8 a searched word is the whole characters it was found in, though the fold changes
-// their lengths; links are found at their own places.
-TEST(SegmentLineTest, Utf8WordsAreMarkedAsTheCharactersFound) {
-    const struct {
+// A UTF-8 line folds to another length than its own: the segments are still cut at the line's own
+// characters, whole, and join to the line again.
+TEST(SegmentLineTest, Utf8LinesAreCutAtTheirOwnCharacters) {
+    struct Case {
+        const char* name;
         std::string line;
         std::vector<std::string> words;
         bool ignoreDiacritics;
         std::string shown;
-    } cases[] = {
-        {"Jøran: http://jøran.no joran", {"JORAN"}, true, "N:{Jøran}: [http://jøran.no] {joran}"},
-        {"Jøran joran", {"JORAN"}, false, "N:Jøran {joran}"},
-        {"👍🏽 ΩMEGA, ﬁx", {"ωmega", "fi"}, false, "N:👍🏽 {ΩMEGA}, {ﬁ}x"},
-        {"> cafe\u0301 10:30\u202FPM",
-         {"café", "30\u202Fpm"},
-         false,
-         "Q:> {cafe\u0301} 10:{30\u202FPM}"},
     };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"after an emoji", "🎉 jøran a JØRAN", {"jøran"}, false, "N:🎉 {jøran} a {JØRAN}"},
+        {"diacritics ignored", "🎉 jøran", {"joran"}, true, "N:🎉 {jøran}"},
+        {"diacritics kept", "🎉 jøran", {"joran"}, false, "N:🎉 jøran"},
+        {"Cyrillic and CJK", "東京 встреча ВСТРЕЧА", {"Встреча", "東"}, false,
+                             "N:{東}京 {встреча} {ВСТРЕЧА}"},
+        {"a link with non-ASCII", "viz http://例え.jp/ø dál", {}, false,
+                                  "N:viz [http://例え.jp/ø] dál"},
+        {"a ligature folds longer", "ﬁle a FILE", {"file"}, false, "N:{ﬁle} a {FILE}"},
+        {"a combining accent is part of its letter", "cafe\u0301 cafe", {"café"}, false,
+                                                      "N:{cafe\u0301} cafe"},
+        {"a narrow no-break space", "10:30\u202FPM", {"30\u202Fpm"}, false,
+                                    "N:10:{30\u202FPM}"},
+        {"a lone mark matches nowhere", "e\u0301", {"\u0301"}, true, "N:e\u0301"},
+    };
+    // clang-format on
     for (const auto& c : cases) {
         const RenderedLine rendered =
             SegmentLine(c.line, c.words, true, c.ignoreDiacritics, TextEncoding::Utf8);
-        EXPECT_EQ(Show(rendered), c.shown) << c.line;
+        EXPECT_EQ(Show(rendered), c.shown) << c.name;
         std::string joined;
         for (const auto& segment : rendered.segments) joined += segment.text;
-        EXPECT_EQ(joined, c.line);
+        EXPECT_EQ(joined, c.line) << c.name;
     }
 }
 

@@ -71,5 +71,14 @@ TEST(MailUrlTest, MailmansHiddenAddressBecomesAUsableOne) {
     for (const Case& c : cases) EXPECT_EQ(AuthorAddress(c.author), c.address) << c.author;
 }
 
+// Code page 1250's lower case would change bytes of UTF-8 characters; in UTF-8 every character
+// is lowered as a character, also those the code page lacks.
+TEST(MailUrlTest, Utf8TextsStayValid) {
+    EXPECT_EQ(
+        ReplyMailUrl("Jøran Øster <Joran@Example.COM>", "Møte 10:30\u202FPM 🎉", TextEncoding::Utf8),
+        "mailto:joran@example.com?Subject=Re:%20Møte%2010:30\u202FPM%20🎉");
+    EXPECT_EQ(AuthorAddress("ČERNÝ Ŝtefan ΩMEGA", TextEncoding::Utf8), "černý ŝtefan ωmega");
+}
+
 }  // namespace
 }  // namespace tolvaro::viewer
