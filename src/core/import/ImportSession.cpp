@@ -394,8 +394,8 @@ void ImportSession::CommitWhenDue() {
     const auto now = std::chrono::steady_clock::now();
     const auto pause = std::max<std::chrono::steady_clock::duration>(
         request_.commitInterval, kWorkPerCommitWait * lastCommitDuration_);
-    // Beside the time, the bytes: the file's copying of a commit's pages then keeps pace with the
-    // writing instead of coming all at the end (LogCheckpointer.h).
+    // Beside the time, the bytes: the write-ahead log, which the engine copies into the file after
+    // each commit, then stays small, and so does what a killed import loses.
     if (now - lastCommit_ < pause && pendingBytes_ < kBytesPerCommit) return;
     try {
         Commit();

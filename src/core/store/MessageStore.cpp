@@ -13,7 +13,6 @@
 #include <fstream>
 #include <utility>
 
-#include "core/store/LogCheckpointer.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/OriginalStore.h"
 #include "core/store/StoredThreadOrder.h"
@@ -609,8 +608,7 @@ MessageWriter::MessageWriter(MessageStore& store, bool withOrderKeys)
       mailWhole_(store.KeepsMailWhole()),
       texts_(store.Texts()),
       duplicate_(db_, kDuplicateSql),
-      insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql),
-      path_(store.Path()) {
+      insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql) {
     if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
     if (HasOriginals(db_)) originals_ = std::make_unique<OriginalWriter>(db_);
 }
@@ -623,7 +621,6 @@ MessageWriter::~MessageWriter() {
         // committed part stays.
     }
     transaction_.reset();
-    checkpointer_.reset();
     CheckpointQuietly(db_);
 }
 
@@ -634,9 +631,7 @@ void MessageWriter::Begin() {
     if (!logTried_) {
         EnterWriteAheadLog(db_);
         logTried_ = true;
-        CheckpointBeside();
     }
-    if (checkpointer_) checkpointer_->KeepLogSmall();
     if (!wait_) {
         transaction_.emplace(db_);
         return;
@@ -750,24 +745,6 @@ void MessageWriter::Commit() {
     if (index_) index_->Flush();
     transaction_->Commit();
     transaction_.reset();
-    if (checkpointer_) checkpointer_->Committed();
-}
-
-// In the write-ahead-log mode the engine would copy the log into the file after a commit on this
-// connection; a checkpointer does it beside the writer instead. Where it cannot be had, the
-// engine's own copying stays.
-void MessageWriter::CheckpointBeside() {
-    try {
-        Statement mode(db_, "PRAGMA journal_mode");
-        if (!mode.Step() || mode.ColumnBytes(0) != "wal") return;
-        checkpointer_ = std::make_unique<LogCheckpointer>(path_);
-        db_.Execute("PRAGMA wal_autocheckpoint = 0");
-        db_.Execute(
-            ("PRAGMA journal_size_limit = " + std::to_string(checkpointer_->LogLimitBytes()))
-                .c_str());
-    } catch (const EngineError&) {
-        checkpointer_.reset();
-    }
 }
 
 MessageFieldReader::MessageFieldReader(MessageStore& store)

@@ -50,7 +50,6 @@ constexpr bool NeedsOrderKeys(SortOrder order) {
 
 class SubstringIndexWriter;
 class OriginalWriter;
-class LogCheckpointer;
 struct PackedOriginal;
 
 // How long a statement waits for a lock another program holds on the file before it fails with
@@ -189,8 +188,7 @@ void CheckpointQuietly(Connection& db);
 // The import's duplicate check and insert, prepared once per run. Inserts run inside a
 // transaction begun with the first insert after a commit; the import commits now and then (by
 // time and by volume, ImportRun.h) and at the end of a run, so a stop, an error or a killed
-// process keeps exactly what was committed. In the write-ahead-log mode a LogCheckpointer copies
-// each commit into the file beside the writer. The store must stay open while the writer lives;
+// process keeps exactly what was committed. The store must stay open while the writer lives;
 // moving the store is harmless. In a database with the substring index, every insert adds the
 // message to the index in the same transaction; in one with the table of originals
 // (OriginalStore.h), the message's original.
@@ -263,13 +261,9 @@ class MessageWriter {
     std::optional<Transaction> transaction_;
     // Whether the file was asked into the write-ahead-log mode, before the first transaction.
     bool logTried_ = false;
-    const std::string path_;
-    // In that mode: copies what the writer commits into the file beside it.
-    std::unique_ptr<LogCheckpointer> checkpointer_;
     std::function<bool(int attempt)> wait_;
 
     void Begin();
-    void CheckpointBeside();
 };
 
 // The fields of one message after another, read straight from the engine's buffers, for a run
