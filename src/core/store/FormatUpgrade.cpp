@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SubstringIndex.h"
 #include "core/threads/ComparedSubject.h"
@@ -178,6 +179,17 @@ UpgradeStatus MoveIntoPlace(const std::string& workPath, const std::string& newP
     return UpgradeStatus::Upgraded;
 }
 
+// The side file's bookmarks name messages by their IDs, which the new file keeps, and its
+// journal tells how the messages came in: the new file takes them, unless a side file is beside
+// its name already. The side file is code page 1250 whatever the database holds.
+void CopySideFile(const std::string& oldPath, const std::string& newPath) {
+    std::error_code ignored;
+    const std::string from = settings::SideFilePath(oldPath);
+    const std::string to = settings::SideFilePath(newPath);
+    if (from != to && fs::is_regular_file(from, ignored))
+        fs::copy_file(from, to, fs::copy_options::skip_existing, ignored);
+}
+
 }  // namespace
 
 std::string UpgradeWorkPath(const std::string& newPath) {
@@ -234,6 +246,7 @@ UpgradeResult UpgradeDatabase(const std::string& oldPath, const std::string& new
         made.reset();
         if (result.status == UpgradeStatus::Upgraded)
             result.status = MoveIntoPlace(workPath, newPath, result.detail);
+        if (result.status == UpgradeStatus::Upgraded) CopySideFile(oldPath, newPath);
     } catch (const EngineError& failure) {
         result.status = UpgradeStatus::Failed;
         result.detail = failure.what();

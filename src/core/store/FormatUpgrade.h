@@ -4,7 +4,8 @@
 // files naming them still fit. Every message goes over with its links, and from a file that keeps
 // mail whole with its original and fingerprint. What the program computes from the messages (the
 // order keys, the stored thread order, the substring index) is not copied: the orders compute
-// it again when they first need it, and the index is built again when the user asks.
+// it again when they first need it, and the index is built again when the user asks. The side
+// file (bookmarks, find history, journal) is copied beside the new file, unless one is there.
 //
 // The old file is opened only for reading and never changes. The new file is written under a
 // name of its own beside the new name and renamed to it only when complete, so that a stop, an

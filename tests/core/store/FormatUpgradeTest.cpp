@@ -184,6 +184,18 @@ TEST_P(FormatUpgradeTest, TheOldFilesIndexIsToldNotCopied) {
     EXPECT_FALSE(HasSubstringIndex(made));
 }
 
+TEST_P(FormatUpgradeTest, TheSideFileGoesAlongUnlessTheNewNameHasOne) {
+    const std::string side = Czech("[Bookmarks]\r\nCount=1\r\nItem0=Návody|2\r\n");
+    WriteFile(dir_ / "stara.ini", side);
+    ASSERT_EQ(Upgrade().status, UpgradeStatus::Upgraded);
+    EXPECT_EQ(ReadFile(dir_ / "nova.ini"), side);
+
+    fs::remove(new_);
+    WriteFile(dir_ / "nova.ini", "its own");
+    ASSERT_EQ(Upgrade().status, UpgradeStatus::Upgraded);
+    EXPECT_EQ(ReadFile(dir_ / "nova.ini"), "its own");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FormatUpgradeTest, ::testing::Values(1, 2, 3));
 
 TEST(FormatUpgradeRefusalTest, AFileOfTheNewestFormatIsLeftAsItIs) {
