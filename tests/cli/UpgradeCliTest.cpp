@@ -119,16 +119,19 @@ TEST_F(UpgradeCliTest, RefusalsAndMistakesAreTold) {
     EXPECT_NE(RunCli("help").out.find("tolvaro-cli upgrade DB NOVÁ_DB"), std::string::npos);
 }
 
-// Ctrl-C while the last message is copied, held there by the test hook's FIFO.
-TEST_F(UpgradeCliTest, CtrlCLeavesNoNewFile) {
-    MakeOld(store::kFirstFormatKeepingMailWhole);
-    const fs::path fifo = dir_ / "pause";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    FILE* run = ::popen(("env TOLVARO_TEST_PAUSE_AT=2 TOLVARO_TEST_PAUSE_FIFO=" + Quoted(fifo) +
-                         " " TOLVARO_CLI_PATH " " + Upgrade() + " 2>&1")
-                            .c_str(),
-                        "r");
-    ASSERT_NE(run, nullptr);
+// The upgrade held by the test hook's FIFO after its last message, before the new file takes its
+// name: the signal is sent then, and the upgrade released. Gives the exit status (128 + the signal
+// for a process the signal ended, as a shell tells it) and the output.
+CliRun UpgradeSignalledAtTheEnd(const fs::path& dir, const std::string& arguments, int signal) {
+    const fs::path fifo = dir / "pause";
+    fs::remove(fifo);
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FILE* pipe = ::popen(("env TOLVARO_TEST_PAUSE_AT=2 TOLVARO_TEST_PAUSE_FIFO=" + Quoted(fifo) +
+                          " " TOLVARO_CLI_PATH " " + arguments + " 2>&1")
+                             .c_str(),
+                         "r");
+    CliRun run;
+    if (pipe == nullptr) return run;
     std::string status;
     {
         const int in = ::open(fifo.c_str(), O_RDONLY);
@@ -137,16 +140,37 @@ TEST_F(UpgradeCliTest, CtrlCLeavesNoNewFile) {
         while ((got = ::read(in, buffer, sizeof buffer)) > 0) status.append(buffer, got);
         ::close(in);
     }
-    ASSERT_EQ(status.rfind("pid ", 0), 0u) << status;
-    ASSERT_EQ(::kill(std::stoi(status.substr(4)), SIGINT), 0);
-    ::close(::open(fifo.c_str(), O_WRONLY));
-    std::string out;
+    EXPECT_EQ(status.rfind("pid ", 0), 0u) << status;
+    if (status.rfind("pid ", 0) == 0) ::kill(std::stoi(status.substr(4)), signal);
+    if (signal != SIGKILL) ::close(::open(fifo.c_str(), O_WRONLY));
     char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, run)) out.append(buffer, n);
-    const int raw = ::pclose(run);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 130) << out;
-    EXPECT_EQ(out, "tolvaro-cli: Převod databáze byl zastaven; nová databáze nevznikla.\n");
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    // The shell waits for the program and tells its signal so, or the program took its place.
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return run;
+}
+
+TEST_F(UpgradeCliTest, CtrlCLeavesNoNewFile) {
+    MakeOld(store::kFirstFormatKeepingMailWhole);
+    const CliRun run = UpgradeSignalledAtTheEnd(dir_, Upgrade(), SIGINT);
+    EXPECT_EQ(run.status, 130) << run.out;
+    EXPECT_EQ(run.out, "tolvaro-cli: Převod databáze byl zastaven; nová databáze nevznikla.\n");
     EXPECT_FALSE(fs::exists(new_));
+    EXPECT_FALSE(fs::exists(store::UpgradeWorkPath(new_.string())));
+}
+
+// A killed upgrade leaves its work file, never a file under the new name; the next upgrade to the
+// name replaces what it left.
+TEST_F(UpgradeCliTest, AKilledUpgradeLeavesNoNewFileAndTheNextOneSucceeds) {
+    MakeOld(store::kFirstFormatKeepingMailWhole);
+    const CliRun killed = UpgradeSignalledAtTheEnd(dir_, Upgrade(), SIGKILL);
+    EXPECT_EQ(killed.status, 128 + SIGKILL) << killed.out;
+    EXPECT_TRUE(fs::exists(store::UpgradeWorkPath(new_.string())));
+    EXPECT_FALSE(fs::exists(new_));
+    const CliRun again = RunCli(Upgrade());
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(RunCliStdout("search --ids " + Quoted(new_) + " 'kočka'").out, "1\n2\n");
     EXPECT_FALSE(fs::exists(store::UpgradeWorkPath(new_.string())));
 }
 

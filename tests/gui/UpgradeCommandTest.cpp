@@ -2,6 +2,7 @@
 // chooser, written behind the progress window, stopped exactly at a progress report, and offered
 // for opening; only for an open database of an earlier format.
 #include <QAction>
+#include <QMenu>
 #include <QtTest>
 #include <filesystem>
 
@@ -44,6 +45,13 @@ class UpgradeCommandTest : public QObject {
         auto* command = window->findChild<UpgradeCommand*>();
         QVERIFY(command);
         QVERIFY(command->Action()->isEnabled());
+        // In the file menu, after the index commands.
+        auto* menu = window->findChild<QMenu*>("fileMenu");
+        QVERIFY(menu);
+        const QList<QAction*> items = menu->actions();
+        const qsizetype at = items.indexOf(command->Action());
+        QVERIFY(at > 0);
+        QCOMPARE(items[at - 1]->objectName(), QStringLiteral("dropSubstringIndex"));
         ChooseNewFile(fixture, QStringLiteral("nova"));
 
         command->Action()->trigger();
