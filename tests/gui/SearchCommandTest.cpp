@@ -88,12 +88,15 @@ class SearchCommandTest : public QObject {
         SearchFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
 
-        bool mainWindowShownDuringRun = true;
+        // The main window stays in view under the progress window, which alone takes input.
+        bool mainWindowShownDuringRun = false;
+        bool progressModal = false;
         QString progressLine;
         Watch([&] {
             const WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
             if (!wait || !wait->isVisible()) return false;
             mainWindowShownDuringRun = window->isVisible();
+            progressModal = QApplication::activeModalWidget() == wait;
             progressLine = wait->What()->text();
             return true;
         });
@@ -109,7 +112,8 @@ class SearchCommandTest : public QObject {
         QCOMPARE(GridOf(*window)->model()->rowCount(), int(ids.size()));
         QCOMPARE(StatusPanelOf(*window, 3)->text(), count);
 
-        QVERIFY(!mainWindowShownDuringRun);
+        QVERIFY(mainWindowShownDuringRun);
+        QVERIFY(progressModal);
         QCOMPARE(progressLine, expression);
         QVERIFY(window->isVisible());
         QVERIFY(!SearchFixture::CommandsOf(*window)->WaitWindow()->isVisible());

@@ -8,11 +8,11 @@
 //
 // Everything runs on the caller's thread, except that the messages of an mbox file or a Maildir
 // are parsed by worker threads (MailParsingPool.h) while the caller reads and stores. The
-// callback is called every 51 ticks (a tick is a
-// message started or a body line read). The messages stored so far are committed at the first
-// progress update a second after the last commit, and at every exit: a stop or an error keeps
-// every message stored before it, a killed process what was committed, at most a second's
-// work less. Memory stays bounded by the largest message.
+// callback is called every 51 ticks (a tick is a message started or a body line read). The
+// messages stored so far are committed at the first progress update five seconds after the last
+// commit (or four times as long as that commit took), or once 32 MB of text are stored since,
+// and at every exit: a stop or an error keeps every message stored before it, a killed process
+// what was committed. Memory stays bounded by the largest message.
 //
 // In a database that keeps the originals of its messages (store/OriginalStore.h), each message
 // stored goes with its original, the exact bytes the input held for it, committed with it: the

@@ -33,6 +33,7 @@ MessageJudge::MessageJudge(const SearchRequest& request, const TokenList& tokens
       slots_(LoadMatcher(matcher_, tokens, words_)),
       texts_(store),
       working_(tokens) {
+    words_.Prepare(matcher_);
     if (request.Extended) {
         conditions_ = {{conditionForm_.Of(request.SubjectText), request.SubjectMode},
                        {conditionForm_.Of(request.AuthorText), request.AuthorMode},

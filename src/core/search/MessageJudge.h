@@ -64,7 +64,7 @@ class MessageJudge {
     std::vector<Condition> conditions_;
     // The texts in their compared form, when it must be written out (UTF-8, the conditions'
     // fields), kept from message to message.
-    std::string comparedText_;
+    FoldBuffers comparedText_;
     std::string comparedField_;
 };
 

@@ -1,5 +1,6 @@
 // What the search dialog hands to a search run: the expression, its options, the extra
-// conditions of the extended mode and the method. Texts are code page 1250.
+// conditions of the extended mode and the method. Texts are in the encoding of the searched
+// database's texts (MessageStore::Texts): code page 1250 or UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,8 @@ enum class SearchMethod {
 
 struct SearchRequest {
     std::string Expression;
-    // Off: words and texts are compared upper-cased (the locale's case, diacritics kept).
+    // Off: words and texts are compared upper-cased (the locale's case, diacritics kept; in UTF-8
+    // unicode::FoldInto's kFoldCase).
     bool CaseSensitive = false;
     // On: words, texts and the extended conditions are compared with every letter folded to its
     // base letter (after upper-casing where that applies), so "zivot" finds "Život".

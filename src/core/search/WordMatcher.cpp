@@ -1,6 +1,7 @@
 #include "core/search/WordMatcher.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tolvaro::search {
 
@@ -36,8 +37,11 @@ void WordMatcher::Reset() {
     complete_ = false;
     nearestEnd_.fill(0);
     nextEnd_.fill(0);
-    watch_.fill(0);
+    std::fill(watch_.begin(), watch_.end(), 0);
     hasEnd_.fill(0);
+    utf8Current_ = false;
+    firstInner_ = kStates;
+    sink_ = -1;
     unseen_ = 0;
     longest_ = 0;
     characters_ = 0;
@@ -140,6 +144,8 @@ void WordMatcher::Complete() {
 }
 
 void WordMatcher::Uncomplete() {
+    utf8Current_ = false;
+    firstInner_ = kStates;
     auto& table = *transitions_;
     for (State s = 0; s <= last_; ++s) {
         for (int b = 0; b < 256; ++b) {
@@ -165,22 +171,35 @@ void WordMatcher::MarkEndsFrom(State state) {
     watch_[state] = 0;
 }
 
+void WordMatcher::Visit(State state) {
+    if (state < firstInner_) {
+        MarkEndsFrom(state);
+    } else if (state == sink_) {
+        sinkReached_ = true;
+        unseen_ = 0;
+    }
+}
+
 void WordMatcher::MarkFound(State state) {
     if (!complete_) Complete();
     MarkEndsFrom(state);
 }
 
-void WordMatcher::Scan(std::string_view text, const Table& rows) {
+void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
+                       bool alignToCharacters) {
     if (unseen_ == 0) return;
     const Row* const table = rows.data();
+    // Read through a local pointer: a store of a mark may alias any byte, and the vector's own
+    // pointer would be loaded again at every step.
+    const uint8_t* const watch = watch_.data();
     const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
     // Walks the bytes [from, to) from the state; false once every word has been seen.
     auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
         while (from != to) {
             state = table[state][*from++];
-            if (watch_[state] != 0) {
-                MarkEndsFrom(state);
+            if (watch[state] != 0) {
+                Visit(state);
                 if (unseen_ == 0) return false;
             }
         }
@@ -192,18 +211,24 @@ void WordMatcher::Scan(std::string_view text, const Table& rows) {
     // slower than six. Each part after the first is entered from the root longest-1 bytes early,
     // so a word that straddles a boundary is still seen whole; seeing a word twice changes
     // nothing.
-    const size_t overlap = longest_ > 0 ? longest_ - 1 : 0;
+    const size_t longest = longest_ > 0 ? longest_ - 1 : 0;
     const size_t part = size / 6;
-    if (part < 4 * overlap + 16) {
+    if (part < 4 * longest + 16 || part < overlap + 16) {
         walk(0, bytes, bytes + size);
         return;
     }
+    auto start = [&](size_t at) {
+        const unsigned char* p = bytes + at;
+        // A character has at most three bytes after its first; a byte beyond is one of its own.
+        for (int i = 0; alignToCharacters && i < 3 && (*p & 0xC0) == 0x80; ++i) ++p;
+        return p;
+    };
     const unsigned char* a = bytes;
-    const unsigned char* b = bytes + part - overlap;
-    const unsigned char* c = bytes + 2 * part - overlap;
-    const unsigned char* d = bytes + 3 * part - overlap;
-    const unsigned char* e = bytes + 4 * part - overlap;
-    const unsigned char* f = bytes + 5 * part - overlap;
+    const unsigned char* b = start(part - overlap);
+    const unsigned char* c = start(2 * part - overlap);
+    const unsigned char* d = start(3 * part - overlap);
+    const unsigned char* e = start(4 * part - overlap);
+    const unsigned char* f = start(5 * part - overlap);
     State sa = 0, sb = 0, sc = 0, sd = 0, se = 0, sf = 0;
     for (const unsigned char* const stop = bytes + part; a != stop;) {
         sa = table[sa][*a++];
@@ -212,13 +237,13 @@ void WordMatcher::Scan(std::string_view text, const Table& rows) {
         sd = table[sd][*d++];
         se = table[se][*e++];
         sf = table[sf][*f++];
-        if ((watch_[sa] | watch_[sb] | watch_[sc] | watch_[sd] | watch_[se] | watch_[sf]) != 0) {
-            MarkEndsFrom(sa);
-            MarkEndsFrom(sb);
-            MarkEndsFrom(sc);
-            MarkEndsFrom(sd);
-            MarkEndsFrom(se);
-            MarkEndsFrom(sf);
+        if ((watch[sa] | watch[sb] | watch[sc] | watch[sd] | watch[se] | watch[sf]) != 0) {
+            Visit(sa);
+            Visit(sb);
+            Visit(sc);
+            Visit(sd);
+            Visit(se);
+            Visit(sf);
             if (unseen_ == 0) return;
         }
     }
@@ -228,12 +253,12 @@ void WordMatcher::Scan(std::string_view text, const Table& rows) {
 
 void WordMatcher::ScanText(std::string_view text) {
     if (!complete_) Complete();
-    Scan(text, *transitions_);
+    Scan(text, *transitions_, longest_ > 0 ? longest_ - 1 : 0, false);
 }
 
 void WordMatcher::ScanText(std::string_view text, const ByteMap& map) {
     if (!complete_) Complete();
-    Scan(text, TableThrough(map));
+    Scan(text, TableThrough(map), longest_ > 0 ? longest_ - 1 : 0, false);
 }
 
 const WordMatcher::Table& WordMatcher::TableThrough(const ByteMap& map) {
@@ -255,7 +280,173 @@ void WordMatcher::ClearFound() {
         if (marks_[s] == kWordEnd) ++unseen_;
     }
     // Without the completed tables the next scan completes them, watching afresh.
-    if (complete_) watch_ = hasEnd_;
+    if (complete_) std::copy_n(hasEnd_.begin(), last_ + 1, watch_.begin());
+}
+
+namespace {
+
+// The UTF-8 table's rows for each of the matcher's states: one for each lead byte of two bytes
+// (0xC2 to 0xDF), one after the lead byte 0xE2, and one after 0xE2 and each second byte of
+// kSecondBytes (U+2000 to U+213F but for the arrows' U+20C0 to U+20FF).
+constexpr int kTwoByteLeads = 0xDF - 0xC2 + 1;
+constexpr unsigned char kSecondBytes[] = {0x80, 0x81, 0x82, 0x84};
+constexpr int kInnerRows = kTwoByteLeads + 1 + static_cast<int>(std::size(kSecondBytes));
+// The table grows with the states, about 36 rows for each: up to this many it is made.
+constexpr int kMostStatesForUtf8 = 128;
+
+// Whether the text may hold a character that composition joins to the one before it: in the
+// range of the UTF-8 table (and below U+0800) those begin at the combining marks of U+0300,
+// whose lead byte is 0xCC; the lead byte 0xE2 begins none. Every byte is read, which the
+// compiler does many at a time.
+bool MayHoldComposingCharacter(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned char any = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        any |= static_cast<unsigned char>(bytes[i] >= 0xCC && bytes[i] != 0xE2);
+    return any != 0;
+}
+
+bool IsContinuation(int byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Whether the text ends inside a character its last lead byte begins: the fold reads that lead
+// byte as U+FFFD, which the table, waiting for the character's end, never sees.
+bool EndsInsideCharacter(std::string_view text) {
+    for (size_t back = 1; back <= std::min<size_t>(3, text.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if (IsContinuation(byte)) continue;
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back;
+    }
+    return false;
+}
+
+}  // namespace
+
+WordMatcher::State WordMatcher::FoldedStep(State state, std::string_view bytes) const {
+    const Table& table = *transitions_;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        // A word that ends between two characters of one fold ("ǅ" as "DŽ") would be passed
+        // over by a step of the whole: such a step is left to the written fold.
+        if (i > 0 && nearestEnd_[state] != 0) return kNone;
+        state = table[state][static_cast<unsigned char>(bytes[i])];
+    }
+    return state;
+}
+
+bool WordMatcher::PrepareUtf8(const CharacterFold& fold) {
+    if (!complete_) Complete();
+    const int states = last_ + 1;
+    if (states > kMostStatesForUtf8) return false;
+    const int rows = states * (1 + kInnerRows) + 1;
+    auto inner = [states](int state, int row) {
+        return static_cast<State>(states + state * kInnerRows + row);
+    };
+    const auto sink = static_cast<State>(rows - 1);
+    if (!utf8_) utf8_ = std::make_unique<Table>();
+    Table& table = *utf8_;
+    table.assign(static_cast<size_t>(rows), Row{});
+    // A character the table does not take leads to the sink; a byte that begins no valid
+    // character is read as U+FFFD, as the fold reads it.
+    const std::optional<std::string> replacement = fold(0xFFFD);
+    auto through = [&](State state, const std::optional<std::string>& folded) {
+        const State next = folded ? FoldedStep(state, *folded) : kNone;
+        return next == kNone ? sink : next;
+    };
+    // An invalid byte read as U+FFFD, then the byte after it read afresh from there.
+    auto thenByte = [&](State afterBad, int byte) {
+        return afterBad == sink || nearestEnd_[afterBad] != 0 ? sink : table[afterBad][byte];
+    };
+    // The folds of the characters the table takes, below U+0800 by their value and from U+2000
+    // by their second and last byte.
+    std::vector<std::optional<std::string>> upTo0800(0x800);
+    for (char32_t ch = 0; ch < 0x800; ++ch) upTo0800[ch] = fold(ch);
+    const auto& ascii = upTo0800;
+    const auto& twoBytes = upTo0800;
+    std::vector<std::vector<std::optional<std::string>>> threeBytes(std::size(kSecondBytes));
+    for (size_t i = 0; i < std::size(kSecondBytes); ++i) {
+        for (char32_t low = 0; low < 64; ++low)
+            threeBytes[i].push_back(fold(0x2000 | (kSecondBytes[i] & 0x3F) << 6 | low));
+    }
+    for (State s = 0; s < states; ++s) {
+        const State afterBad = through(s, replacement);
+        for (int b = 0; b < 256; ++b) {
+            State next = afterBad;
+            if (b < 0x80) {
+                next = through(s, ascii[b]);
+            } else if (b >= 0xC2 && b <= 0xDF) {
+                next = inner(s, b - 0xC2);
+            } else if (b == 0xE2) {
+                next = inner(s, kTwoByteLeads);
+            } else if (b >= 0xE0 && b <= 0xF4) {
+                next = sink;
+            }
+            table[s][b] = next;
+        }
+    }
+    // Inside a character: its last byte completes it; any other byte shows the lead byte (and
+    // the second byte) invalid, each read as U+FFFD, and is then read afresh.
+    for (State s = 0; s < states; ++s) {
+        const State afterBad = through(s, replacement);
+        const State afterTwoBad =
+            afterBad == sink || nearestEnd_[afterBad] != 0 ? sink : through(afterBad, replacement);
+        for (int lead = 0; lead < kTwoByteLeads; ++lead) {
+            Row& row = table[inner(s, lead)];
+            for (int b = 0; b < 256; ++b) {
+                const char32_t ch = static_cast<char32_t>((lead + 0xC2) & 0x1F) << 6 | (b & 0x3F);
+                row[b] = IsContinuation(b) ? through(s, twoBytes[ch]) : thenByte(afterBad, b);
+            }
+        }
+        Row& afterE2 = table[inner(s, kTwoByteLeads)];
+        for (int b = 0; b < 256; ++b) {
+            if (!IsContinuation(b)) {
+                afterE2[b] = thenByte(afterBad, b);
+                continue;
+            }
+            const auto* second = std::find(std::begin(kSecondBytes), std::end(kSecondBytes), b);
+            afterE2[b] = second == std::end(kSecondBytes)
+                             ? sink
+                             : inner(s, kTwoByteLeads + 1 +
+                                            static_cast<int>(second - std::begin(kSecondBytes)));
+        }
+        for (size_t i = 0; i < std::size(kSecondBytes); ++i) {
+            Row& row = table[inner(s, kTwoByteLeads + 1 + static_cast<int>(i))];
+            for (int b = 0; b < 256; ++b) {
+                row[b] = IsContinuation(b) ? through(s, threeBytes[i][b & 0x3F])
+                                           : thenByte(afterTwoBad, b);
+            }
+        }
+    }
+    table[sink].fill(sink);
+    if (watch_.size() < static_cast<size_t>(rows)) watch_.resize(static_cast<size_t>(rows));
+    std::fill(watch_.begin() + states, watch_.end(), 0);
+    watch_[sink] = 1;
+    firstInner_ = static_cast<State>(states);
+    sink_ = sink;
+    utf8Current_ = true;
+    return true;
+}
+
+bool WordMatcher::ScanUtf8(std::string_view text) {
+    if (!utf8Current_) return false;
+    if (unseen_ == 0) return true;
+    if (EndsInsideCharacter(text)) return false;
+    const size_t states = static_cast<size_t>(firstInner_);
+    std::copy_n(marks_.begin(), states, savedMarks_.begin());
+    std::copy_n(watch_.begin(), states, savedWatch_.begin());
+    const int unseen = unseen_;
+    sinkReached_ = false;
+    // A character of the table takes up to three bytes for one of its fold.
+    Scan(text, *utf8_, 3 * longest_ + 6, true);
+    // A scan that saw every word stopped early and may not have reached a mark that changes the
+    // letter a word ended with: the text must hold none.
+    if (!sinkReached_ && (unseen_ != 0 || !MayHoldComposingCharacter(text))) return true;
+    std::copy_n(savedMarks_.begin(), states, marks_.begin());
+    std::copy_n(savedWatch_.begin(), states, watch_.begin());
+    unseen_ = unseen;
+    sinkReached_ = false;
+    return false;
 }
 
 }  // namespace tolvaro::search

@@ -17,8 +17,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -73,7 +76,29 @@ class WordMatcher {
     // text need not be copied first.
     void ScanText(std::string_view text, const ByteMap& map);
     void ClearFound();
+
+    // A UTF-8 text read as its fold without the fold written out: a table made for the words
+    // takes each raw byte to the state the folded bytes of its character lead to, one lookup a
+    // byte as in code page 1250. It holds ASCII, the characters of two bytes and the
+    // punctuation, currency and letterlike signs of U+2000 to U+20BF and U+2100 to U+213F (code
+    // page 1250's typographic characters among them). A text holding any other character, one
+    // whose fold depends on its neighbours, one inside whose fold a word would end ("ǅ" folds to
+    // two letters) or one ending inside a character is left to the caller to fold.
+    //
+    // The fold of one character as UTF-8, or nothing for a character that the table must not
+    // take: one that composition may join to its neighbours, or that folds to nothing.
+    using CharacterFold = std::function<std::optional<std::string>(char32_t)>;
+    // Makes the table for the words added, which must not change afterwards (until Reset);
+    // false when they need more states than such a table is made for.
+    bool PrepareUtf8(const CharacterFold& fold);
+    // Runs the text through the table as ScanText would run its fold. False, with the marks as
+    // they were before, when there is no table or the text holds a character it does not take.
+    bool ScanUtf8(std::string_view text);
     bool IsFound(State state) const { return marks_[state] == kSeen; }
+    // Whether every word has been seen since ClearFound: nothing more can be learnt then.
+    bool AllSeen() const { return unseen_ == 0; }
+    // The bytes of the longest word added.
+    size_t LongestWord() const { return longest_; }
 
     State LastState() const { return last_; }
 
@@ -100,7 +125,14 @@ class WordMatcher {
     void Complete();
     void Uncomplete();
     void MarkEndsFrom(State state);
-    void Scan(std::string_view text, const Table& table);
+    // MarkEndsFrom for a state of either table; a state of the UTF-8 table inside a character
+    // marks nothing, and its sink stops the scan.
+    void Visit(State state);
+    // overlap: how many bytes before its part each part after the first is entered, enough for
+    // the longest word's bytes in the text; alignToCharacters moves each part's start to the
+    // start of a UTF-8 character.
+    void Scan(std::string_view text, const Table& table, size_t overlap, bool alignToCharacters);
+    State FoldedStep(State state, std::string_view bytes) const;
     const Table& TableThrough(const ByteMap& map);
 
     const TextEncoding encoding_;
@@ -129,8 +161,18 @@ class WordMatcher {
     // 1 for a state whose failure chain (itself included) may hold a word end not seen yet: a
     // scan stops there to mark. A visit marks the whole chain, so the state is let go then;
     // ClearFound watches every state with a word end again (hasEnd_).
-    std::array<uint8_t, kStates> watch_{};
+    // (watch_ also has an entry for each state of the UTF-8 table.)
+    std::vector<uint8_t> watch_ = std::vector<uint8_t>(kStates);
     std::array<uint8_t, kStates> hasEnd_{};
+    // The UTF-8 table (PrepareUtf8): the matcher's states first, then for each the states
+    // inside a character, and the sink, where a character it does not take leads.
+    std::unique_ptr<Table> utf8_;
+    bool utf8Current_ = false;
+    State firstInner_ = kStates;
+    State sink_ = -1;
+    bool sinkReached_ = false;
+    std::array<uint8_t, kStates> savedMarks_{};
+    std::array<uint8_t, kStates> savedWatch_{};
     // Word ends still marked 1: at 0 nothing more can be learnt, and the rest of a text is
     // skipped.
     int unseen_ = 0;

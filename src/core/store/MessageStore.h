@@ -191,11 +191,13 @@ void EnterWriteAheadLog(Connection& db);
 void CheckpointQuietly(Connection& db);
 
 // The import's duplicate check and insert, prepared once per run. Inserts run inside a
-// transaction begun with the first insert after a commit; the import commits at every progress
-// update and at the end of a run, so a stop, an error or a killed process keeps exactly what was
-// committed. The store must stay open while the writer lives; moving the store is harmless.
-// In a database with the substring index, every insert adds the message to the index in the same
-// transaction; in one with the table of originals (OriginalStore.h), the message's original.
+// transaction begun with the first insert after a commit; the import commits now and then (by
+// time and by volume, ImportRun.h) and at the end of a run, so a stop, an error or a killed
+// process keeps exactly what was committed. In the write-ahead-log mode a LogCheckpointer copies
+// each commit into the file beside the writer. The store must stay open while the writer lives;
+// moving the store is harmless. In a database with the substring index, every insert adds the
+// message to the index in the same transaction; in one with the table of originals
+// (OriginalStore.h), the message's original.
 class MessageWriter {
   public:
     // Without order keys the writer stores the messages alone, as versions before the orders

@@ -15,6 +15,8 @@
 #include "core/store/StoreFormat.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UnicodeFold.h"
+#include "core/util/UnicodeFoldRules.h"
+#include "core/util/Utf8.h"
 
 namespace tolvaro::store {
 
@@ -103,6 +105,65 @@ const std::array<unsigned char, 256>& SameBytes() {
         return t;
     }();
     return table;
+}
+
+// Characters that composition may join to the one before them though no fold drops them as
+// marks: the vowels and finals of Hangul's jamo, some vowel signs of Indic scripts. Between two
+// such a mark may stand that the index's fold drops, so that the index's text composes them
+// where the compared form of the search does not ("\u1100\u0301\u1161" holds "\u1161" for the
+// search, while the index sees "\uAC00").
+const std::vector<std::string>& LaterHalvesOfCompositions() {
+    static const std::vector<std::string> halves = [] {
+        std::vector<std::string> found;
+        for (char32_t ch = 0x80; ch <= 0x10FFFF; ++ch) {
+            if ((ch >= 0xD800 && ch <= 0xDFFF) || !unicode::MayChangeWhenComposed(ch)) continue;
+            std::string character;
+            utf8::Append(character, ch);
+            // Replaced by composition even alone: never in a folded text.
+            if (unicode::Folded(character, unicode::kFoldNothing) != character) continue;
+            if (unicode::Folded(character, unicode::kFoldDiacritics).empty()) continue;
+            found.push_back(character);
+        }
+        return found;
+    }();
+    return halves;
+}
+
+bool IsLaterHalf(std::string_view character) {
+    const auto& halves = LaterHalvesOfCompositions();
+    return std::find(halves.begin(), halves.end(), character) != halves.end();
+}
+
+bool ComposesWithALaterHalf(std::string_view character) {
+    std::string pair;
+    for (const std::string& half : LaterHalvesOfCompositions()) {
+        pair.assign(character).append(half);
+        if (unicode::Folded(pair, unicode::kFoldNothing) != pair) return true;
+    }
+    return false;
+}
+
+size_t FirstCharacterLength(std::string_view text) {
+    size_t at = 0;
+    if (!utf8::Decode(text, at)) return 1;
+    return at;
+}
+
+size_t LastCharacterStart(std::string_view text) {
+    size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return start;
+}
+
+// A folded word without the characters at its ends that composition may join to the text
+// around it (see LaterHalvesOfCompositions): the trigrams of what is left are in every text the
+// search finds the word in.
+std::string_view WithoutComposableEnds(std::string_view folded) {
+    while (!folded.empty() && IsLaterHalf(folded.substr(0, FirstCharacterLength(folded))))
+        folded.remove_prefix(FirstCharacterLength(folded));
+    while (!folded.empty() && ComposesWithALaterHalf(folded.substr(LastCharacterStart(folded))))
+        folded.remove_suffix(folded.size() - LastCharacterStart(folded));
+    return folded;
 }
 
 TextEncoding TextsOf(Connection& db) {
@@ -648,7 +709,7 @@ std::optional<IndexQuery> IndexQuery::Word(std::string_view word, TextEncoding e
     std::string folded;
     if (encoding == TextEncoding::Utf8) {
         folded = unicode::Folded(word, kUnicodeIndexFolds);
-        word = folded;
+        word = WithoutComposableEnds(folded);
     }
     if (word.size() < 3) return std::nullopt;
     const auto& fold = encoding == TextEncoding::Utf8 ? SameBytes() : FoldTable();

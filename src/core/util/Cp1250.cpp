@@ -130,6 +130,19 @@ int CompareMapped(std::string_view a, std::string_view b, const ByteMap& map) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// The first byte from at on that is not ASCII, or end; eight bytes a step where it can.
+const char* AsciiRunEnd(const char* at, const char* end) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        if (word & kHighBits) break;
+        at += 8;
+    }
+    while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+    return at;
+}
+
 }  // namespace
 
 char32_t ToUnicode(unsigned char byte) {
@@ -149,17 +162,18 @@ std::optional<unsigned char> FromUnicode(char32_t ch) {
 std::string ToUtf8(std::string_view text) {
     const Tables& tables = TheTables();
     size_t size = text.size();
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            size += tables.utf8Length[static_cast<unsigned char>(c) - 0x80u] - 1u;
+    for (const char* at = text.data(); at < text.data() + text.size();) {
+        at = AsciiRunEnd(at, text.data() + text.size());
+        for (; at < text.data() + text.size() && static_cast<unsigned char>(*at) >= 0x80; ++at)
+            size += tables.utf8Length[static_cast<unsigned char>(*at) - 0x80u] - 1u;
+    }
     // Room for the last sequence's three-byte copy.
     std::string out(size + 2, '\0');
     char* to = out.data();
     const char* from = text.data();
     const char* const end = from + text.size();
     while (from < end) {
-        const char* ascii = from;
-        while (ascii < end && static_cast<unsigned char>(*ascii) < 0x80) ++ascii;
+        const char* ascii = AsciiRunEnd(from, end);
         std::memcpy(to, from, static_cast<size_t>(ascii - from));
         to += ascii - from;
         for (from = ascii; from < end && static_cast<unsigned char>(*from) >= 0x80; ++from) {

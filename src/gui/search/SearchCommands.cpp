@@ -90,13 +90,11 @@ void SearchCommands::ShowProgressWindow() {
     progressShown_ = true;
     if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
     waitDialog_->ShowFor(findDialog_->FindWord()->currentText(), window_.DialogParent());
-    window_.DialogParent()->hide();
 }
 
 void SearchCommands::EndProgressWindow() {
     if (!std::exchange(progressShown_, false)) return;
     waitDialog_->Finish();
-    window_.DialogParent()->show();
     window_.DialogParent()->activateWindow();
 }
 
@@ -119,7 +117,7 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
         EndProgressWindow();
         return outcome;
     } catch (...) {
-        // Whatever ends the run, the user gets the main window back before hearing about it.
+        // Whatever ends the run, the progress window goes before the user hears about it.
         EndProgressWindow();
         throw;
     }

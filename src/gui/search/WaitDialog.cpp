@@ -31,6 +31,9 @@ WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Over the main window, which stays in view, and the only window that takes input while the
+    // run goes on.
+    setWindowModality(Qt::ApplicationModal);
 
     auto* frame = new QFrame;
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -125,8 +128,7 @@ void WaitDialog::reject() {
 }
 
 void WaitDialog::closeEvent(QCloseEvent* event) {
-    // Only Stop ends the run; closing the window just takes it off the screen. While the main
-    // window is hidden this is the program's last window, and a close would end the program.
+    // Only Stop ends the run; closing the window just takes it off the screen.
     event->ignore();
     hide();
 }

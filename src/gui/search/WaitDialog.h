@@ -1,7 +1,7 @@
-// WaitDialog: the progress window of a search run. While the main window is hidden it is the only
-// window of the program: it shows the expression, the counters and a bar, and its Stop button
-// (or Esc) asks the run, which works on another thread, to end at its next report. Its close button
-// only hides it; the run goes on.
+// WaitDialog: the progress window of a search run, modal over the main window, which stays in
+// view: it shows the expression, the counters and a bar, and its Stop button (or Esc) asks the
+// run, which works on another thread, to end at its next report. Its close button only hides
+// it; the run goes on.
 #pragma once
 
 #include <QDialog>

@@ -38,7 +38,12 @@ struct RunCase {
     RowList rows;
 };
 
-class ImportRunTest : public testing::ImportFixture {};
+// The rules of the kinds, spelt in code page 1250 as the expected rows are: a database of that
+// code page. UnicodeImportTest shows that a database in UTF-8 stores the same characters.
+class ImportRunTest : public testing::ImportFixture {
+  protected:
+    ImportRunTest() { format_ = store::kFirstFormatKeepingMailWhole; }
+};
 
 std::optional<Failure> UnexpectedEnd(int64_t lines) {
     return Failure(FailureCode::UnexpectedEnd, {}, {}, lines);
@@ -163,7 +168,7 @@ TEST_F(ImportRunTest, MailboxFiles) {
     };
     for (const RunCase& c : cases) {
         fs::remove(database_);
-        store::MessageStore::Create(database_);
+        store::MessageStore::Create(database_, format_);
         const RunRecord run = ImportText(c.input);
         EXPECT_EQ(run.result.exit, c.exit) << c.name;
         EXPECT_EQ(run.result.failure, c.failure) << c.name;
@@ -196,7 +201,7 @@ TEST_F(ImportRunTest, ProgressEvery51TicksAndStopBetweenMessages) {
     });
     EXPECT_EQ(rowsAtUpdate, 0) << "committed before the interval passed";
     fs::remove(database_);
-    store::MessageStore::Create(database_);
+    store::MessageStore::Create(database_, format_);
 
     commitInterval_ = {};
     const RunRecord run = ImportText(input, [&](const ImportProgress&) {

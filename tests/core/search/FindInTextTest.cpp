@@ -74,5 +74,55 @@ TEST(FindInTextTest, IgnoringDiacriticsFindsBothFormsAtTheirOwnPlaces) {
     }
 }
 
+// The same walk over a UTF-8 text: the positions and lengths are bytes of the text as it is,
+// though the fold may make a character longer or shorter.
+std::vector<std::string> WalkUtf8(const std::string& text, const std::vector<std::string>& words,
+                                  bool ignoreDiacritics) {
+    std::vector<std::string> hits;
+    size_t selectionEnd = 0;
+    while (const auto hit =
+               FindNextInText(text, selectionEnd, words, ignoreDiacritics, TextEncoding::Utf8)) {
+        hits.push_back(std::to_string(hit->position) + ":" +
+                       text.substr(hit->position, hit->length));
+        selectionEnd = hit->position + hit->length;
+    }
+    return hits;
+}
+
+TEST(FindInTextTest, Utf8HitsAreTheBytesOfTheCharactersFound) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+        bool ignoreDiacritics;
+        std::vector<std::string> hits;
+    } cases[] = {
+        {"two-byte letters", "Jøran og joran", {"joran"}, true, {"0:Jøran", "10:joran"}},
+        {"diacritics kept", "Jøran og joran", {"joran"}, false, {"10:joran"}},
+        {"Greek case", "ΩMEGA ωmega", {"ωmega"}, false, {"0:ΩMEGA", "7:ωmega"}},
+        {"a ligature folds longer", "ﬁx a fi", {"fi"}, false, {"0:ﬁ", "7:fi"}},
+        {"a hit inside a character takes it whole", "ﬁx", {"ix"}, false, {"0:ﬁx"}},
+        {"a combining accent folds with its letter",
+         "cafe\u0301 café",
+         {"CAFÉ"},
+         false,
+         {"0:cafe\u0301", "7:café"}},
+        {"the accent dropped", "cafe\u0301 café", {"cafe"}, true, {"0:cafe\u0301", "7:café"}},
+        {"ß is no SS", "straße STRASSE", {"STRASSE"}, false, {"8:STRASSE"}},
+        {"ß and its capital", "straße STRAẞE", {"straße"}, false, {"0:straße", "8:STRAẞE"}},
+        {"emoji", "a 👍🏽 b 👍", {"👍"}, false, {"2:👍", "13:👍"}},
+        {"CJK", "東京と京都", {"京"}, false, {"3:京", "9:京"}},
+        {"a narrow no-break space", "10:30\u202FPM", {"30\u202Fpm"}, false, {"3:30\u202FPM"}},
+        {"earlier entry wins at one place",
+         "Čaj a čaj",
+         {"čaj", "ČAJ A"},
+         false,
+         {"0:Čaj", "7:čaj"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WalkUtf8(c.text, c.words, c.ignoreDiacritics), c.hits) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::search

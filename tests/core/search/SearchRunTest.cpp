@@ -14,7 +14,6 @@ namespace {
 
 using store::SortOrder;
 using store::testing::Czech;
-using store::testing::MakeStore;
 using store::testing::Row;
 using store::testing::TempDir;
 
@@ -35,8 +34,14 @@ std::vector<Row> SixMessages() {
 
 class SearchRunTest : public ::testing::Test {
   protected:
+    // The rows are code page 1250, and so is the database.
     void Open(const std::vector<Row>& rows, SortOrder order = SortOrder::ById) {
-        MakeStore(dir_ / "konf.db", rows);
+        store::MessageStore::Create(dir_ / "konf.db", store::kFirstFormatKeepingMailWhole);
+        {
+            store::MessageStore store = store::MessageStore::Open(dir_ / "konf.db");
+            store::MessageWriter writer(store);
+            for (const Row& row : rows) writer.Insert(row.subject, row.author, row.date, row.mail);
+        }
         store_.emplace(store::MessageStore::Open(dir_ / "konf.db"));
         cursor_.Open(*store_, order);
     }

@@ -109,6 +109,39 @@ TEST(WordMatcherTest, RefusesWhatDoesNotFit) {
     EXPECT_THROW(matcher.AddFailureLinks(std::string(256, 'a')), MatcherLimitError);
 }
 
+// In UTF-8 the limits count characters, one to four bytes each, as the user is told them.
+TEST(WordMatcherTest, Utf8LimitsCountCharacters) {
+    auto repeated = [](std::string_view character, size_t times) {
+        std::string word;
+        for (size_t i = 0; i < times; ++i) word += character;
+        return word;
+    };
+    const struct {
+        const char* name;
+        Words words;
+        bool fits;
+        MatcherLimitError::Reason reason = MatcherLimitError::Reason::TooManyStates;
+    } cases[] = {
+        {"200 two-byte letters", {repeated("ř", 200)}, true},
+        {"200 emoji fill it exactly", {repeated("🎉", 200)}, true},
+        {"201 letters", {repeated("ř", 201)}, false},
+        {"a shared start counts once", {repeated("ž", 150), repeated("ž", 100) + "b"}, true},
+        {"256 letters", {repeated("ř", 256)}, false, MatcherLimitError::Reason::WordTooLong},
+    };
+    WordMatcher matcher(TextEncoding::Utf8);
+    for (const auto& c : cases) {
+        try {
+            Load(matcher, c.words);
+            EXPECT_TRUE(c.fits) << c.name;
+        } catch (const MatcherLimitError& error) {
+            EXPECT_FALSE(c.fits) << c.name;
+            EXPECT_EQ(error.reason, c.reason) << c.name;
+        }
+    }
+    const std::string word = repeated("🎉", 200);
+    EXPECT_EQ(Seen(matcher, {word}, {"x" + word}), Words{word});
+}
+
 TEST(WordMatcherTest, AWordOfTheFullSizeIsFound) {
     WordMatcher matcher;
     const std::string word(200, 'q');

@@ -212,9 +212,9 @@ TEST(MessageStoreTest, SubjectOrderIsForPeopleWithTiesById) {
     const std::vector<std::string> subjects = {"čaj",   "Caj",   "cajovna", "caj",  "Čaj",
                                                "caj",   "dům",   "Ahoj",    "ahoj", "Žába",
                                                "zebra", "Zebra", "",        "abc",  "Dum"};
-    std::vector<std::string> cp1250;
-    for (const std::string& s : subjects) cp1250.push_back(Czech(s));
-    MakeStore(dir / "order.db", Subjects(cp1250));
+    std::vector<std::string> stored;
+    for (const std::string& s : subjects) stored.push_back(testing::Stored(s));
+    MakeStore(dir / "order.db", Subjects(stored));
 
     MessageStore store = MessageStore::Open(dir / "order.db");
     EXPECT_EQ(store.ListIds(SortOrder::BySubject),
@@ -262,7 +262,10 @@ TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
     TempDir dir;
     const std::string path = dir / "plain.db";
     const std::vector<std::string> subjects = TrickySubjects();
-    MakeStore(path, Subjects(subjects));
+    std::vector<std::string> stored;
+    for (const std::string& subject : subjects)
+        stored.push_back(testing::StoredFromCp1250(subject));
+    MakeStore(path, Subjects(stored));
     EXPECT_TRUE(MessageStore::Open(path).HasSubjectKeys());
 
     sqlite3* db = nullptr;
@@ -304,7 +307,7 @@ TEST(MessageStoreTest, AUnicodeDatabaseOrdersSubjectsAsTheCodePageDid) {
     for (const std::string& subject : TrickySubjects())
         if (subject.find('\0') == std::string::npos) subjects.push_back(subject);
     subjects.push_back("Oresund");
-    MakeStore(cp1250Path, Subjects(subjects));
+    MakeStore(cp1250Path, Subjects(subjects), kFirstFormatKeepingMailWhole);
     MessageStore::Create(unicodePath, kFirstFormatInUnicode);
     {
         MessageStore store = MessageStore::Open(unicodePath);

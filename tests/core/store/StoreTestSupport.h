@@ -15,6 +15,7 @@
 
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 
 namespace tolvaro::store::testing {
 
@@ -43,6 +44,16 @@ class TempDir {
 
 inline std::string Czech(std::string_view utf8) {
     return cp1250::FromUtf8(utf8);
+}
+
+// The encoding of the databases MessageStore::Create makes, and a text as they hold it.
+constexpr TextEncoding kNewTexts = EncodingOfFormat(kCreatedFormat);
+inline std::string Stored(std::string_view utf8) {
+    return text::FromUtf8(utf8, kNewTexts);
+}
+// Code page 1250 text as the new databases hold it.
+inline std::string StoredFromCp1250(std::string_view cp1250Text) {
+    return text::Converted(cp1250Text, TextEncoding::Cp1250, kNewTexts);
 }
 
 // "s" and 12 give "s12".
@@ -77,9 +88,11 @@ struct Row {
     std::string subject, author = "autor", date = "datum", mail = "mail\r\n";
 };
 
-// A new database at the path holding the rows, IDs 1, 2, 3... in the given order.
-inline void MakeStore(const std::string& path, const std::vector<Row>& rows) {
-    MessageStore::Create(path);
+// A new database at the path holding the rows, IDs 1, 2, 3... in the given order, their texts
+// as they are (in the encoding of the format).
+inline void MakeStore(const std::string& path, const std::vector<Row>& rows,
+                      int32_t format = kCreatedFormat) {
+    MessageStore::Create(path, format);
     MessageStore store = MessageStore::Open(path);
     MessageWriter writer(store);
     for (const Row& row : rows) writer.Insert(row.subject, row.author, row.date, row.mail);

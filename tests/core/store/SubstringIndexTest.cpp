@@ -39,8 +39,14 @@ std::vector<Row> NumberedRows(int count) {
 
 class SubstringIndexTest : public ::testing::Test {
   protected:
+    // The rows are code page 1250, and so is the database: the index folds its bytes.
     MessageStore Make(const std::vector<Row>& rows) {
-        MakeStore(dir_ / "konf.db", rows);
+        MessageStore::Create(dir_ / "konf.db", kFirstFormatKeepingMailWhole);
+        {
+            MessageStore store = MessageStore::Open(dir_ / "konf.db");
+            MessageWriter writer(store);
+            for (const Row& row : rows) writer.Insert(row.subject, row.author, row.date, row.mail);
+        }
         return MessageStore::Open(dir_ / "konf.db");
     }
     TempDir dir_;
