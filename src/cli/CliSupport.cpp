@@ -153,6 +153,10 @@ void PrintUsage(bool toError) {
            "              [--sel SOUBOR.sel] [--csv]\n"
            "                                          zprávy po měsících či letech, nejčastější\n"
            "                                          autoři a nejživější vlákna\n"
+           "  tolvaro-cli upgrade DB NOVÁ_DB          převede databázi z dřívější verze\n"
+           "                                          programu do nového souboru v nejnovějším\n"
+           "                                          formátu (texty v UTF-8); stará zůstane\n"
+           "                                          beze změny\n"
            "  tolvaro-cli help                        tento návod\n";
 }
 

@@ -20,6 +20,7 @@ int RunList(const std::vector<std::string>& args);
 int RunSearch(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
 int RunStats(const std::vector<std::string>& args);
+int RunUpgrade(const std::vector<std::string>& args);
 
 // The info line about the substring index: "není" or its size. Throws EngineError.
 std::string SubstringIndexLine(store::Connection& db);

@@ -58,6 +58,9 @@ ImportTestHooks ImportTestHooksFromEnvironment() {
         hooks.indexed = [pauseAt, path = std::string(fifo)](int64_t indexed) {
             if (indexed == pauseAt) PauseAtFifo(path, indexed, 0);
         };
+        hooks.upgraded = [pauseAt, path = std::string(fifo)](int64_t copied) {
+            if (copied == pauseAt) PauseAtFifo(path, copied, 0);
+        };
     }
     return hooks;
 }

@@ -1,6 +1,6 @@
 // Test-only: environment variables with which the reliability tests place an interruption of
-// an import or an index build exactly, between two known commits or in the middle of the
-// build's one transaction, instead of racing the process with a timer. Nothing else sets them;
+// an import, an index build or a conversion exactly, between two known commits or in the middle of
+// the build's one transaction, instead of racing the process with a timer. Nothing else sets them;
 // without them an import and a build run as they always do.
 //
 //   TOLVARO_TEST_COMMIT_EVERY=N   commit after every N messages stored (instead of by time)
@@ -23,6 +23,9 @@ struct ImportTestHooks {
     // The same for an index build, called with the messages indexed so far; the FIFO is told
     // them as "committed" (nothing of the build is committed before its end).
     std::function<void(int64_t indexed)> indexed;
+    // The same for a conversion into the newest format, with the messages copied so far (it
+    // reports every 1000 messages and after the last one).
+    std::function<void(int64_t copied)> upgraded;
 };
 
 ImportTestHooks ImportTestHooksFromEnvironment();

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         {"search", RunSearch},
         {"show", RunShow},
         {"stats", RunStats},
+        {"upgrade", RunUpgrade},
     };
     if (argc < 2) {
         PrintUsage(true);

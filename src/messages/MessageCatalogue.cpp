@@ -242,4 +242,36 @@ std::string SubstringIndexFailedText(const std::string& engineMessage) {
     return Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") + engineMessage;
 }
 
+std::string UpgradeResultText(const store::UpgradeResult& result, const std::string& newPath) {
+    switch (result.status) {
+        case store::UpgradeStatus::Upgraded: {
+            std::string text = WithPath("Databáze byla převedena do nového formátu.", newPath) +
+                               Czech("\rPřevedeno zpráv: ") + std::to_string(result.messages) + ".";
+            if (!result.originals)
+                text += Czech(
+                    "\rPůvodní podoba zpráv v ní chybí, protože ji databáze z dřívější verze "
+                    "programu neukládá (zdroj zprávy ani přílohy nejsou k dispozici).");
+            if (result.hadSubstringIndex)
+                text += Czech(
+                    "\rRejstřík pro rychlé hledání se nepřevádí; vytvořte jej v nové databázi "
+                    "znovu.");
+            return text;
+        }
+        case store::UpgradeStatus::Stopped:
+            return Czech("Převod databáze byl zastaven; nová databáze nevznikla.");
+        case store::UpgradeStatus::TargetExists:
+            return WithPath("Soubor zadaného jména už existuje; převod jej nepřepíše.", newPath);
+        case store::UpgradeStatus::AlreadyNewest:
+            return Czech("Databáze už je v nejnovějším formátu.");
+        case store::UpgradeStatus::Failed:
+            break;
+    }
+    return Czech("Databázi se nepodařilo převést do nového formátu.\r") + result.detail;
+}
+
+std::string UpgradeProgressText(const store::UpgradeProgress& progress) {
+    return Czech("Převod: ") + std::to_string(progress.messages) + " z " +
+           std::to_string(progress.total) + Czech(" zpráv");
+}
+
 }  // namespace tolvaro::messages

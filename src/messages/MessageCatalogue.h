@@ -9,6 +9,7 @@
 
 #include "core/import/ImportRun.h"
 #include "core/search/SearchRun.h"
+#include "core/store/FormatUpgrade.h"
 #include "core/store/SubstringIndex.h"
 #include "core/util/Failure.h"
 
@@ -53,5 +54,13 @@ std::string SubstringIndexDroppedText();
 std::string NoSubstringIndexText();
 // The index could not be built or removed: the engine's message follows on a line of its own.
 std::string SubstringIndexFailedText(const std::string& engineMessage);
+
+// The outcome of converting a database into the newest format (store::UpgradeDatabase): for an
+// upgrade how many messages went over, that the originals are missing where the old file had
+// none and that the index is to be built again where it had one; otherwise why nothing was made.
+// Lines are broken with "\r", as the message boxes break them.
+std::string UpgradeResultText(const store::UpgradeResult& result, const std::string& newPath);
+// The progress of the conversion: "Převod: 1000 z 3572 zpráv".
+std::string UpgradeProgressText(const store::UpgradeProgress& progress);
 
 }  // namespace tolvaro::messages

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/store/StoreFormat.h"
+#include "core/util/TextEncoding.h"
+
 namespace tolvaro::clitest {
 
 struct CliRun {
@@ -35,6 +38,13 @@ inline CliRun RunCli(const std::string& arguments, std::string_view redirect = "
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
+}
+
+// A text (UTF-8) as a new database holds it: MessageStore::Create and tolvaro-cli create make
+// files of kCreatedFormat, whose texts are in that format's encoding.
+inline std::string AsStored(std::string_view utf8) {
+    return tolvaro::text::FromUtf8(
+        utf8, tolvaro::store::EncodingOfFormat(tolvaro::store::kCreatedFormat));
 }
 
 inline CliRun RunCliStdout(const std::string& arguments) {

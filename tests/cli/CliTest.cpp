@@ -12,11 +12,9 @@
 #include "CliRunner.h"
 #include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
-#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;
-using tolvaro::cp1250::FromUtf8;
 using namespace tolvaro::clitest;
 
 class CliTest : public ::testing::Test {
@@ -30,10 +28,10 @@ class CliTest : public ::testing::Test {
         EXPECT_EQ(RunCli("create " + Quoted(db)).status, 0);
         auto store = tolvaro::store::MessageStore::Open(db.string());
         tolvaro::store::MessageWriter writer(store);
-        writer.Insert(FromUtf8("Žádost"), FromUtf8("Jan Novák"), "1 Jan 2003",
+        writer.Insert(AsStored("Žádost"), AsStored("Jan Novák"), "1 Jan 2003",
                       "Prvni radek\r\nDruhy\r\n");
         writer.Insert("Auta", "Petr", "2 Jan 2003", "Text\r\n");
-        writer.Insert(FromUtf8("čaj"), "Eva", "3 Jan 2003", FromUtf8("Čaj je hotový.\r\n"));
+        writer.Insert(AsStored("čaj"), "Eva", "3 Jan 2003", AsStored("Čaj je hotový.\r\n"));
         writer.Commit();
         return db;
     }

@@ -10,11 +10,9 @@
 #include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
 #include "core/threads/MessageDate.h"
-#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;
-using tolvaro::cp1250::FromUtf8;
 using tolvaro::store::MessageRecord;
 using tolvaro::store::MessageStore;
 using namespace tolvaro::clitest;
@@ -48,8 +46,8 @@ class ExportCliTest : public ::testing::Test {
         auto store = MessageStore::Open(db_.string());
         tolvaro::store::MessageWriter writer(store);
         for (const Stored& m : kMessages)
-            writer.Insert(FromUtf8(m.subject), FromUtf8(m.author), FromUtf8(m.date),
-                          FromUtf8(m.mail));
+            writer.Insert(AsStored(m.subject), AsStored(m.author), AsStored(m.date),
+                          AsStored(m.mail));
         writer.Commit();
         // The import decodes UTF-8 texts only with the charset conversion on.
         WriteBytes(dir_ / "convert.ini", "[Settings]\nConvertCharsets=1\n");
@@ -94,12 +92,12 @@ TEST_F(ExportCliTest, RoundTripThroughTheMboxImportKeepsEveryField) {
     ASSERT_EQ(rows.size(), kMessages.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const Stored& m = kMessages[i];
-        EXPECT_EQ(rows[i].subject, FromUtf8(m.subject)) << i;
-        EXPECT_EQ(rows[i].author, FromUtf8(m.author)) << i;
-        EXPECT_EQ(rows[i].mail, FromUtf8(m.mail)) << i;
+        EXPECT_EQ(rows[i].subject, AsStored(m.subject)) << i;
+        EXPECT_EQ(rows[i].author, AsStored(m.author)) << i;
+        EXPECT_EQ(rows[i].mail, AsStored(m.mail)) << i;
         // The same instant; a date that was not in the standard form is written in it.
         EXPECT_EQ(tolvaro::threads::ParseMessageDate(rows[i].date),
-                  tolvaro::threads::ParseMessageDate(FromUtf8(m.date)))
+                  tolvaro::threads::ParseMessageDate(AsStored(m.date)))
             << i << ": " << rows[i].date;
     }
     EXPECT_EQ(rows[0].date, kMessages[0].date);  // a standard date stays as it was
@@ -120,11 +118,11 @@ TEST_F(ExportCliTest, SelectionSearchAndOneMessage) {
     };
     const std::vector<Case> cases = {
         {sel, {"Pes", "Auto"}},
-        {"--search 'žluťoučký OR haf'", {FromUtf8("Kočka"), "Pes"}},
+        {"--search 'žluťoučký OR haf'", {AsStored("Kočka"), "Pes"}},
         {"--search --no-subject 'kočka OR auto'", {}},
         {"--search --author eva ''", {"Pes"}},
         {sel + " --search 'haf OR kočka'", {"Pes"}},
-        {"--id 3", {FromUtf8(kMessages[2].subject)}},
+        {"--id 3", {AsStored(kMessages[2].subject)}},
     };
     for (const Case& c : cases) {
         const CliRun run = Export(c.options);

@@ -11,11 +11,9 @@
 #include "CliRunner.h"
 #include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
-#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;
-using tolvaro::cp1250::FromUtf8;
 using namespace tolvaro::clitest;
 
 class SearchCliTest : public ::testing::Test {
@@ -26,8 +24,8 @@ class SearchCliTest : public ::testing::Test {
         tolvaro::store::MessageStore::Create(db_.string());
         auto store = tolvaro::store::MessageStore::Open(db_.string());
         tolvaro::store::MessageWriter writer(store);
-        writer.Insert(FromUtf8("Kočka"), FromUtf8("Jan Novák"), "1 Jan 2003", "nic\r\n");
-        writer.Insert("Pes", "Eva", "2 Jan 2003", FromUtf8("KOČKA a -pes\r\n"));
+        writer.Insert(AsStored("Kočka"), AsStored("Jan Novák"), "1 Jan 2003", "nic\r\n");
+        writer.Insert("Pes", "Eva", "2 Jan 2003", AsStored("KOČKA a -pes\r\n"));
         writer.Insert("Auto", "Petr", "3 Jan 2003", "auto\r\n");
         writer.Commit();
     }
@@ -74,7 +72,7 @@ TEST_F(SearchCliTest, IgnoresDiacriticsOnlyWhenAsked) {
         auto store = tolvaro::store::MessageStore::Open(db_.string());
         tolvaro::store::MessageWriter writer(store);
         for (const char* text : {"Život", "ŽIVOT", "život", "zivot"})
-            writer.Insert("Zprava", "Ivo", "4 Jan 2003", FromUtf8(text) + "\r\n");
+            writer.Insert("Zprava", "Ivo", "4 Jan 2003", AsStored(text) + "\r\n");
         writer.Commit();
     }
     const std::vector<std::pair<std::string, std::string>> cases = {

@@ -7,11 +7,9 @@
 #include "CliRunner.h"
 #include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
-#include "core/util/Cp1250.h"
 
 namespace {
 namespace fs = std::filesystem;
-using tolvaro::cp1250::FromUtf8;
 using namespace tolvaro::clitest;
 
 class StatsCliTest : public ::testing::Test {
@@ -30,7 +28,7 @@ class StatsCliTest : public ::testing::Test {
             {"Pes", "Petr", "2004-12-31"},
         };
         for (const auto& row : rows)
-            writer.Insert(FromUtf8(row[0]), FromUtf8(row[1]), FromUtf8(row[2]), "x\r\n");
+            writer.Insert(AsStored(row[0]), AsStored(row[1]), AsStored(row[2]), "x\r\n");
         writer.Commit();
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -124,7 +122,7 @@ TEST_F(StatsCliTest, ThreadsByMessageIds) {
             {"Dotaz", "7 Jan 2003 11:00", {"e@x", "pryc@x", ""}},
         };
         for (const auto& row : rows)
-            writer.Insert(FromUtf8(row.subject), "Eva", row.date, "x\r\n", row.links);
+            writer.Insert(AsStored(row.subject), "Eva", row.date, "x\r\n", row.links);
     }
     const CliRun run = RunCli("stats " + Quoted(db) + " --csv --authors 0 --threads 5");
     EXPECT_EQ(run.status, 0);

@@ -317,6 +317,14 @@ void MessageStore::Create(const std::string& path, int32_t format) {
 }
 
 MessageStore MessageStore::Open(const std::string& path) {
+    return Opened(path, ::access(path.c_str(), W_OK) == 0);
+}
+
+MessageStore MessageStore::OpenForReading(const std::string& path) {
+    return Opened(path, false);
+}
+
+MessageStore MessageStore::Opened(const std::string& path, bool mayWrite) {
     std::error_code error;
     if (path.empty() || !fs::exists(path, error)) {
         Fail(FailureCode::DatabaseMissing, path);
@@ -335,8 +343,7 @@ MessageStore MessageStore::Open(const std::string& path) {
 
     // A file we may not write is still worth viewing; the import then fails with the engine's
     // message.
-    const int access =
-        ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int access = mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->writable = access == SQLITE_OPEN_READWRITE;

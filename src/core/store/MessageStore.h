@@ -75,6 +75,9 @@ class MessageStore {
     // TableEngineFailure (the engine failed; its message is the detail). The file is checked
     // before the engine may write anything to it.
     static MessageStore Open(const std::string& path);
+    // The same on a connection that only reads, so that nothing of the file changes, not even
+    // a journal left by a killed writer (FormatUpgrade.h reads the file it converts so).
+    static MessageStore OpenForReading(const std::string& path);
 
     // A moved-from store may only be destroyed or assigned to.
     MessageStore(MessageStore&&) noexcept;
@@ -174,6 +177,7 @@ class MessageStore {
   private:
     struct Impl;
     explicit MessageStore(std::unique_ptr<Impl> impl);
+    static MessageStore Opened(const std::string& path, bool mayWrite);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -36,6 +36,7 @@
 #include "gui/settings/BookmarkCommands.h"
 #include "gui/settings/SettingsCommand.h"
 #include "gui/stats/OverviewCommand.h"
+#include "gui/store/UpgradeCommand.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -138,13 +139,15 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     overviewCommand_ = new OverviewCommand(*this, *orderKeys_);
 }
 
-// The index commands follow "Přidat data" in the file menu.
+// The index commands and the conversion into the newest format follow "Přidat data" in the
+// file menu.
 void MainWindow::AddIndexCommands() {
     indexCommands_ = new IndexCommands(*this, session_->Session());
     const QList<QAction*> items = fileMenu_->actions();
     const qsizetype after = items.indexOf(commands_.addData) + 1;
     fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,
-                             {indexCommands_->BuildAction(), indexCommands_->DropAction()});
+                             {indexCommands_->BuildAction(), indexCommands_->DropAction(),
+                              (new UpgradeCommand(*this))->Action()});
     connect(session_, &SessionModel::databaseChanged, indexCommands_,
             &IndexCommands::UpdateEnabled);
     indexCommands_->UpdateEnabled();

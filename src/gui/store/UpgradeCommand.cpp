@@ -1,0 +1,91 @@
+#include "gui/store/UpgradeCommand.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QWidget>
+
+#include "core/store/MessageStore.h"
+#include "core/viewer/DatabaseSession.h"
+#include "gui/util/FileChooser.h"
+#include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
+#include "gui/util/WorkerProgress.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
+#include "messages/MessageCatalogue.h"
+
+namespace tolvaro::gui {
+
+std::function<void(const store::UpgradeProgress&)> upgradeGate;
+
+UpgradeCommand::UpgradeCommand(WindowServices& window)
+    : QObject(window.DialogParent()),
+      window_(window),
+      action_(new QAction(Cz("Převést databázi do nového formátu…"), this)) {
+    const QString hint =
+        Cz("Kopie databáze z dřívější verze programu v nejnovějším formátu (texty v UTF-8)");
+    action_->setObjectName("upgradeDatabase");
+    action_->setStatusTip(hint);
+    action_->setToolTip(hint);
+    action_->setEnabled(false);
+    connect(action_, &QAction::triggered, this,
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Upgrade(); }); });
+    connect(&window_.Model(), &SessionModel::databaseChanged, this, &UpgradeCommand::UpdateEnabled);
+    UpdateEnabled();
+}
+
+void UpgradeCommand::UpdateEnabled() {
+    viewer::DatabaseSession& session = window_.Model().Session();
+    action_->setEnabled(session.IsOpen() && session.Store().Texts() != TextEncoding::Utf8);
+}
+
+void UpgradeCommand::Upgrade() {
+    viewer::DatabaseSession& session = window_.Model().Session();
+    if (!session.IsOpen()) return;
+    const std::string oldPath = session.Store().Path();
+    const QString chosen = ActiveFileChooser()(
+        window_.DialogParent(),
+        {Cz("Převést databázi do nového formátu – nová databáze"),
+         QFileInfo(PathToQt(oldPath)).absolutePath(),
+         QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
+    if (chosen.isEmpty()) return;
+    const std::string newPath = viewer::DatabaseFileName(PathFromQt(chosen));
+    Tell(RunOnWorker(oldPath, newPath), newPath);
+}
+
+// The old file is read through a connection of the worker's own, which only reads; the
+// window's connection goes on showing it meanwhile.
+store::UpgradeResult UpgradeCommand::RunOnWorker(const std::string& oldPath,
+                                                 const std::string& newPath) {
+    WorkerProgress progress(window_.DialogParent(),
+                            {.objectName = "upgradeProgress",
+                             .title = Cz("Převod databáze do nového formátu"),
+                             .label = Cz("Převádím zprávy do nové databáze...")},
+                            stop_);
+    return progress.Run([&progress, oldPath, newPath] {
+        return store::UpgradeDatabase(oldPath, newPath, [&](const store::UpgradeProgress& at) {
+            if (upgradeGate) upgradeGate(at);
+            return progress.Report(at.messages, at.total);
+        });
+    });
+}
+
+void UpgradeCommand::Tell(const store::UpgradeResult& result, const std::string& newPath) {
+    const std::string text = messages::UpgradeResultText(result, newPath);
+    switch (result.status) {
+        case store::UpgradeStatus::Upgraded:
+            if (AskYesNo(window_.DialogParent(), ToQt(text) + Cz("\r\rOtevřít novou databázi?")))
+                window_.OpenDatabase(newPath);
+            return;
+        case store::UpgradeStatus::Stopped:
+            window_.ShowStatusText(ToQt(text));
+            return;
+        case store::UpgradeStatus::TargetExists:
+        case store::UpgradeStatus::AlreadyNewest:
+        case store::UpgradeStatus::Failed:
+            ShowError(window_.DialogParent(), text);
+            return;
+    }
+}
+
+}  // namespace tolvaro::gui
