@@ -25,7 +25,7 @@ inline constexpr int32_t kFirstFormatInUnicode = 4;
 
 // The highest format this version opens, and the one it makes new files in.
 inline constexpr int32_t kNewestFormat = kFirstFormatInUnicode;
-inline constexpr int32_t kCreatedFormat = kFirstFormatKeepingMailWhole;
+inline constexpr int32_t kCreatedFormat = kNewestFormat;
 
 constexpr TextEncoding EncodingOfFormat(int64_t format) {
     return format >= kFirstFormatInUnicode ? TextEncoding::Utf8 : TextEncoding::Cp1250;
