@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "ImportTestHooks.h"
 #include "InterruptAsStop.h"
+#include "core/import/MailFromOriginal.h"
 #include "core/store/FormatUpgrade.h"
 #include "core/util/Cp1250.h"
 #include "messages/MessageCatalogue.h"
@@ -50,11 +51,14 @@ store::UpgradeResult Upgrade(const std::string& oldPath, const std::string& newP
     const ImportTestHooks testHooks = ImportTestHooksFromEnvironment();
     InterruptAsStop interrupt;
     UpgradeProgressLine line;
-    return store::UpgradeDatabase(oldPath, newPath, [&](const store::UpgradeProgress& progress) {
-        line.Show(progress);
-        if (testHooks.upgraded) testHooks.upgraded(progress.messages);
-        return InterruptAsStop::Asked();
-    });
+    return store::UpgradeDatabase(
+        oldPath, newPath,
+        [&](const store::UpgradeProgress& progress) {
+            line.Show(progress);
+            if (testHooks.upgraded) testHooks.upgraded(progress.messages);
+            return InterruptAsStop::Asked();
+        },
+        import::RemadeInUnicode);
 }
 
 }  // namespace

@@ -23,4 +23,10 @@ MailFromOriginal StoredFormOfMail(std::string_view original, TextEncoding encodi
             MailText(placeholders) + MailText(mail.text)};
 }
 
+store::RemadeMessage RemadeInUnicode(std::string_view original) {
+    MailFromOriginal mail = StoredFormOfMail(original, TextEncoding::Utf8);
+    return {std::move(mail.fields.date), std::move(mail.fields.author),
+            std::move(mail.fields.subject), std::move(mail.text)};
+}
+
 }  // namespace tolvaro::import

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/import/FieldCleanup.h"
+#include "core/store/FormatUpgrade.h"
 #include "core/store/OrderKeys.h"
 #include "core/util/TextEncoding.h"
 
@@ -21,5 +22,8 @@ struct MailFromOriginal {
 
 // Never fails: what cannot be read as MIME is text (MailParser.h).
 MailFromOriginal StoredFormOfMail(std::string_view original, TextEncoding encoding);
+
+// The same in UTF-8, as the conversion of a database into the newest format takes it.
+store::RemadeMessage RemadeInUnicode(std::string_view original);
 
 }  // namespace tolvaro::import

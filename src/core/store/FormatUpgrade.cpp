@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "core/settings/SideFile.h"
+#include "core/store/MailIdentity.h"
 #include "core/store/MessageStore.h"
+#include "core/store/OriginalStore.h"
 #include "core/store/SubstringIndex.h"
 #include "core/threads/ComparedSubject.h"
 #include "core/util/TextEncoding.h"
@@ -66,26 +68,52 @@ class ProgressMarks {
     int64_t last_ = -1;
 };
 
+// The message's texts in the new file: made again from its original where that can be, else the
+// old texts in UTF-8.
+class NewTexts {
+  public:
+    NewTexts(Connection& from, const RemakeFromOriginal& remake) : remake_(remake) {
+        if (remake_ && KeepsMailWhole(from)) {
+            mailMessage_.emplace(from);
+            originals_.emplace(from);
+        }
+    }
+
+    RemadeMessage Of(const Statement& row) {
+        const int64_t id = row.ColumnInt64(0);
+        if (mailMessage_ && (*mailMessage_)(id)) {
+            const OriginalRead original = originals_->Read(id);
+            if (original.status == OriginalStatus::Read) return remake_(original.bytes);
+        }
+        return {InUtf8(row.ColumnView(1)), InUtf8(row.ColumnView(2)), InUtf8(row.ColumnView(3)),
+                InUtf8(row.ColumnView(4))};
+    }
+
+  private:
+    const RemakeFromOriginal& remake_;
+    std::optional<MailMessageTest> mailMessage_;
+    std::optional<OriginalReader> originals_;
+};
+
 // The messages with their IDs and texts in UTF-8; each subject's sort key as the writer of a
 // UTF-8 file makes it. False when the hook stopped the copy.
-bool CopyMessages(Connection& from, Connection& to, ProgressMarks& marks, int64_t& copied) {
+bool CopyMessages(Connection& from, Connection& to, ProgressMarks& marks, int64_t& copied,
+                  const RemakeFromOriginal& remake) {
+    NewTexts texts(from, remake);
     Statement read(from, "SELECT ID, DATUM, AUTOR, SUBJECT, MAIL FROM messages ORDER BY ID");
     Statement write(to,
                     "INSERT INTO messages (ID, DATUM, AUTOR, SUBJECT, MAIL, SUBJECT_KEY)"
                     " VALUES (?, ?, ?, ?, ?, ?)");
     if (marks.StopAt(0)) return false;
     while (read.Step()) {
-        const std::string date = InUtf8(read.ColumnView(1));
-        const std::string author = InUtf8(read.ColumnView(2));
-        const std::string subject = InUtf8(read.ColumnView(3));
-        const std::string mail = InUtf8(read.ColumnView(4));
-        const std::string key = unicode::SortKey(threads::ComparedSubject(subject));
+        const RemadeMessage message = texts.Of(read);
+        const std::string key = unicode::SortKey(threads::ComparedSubject(message.subject));
         ResetOnExit reset(write);
         write.BindInt(1, read.ColumnInt64(0));
-        write.BindText(2, date);
-        write.BindText(3, author);
-        write.BindText(4, subject);
-        write.BindText(5, mail);
+        write.BindText(2, message.date);
+        write.BindText(3, message.author);
+        write.BindText(4, message.subject);
+        write.BindText(5, message.mail);
         write.BindBlob(6, key);
         write.Step();
         if (marks.StopAt(++copied)) return false;
@@ -197,7 +225,7 @@ std::string UpgradeWorkPath(const std::string& newPath) {
 }
 
 UpgradeResult UpgradeDatabase(const std::string& oldPath, const std::string& newPath,
-                              const UpgradeHook& hook) {
+                              const UpgradeHook& hook, const RemakeFromOriginal& remake) {
     UpgradeResult result;
     std::error_code error;
     if (fs::exists(fs::symlink_status(newPath, error))) {
@@ -233,7 +261,7 @@ UpgradeResult UpgradeDatabase(const std::string& oldPath, const std::string& new
             const int64_t total = from.QueryInt("SELECT count(*) FROM messages");
             ProgressMarks marks(hook, total);
             Transaction writing(to);
-            if (!CopyMessages(from, to, marks, result.messages)) {
+            if (!CopyMessages(from, to, marks, result.messages, remake)) {
                 result.status = UpgradeStatus::Stopped;
             } else {
                 CopyLinks(from, to);

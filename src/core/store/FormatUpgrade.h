@@ -2,10 +2,12 @@
 // the newest format, texts in UTF-8. Nothing is lost: code page 1250 has a character for every
 // byte, and the IDs stay (the AUTOINCREMENT sequence too), so that the bookmarks and selection
 // files naming them still fit. Every message goes over with its links, and from a file that keeps
-// mail whole with its original and fingerprint. What the program computes from the messages (the
-// order keys, the stored thread order, the substring index) is not copied: the orders compute
-// it again when they first need it, and the index is built again when the user asks. The side
-// file (bookmarks, find history, journal) is copied beside the new file, unless one is there.
+// mail whole with its original and fingerprint; there a mail-file message is made again from its
+// original (RemakeFromOriginal), so that it gets back the characters the code page lacked. What the
+// program computes from the messages (the order keys, the stored thread order, the substring index)
+// is not copied: the orders compute it again when they first need it, and the index is built again
+// when the user asks. The side file (bookmarks, find history, journal) is copied beside the new
+// file, unless one is there.
 //
 // The old file is opened only for reading and never changes. The new file is written under a
 // name of its own beside the new name and renamed to it only when complete, so that a stop, an
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tolvaro::store {
 
@@ -48,13 +51,24 @@ struct UpgradeResult {
     std::string detail;
 };
 
+// A message made again from its original by today's rules, its texts in UTF-8: a mail-file
+// message of a file that keeps mail whole gets in the new file every character it was sent with,
+// where the old file kept only what code page 1250 has. The import makes it
+// (import/MailFromOriginal.h); the store knows nothing of mail.
+struct RemadeMessage {
+    std::string date, author, subject, mail;
+};
+using RemakeFromOriginal = std::function<RemadeMessage(std::string_view original)>;
+
 // The temporary name the new file is written under.
 std::string UpgradeWorkPath(const std::string& newPath);
 
-// Copies the database at oldPath into a new file at newPath. Throws UserError when the old file
-// cannot be opened (MessageStore::Open's failures: missing, not ours, newer, damaged) and when
-// the new file cannot be made (MessageStore::Create's: its folder is missing).
+// Copies the database at oldPath into a new file at newPath; with remake, the mail-file messages
+// whose originals the old file keeps are made again from them rather than converted. Throws
+// UserError when the old file cannot be opened (MessageStore::Open's failures: missing, not
+// ours, newer, damaged) and when the new file cannot be made (MessageStore::Create's: its folder
+// is missing).
 UpgradeResult UpgradeDatabase(const std::string& oldPath, const std::string& newPath,
-                              const UpgradeHook& hook);
+                              const UpgradeHook& hook, const RemakeFromOriginal& remake = {});
 
 }  // namespace tolvaro::store

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include "core/import/MailFromOriginal.h"
 #include "core/store/MessageStore.h"
 #include "core/viewer/DatabaseSession.h"
 #include "gui/util/FileChooser.h"
@@ -63,10 +64,13 @@ store::UpgradeResult UpgradeCommand::RunOnWorker(const std::string& oldPath,
                              .label = Cz("Převádím zprávy do nové databáze...")},
                             stop_);
     return progress.Run([&progress, oldPath, newPath] {
-        return store::UpgradeDatabase(oldPath, newPath, [&](const store::UpgradeProgress& at) {
-            if (upgradeGate) upgradeGate(at);
-            return progress.Report(at.messages, at.total);
-        });
+        return store::UpgradeDatabase(
+            oldPath, newPath,
+            [&](const store::UpgradeProgress& at) {
+                if (upgradeGate) upgradeGate(at);
+                return progress.Report(at.messages, at.total);
+            },
+            import::RemadeInUnicode);
     });
 }
 
