@@ -78,10 +78,10 @@ struct Tables {
     // The byte of each character below U+10000 (all the code page has), 0 where it has none
     // (U+0000 itself is answered before the table): one lookup per character of converted text.
     std::array<unsigned char, 0x10000> fromUnicode{};
-    // The UTF-8 bytes of each byte's character above ASCII (two or three of them) and their
-    // count, so that a conversion appends them without encoding each character again.
-    std::array<std::array<char, 3>, 128> utf8Of{};
-    std::array<uint8_t, 128> utf8Length{};
+    // The UTF-8 bytes of each byte's character (one to three of them) and their count, so that
+    // a conversion appends them without encoding each character again.
+    std::array<std::array<char, 4>, 256> utf8Of{};
+    std::array<uint8_t, 256> utf8Length{};
 
     Tables() {
         for (int b = 'a'; b <= 'z'; ++b) {
@@ -100,11 +100,11 @@ struct Tables {
             if (ch < fromUnicode.size() && fromUnicode[ch] == 0)
                 fromUnicode[ch] = static_cast<unsigned char>(b);
         }
-        for (int b = 0x80; b < 256; ++b) {
+        for (int b = 0; b < 256; ++b) {
             std::string bytes;
             utf8::Append(bytes, ToUnicode(static_cast<unsigned char>(b)));
-            std::copy(bytes.begin(), bytes.end(), utf8Of[b - 0x80].begin());
-            utf8Length[b - 0x80] = static_cast<uint8_t>(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), utf8Of[b].begin());
+            utf8Length[b] = static_cast<uint8_t>(bytes.size());
         }
     }
 };
@@ -130,17 +130,18 @@ int CompareMapped(std::string_view a, std::string_view b, const ByteMap& map) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// The first byte from at on that is not ASCII, or end; eight bytes a step where it can.
-const char* AsciiRunEnd(const char* at, const char* end) {
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
-    while (end - at >= 8) {
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+size_t HighBytes(std::string_view text) {
+    size_t count = 0;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
         uint64_t word;
-        std::memcpy(&word, at, 8);
-        if (word & kHighBits) break;
-        at += 8;
+        std::memcpy(&word, text.data() + at, 8);
+        count += static_cast<size_t>(__builtin_popcountll(word & kHighBits));
     }
-    while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
-    return at;
+    for (; at < text.size(); ++at) count += static_cast<unsigned char>(text[at]) >> 7;
+    return count;
 }
 
 }  // namespace
@@ -156,30 +157,33 @@ std::optional<unsigned char> FromUnicode(char32_t ch) {
     return table[ch];
 }
 
-// Runs of ASCII are copied whole; each other byte appends its sequence from the table. The
-// result is sized exactly first, so a large text is neither copied as it grows nor held at three
-// times its size.
+// Eight bytes of ASCII are copied at once; each other byte appends its sequence from the table.
+// The result is sized once, for three bytes a byte above ASCII (those bytes counted eight at a
+// time), and cut to what was written.
 std::string ToUtf8(std::string_view text) {
     const Tables& tables = TheTables();
-    size_t size = text.size();
-    for (const char* at = text.data(); at < text.data() + text.size();) {
-        at = AsciiRunEnd(at, text.data() + text.size());
-        for (; at < text.data() + text.size() && static_cast<unsigned char>(*at) >= 0x80; ++at)
-            size += tables.utf8Length[static_cast<unsigned char>(*at) - 0x80u] - 1u;
-    }
-    // Room for the last sequence's three-byte copy.
-    std::string out(size + 2, '\0');
+    std::string out(text.size() + 2 * HighBytes(text) + 4, '\0');
     char* to = out.data();
     const char* from = text.data();
     const char* const end = from + text.size();
     while (from < end) {
-        const char* ascii = AsciiRunEnd(from, end);
-        std::memcpy(to, from, static_cast<size_t>(ascii - from));
-        to += ascii - from;
-        for (from = ascii; from < end && static_cast<unsigned char>(*from) >= 0x80; ++from) {
-            const size_t high = static_cast<unsigned char>(*from) - 0x80u;
-            std::memcpy(to, tables.utf8Of[high].data(), 3);
-            to += tables.utf8Length[high];
+        if (end - from >= 8) {
+            uint64_t word;
+            std::memcpy(&word, from, 8);
+            if ((word & kHighBits) == 0) {
+                std::memcpy(to, &word, 8);
+                to += 8;
+                from += 8;
+                continue;
+            }
+        }
+        // Without a branch on the byte: every byte's sequence is copied whole and the output
+        // moves on by its length.
+        const char* const block = std::min(from + 8, end);
+        for (; from < block; ++from) {
+            const auto byte = static_cast<unsigned char>(*from);
+            std::memcpy(to, tables.utf8Of[byte].data(), 4);
+            to += tables.utf8Length[byte];
         }
     }
     out.resize(static_cast<size_t>(to - out.data()));
