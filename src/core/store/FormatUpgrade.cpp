@@ -1,5 +1,6 @@
 #include "core/store/FormatUpgrade.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -187,6 +188,18 @@ void RemoveWorkFile(const std::string& workPath) {
         fs::remove(workPath + suffix, ignored);
 }
 
+// The directory's entry of a new name is durable only once the directory itself is synced: without
+// it a power cut right after the conversion could leave the work file alone.
+void SyncDirectoryOf(const std::string& path) {
+    const std::string directory = fs::path(path).parent_path().empty()
+                                      ? std::string(".")
+                                      : fs::path(path).parent_path().string();
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 // The complete file under the new name, unless something took that name meanwhile (a link
 // fails rather than replacing it).
 UpgradeStatus MoveIntoPlace(const std::string& workPath, const std::string& newPath,
@@ -201,9 +214,12 @@ UpgradeStatus MoveIntoPlace(const std::string& workPath, const std::string& newP
             detail = renamed.message();
             return UpgradeStatus::Failed;
         }
-        return fs::exists(workPath) ? UpgradeStatus::TargetExists : UpgradeStatus::Upgraded;
+        if (fs::exists(workPath)) return UpgradeStatus::TargetExists;
+        SyncDirectoryOf(newPath);
+        return UpgradeStatus::Upgraded;
     }
     ::unlink(workPath.c_str());
+    SyncDirectoryOf(newPath);
     return UpgradeStatus::Upgraded;
 }
 
