@@ -9,6 +9,10 @@ namespace {
 // The originals waiting beyond this make Submit wait: enough for the thread never to run dry
 // while the run stores, little beside the rest of an import.
 constexpr size_t kMaxWaitingBytes = 16 * 1024 * 1024;
+// The thread is woken for this much at once, not for every message: a thread that packs faster
+// than the run reads would otherwise sleep and be woken again for each one, and the waking cost
+// the run more than the packing.
+constexpr size_t kWakeBytes = 256 * 1024;
 
 }  // namespace
 
@@ -40,16 +44,20 @@ void OriginalPacker::Submit(int64_t id, std::string original) {
     if (failure_) std::rethrow_exception(failure_);
     waitingBytes_ += original.size();
     waiting_.push_back({id, std::move(original), {}});
+    const bool wake = waitingBytes_ >= kWakeBytes;
     lock.unlock();
-    workReady_.notify_one();
+    if (wake) workReady_.notify_all();
 }
 
 void OriginalPacker::Take(const Write& write, bool all) {
     std::deque<Job> ready;
     {
         std::unique_lock lock(mutex_);
-        if (all)
+        if (all) {
+            // What waits below the waking size is packed now.
+            workReady_.notify_all();
             jobDone_.wait(lock, [this] { return failure_ || (waiting_.empty() && packing_ == 0); });
+        }
         if (failure_) std::rethrow_exception(failure_);
         ready.swap(packed_);
     }
