@@ -174,7 +174,7 @@ int RunImport(const std::vector<std::string>& raw) {
                  session.Store(), baseline, result, comment, settings::JournalTimestampNow()))
             session.AppendJournalLine(entry.label, entry.text);
     } catch (const store::EngineError& failure) {
-        PrintError(failure.what());
+        PrintError(messages::ImportReportFailedText(failure));
         journalNotSaved = true;
     }
     // The run's own counts: another program may store into the database meanwhile.

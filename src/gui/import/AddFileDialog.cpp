@@ -145,7 +145,7 @@ void AddFileDialog::StartRun() {
     try {
         baseline_ = import::TakeBaseline(session_.Store());
     } catch (const store::EngineError& failure) {
-        ShowError(this, QString::fromUtf8(failure.what()));
+        ShowError(this, messages::ImportNotStartedText(failure));
         SwitchToOk();
         return;
     }
@@ -296,7 +296,7 @@ void AddFileDialog::WriteReport() {
                                   ToCp1250(comment_->text()), settings::JournalTimestampNow()))
             session_.AppendJournalLine(entry.label, entry.text);
     } catch (const store::EngineError& failure) {
-        ShowError(this, QString::fromUtf8(failure.what()));
+        ShowError(this, messages::ImportReportFailedText(failure));
     }
 }
 
