@@ -204,6 +204,10 @@ std::string ImportSummary(const import::ImportResult& result) {
     return summary;
 }
 
+std::string ImportThreadNotStartedText(const std::string& systemMessage) {
+    return Czech("Import nezačal: program nemohl spustit další vlákno.\r") + Czech(systemMessage);
+}
+
 std::string ImportNotStartedText(const store::EngineError& failure) {
     return Czech("Import nezačal: databázi se nepodařilo přečíst.\r") + EngineReasonText(failure);
 }

@@ -53,6 +53,8 @@ std::string SelectionNotLoadedText();
 // messages.
 std::string ImportSummary(const import::ImportResult& result);
 
+// No thread could be started for the import's run: the system's reason follows.
+std::string ImportThreadNotStartedText(const std::string& systemMessage);
 // The database could not be read before the import (its row count and last message): nothing
 // is imported.
 std::string ImportNotStartedText(const store::EngineError& failure);

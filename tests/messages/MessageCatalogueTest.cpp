@@ -173,6 +173,12 @@ TEST(MessageCatalogueTest, StoreFailuresAreToldInTheProgramsWords) {
     }
 }
 
+TEST(MessageCatalogueTest, AnImportWithoutItsThreadIsToldWithTheSystemsReason) {
+    EXPECT_EQ(ImportThreadNotStartedText("Resource temporarily unavailable"),
+              Czech("Import nezačal: program nemohl spustit další vlákno.\rResource temporarily "
+                    "unavailable"));
+}
+
 TEST(MessageCatalogueTest, SelectionFiles) {
     EXPECT_EQ(SelectionNotSavedText(), Czech("Nepodařilo se uložit výběr"));
     EXPECT_EQ(SelectionNotLoadedText(), Czech("Nepodařilo se načíst výběr"));

@@ -190,7 +190,7 @@ void AddFileDialog::RunImport() {
         run_.emplace(request_, rules_, session_.DatabasePath(), callbacks,
                      [this] { inbox_.Post([this] { RunEnded(); }); });
     } catch (const std::system_error& failure) {
-        ShowError(this, ExceptionMessage(failure));
+        ShowError(this, messages::ImportThreadNotStartedText(failure.what()));
         result_ = FailedRun(request_.inputName);
         running_ = false;
         animation_->Stop();
