@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "CliSupport.h"
 #include "Commands.h"
@@ -136,7 +137,7 @@ int RunImport(const std::vector<std::string>& raw) {
         journalNotSaved = true;
     });
     session.Open(args->positional[0], store::SortOrder::ById);
-    const import::ImportBaseline baseline = import::TakeBaseline(session.Store());
+    const import::ImportAccount account(session.Store());
 
     ProgressLine progressLine;
     import::ImportCallbacks callbacks;
@@ -167,18 +168,15 @@ int RunImport(const std::vector<std::string>& raw) {
     progressLine.Break();
 
     const std::string comment = cp1250::FromUtf8(args->Value("comment").value_or(""));
-    // A store that failed to write may fail to read as well (a directory that turned read-only
-    // keeps its journal); the run's own message must still be told, as the window tells it.
-    try {
-        for (const import::JournalEntry& entry : import::ImportReport(
-                 session.Store(), baseline, result, comment, settings::JournalTimestampNow()))
-            session.AppendJournalLine(entry.label, entry.text);
-    } catch (const store::EngineError& failure) {
-        PrintError(failure.what());
+    if (const auto failure =
+            account.WriteReport(session.Store(), result, comment, settings::JournalTimestampNow(),
+                                [&session](std::string_view label, std::string_view text) {
+                                    session.AppendJournalLine(label, text);
+                                })) {
+        PrintError(messages::ImportReportFailedText(*failure));
         journalNotSaved = true;
     }
-    // The run's own counts: another program may store into the database meanwhile.
-    if (result.exit != import::ImportExit::Failed)
+    if (import::ImportAccount::TellsSummary(result))
         std::cout << cp1250::ToUtf8(messages::ImportSummary(result)) << '\n';
     session.Close();
 

@@ -68,7 +68,7 @@ int RunIndex(const std::vector<std::string>& raw) {
         }
         PrintLine(messages::SubstringIndexBuiltText(store::SubstringIndexSize(store.Db())));
     } catch (const store::EngineError& failure) {
-        throw CommandError(messages::SubstringIndexFailedText(failure.what()));
+        throw CommandError(messages::SubstringIndexFailedText(failure));
     }
     return kOk;
 }

@@ -6,6 +6,7 @@
 
 #include "InterruptAsStop.h"
 #include "core/util/UserError.h"
+#include "messages/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -44,7 +45,8 @@ bool PrepareOrderKeysOnTerminal(store::MessageStore& store) {
         });
         return result == store::OrderKeyResult::Complete;
     } catch (const store::EngineError& failure) {
-        throw UserError(Failure{FailureCode::OrderKeysFailed, {}, failure.what()});
+        throw UserError(
+            Failure{FailureCode::OrderKeysFailed, {}, messages::EngineReasonText(failure)});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
 #include "messages/MessageCatalogue.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
         return kUsage;
     } catch (const CommandError& failure) {
         PrintError(failure.what());
+    } catch (const tolvaro::store::EngineError& failure) {
+        PrintError(tolvaro::messages::EngineFailureText(failure));
     } catch (const std::exception& failure) {
         PrintError(Czech("Neočekávaná chyba: ") + failure.what());
     }

@@ -151,8 +151,32 @@ std::string NoResultText() {
     return Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
 }
 
-std::string MessageNotReadText(const std::string& engineMessage) {
-    return Czech("Zprávu se nepodařilo přečíst z databáze:\r") + engineMessage;
+std::string EngineReasonText(const store::EngineError& failure) {
+    switch (failure.Fault()) {
+        case store::EngineFault::Engine:
+            break;
+        case store::EngineFault::FileReplaced:
+            return Czech(
+                "Soubor databáze už není tam, kde byl otevřen: byl přesunut nebo nahrazen "
+                "jiným.");
+        case store::EngineFault::SubstringIndexDamaged:
+            return Czech("Rejstřík pro rychlé hledání je poškozený; vytvořte jej znovu.");
+        case store::EngineFault::NoFullTextModule:
+            return Czech("Databázový stroj programu neumí fulltextové hledání.");
+    }
+    return Czech(failure.what());
+}
+
+std::string EngineFailureText(const store::EngineError& failure) {
+    return Czech("Chyba při práci s databází:\r") + EngineReasonText(failure);
+}
+
+std::string MessageNotReadText(const store::EngineError& failure) {
+    return Czech("Zprávu se nepodařilo přečíst z databáze:\r") + EngineReasonText(failure);
+}
+
+std::string OrderKeysFailedText(const store::EngineError& failure) {
+    return FailureText({FailureCode::OrderKeysFailed, {}, EngineReasonText(failure)});
 }
 
 std::string SelectionNotSavedText() {
@@ -178,6 +202,19 @@ std::string ImportSummary(const import::ImportResult& result) {
                    Czech(", stejný originál: ") + std::to_string(counts.skippedSameOriginal) + ")";
     }
     return summary;
+}
+
+std::string ImportThreadNotStartedText(const std::string& systemMessage) {
+    return Czech("Import nezačal: program nemohl spustit další vlákno.\r") + Czech(systemMessage);
+}
+
+std::string ImportNotStartedText(const store::EngineError& failure) {
+    return Czech("Import nezačal: databázi se nepodařilo přečíst.\r") + EngineReasonText(failure);
+}
+
+std::string ImportReportFailedText(const store::EngineError& failure) {
+    return Czech("Záznam o importu nelze sestavit: databázi se nepodařilo přečíst.\r") +
+           EngineReasonText(failure);
 }
 
 namespace {
@@ -238,8 +275,8 @@ std::string NoSubstringIndexText() {
     return Czech("Databáze rejstřík pro rychlé hledání nemá.");
 }
 
-std::string SubstringIndexFailedText(const std::string& engineMessage) {
-    return Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") + engineMessage;
+std::string SubstringIndexFailedText(const store::EngineError& failure) {
+    return Czech("Rejstřík pro rychlé hledání se nepodařilo změnit.\r") + EngineReasonText(failure);
 }
 
 std::string UpgradeResultText(const store::UpgradeResult& result, const std::string& newPath) {

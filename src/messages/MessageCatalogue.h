@@ -10,6 +10,7 @@
 #include "core/import/ImportRun.h"
 #include "core/search/SearchRun.h"
 #include "core/store/FormatUpgrade.h"
+#include "core/store/Sqlite.h"
 #include "core/store/SubstringIndex.h"
 #include "core/util/Failure.h"
 
@@ -27,11 +28,23 @@ std::string FoundStatusText(int32_t found);
 // The box after a search that found nothing.
 std::string NoResultText();
 
-// A selection file (the found set's IDs) that could not be written or read.
-// A message the window could not read from an open database (damaged past what opening it read,
-// or taken away): the engine's reason after the program's words.
-std::string MessageNotReadText(const std::string& engineMessage);
+// Why the store failed, as the user reads it after the program's words: the program's Czech
+// words for a fault it found itself (EngineFault), the engine's own message otherwise.
+std::string EngineReasonText(const store::EngineError& failure);
 
+// A store failure the program has no closer words for: "Chyba při práci s databází:" and the
+// reason on a line of its own.
+std::string EngineFailureText(const store::EngineError& failure);
+
+// A message the window could not read from an open database (damaged past what opening it read,
+// or taken away): the reason after the program's words.
+std::string MessageNotReadText(const store::EngineError& failure);
+
+// The date, author and thread orders' keys could not be computed: FailureCode::OrderKeysFailed
+// with the reason.
+std::string OrderKeysFailedText(const store::EngineError& failure);
+
+// A selection file (the found set's IDs) that could not be written or read.
 std::string SelectionNotSavedText();
 std::string SelectionNotLoadedText();
 
@@ -39,6 +52,15 @@ std::string SelectionNotLoadedText();
 // uložených: 295". The journal's report keeps its own lines and says nothing of the skipped
 // messages.
 std::string ImportSummary(const import::ImportResult& result);
+
+// No thread could be started for the import's run: the system's reason follows.
+std::string ImportThreadNotStartedText(const std::string& systemMessage);
+// The database could not be read before the import (its row count and last message): nothing
+// is imported.
+std::string ImportNotStartedText(const store::EngineError& failure);
+// The database could not be read after the import for its report: the messages are stored, the
+// journal lacks the entry.
+std::string ImportReportFailedText(const store::EngineError& failure);
 
 // The line that tells which kind an import took when none was chosen: "Druh vstupu: mbox
 // (rozpoznáno podle obsahu)", or for the first kind, which an input has when no other kind
@@ -52,8 +74,8 @@ std::string SubstringIndexStateText(const store::SubstringIndexInfo& state);
 std::string SubstringIndexBuiltText(int64_t bytes);
 std::string SubstringIndexDroppedText();
 std::string NoSubstringIndexText();
-// The index could not be built or removed: the engine's message follows on a line of its own.
-std::string SubstringIndexFailedText(const std::string& engineMessage);
+// The index could not be built or removed: the reason follows on a line of its own.
+std::string SubstringIndexFailedText(const store::EngineError& failure);
 
 // The outcome of converting a database into the newest format (store::UpgradeDatabase): for an
 // upgrade how many messages went over, that the originals are missing where the old file had

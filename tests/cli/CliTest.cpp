@@ -1,6 +1,7 @@
 // Drives tolvaro-cli as a user would: real files in a temporary directory, the program's output
 // and exit status checked as a script would see them.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -150,6 +151,41 @@ TEST_F(CliTest, UsageMistakesAreTold) {
     const CliRun help = RunCli("help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("tolvaro-cli create DB"), std::string::npos);
+}
+
+// A table another program replaced by one of other columns: the engine's failure, which no
+// command words itself, reaches standard error after the program's Czech words.
+TEST_F(CliTest, AStoreFailureIsToldInCzech) {
+    struct Case {
+        const char* table;
+        const char* command;  // DB stands for the database
+        const char* told;
+    };
+    const Case cases[] = {
+        {"originals", "show DB 1 --source",
+         "tolvaro-cli: Chyba při práci s databází:\nno such column: CODEC\n"},
+        {"originals", "attachments DB 1",
+         "tolvaro-cli: Chyba při práci s databází:\nno such column: CODEC\n"},
+        {"message_keys", "list DB --by-date",
+         "tolvaro-cli: Zprávy nelze seřadit.\nno such column: k.ID\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path db = FilledDatabase();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+        const std::string replace =
+            std::string("DROP TABLE ") + c.table + "; CREATE TABLE " + c.table + " (x)";
+        ASSERT_EQ(sqlite3_exec(other, replace.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        std::string command = c.command;
+        command.replace(command.find("DB"), 2, Quoted(db));
+        const CliRun run = RunCli(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.told);
+        fs::remove(db);
+        fs::remove(dir_ / "konf.ini");
+    }
 }
 
 }  // namespace

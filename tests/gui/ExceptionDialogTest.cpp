@@ -37,8 +37,9 @@ class ExceptionDialogTest : public QObject {
         QTest::newRow("user error worded by the catalogue")
             << 0 << QString::fromUtf8("Soubor zadaného jména neexistuje!\r(/data/žluťoučký.db)")
             << "tolvaro::UserError";
-        QTest::newRow("engine error") << 1 << "disk I/O error"
-                                      << "tolvaro::store::EngineError";
+        QTest::newRow("engine error worded by the catalogue")
+            << 1 << QString::fromUtf8("Chyba při práci s databází:\rdisk I/O error")
+            << "tolvaro::store::EngineError";
         QTest::newRow("standard error") << 2 << "bad"
                                         << "std::out_of_range";
         QTest::newRow("anything else") << 3 << QString::fromUtf8("Neznámá chyba aplikace.")

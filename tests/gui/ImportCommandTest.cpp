@@ -15,8 +15,11 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "SearchFixture.h"
 #include "WindowParts.h"
@@ -119,6 +122,32 @@ class AddFileAnswer {
   private:
     QTimer timer_;
 };
+
+std::string Quoted(const std::string& path) {
+    std::string quoted = "'";
+    quoted.append(path).append("'");
+    return quoted;
+}
+
+// tolvaro-cli's standard output for the arguments, its standard error left out.
+std::string CliOutput(const std::string& arguments) {
+    const std::string command = std::string(TOLVARO_CLI_PATH) + " " + arguments + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
 
 void PressOk(AddFileDialog& dialog) {
     QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
@@ -290,6 +319,68 @@ class ImportCommandTest : public QObject {
         QVERIFY(answer.shown);
         QCOMPARE(window->Model().Session().Side().journal, journal);
         QCOMPARE(Subjects(*window), QStringList{"Prvni"});
+    }
+
+    // The window and the command-line tool import the same input into the same database: the
+    // closing line and the report's figures are the same.
+    void theWindowAndTheCommandLineToolTellTheSame() {
+        Write(PathIn("mbox.txt"), Mail("Prvni") + Mail("Druhy") + Mail("Druhy"));
+        const std::string database = fixture_->DatabaseWith({{"Stary", "Text\n"}});
+        const std::string cliDatabase = fixture_->PathOf("cli/konf.db");
+        fs::create_directories(fs::path(cliDatabase).parent_path());
+        fs::copy_file(database, cliDatabase);
+        auto window = fixture_->NewWindow(database);
+        Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
+
+        QString shownSummary;
+        AddFileAnswer answer([&shownSummary](AddFileDialog& dialog) {
+            shownSummary = dialog.ResultLabel()->text();
+            PressOk(dialog);
+        });
+        window->Commands().addData->trigger();
+        QVERIFY(answer.shown);
+
+        const std::string printed = CliOutput(
+            "import " + Quoted(cliDatabase) + " " + Quoted(PathFromQt(PathIn("mbox.txt"))) +
+            " --mailbox-file --settings " + Quoted(fixture_->PathOf("none.ini")));
+        QCOMPARE(shownSummary + "\n", QString::fromStdString(printed));
+        QCOMPARE(shownSummary,
+                 Cz("Zpracováno zpráv: 3, uloženo nových: 2, přeskočeno již uložených: 1"));
+
+        const auto& journal = window->Model().Session().Side().journal;
+        const std::vector<std::string> cliJournal = Lines(CliOutput("info " + Quoted(cliDatabase)));
+        for (const char* label :
+             {"Soubor", "Prispevku pred", "Prispevku po", "Pridano prispevku", "Zpracovanych radku",
+              "Posledni prispevek pred", "Posledni prispevek po"})
+            QCOMPARE(JournalValue(cliJournal, label), JournalValue(journal, label));
+        QCOMPARE(JournalValue(journal, "Pridano prispevku"), QString("2"));
+    }
+
+    // The messages are in; the table is taken away before OK writes the report: the box tells
+    // it in the program's words, and the journal is left as it was.
+    void aReportThatCannotBeMadeIsToldInCzech() {
+        Write(PathIn("mbox.txt"), Mail("Prvni"));
+        auto window = WindowWith({"Stary"});
+        Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
+        const auto journal = window->Model().Session().Side().journal;
+
+        AddFileAnswer answer([this](AddFileDialog& dialog) {
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open(fixture_->PathOf("konf.db").c_str(), &other), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "ALTER TABLE messages RENAME TO jinam", nullptr, nullptr,
+                                  nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+            PressOk(dialog);
+        });
+        window->Commands().addData->trigger();
+
+        QVERIFY(answer.shown);
+        QVERIFY2(fixture_->messages.contains(
+                     Cz("Záznam o importu nelze sestavit: databázi se nepodařilo přečíst.\n"
+                        "no such table: messages")),
+                 qPrintable(fixture_->messages.join("|")));
+        QCOMPARE(window->Model().Session().Side().journal, journal);
     }
 
     void stopEndsTheRunBeforeTheNextMessage_data() {

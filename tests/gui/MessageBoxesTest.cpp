@@ -3,9 +3,11 @@
 
 #include <stdexcept>
 
+#include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/QtText.h"
 
 using namespace tolvaro::gui;
 
@@ -145,6 +147,42 @@ class MessageBoxesTest : public QObject {
                  QString::fromUtf8("Soubor zadaného jména neexistuje!\n(/data/konf.db)"));
         QCOMPARE(seen[1].second, QStringLiteral("disk I/O error"));
         messageBoxHook = nullptr;
+    }
+
+    // A store failure out of a slot is told in the program's words: the engine's own message
+    // only as the reason after them, a fault the program found itself in Czech.
+    void aStoreFailureIsToldInCzech_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("reason");
+        using tolvaro::store::EngineFault;
+        QTest::newRow("engine") << int(EngineFault::Engine) << "disk I/O error";
+        QTest::newRow("file replaced")
+            << int(EngineFault::FileReplaced)
+            << Cz("Soubor databáze už není tam, kde byl otevřen: byl přesunut nebo nahrazen "
+                  "jiným.");
+        QTest::newRow("substring index damaged")
+            << int(EngineFault::SubstringIndexDamaged)
+            << Cz("Rejstřík pro rychlé hledání je poškozený; vytvořte jej znovu.");
+        QTest::newRow("no full-text module")
+            << int(EngineFault::NoFullTextModule)
+            << Cz("Databázový stroj programu neumí fulltextové hledání.");
+    }
+    void aStoreFailureIsToldInCzech() {
+        QFETCH(int, fault);
+        QFETCH(QString, reason);
+        using tolvaro::store::EngineError;
+        using tolvaro::store::EngineFault;
+        const EngineError failure = EngineFault(fault) == EngineFault::Engine
+                                        ? EngineError("disk I/O error")
+                                        : EngineError(EngineFault(fault));
+        QStringList seen;
+        messageBoxHook = [&](MessageKind, const QString&, const QString& text) {
+            seen.append(text);
+            return false;
+        };
+        ShowFailuresOf(nullptr, [&failure] { throw failure; });
+        messageBoxHook = nullptr;
+        QCOMPARE(seen, QStringList{Cz("Chyba při práci s databází:\n") + reason});
     }
 };
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 
 namespace tolvaro::messages {
@@ -135,8 +137,46 @@ TEST(MessageCatalogueTest, SearchOutcomes) {
 }
 
 TEST(MessageCatalogueTest, AMessageThatCannotBeReadIsToldWithTheEnginesReason) {
-    EXPECT_EQ(MessageNotReadText("database disk image is malformed"),
+    EXPECT_EQ(MessageNotReadText(store::EngineError("database disk image is malformed")),
               Czech("Zprávu se nepodařilo přečíst z databáze:\rdatabase disk image is malformed"));
+}
+
+// Every store failure reaches the user in the program's words, the engine's own message at most
+// as the reason after them; the faults the program finds itself have Czech reasons of their own.
+TEST(MessageCatalogueTest, StoreFailuresAreToldInTheProgramsWords) {
+    using store::EngineError;
+    using store::EngineFault;
+    const std::pair<EngineError, const char*> reasons[] = {
+        {EngineError("disk I/O error"), "disk I/O error"},
+        {EngineError(EngineFault::FileReplaced),
+         "Soubor databáze už není tam, kde byl otevřen: byl přesunut nebo nahrazen jiným."},
+        {EngineError(EngineFault::SubstringIndexDamaged),
+         "Rejstřík pro rychlé hledání je poškozený; vytvořte jej znovu."},
+        {EngineError(EngineFault::NoFullTextModule),
+         "Databázový stroj programu neumí fulltextové hledání."},
+    };
+    ASSERT_EQ(std::size(reasons), static_cast<size_t>(EngineFault::NoFullTextModule) + 1);
+    for (const auto& [failure, reason] : reasons) {
+        SCOPED_TRACE(failure.what());
+        EXPECT_EQ(EngineReasonText(failure), Czech(reason));
+        const std::pair<std::string, const char*> sentences[] = {
+            {EngineFailureText(failure), "Chyba při práci s databází:\r"},
+            {MessageNotReadText(failure), "Zprávu se nepodařilo přečíst z databáze:\r"},
+            {OrderKeysFailedText(failure), "Zprávy nelze seřadit.\r"},
+            {SubstringIndexFailedText(failure),
+             "Rejstřík pro rychlé hledání se nepodařilo změnit.\r"},
+            {ImportNotStartedText(failure), "Import nezačal: databázi se nepodařilo přečíst.\r"},
+            {ImportReportFailedText(failure),
+             "Záznam o importu nelze sestavit: databázi se nepodařilo přečíst.\r"},
+        };
+        for (const auto& [text, words] : sentences) EXPECT_EQ(text, Czech(words) + Czech(reason));
+    }
+}
+
+TEST(MessageCatalogueTest, AnImportWithoutItsThreadIsToldWithTheSystemsReason) {
+    EXPECT_EQ(ImportThreadNotStartedText("Resource temporarily unavailable"),
+              Czech("Import nezačal: program nemohl spustit další vlákno.\rResource temporarily "
+                    "unavailable"));
 }
 
 TEST(MessageCatalogueTest, SelectionFiles) {

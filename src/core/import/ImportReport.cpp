@@ -38,4 +38,25 @@ std::vector<JournalEntry> ImportReport(store::MessageStore& store, const ImportB
     };
 }
 
+ImportAccount::ImportAccount(store::MessageStore& store) : baseline_(TakeBaseline(store)) {}
+
+bool ImportAccount::TellsSummary(const ImportResult& result) {
+    return result.exit != ImportExit::Failed;
+}
+
+std::optional<store::EngineError> ImportAccount::WriteReport(store::MessageStore& store,
+                                                             const ImportResult& result,
+                                                             std::string_view comment,
+                                                             std::string_view timestamp,
+                                                             const JournalAppend& append) const {
+    std::vector<JournalEntry> report;
+    try {
+        report = ImportReport(store, baseline_, result, comment, timestamp);
+    } catch (const store::EngineError& failure) {
+        return failure;
+    }
+    for (const JournalEntry& entry : report) append(entry.label, entry.text);
+    return std::nullopt;
+}
+
 }  // namespace tolvaro::import

@@ -390,8 +390,7 @@ MessageStore MessageStore::ReopenForReading() const {
     impl->mailWhole = impl_->mailWhole;
     impl->texts = impl_->texts;
     // A file moved away, or another file put in its place, since the store was opened.
-    if (!(impl->file == impl_->file))
-        throw EngineError("the database file is no longer at its path");
+    if (!(impl->file == impl_->file)) throw EngineError(EngineFault::FileReplaced);
     Configure(impl->db);
     // Such a reader walks its share of the table once; the page cache of the import's
     // connection would only hold pages it never reads again.

@@ -13,7 +13,24 @@ std::string MessageOf(sqlite3* db, int code) {
     return sqlite3_errstr(code);
 }
 
+const char* DescriptionOf(EngineFault fault) {
+    switch (fault) {
+        case EngineFault::Engine:
+            break;
+        case EngineFault::FileReplaced:
+            return "the database file is no longer at its path";
+        case EngineFault::SubstringIndexDamaged:
+            return "the substring index is damaged";
+        case EngineFault::NoFullTextModule:
+            return "the engine has no full-text module";
+    }
+    return "engine failure";
+}
+
 }  // namespace
+
+EngineError::EngineError(EngineFault fault)
+    : std::runtime_error(DescriptionOf(fault)), fault_(fault) {}
 
 Connection Connection::Open(const std::string& path, int flags) {
     sqlite3* db = nullptr;

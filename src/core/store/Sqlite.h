@@ -14,10 +14,27 @@ struct sqlite3_stmt;
 
 namespace tolvaro::store {
 
-// The table engine's one error kind. what() is SQLite's own message, in English ASCII.
+// What made the store fail: the engine itself, or a fault the program found in the file.
+enum class EngineFault {
+    Engine,                 // the engine's own failure
+    FileReplaced,           // the database file was moved away or replaced since it was opened
+    SubstringIndexDamaged,  // the substring index breaks its own order
+    NoFullTextModule,       // the engine was built without its full-text module
+};
+
+// The table engine's one error kind. what() is SQLite's own message for EngineFault::Engine, an
+// English description of the fault otherwise; both are ASCII, for logs. The user reads the
+// program's words for it (messages::EngineReasonText).
 class EngineError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit EngineError(const std::string& engineMessage) : std::runtime_error(engineMessage) {}
+    explicit EngineError(const char* engineMessage) : std::runtime_error(engineMessage) {}
+    explicit EngineError(EngineFault fault);
+
+    EngineFault Fault() const { return fault_; }
+
+  private:
+    EngineFault fault_ = EngineFault::Engine;
 };
 
 class Connection {

@@ -254,7 +254,7 @@ fts5_api* Fts5Api(Connection& db) {
     sqlite3_bind_pointer(handle, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
     sqlite3_step(handle);
     sqlite3_finalize(handle);
-    if (api == nullptr) throw EngineError("the engine has no full-text module");
+    if (api == nullptr) throw EngineError(EngineFault::NoFullTextModule);
     return api;
 }
 
@@ -452,7 +452,7 @@ class StoredLists {
             // IDs ascend within a trigram's list, which the intersections rely on; a damaged
             // file that breaks this is refused (the search then reads every message).
             if (first <= previousLast || storedLast < first || storedLast > INT32_MAX)
-                throw EngineError("the substring index is damaged");
+                throw EngineError(EngineFault::SubstringIndexDamaged);
             previousLast = storedLast;
             const auto last = static_cast<int32_t>(storedLast);
             if (within) {
@@ -478,10 +478,10 @@ class StoredLists {
                     if ((byte & 0x80) == 0 || shift >= 28) break;
                 }
                 if (delta == 0 || delta > static_cast<uint32_t>(last - id))
-                    throw EngineError("the substring index is damaged");
+                    throw EngineError(EngineFault::SubstringIndexDamaged);
                 id += static_cast<int32_t>(delta);
             }
-            if (id != last) throw EngineError("the substring index is damaged");
+            if (id != last) throw EngineError(EngineFault::SubstringIndexDamaged);
         }
         return ids;
     }

@@ -57,7 +57,8 @@ struct Failure {
     FailureCode code = FailureCode::DatabaseMissing;
     // A file or directory as the file system spells it (not converted), or empty.
     std::string path;
-    // The engine's own message, or empty.
+    // The engine's own message (or, for a fault the program found itself, the catalogue's words
+    // for it: messages::EngineReasonText), or empty.
     std::string detail;
     // Lines read, for UnexpectedEnd.
     int64_t line = 0;

@@ -143,9 +143,9 @@ void AddFileDialog::StartRun() {
     input_->setText(input_->fontMetrics().elidedText(input, Qt::ElideMiddle, input_->width()));
     input_->setToolTip(input);
     try {
-        baseline_ = import::TakeBaseline(session_.Store());
+        account_.emplace(session_.Store());
     } catch (const store::EngineError& failure) {
-        ShowError(this, QString::fromUtf8(failure.what()));
+        ShowError(this, messages::ImportNotStartedText(failure));
         SwitchToOk();
         return;
     }
@@ -190,7 +190,7 @@ void AddFileDialog::RunImport() {
         run_.emplace(request_, rules_, session_.DatabasePath(), callbacks,
                      [this] { inbox_.Post([this] { RunEnded(); }); });
     } catch (const std::system_error& failure) {
-        ShowError(this, ExceptionMessage(failure));
+        ShowError(this, messages::ImportThreadNotStartedText(failure.what()));
         result_ = FailedRun(request_.inputName);
         running_ = false;
         animation_->Stop();
@@ -250,7 +250,7 @@ void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
 // What became of the messages read: stored, or skipped as the table already held them, by the
 // run's own counts.
 void AddFileDialog::ShowSummary(const import::ImportResult& result) {
-    if (!baseline_) return;
+    if (!account_ || !import::ImportAccount::TellsSummary(result)) return;
     summary_->setText(ToQt(messages::ImportSummary(result)));
     summary_->show();
 }
@@ -289,15 +289,13 @@ void AddFileDialog::PressButton() {
 }
 
 void AddFileDialog::WriteReport() {
-    if (!baseline_ || !result_) return;
-    try {
-        for (const import::JournalEntry& entry :
-             import::ImportReport(session_.Store(), *baseline_, *result_,
-                                  ToCp1250(comment_->text()), settings::JournalTimestampNow()))
-            session_.AppendJournalLine(entry.label, entry.text);
-    } catch (const store::EngineError& failure) {
-        ShowError(this, QString::fromUtf8(failure.what()));
-    }
+    if (!account_ || !result_) return;
+    if (const auto failure = account_->WriteReport(
+            session_.Store(), *result_, ToCp1250(comment_->text()), settings::JournalTimestampNow(),
+            [this](std::string_view label, std::string_view text) {
+                session_.AppendJournalLine(label, text);
+            }))
+        ShowError(this, messages::ImportReportFailedText(*failure));
 }
 
 void AddFileDialog::reject() {

@@ -81,7 +81,7 @@ class AddFileDialog : public QDialog {
     // The button's two modes: Stop while the run goes on, OK once it has been asked to end.
     bool okMode_ = false;
     bool closeWhenEnded_ = false;
-    std::optional<import::ImportBaseline> baseline_;
+    std::optional<import::ImportAccount> account_;
     std::optional<import::ImportResult> result_;
     // Written by the run's thread; read here once the run has been waited for.
     std::optional<import::ImportProgress> lastProgress_;

@@ -76,7 +76,7 @@ void IndexCommands::Build() {
             return built;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::SubstringIndexFailedText(failure.what()));
+        ShowError(&window_, messages::SubstringIndexFailedText(failure));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
@@ -90,7 +90,7 @@ void IndexCommands::Drop() {
                                       ? messages::SubstringIndexDroppedText()
                                       : messages::NoSubstringIndexText());
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::SubstringIndexFailedText(failure.what()));
+        ShowError(&window_, messages::SubstringIndexFailedText(failure));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/store/Sqlite.h"
 #include "core/util/UserError.h"
 #include "gui/util/QtText.h"
 #include "messages/MessageCatalogue.h"
@@ -36,6 +37,8 @@ QString Demangled(const char* name) {
 QString ExceptionMessage(const std::exception& error) {
     if (const auto* failure = dynamic_cast<const UserError*>(&error))
         return ToQt(messages::FailureText(failure->Details()));
+    if (const auto* failure = dynamic_cast<const store::EngineError*>(&error))
+        return ToQt(messages::EngineFailureText(*failure));
     return QString::fromUtf8(error.what());
 }
 

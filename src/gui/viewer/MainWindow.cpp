@@ -919,7 +919,7 @@ void MainWindow::RefreshInfoPanel() {
         row = cursor.RowAt(cursor.RecNo());
     } catch (const store::EngineError& failure) {
         for (QLabel* value : infoValues_) value->clear();
-        ShowError(this, ToQt(messages::MessageNotReadText(failure.what())));
+        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
         return;
     }
     infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
@@ -943,7 +943,7 @@ void MainWindow::ShowMail() {
         attachmentBar_->ShowMessage(cursor.RecNo() >= 0 ? cursor.CurrentId() : 0);
     } catch (const store::EngineError& failure) {
         // Called from the display timer: the failure is told here and the pane left as it is.
-        ShowError(this, ToQt(messages::MessageNotReadText(failure.what())));
+        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
         return;
     }
     const QPalette palette = pane_->palette();

@@ -96,7 +96,7 @@ void MainWindow::StepInThread(bool forward) {
     try {
         if (forward ? cursor.NextInThread() : cursor.PriorInThread()) return;
     } catch (const store::EngineError& failure) {
-        ShowError(this, ToQt(messages::MessageNotReadText(failure.what())));
+        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
         return;
     }
     QApplication::beep();

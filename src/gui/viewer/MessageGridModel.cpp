@@ -79,7 +79,7 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
     } catch (const store::EngineError& failure) {
         // Nothing leaves data(): the view is painting. The window hears of it afterwards.
         if (!std::exchange(failureReported_, true)) {
-            const QString message = ToQt(messages::MessageNotReadText(failure.what()));
+            const QString message = ToQt(messages::MessageNotReadText(failure));
             QMetaObject::invokeMethod(
                 const_cast<MessageGridModel*>(this),
                 [this, message] { emit const_cast<MessageGridModel*>(this)->readFailed(message); },

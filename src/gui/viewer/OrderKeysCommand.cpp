@@ -41,7 +41,7 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
     try {
         if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, Cz("Zprávy nelze seřadit.\n") + QString::fromUtf8(failure.what()));
+        ShowError(&window_, messages::OrderKeysFailedText(failure));
         return false;
     }
     const std::string path = store.Path();
@@ -67,7 +67,7 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
             return result == store::OrderKeyResult::Complete;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, Cz("Zprávy nelze seřadit.\n") + QString::fromUtf8(failure.what()));
+        ShowError(&window_, messages::OrderKeysFailedText(failure));
     } catch (const UserError& failure) {
         ShowError(&window_, ToQt(messages::FailureText(failure.Details())));
     }

@@ -374,6 +374,52 @@ TEST_F(ImportRunTest, ReportLines) {
               }));
 }
 
+// The account both front ends keep: the report goes into the journal line by line, as
+// ImportReport words it; a store that cannot be read afterwards leaves the journal as it was and
+// says why.
+TEST_F(ImportRunTest, TheAccountWritesTheReportIntoTheJournal) {
+    ImportText("Subject: a\n\nx\n");
+    auto store = store::MessageStore::Open(database_);
+    const ImportAccount account(store);
+    EXPECT_EQ(account.Baseline().rowsBefore, 1);
+    const std::string input = dir_ / "input.txt";
+    WriteFile(input, "Subject: b\n\ny\n");
+    store::MessageWriter writer(store);
+    const ImportResult result = RunImport({InputKind::MailboxFile, input, {}}, rules_, writer, {});
+    writer.Commit();
+
+    std::vector<JournalEntry> journal;
+    const JournalAppend append = [&journal](std::string_view label, std::string_view text) {
+        journal.push_back({std::string(label), std::string(text)});
+    };
+    EXPECT_FALSE(account.WriteReport(store, result, "komentar", "cas", append).has_value());
+    EXPECT_EQ(journal, ImportReport(store, account.Baseline(), result, "komentar", "cas"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "ALTER TABLE messages RENAME TO jinam", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    journal.clear();
+    const std::optional<store::EngineError> failure =
+        account.WriteReport(store, result, "komentar", "cas", append);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(std::string(failure->what()).find("no such table"), std::string::npos)
+        << failure->what();
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST(ImportAccountTest, TheClosingLineIsToldUnlessTheRunFailed) {
+    const std::pair<ImportExit, bool> cases[] = {
+        {ImportExit::Regular, true}, {ImportExit::Stopped, true}, {ImportExit::Failed, false}};
+    for (const auto& [exit, told] : cases) {
+        ImportResult result;
+        result.exit = exit;
+        EXPECT_EQ(ImportAccount::TellsSummary(result), told) << static_cast<int>(exit);
+    }
+}
+
 // Another program stores messages into the database while the run goes on (a second import):
 // the run reports the messages it stored itself, not the growth of the table.
 TEST_F(ImportRunTest, TheRunCountsWhatItStoredItself) {

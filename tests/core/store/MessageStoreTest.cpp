@@ -74,6 +74,22 @@ TEST(MessageStoreTest, EveryByteComesBackAsStored) {
     EXPECT_EQ(store.CheckIntegrity(), "ok");
 }
 
+// A second connection is refused when another file has taken the path since the store was
+// opened: it would read another database than the store's.
+TEST(MessageStoreTest, AReaderIsRefusedWhenTheFileWasReplaced) {
+    TempDir dir;
+    MakeStore(dir / "konf.db", {});
+    MakeStore(dir / "jiny.db", {});
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    std::filesystem::rename(dir / "jiny.db", dir / "konf.db");
+    try {
+        store.ReopenForReading();
+        ADD_FAILURE() << "opened";
+    } catch (const EngineError& failure) {
+        EXPECT_EQ(failure.Fault(), EngineFault::FileReplaced);
+    }
+}
+
 TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
     TempDir dir;
     MessageStore::Create(dir / "new.db");

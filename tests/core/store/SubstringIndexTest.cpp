@@ -258,9 +258,12 @@ TEST_F(SubstringIndexTest, ADamagedListIsRefused) {
         MessageStore store = Make(NumberedRows(12));
         BuildSubstringIndex(store, {});
         store.Db().Execute(c.damage);
-        EXPECT_THROW(IndexCandidates(store.Db(), *IndexQuery::Word("slovo1"), SIZE_MAX),
-                     EngineError)
-            << c.damage;
+        try {
+            IndexCandidates(store.Db(), *IndexQuery::Word("slovo1"), SIZE_MAX);
+            ADD_FAILURE() << "read: " << c.damage;
+        } catch (const EngineError& failure) {
+            EXPECT_EQ(failure.Fault(), EngineFault::SubstringIndexDamaged) << c.damage;
+        }
         std::filesystem::remove(dir_ / "konf.db");
     }
 }
