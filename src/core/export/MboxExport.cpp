@@ -15,6 +15,7 @@
 #include "core/store/OriginalStore.h"
 #include "core/threads/CivilDate.h"
 #include "core/threads/MessageDate.h"
+#include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
 #include "core/util/UserError.h"
@@ -111,29 +112,6 @@ std::string WithoutControls(std::string text) {
     return text;
 }
 
-void AppendBase64(std::string& out, std::string_view bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i == bytes.size()) return;
-    uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size())
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-}
-
 // Encoded words of the UTF-8 text, each cut between two characters and fitting its line.
 void AppendEncodedWords(std::string& out, std::string_view utf8, size_t firstLineUsed) {
     size_t used = firstLineUsed;
@@ -149,7 +127,7 @@ void AppendEncodedWords(std::string& out, std::string_view utf8, size_t firstLin
         if (take == 0) take = std::min<size_t>(utf8.size(), 3);
         if (!first) out += "\n ";
         out += "=?UTF-8?B?";
-        AppendBase64(out, utf8.substr(0, take));
+        base64::Append(out, utf8.substr(0, take));
         out += "?=";
         utf8.remove_prefix(take);
         used = 1;
