@@ -16,6 +16,7 @@
 #include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {
@@ -228,9 +229,8 @@ std::optional<EncodedWord> EncodedWordAt(std::string_view text, size_t at) {
     word.base64 = encoding == 'B';
     word.payload = text.substr(payloadStart, payloadEnd - payloadStart);
     word.end = payloadEnd + 2;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    if (std::any_of(word.charset.begin(), word.charset.end(), blank) ||
-        std::any_of(word.payload.begin(), word.payload.end(), blank))
+    if (std::any_of(word.charset.begin(), word.charset.end(), IsSpaceOrBreak) ||
+        std::any_of(word.payload.begin(), word.payload.end(), IsSpaceOrBreak))
         return std::nullopt;
     return word;
 }
@@ -313,10 +313,6 @@ std::string JoinedEncodedWords(std::string_view text) {
     return out;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // Bytes code page 1250 leaves undefined.
 bool IsUndefinedInCp1250(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -336,10 +332,10 @@ std::optional<std::string> PlainField(std::string_view value) {
     size_t at = 0;
     while (at < value.size()) {
         size_t end = at;
-        while (end < value.size() && IsBlank(value[end])) ++end;
+        while (end < value.size() && IsSpaceOrBreak(value[end])) ++end;
         out.append(value, at, end - at);
         at = end;
-        while (end < value.size() && !IsBlank(value[end])) ++end;
+        while (end < value.size() && !IsSpaceOrBreak(value[end])) ++end;
         const std::string_view word = value.substr(at, end - at);
         if (IsValidUtf8(word))
             out.append(word);
@@ -522,7 +518,7 @@ class DeclaredBoundarySet {
 };
 
 bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(), IsSpaceOrTab);
 }
 
 // A field line of the name, in any letter case.
@@ -537,7 +533,7 @@ bool IsFieldNamed(std::string_view line, std::string_view name) {
 bool IsMediaType(std::string_view value, std::string_view type) {
     if (!StartsWithNamed(value, type)) return false;
     return value.size() == type.size() || value[type.size()] == ';' ||
-           IsBlank(value[type.size()]) || value[type.size()] == '(';
+           IsSpaceOrBreak(value[type.size()]) || value[type.size()] == '(';
 }
 
 // The message mended where GMime would drop lines of text as broken header fields. Gives the
