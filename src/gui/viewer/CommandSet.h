@@ -52,7 +52,7 @@ struct CommandSet {
     QAction* databaseInfo = nullptr;
     QAction* help = nullptr;
     QAction* about = nullptr;
-    // The pane popup's own entry, not a command of the table.
+    // The pane popup's own entry, beside the menus' Copy.
     QAction* copyToClipboard = nullptr;
     // The archive at a glance and the found set taken elsewhere.
     QAction* overview = nullptr;
