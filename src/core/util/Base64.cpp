@@ -10,31 +10,82 @@ namespace {
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<int8_t, 256> MakeValues() {
-    std::array<int8_t, 256> values{};
-    for (auto& value : values) value = -1;
+constexpr int8_t kOutside = -1;
+constexpr int8_t kPadding = 64;
+
+// The 6-bit value of every byte of the alphabet, kPadding for "=", kOutside for the rest.
+constexpr std::array<int8_t, 256> MakeSymbols() {
+    std::array<int8_t, 256> symbols{};
+    for (auto& symbol : symbols) symbol = kOutside;
     for (size_t i = 0; i < kAlphabet.size(); ++i)
-        values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
-    return values;
+        symbols[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    symbols[static_cast<unsigned char>('=')] = kPadding;
+    return symbols;
 }
 
-constexpr std::array<int8_t, 256> kValues = MakeValues();
+constexpr std::array<int8_t, 256> kSymbols = MakeSymbols();
+
+int Symbol(char c) {
+    return kSymbols[static_cast<unsigned char>(c)];
+}
 
 uint32_t Byte(std::string_view bytes, size_t at) {
     return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0u;
 }
 
-// The three bytes of a group of four 6-bit values.
-std::array<char, 3> GroupBytes(const int (&values)[4]) {
-    const uint32_t bits = (uint32_t(values[0]) << 18) | (uint32_t(values[1]) << 12) |
-                          (uint32_t(values[2]) << 6) | uint32_t(values[3]);
-    return {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+// The three bytes of a group's 24 bits.
+void AppendGroup(std::string& bytes, uint32_t bits, size_t count) {
+    const char group[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                           static_cast<char>(bits)};
+    bytes.append(group, count);
+}
+
+// The reader of one padding rule: the rule is fixed at compile time, so that the loop over
+// an attachment of many megabytes tests it nowhere.
+template <Padding padding>
+std::string DecodeWith(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    size_t end = std::string::npos;  // where the first "=" ends the bytes (Padding::EndsText)
+    uint32_t bits = 0;
+    int filled = 0;
+    int firstPadding = 4;  // the place of the group's first "=", 4 for none
+    for (char c : text) {
+        int value = Symbol(c);
+        if (value == kOutside) continue;
+        if (value == kPadding) {
+            if constexpr (padding == Padding::Skipped) continue;
+            if (firstPadding == 4) firstPadding = filled;
+            value = 0;
+        }
+        bits = bits << 6 | static_cast<uint32_t>(value);
+        if (++filled < 4) continue;
+        if constexpr (padding == Padding::EndsGroup) {
+            // A "=" in the first or second place yields nothing, in the third one byte, in the
+            // fourth two bytes.
+            const int count = firstPadding >= 4 ? 3 : (firstPadding < 2 ? 0 : firstPadding - 1);
+            AppendGroup(bytes, bits, static_cast<size_t>(count));
+        } else {
+            // n characters into a group, the first "=" leaves (6n) div 8 whole bytes of it.
+            if (padding == Padding::EndsText && end == std::string::npos && firstPadding < 4)
+                end = bytes.size() + static_cast<size_t>(firstPadding) * 6 / 8;
+            AppendGroup(bytes, bits, 3);
+        }
+        bits = 0;
+        filled = 0;
+        firstPadding = 4;
+    }
+    if (padding == Padding::Skipped && filled > 0)
+        AppendGroup(bytes, bits << (6 * (4 - filled)), static_cast<size_t>(filled) * 6 / 8);
+    if (end != std::string::npos) bytes.resize(end);
+    return bytes;
 }
 
 }  // namespace
 
 int Value(char c) {
-    return kValues[static_cast<unsigned char>(c)];
+    const int symbol = Symbol(c);
+    return symbol == kPadding ? kOutside : symbol;
 }
 
 void Append(std::string& out, std::string_view bytes) {
@@ -65,41 +116,15 @@ std::string Lines(std::string_view bytes, size_t lineLength, std::string_view li
 }
 
 std::string Decode(std::string_view text, Padding padding) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    const bool paddingCounts = padding != Padding::Skipped;
-    size_t end = std::string::npos;  // where the first "=" ends the bytes (Padding::EndsText)
-    int values[4] = {};
-    int filled = 0;
-    int firstPadding = 4;  // the place of the group's first "=", 4 for none
-    for (char c : text) {
-        const int value = Value(c);
-        const bool isPadding = c == '=' && paddingCounts;
-        if (value < 0 && !isPadding) continue;
-        if (isPadding && firstPadding == 4) firstPadding = filled;
-        values[filled++] = isPadding ? 0 : value;
-        if (filled < 4) continue;
-        const std::array<char, 3> group = GroupBytes(values);
-        if (padding == Padding::EndsGroup) {
-            // A "=" in the first or second place yields nothing, in the third one byte, in the
-            // fourth two bytes.
-            const int count = firstPadding >= 4 ? 3 : (firstPadding < 2 ? 0 : firstPadding - 1);
-            bytes.append(group.data(), static_cast<size_t>(count));
-        } else {
-            // n characters into a group, the first "=" leaves (6n) div 8 whole bytes of it.
-            if (end == std::string::npos && firstPadding < 4)
-                end = bytes.size() + static_cast<size_t>(firstPadding) * 6 / 8;
-            bytes.append(group.data(), 3);
-        }
-        filled = 0;
-        firstPadding = 4;
+    switch (padding) {
+        case Padding::EndsGroup:
+            return DecodeWith<Padding::EndsGroup>(text);
+        case Padding::EndsText:
+            return DecodeWith<Padding::EndsText>(text);
+        case Padding::Skipped:
+            break;
     }
-    if (padding == Padding::Skipped && filled > 0) {
-        for (int i = filled; i < 4; ++i) values[i] = 0;
-        bytes.append(GroupBytes(values).data(), static_cast<size_t>(filled) * 6 / 8);
-    }
-    if (end != std::string::npos) bytes.resize(end);
-    return bytes;
+    return DecodeWith<Padding::Skipped>(text);
 }
 
 }  // namespace tolvaro::base64
