@@ -241,9 +241,12 @@ std::optional<EncodedWord> EncodedWordAt(std::string_view text, size_t at) {
 std::string CutShortBase64Bytes(std::string_view encoded) {
     if (encoded.find('=') != std::string_view::npos) return {};
     const auto inAlphabet = [](char c) { return base64::Value(c) >= 0; };
-    const auto characters = std::count_if(encoded.begin(), encoded.end(), inAlphabet);
-    const size_t wholeGroupBytes = static_cast<size_t>(characters) / 4 * 3;
-    return base64::Decode(encoded, base64::Padding::Skipped).substr(wholeGroupBytes);
+    const auto leftOver = std::count_if(encoded.begin(), encoded.end(), inAlphabet) % 4;
+    if (leftOver < 2) return {};
+    // Only the short group is decoded: the encoded text may be a whole attachment.
+    size_t start = encoded.size();
+    for (int found = 0; found < leftOver;) found += inAlphabet(encoded[--start]) ? 1 : 0;
+    return base64::Decode(encoded.substr(start), base64::Padding::Skipped);
 }
 
 // The word's bytes; a character outside the encoding's alphabet is passed over, bits left over
