@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 
 namespace tolvaro::bench {
@@ -211,25 +212,8 @@ class Generator {
         return text;
     }
 
-    static std::string Base64(std::string_view bytes) {
-        static constexpr char kAlphabet[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string text, line;
-        for (size_t i = 0; i < bytes.size(); i += 3) {
-            const size_t n = std::min<size_t>(3, bytes.size() - i);
-            uint32_t bits = 0;
-            for (size_t k = 0; k < 3; ++k)
-                bits = (bits << 8) | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
-            for (size_t k = 0; k < 4; ++k)
-                line += k <= n ? kAlphabet[(bits >> (18 - 6 * k)) & 63] : '=';
-            if (line.size() >= 76) {
-                text += line + "\r\n";
-                line.clear();
-            }
-        }
-        if (!line.empty()) text += line + "\r\n";
-        return text;
-    }
+    // Lines of 76 characters, as mail writers encode bodies and attachments.
+    static std::string Base64(std::string_view bytes) { return base64::Lines(bytes, 76, "\r\n"); }
 
     std::string Multipart(const std::vector<std::string>& lines, int64_t number,
                           bool withAttachment) {

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
 #include "BookmarkTestSupport.h"
+#include "SearchFixture.h"
 #include "WindowParts.h"
 #include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
@@ -23,6 +23,7 @@
 using namespace tolvaro;
 using namespace tolvaro::gui;
 using tolvaro::gui::testing::DescribeMenu;
+using tolvaro::gui::testing::SearchFixture;
 using tolvaro::gui::testing::WhenShown;
 
 namespace {
@@ -55,16 +56,13 @@ class BookmarkCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir dir_;
-    QStringList messages_;
-
-    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
+    std::unique_ptr<SearchFixture> fixture_;
 
     // A database of the subjects in ID order 1, 2, 3..., with a side file holding the bookmark
     // paths when there are any.
     std::string DatabaseWith(const QString& name, const QStringList& subjects,
                              const QStringList& bookmarks = {}) {
-        const std::string path = PathOf(name);
+        const std::string path = fixture_->PathOf(name);
         store::MessageStore::Create(path);
         auto store = store::MessageStore::Open(path);
         store::MessageWriter writer(store);
@@ -81,13 +79,6 @@ class BookmarkCommandsTest : public QObject {
         return path;
     }
 
-    std::unique_ptr<MainWindow> NewWindow() {
-        auto window =
-            std::make_unique<MainWindow>(std::vector<std::string>{}, PathOf("tolvaro.ini"));
-        window->show();
-        return window;
-    }
-
     static QString MenuOf(const MainWindow& window) {
         return DescribeMenu(BookmarkMenuOf(window), 3);
     }
@@ -98,26 +89,18 @@ class BookmarkCommandsTest : public QObject {
 
   private slots:
     void init() {
-        QVERIFY(dir_.isValid());
-        messages_.clear();
-        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
-            messages_ << text;
-            return true;
-        };
+        fixture_ = std::make_unique<SearchFixture>();
+        QVERIFY(fixture_->dir.isValid());
     }
 
-    void cleanup() {
-        messageBoxHook = nullptr;
-        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
-            QFile::remove(dir_.filePath(entry));
-    }
+    void cleanup() { fixture_.reset(); }
 
     void theMenuShowsTheStoredTree() {
         const std::string path =
             DatabaseWith("konf.db", {"Prvni"},
                          {"A|1", "A|B|2", "bez cisla", Cz("Články|x|1"), Cz("ČLÁNKY|y|2"), "R&D|3",
                           Cz("Nastavení záložek|4")});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         const QList<QAction*> actions = BookmarkMenuOf(*window)->actions();
         QCOMPARE(actions[0], window->Commands().addBookmark);
@@ -154,7 +137,7 @@ class BookmarkCommandsTest : public QObject {
         QFETCH(QStringList, stored);
         QFETCH(QString, menu);
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha & treti"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         window->Model().Session().Cursor().FindNearest(2);
 
@@ -176,7 +159,7 @@ class BookmarkCommandsTest : public QObject {
 
     void addingOneNameTwiceKeepsTheFirstMessage() {
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         for (const int id : {1, 2}) {
             window->Model().Session().Cursor().FindNearest(id);
@@ -205,7 +188,7 @@ class BookmarkCommandsTest : public QObject {
         QFETCH(bool, notFound);
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha", "Treti"},
                                               {"Prvni|1", "Tipy|Treti|3", "Chybi|9", "Nula|x"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         window->Model().Session().Cursor().FindNearest(2);
 
@@ -214,7 +197,8 @@ class BookmarkCommandsTest : public QObject {
         bookmark->trigger();
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), currentId);
         QCOMPARE(GridOf(*window)->currentIndex().row(), window->Model().Session().Cursor().RecNo());
-        QCOMPARE(messages_, notFound ? QStringList{Cz("Záložka nebyla nalezena!")} : QStringList{});
+        QCOMPARE(fixture_->messages,
+                 notFound ? QStringList{Cz("Záložka nebyla nalezena!")} : QStringList{});
     }
 
     void theEditorAppliesOnOkOnly_data() {
@@ -230,7 +214,7 @@ class BookmarkCommandsTest : public QObject {
         QFETCH(QStringList, stored);
         QFETCH(QString, menu);
         const std::string path = DatabaseWith("konf.db", {"Prvni"}, {"F|x|1", "F|y|2", "z|3"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         QString title;
         WhenShown<EditBookmarksDialog>([&](EditBookmarksDialog* editor) {
@@ -257,7 +241,7 @@ class BookmarkCommandsTest : public QObject {
         const std::string first = DatabaseWith("prvni.db", {"Prvni"}, {"Stara|1"});
         const std::string second = DatabaseWith("druha.db", {"Druha"});
         {
-            auto window = NewWindow();
+            auto window = fixture_->NewWindow();
             window->OpenDatabase(first);
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText(Cz("Články|Nová"));
@@ -293,10 +277,10 @@ class BookmarkCommandsTest : public QObject {
 
     void aNewDatabaseStartsWithoutBookmarks() {
         const std::string first = DatabaseWith("prvni.db", {"Prvni"}, {"Stara|1"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         window->OpenDatabase(first);
         QCOMPARE(MenuOf(*window), QString("Stara"));
-        window->CreateDatabase(PathOf("nova.db"));
+        window->CreateDatabase(fixture_->PathOf("nova.db"));
         QVERIFY(window->Model().Session().IsOpen());
         QCOMPARE(MenuOf(*window), QString());
         QCOMPARE(StoredIn(first), QStringList{"Stara|1"});

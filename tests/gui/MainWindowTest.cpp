@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -17,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "SearchFixture.h"
 #include "WindowParts.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/IniFile.h"
@@ -36,60 +36,34 @@
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
+using tolvaro::gui::testing::SearchFixture;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir dir_;
-    QStringList messages_;
+    std::unique_ptr<SearchFixture> fixture_;
 
-    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
-    std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
-
-    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) {
-        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
-        window->show();
-        window->OpenDatabaseFromCommandLine();
-        return window;
-    }
-
-    // A database of the given subjects, stored through the core as the import stores them.
+    // A database of the given subjects, each message with the same text.
     std::string DatabaseWith(const QString& name, const std::vector<const char*>& subjects,
-                             const std::string& mail = "Text\r\n") {
-        const std::string path = PathOf(name);
-        store::MessageStore::Create(path);
-        auto store = store::MessageStore::Open(path);
-        store::MessageWriter writer(store);
-        int day = 1;
-        for (const char* subject : subjects)
-            writer.Insert(text::FromUtf8(subject, store.Texts()), "Autor",
-                          std::to_string(day++) + " Jan 2003", mail);
-        writer.Commit();
-        return path;
+                             const std::string& mail = "Text\r\n") const {
+        std::vector<testing::TestMessage> messages;
+        for (const char* subject : subjects) messages.push_back({subject, mail.c_str()});
+        return fixture_->DatabaseWith(messages, name);
     }
 
     static QString Value(const QModelIndex& index) { return index.data().toString(); }
 
   private slots:
     void init() {
-        QVERIFY(dir_.isValid());
-        messages_.clear();
-        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
-            messages_ << text;
-            return true;
-        };
+        fixture_ = std::make_unique<SearchFixture>();
+        QVERIFY(fixture_->dir.isValid());
     }
 
-    void cleanup() {
-        messageBoxHook = nullptr;
-        ActiveFileChooser() = nullptr;
-        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
-            QFile::remove(dir_.filePath(entry));
-    }
+    void cleanup() { fixture_.reset(); }
 
     void startsWithoutADatabase() {
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         QCOMPARE(window->windowTitle(), QString("Tolvaro"));
         const CommandSet& c = window->Commands();
         for (QAction* action :
@@ -104,7 +78,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(StatusPanelOf(*window, 2)->text(), QString());
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString());
         QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     void commandLine_data() {
@@ -124,37 +98,37 @@ class MainWindowTest : public QObject {
         QFETCH(QString, caption);
         QFETCH(bool, errorShown);
         DatabaseWith("konf.db", {"Prvni"});
-        std::ofstream(PathOf("jine.ini")) << "[View]\nStatusBar=0\n";
+        std::ofstream(fixture_->PathOf("jine.ini")) << "[View]\nStatusBar=0\n";
 
         std::vector<std::string> arguments;
         for (QString parameter : parameters) {
-            parameter.replace("konf.db", dir_.filePath("konf.db"));
-            parameter.replace("chybi.db", dir_.filePath("chybi.db"));
-            parameter.replace("jine.ini", dir_.filePath("jine.ini"));
+            parameter.replace("konf.db", fixture_->dir.filePath("konf.db"));
+            parameter.replace("chybi.db", fixture_->dir.filePath("chybi.db"));
+            parameter.replace("jine.ini", fixture_->dir.filePath("jine.ini"));
             arguments.push_back(PathFromQt(parameter));
         }
-        auto window = NewWindow(arguments);
+        auto window = fixture_->NewWindow(arguments);
         QCOMPARE(window->windowTitle(), caption);
-        QCOMPARE(!messages_.isEmpty(), errorShown);
+        QCOMPARE(!fixture_->messages.isEmpty(), errorShown);
         if (errorShown)
-            QVERIFY(messages_.first().startsWith(Cz("Soubor zadaného jména neexistuje!")));
+            QVERIFY(fixture_->messages.first().startsWith(Cz("Soubor zadaného jména neexistuje!")));
         const bool otherSettings = parameters.join(' ').contains("jine.ini");
-        QCOMPARE(window->SettingsPath() == PathOf("jine.ini"), otherSettings);
+        QCOMPARE(window->SettingsPath() == fixture_->PathOf("jine.ini"), otherSettings);
         QCOMPARE(window->Commands().showStatusBar->isChecked(), !otherSettings);
     }
 
     void aFailedOpenKeepsTheOpenDatabaseAndRemembersNothing() {
         const std::string db = DatabaseWith("konf.db", {"A", "B"});
-        const std::string notADatabase = PathOf("text.db");
+        const std::string notADatabase = fixture_->PathOf("text.db");
         std::ofstream(notADatabase) << "Toto neni databaze, jen text.\n";
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         const QString shown = PaneOf(*window)->toPlainText();
 
         ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
         window->Commands().openDatabase->trigger();
-        QCOMPARE(messages_.size(), 1);
-        QVERIFY(messages_.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
+        QCOMPARE(fixture_->messages.size(), 1);
+        QVERIFY(fixture_->messages.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
         QCOMPARE(window->windowTitle(), QString("Tolvaro [konf]"));
         QCOMPARE(GridOf(*window)->model()->rowCount(), 2);
         QCOMPARE(PaneOf(*window)->toPlainText(), shown);
@@ -164,19 +138,20 @@ class MainWindowTest : public QObject {
 
     void createsAndOpensThroughTheFileDialogs() {
         const std::string other = DatabaseWith("druha.db", {"A", "B", "C"});
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
 
         ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
-            return request.save ? dir_.filePath("nova") : QString();
+            return request.save ? fixture_->dir.filePath("nova") : QString();
         };
         window->Commands().newDatabase->trigger();
         QCOMPARE(window->windowTitle(), QString("Tolvaro [nova]"));
-        QVERIFY(QFile::exists(dir_.filePath("nova.db")));
+        QVERIFY(QFile::exists(fixture_->dir.filePath("nova.db")));
         QCOMPARE(window->Model().Session().Side().journal.size(), size_t(5));
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Celkem 0 záznamů v databázi."));
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("0"));
         QVERIFY(window->Commands().find->isEnabled());
-        QCOMPARE(settings::ReadPath(SettingsFile(), "DataPath", ""), PathFromQt(dir_.path()));
+        QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", ""),
+                 PathFromQt(fixture_->dir.path()));
 
         ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
             return request.save ? QString() : PathToQt(other);
@@ -186,7 +161,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(GridOf(*window)->model()->rowCount(), 3);
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
         // The journal of the first database reached its side file when the second was opened.
-        QCOMPARE(settings::LoadSideFile(PathOf("nova.ini")).journal.size(), size_t(5));
+        QCOMPARE(settings::LoadSideFile(fixture_->PathOf("nova.ini")).journal.size(), size_t(5));
 
         // Cancelling a new database leaves none open.
         window->Commands().newDatabase->trigger();
@@ -199,7 +174,7 @@ class MainWindowTest : public QObject {
     // being read stays the current one. Without changes a check changes nothing.
     void messagesStoredByAnotherProgramJoinTheList() {
         const std::string db = DatabaseWith("konf.db", {"beton", "auto"});
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         QAbstractItemModel* model = GridOf(*window)->model();
         store::TableCursor& cursor = window->Model().Session().Cursor();
@@ -227,7 +202,7 @@ class MainWindowTest : public QObject {
 
     void sortsAndGoesToMessages() {
         const std::string db = DatabaseWith("konf.db", {"Žába", "auto", "Čaj", "beton", "caj"});
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QAbstractItemModel* model = GridOf(*window)->model();
         QCOMPARE(Value(model->index(0, MessageGridModel::kSubject)), Cz("Žába"));
         QVERIFY(model->headerData(MessageGridModel::kId, Qt::Horizontal, Qt::FontRole)
@@ -269,7 +244,7 @@ class MainWindowTest : public QObject {
             auto store = store::MessageStore::Open(db);
             store.Db().Execute("DELETE FROM messages WHERE ID IN (1, 2, 3)");
         }
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QCOMPARE(window->Model().RowCount(), 2);
         const auto goTo = [&window](const QString& typed) {
             int bound = -1;
@@ -285,7 +260,7 @@ class MainWindowTest : public QObject {
             return bound;
         };
         QCOMPARE(goTo("5"), 5);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), 5);
 
         {
@@ -295,15 +270,15 @@ class MainWindowTest : public QObject {
             writer.Commit();
         }
         QCOMPARE(goTo("6"), 6);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
         QCOMPARE(goTo("7"), 6);
-        QCOMPARE(messages_, QStringList{Cz("Číslo zprávy musí být v intervalu 1 až 6")});
+        QCOMPARE(fixture_->messages, QStringList{Cz("Číslo zprávy musí být v intervalu 1 až 6")});
     }
 
     void displaysTheCurrentMessageAfterTheDelay() {
         const std::string text = "Ahoj,\r\n> citace s http://example.org/x a dal\r\n\r\nkonec";
         const std::string db = DatabaseWith("konf.db", {"A", "B"}, text);
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         QTextDocument* document = PaneOf(*window)->document();
         // The pane's first line stays empty; the message begins on the second.
@@ -331,7 +306,7 @@ class MainWindowTest : public QObject {
         for (int line = 0; line < 3000; ++line)
             mail += "radek cislo " + std::to_string(line) + "\r\n";
         const std::string db = DatabaseWith("konf.db", {"Dlouha"}, mail);
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         QTRY_COMPARE(PaneOf(*window)->document()->blockCount(), 3001);
         QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("51.7 KB"));
@@ -341,7 +316,7 @@ class MainWindowTest : public QObject {
         std::vector<std::string> databases;
         for (const char* name : {"a.db", "b.db", "c.db", "d.db", "e.db"})
             databases.push_back(DatabaseWith(name, {"x"}));
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         for (const std::string& db : databases) window->OpenDatabase(db);
         QCOMPARE(window->RecentFiles().Paths().size(), size_t(4));
         QCOMPARE(window->RecentFiles().Paths().front(), databases.back());
@@ -359,15 +334,15 @@ class MainWindowTest : public QObject {
     void settingsSurviveARestart() {
         const std::string db = DatabaseWith("konf.db", {"x"});
         {
-            auto window = NewWindow({db});
+            auto window = fixture_->NewWindow({db});
             window->Commands().showStatusBar->trigger();
             window->Commands().showIdColumn->trigger();
             window->Commands().showAuthorColumn->trigger();
             window->Commands().sortBySubject->trigger();
             window->close();
         }
-        QVERIFY(messages_.isEmpty());
-        auto window = NewWindow();
+        QVERIFY(fixture_->messages.isEmpty());
+        auto window = fixture_->NewWindow();
         const CommandSet& c = window->Commands();
         QVERIFY(!c.showStatusBar->isChecked());
         QVERIFY(!c.showIdColumn->isChecked());
@@ -383,7 +358,7 @@ class MainWindowTest : public QObject {
     void builtInDisplayFontsSurviveTheSettingsRoundTrip() {
         settings::AppSettings first;
         {
-            auto window = NewWindow();
+            auto window = fixture_->NewWindow();
             first = window->Settings();
             const QPalette palette = PaneOf(*window)->palette();
             const settings::FontSetting& normal = first.display.normalFont;
@@ -408,10 +383,10 @@ class MainWindowTest : public QObject {
         settings::AppSettings stored;
         settings::WindowState state;
         settings::RecentFiles recent;
-        settings::LoadAppSettings(SettingsFile(), stored, state, recent);
+        settings::LoadAppSettings(fixture_->SettingsFile(), stored, state, recent);
         QCOMPARE(stored.display.hrefFont, first.display.hrefFont);
         QCOMPARE(stored.display.findFont, first.display.findFont);
-        auto again = NewWindow();
+        auto again = fixture_->NewWindow();
         const settings::AppSettings& read = again->Settings();
         QCOMPARE(read.display.normalFont, first.display.normalFont);
         QCOMPARE(read.display.quoteFont, first.display.quoteFont);
@@ -434,11 +409,11 @@ class MainWindowTest : public QObject {
 
     // Fonts saved before keep what the file says, the plain style of a link included.
     void savedFontsKeepTheirs() {
-        std::ofstream(SettingsFile())
+        std::ofstream(fixture_->SettingsFile())
             << "[Fonts]\nNormal_Name=MS Sans Serif\nNormal_Size=8\nNormal_Color=-16777208\n"
                "Normal_Charset=238\nNormal_Style=0\nHref_Name=MS Sans Serif\nHref_Size=8\n"
                "Href_Color=-16777208\nHref_Charset=1\nHref_Style=0\n";
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         const settings::AppSettings& values = window->Settings();
         QCOMPARE(values.display.normalFont,
                  (settings::FontSetting{"MS Sans Serif", 8, -16777208, 238, 0}));
@@ -452,9 +427,9 @@ class MainWindowTest : public QObject {
     // maximised, and restored it fits the screen with its title bar on it and the pane open;
     // closed maximised it keeps those normal-state bounds apart from the state.
     void restoringFromMaximisedGivesASensibleWindow() {
-        std::ofstream(SettingsFile()) << "[Main Window]\nTop=-20\nLeft=0\nWidth=3000\n"
-                                         "Height=2000\nStatus=3\n[View]\nSplitter=2900\n";
-        auto window = NewWindow();
+        std::ofstream(fixture_->SettingsFile()) << "[Main Window]\nTop=-20\nLeft=0\nWidth=3000\n"
+                                                   "Height=2000\nStatus=3\n[View]\nSplitter=2900\n";
+        auto window = fixture_->NewWindow();
         QVERIFY(window->isMaximized());
         const QRect available = window->screen()->availableGeometry();
         QVERIFY2(available.contains(window->normalGeometry()),
@@ -473,7 +448,7 @@ class MainWindowTest : public QObject {
 
         window->showMaximized();
         window->close();
-        const settings::IniFile stored(SettingsFile());
+        const settings::IniFile stored(fixture_->SettingsFile());
         QCOMPARE(stored.ReadInteger("Main Window", "Status", 0), 3);
         QCOMPARE(stored.ReadInteger("Main Window", "Width", 0), normal.width());
         QCOMPARE(stored.ReadInteger("Main Window", "Height", 0), normal.height());
@@ -482,7 +457,7 @@ class MainWindowTest : public QObject {
 
     // F1 opens the guide shipped with the program, beside the window, and again the same one.
     void f1OpensTheUserGuide() {
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         QCOMPARE(window->Commands().help->shortcut(), QKeySequence(Qt::Key_F1));
         QVERIFY(window->Commands().help->isEnabled());
         window->Commands().help->trigger();
@@ -504,14 +479,16 @@ class MainWindowTest : public QObject {
     }
 
     void aSettingsFileThatCannotBeWrittenIsReportedAndTheWindowCloses() {
-        std::ofstream(SettingsFile()) << "[View]\nToolBar=1\n";
-        QFile::setPermissions(PathToQt(SettingsFile()), QFile::ReadOwner);
-        auto window = NewWindow();
+        std::ofstream(fixture_->SettingsFile()) << "[View]\nToolBar=1\n";
+        QFile::setPermissions(PathToQt(fixture_->SettingsFile()), QFile::ReadOwner);
+        auto window = fixture_->NewWindow();
         QVERIFY(window->close());
-        QCOMPARE(messages_.size(), 1);
-        QVERIFY(messages_.first().startsWith(Cz("Nepodařilo uložit soubor s konfigurací")));
-        QVERIFY(messages_.first().contains(PathToQt(SettingsFile())));
-        QFile::setPermissions(PathToQt(SettingsFile()), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(fixture_->messages.size(), 1);
+        QVERIFY(
+            fixture_->messages.first().startsWith(Cz("Nepodařilo uložit soubor s konfigurací")));
+        QVERIFY(fixture_->messages.first().contains(PathToQt(fixture_->SettingsFile())));
+        QFile::setPermissions(PathToQt(fixture_->SettingsFile()),
+                              QFile::ReadOwner | QFile::WriteOwner);
     }
 };
 

@@ -9,12 +9,12 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <ctime>
 #include <fstream>
 
+#include "SearchFixture.h"
 #include "WindowParts.h"
 #include "core/settings/IniFile.h"
 #include "core/store/MessageStore.h"
@@ -28,6 +28,7 @@
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
+using tolvaro::gui::testing::SearchFixture;
 
 namespace {
 
@@ -55,23 +56,12 @@ class OrdersTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir dir_;
-    QStringList messages_;
+    std::unique_ptr<SearchFixture> fixture_;
     // The order keys' gates press Stop on the window's thread through it.
     ThreadInbox windowThread_;
 
-    std::string PathOf(const QString& name) const { return PathFromQt(dir_.filePath(name)); }
-    std::string SettingsFile() const { return PathOf("tolvaro.ini"); }
-
-    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) {
-        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
-        window->show();
-        window->OpenDatabaseFromCommandLine();
-        return window;
-    }
-
     std::string ConversationDatabase(const QString& name = "konf.db") {
-        const std::string path = PathOf(name);
+        const std::string path = fixture_->PathOf(name);
         store::MessageStore::Create(path);
         auto store = store::MessageStore::Open(path);
         store::MessageWriter writer(store);
@@ -138,23 +128,17 @@ class OrdersTest : public QObject {
     }
 
     void init() {
-        QVERIFY(dir_.isValid());
-        messages_.clear();
-        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
-            messages_ << text;
-            return true;
-        };
+        fixture_ = std::make_unique<SearchFixture>();
+        QVERIFY(fixture_->dir.isValid());
     }
 
     void cleanup() {
-        messageBoxHook = nullptr;
         orderKeysGate = nullptr;
-        for (const QString& entry : QDir(dir_.path()).entryList(QDir::Files))
-            QFile::remove(dir_.filePath(entry));
+        fixture_.reset();
     }
 
     void theCommandsSitBesideTheOtherOrders() {
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         const CommandSet& c = window->Commands();
         const QList<QAction*> orders{c.sortById, c.sortBySubject, c.sortByDate, c.sortByAuthor,
                                      c.sortByThreads};
@@ -179,7 +163,7 @@ class OrdersTest : public QObject {
     }
 
     void theDateColumnShowsOneReadableForm() {
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         const QAbstractItemModel* model = GridOf(*window)->model();
         const QModelIndex first = model->index(0, MessageGridModel::kDatum);
         QCOMPARE(first.data().toString(), QString("1. 1. 2024 10:00"));
@@ -212,7 +196,7 @@ class OrdersTest : public QObject {
         QFETCH(QString, command);
         QFETCH(std::vector<int32_t>, ids);
         QFETCH(int, boldColumn);
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         auto* action = window->findChild<QAction*>(command);
         QVERIFY(action && action->isEnabled());
         action->trigger();
@@ -220,25 +204,25 @@ class OrdersTest : public QObject {
         QCOMPARE(ListedIds(*window), ids);
         QVERIFY(TitleIsBold(*window, boldColumn));
         QCOMPARE(window->Model().Session().Cursor().RecNo(), 0);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     void aNewDatabaseOpensEmptyInEveryOrder() {
-        auto window = NewWindow();
+        auto window = fixture_->NewWindow();
         for (const char* order : {"sortByDate", "sortByAuthor", "sortByThreads"}) {
             window->findChild<QAction*>(order)->setChecked(true);
-            window->CreateDatabase(PathOf(QString(order) + ".db"));
+            window->CreateDatabase(fixture_->PathOf(QString(order) + ".db"));
             QVERIFY(window->Model().IsOpen());
             QVERIFY(window->findChild<QAction*>(order)->isChecked());
             QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
             window->Commands().nextInThread->trigger();
             QCOMPARE(window->Model().Session().Cursor().RecNo(), -1);
         }
-        QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+        QVERIFY2(fixture_->messages.isEmpty(), qPrintable(fixture_->messages.join('\n')));
     }
 
     void columnTitlesSortByTheirColumn() {
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         QHeaderView* titles = GridOf(*window)->horizontalHeader();
         const CommandSet& c = window->Commands();
         titles->sectionClicked(MessageGridModel::kDatum);
@@ -258,7 +242,7 @@ class OrdersTest : public QObject {
     }
 
     void threadOrderIndentsRepliesByTheirDepth() {
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         window->Commands().sortByThreads->trigger();
         QCOMPARE(Subjects(*window), (QStringList{Cz("Jiné téma"), Cz("\u2514 Re: Jiné téma"),
                                                  Cz("Otázka"), Cz("\u2514 Re: Otázka"),
@@ -272,7 +256,7 @@ class OrdersTest : public QObject {
     }
 
     void theFoundViewInThreadOrderKeepsTheThreads() {
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         SessionModel& model = window->Model();
         for (int32_t id : {4, 2, 6}) model.Search().found.Add(id);
         model.Search().found.Sort();
@@ -304,7 +288,7 @@ class OrdersTest : public QObject {
         QFETCH(int32_t, start);
         QFETCH(std::vector<int32_t>, forward);
         QFETCH(std::vector<int32_t>, back);
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         window->findChild<QAction*>(order)->trigger();
         store::TableCursor& cursor = window->Model().Session().Cursor();
         QVERIFY(cursor.FindNearest(start));
@@ -324,12 +308,12 @@ class OrdersTest : public QObject {
             window->Commands().priorInThread->trigger();
             QCOMPARE(cursor.CurrentId(), id);
         }
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     // The message pane, read-only text, leaves the keys to the commands as well.
     void theThreadKeysWorkFromTheMessagePane() {
-        auto window = NewWindow({ConversationDatabase()});
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->ShowMail();
@@ -343,30 +327,30 @@ class OrdersTest : public QObject {
     void theOrderIsKeptInTheSettings() {
         const std::string db = ConversationDatabase();
         {
-            auto window = NewWindow({db});
+            auto window = fixture_->NewWindow({db});
             window->Commands().sortByThreads->trigger();
             window->close();
         }
-        settings::IniFile ini(SettingsFile());
+        settings::IniFile ini(fixture_->SettingsFile());
         QCOMPARE(ini.ReadString("Settings", "SortOrder", ""), std::string("Threads"));
         // Versions that knew only the ID and subject orders read the older switch.
         QCOMPARE(ini.ReadString("Settings", "SortByID", ""), std::string("0"));
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QVERIFY(window->Commands().sortByThreads->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ByThreads);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
     }
 
     void anOlderSettingsFileStillChoosesItsOrder() {
-        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\n";
-        auto window = NewWindow({ConversationDatabase()});
+        std::ofstream(fixture_->SettingsFile()) << "[Settings]\nSortByID=0\n";
+        auto window = fixture_->NewWindow({ConversationDatabase()});
         QVERIFY(window->Commands().sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
     }
 
     void aDatabaseMadeBeforeGainsItsKeysWhenAnOrderIsChosen() {
         const std::string db = DatabaseMadeBefore();
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
         std::vector<store::OrderKeyProgress> reports;
         orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
@@ -382,14 +366,14 @@ class OrdersTest : public QObject {
         window->Commands().sortByAuthor->trigger();
         QVERIFY(reports.empty());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     // Threading a large database takes seconds: the worker does it behind the progress window and
     // stores it, once; the window reads it back.
     void theFirstThreadOrderIsBuiltByTheWorker() {
         const std::string db = ConversationDatabase();
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
         int threadings = 0;
         orderKeysGate = [&](const store::OrderKeyProgress& at) {
@@ -403,12 +387,12 @@ class OrdersTest : public QObject {
         window->Commands().sortByDate->trigger();
         window->Commands().sortByThreads->trigger();
         QCOMPARE(threadings, 1);
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     void stopLeavesThePreviousOrder() {
         const std::string db = DatabaseMadeBefore();
-        auto window = NewWindow({db});
+        auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         int reports = 0;
         bool stopPressed = false;
@@ -419,7 +403,7 @@ class OrdersTest : public QObject {
         QVERIFY(window->Commands().sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
         QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
 
         // Chosen again and not stopped, the order comes.
         orderKeysGate = nullptr;
@@ -430,28 +414,29 @@ class OrdersTest : public QObject {
 
     // Stopped while a database opens, a kept order gives way to the ID order.
     void aKeptOrderStoppedAtOpeningShowsTheIdOrder() {
-        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Date\n";
+        std::ofstream(fixture_->SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Date\n";
         const std::string db = DatabaseMadeBefore();
         std::unique_ptr<MainWindow> window;
         int reports = 0;
         bool stopPressed = false;
         orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
-        window = std::make_unique<MainWindow>(std::vector<std::string>{db}, SettingsFile());
+        window =
+            std::make_unique<MainWindow>(std::vector<std::string>{db}, fixture_->SettingsFile());
         window->show();
         window->OpenDatabaseFromCommandLine();
         QVERIFY(stopPressed);
         QVERIFY(window->Commands().sortById->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ById);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(fixture_->messages.isEmpty());
     }
 
     // An order kept from the last session computes the keys when a database made before opens.
     void aKeptOrderPreparesTheDatabaseItOpens() {
-        std::ofstream(SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Author\n";
+        std::ofstream(fixture_->SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Author\n";
         int reports = 0;
         orderKeysGate = [&](const store::OrderKeyProgress&) { ++reports; };
-        auto window = NewWindow({DatabaseMadeBefore()});
+        auto window = fixture_->NewWindow({DatabaseMadeBefore()});
         QVERIFY(reports > 0);
         QVERIFY(window->Commands().sortByAuthor->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));

@@ -22,6 +22,7 @@
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
+#include "core/stats/ThreadedArchive.h"
 #include "gui/stats/OverviewCommand.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/util/FileChooser.h"
@@ -58,9 +59,6 @@ std::string OverviewDatabase(const SearchFixture& fixture) {
     return path;
 }
 
-// A mail archive whose messages name their parents: a question with an answer and an answer
-// under another subject; two answers to a message the archive lacks, under the same subject (as
-// the import stores it, without "Re:"); a lone message.
 // One message a month, on the 15th, for the months from the first on.
 std::string MonthlyDatabase(const SearchFixture& fixture, const char* name, int year, int month,
                             int months) {
@@ -83,23 +81,7 @@ std::string ThreadedDatabase(const SearchFixture& fixture) {
     const std::string path = fixture.PathOf("vlakna.db");
     store::MessageStore::Create(path);
     auto store = store::MessageStore::Open(path);
-    store::MessageWriter writer(store);
-    const struct {
-        const char* subject;
-        const char* date;
-        store::MessageLinks links;
-    } rows[] = {
-        {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 10:00:00 +0100", {"a@x", "", ""}},
-        {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 11:00:00 +0100", {"b@x", "a@x", "a@x"}},
-        {"Jiná otázka", "Mon, 6 Jan 2003 12:00:00 +0100", {"c@x", "b@x", "a@x b@x"}},
-        {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 10:00:00 +0100", {"d@x", "pryc@x", ""}},
-        {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 11:00:00 +0100", {"e@x", "pryc@x", ""}},
-        {"Kočka", "Wed, 8 Jan 2003 10:00:00 +0100", {"f@x", "", ""}},
-    };
-    for (const auto& row : rows)
-        writer.Insert(text::FromUtf8(row.subject, store.Texts()), "Eva", row.date, "text\r\n",
-                      row.links);
-    writer.Commit();
+    stats::testing::WriteThreadedArchive(store);
     return path;
 }
 

@@ -66,12 +66,16 @@ class SearchFixture {
         return path;
     }
 
-    std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
-        auto window =
-            std::make_unique<MainWindow>(std::vector<std::string>{database}, SettingsFile());
+    // A shown window started as the command line would start it: with no database, with one, or
+    // with any other parameters.
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) const {
+        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
         window->show();
         window->OpenDatabaseFromCommandLine();
         return window;
+    }
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
+        return NewWindow(std::vector<std::string>{database});
     }
 
     static SearchCommands* CommandsOf(const MainWindow& window) {

@@ -15,7 +15,9 @@
 #include "core/store/OriginalStore.h"
 #include "core/threads/CivilDate.h"
 #include "core/threads/MessageDate.h"
+#include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
+#include "core/util/FileDescriptor.h"
 #include "core/util/TextEncoding.h"
 #include "core/util/UserError.h"
 #include "core/util/Utf8.h"
@@ -111,29 +113,6 @@ std::string WithoutControls(std::string text) {
     return text;
 }
 
-void AppendBase64(std::string& out, std::string_view bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                           static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-    }
-    if (i == bytes.size()) return;
-    uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size())
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-}
-
 // Encoded words of the UTF-8 text, each cut between two characters and fitting its line.
 void AppendEncodedWords(std::string& out, std::string_view utf8, size_t firstLineUsed) {
     size_t used = firstLineUsed;
@@ -149,7 +128,7 @@ void AppendEncodedWords(std::string& out, std::string_view utf8, size_t firstLin
         if (take == 0) take = std::min<size_t>(utf8.size(), 3);
         if (!first) out += "\n ";
         out += "=?UTF-8?B?";
-        AppendBase64(out, utf8.substr(0, take));
+        base64::Append(out, utf8.substr(0, take));
         out += "?=";
         utf8.remove_prefix(take);
         used = 1;
@@ -290,15 +269,16 @@ void AppendBody(std::string& out, std::string_view mail, TextEncoding encoding) 
 class TemporaryFile {
   public:
     explicit TemporaryFile(const std::string& target) : target_(target) {
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        for (int attempt = 0; attempt < 100 && !fd_.IsOpen(); ++attempt) {
             path_ = target + ".part" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) break;
+            fd_ = FileDescriptor(
+                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!fd_.IsOpen() && errno != EEXIST) break;
         }
-        if (fd_ < 0) throw UserError({FailureCode::ExportNotCreated, target_});
+        if (!fd_.IsOpen()) throw UserError({FailureCode::ExportNotCreated, target_});
     }
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
+        fd_.Close();
         if (!placed_) ::unlink(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -306,7 +286,7 @@ class TemporaryFile {
 
     void Write(std::string_view bytes) {
         while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            const ssize_t n = ::write(fd_.Get(), bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) WriteFailed();
             bytes.remove_prefix(static_cast<size_t>(n));
@@ -315,9 +295,7 @@ class TemporaryFile {
     }
 
     void PutInPlace() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) WriteFailed();
+        if (!fd_.Close()) WriteFailed();
         if (::rename(path_.c_str(), target_.c_str()) != 0) WriteFailed();
         placed_ = true;
     }
@@ -330,7 +308,7 @@ class TemporaryFile {
     }
 
     std::string target_, path_;
-    int fd_ = -1;
+    FileDescriptor fd_;
     bool placed_ = false;
     int64_t written_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "core/import/Codecs.h"
 #include "core/util/Cp1250.h"
+#include "core/util/FileDescriptor.h"
 #include "core/util/StoredTexts.h"
 #include "core/util/Utf8.h"
 
@@ -86,11 +87,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 class AttachmentFile {
   public:
     explicit AttachmentFile(int fd) : fd_(fd), ok_(fd >= 0) {}
-    ~AttachmentFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    AttachmentFile(const AttachmentFile&) = delete;
-    AttachmentFile& operator=(const AttachmentFile&) = delete;
 
     void Append(std::string_view bytes) {
         if (!ok_) return;
@@ -100,18 +96,17 @@ class AttachmentFile {
     // Whether everything reached the file.
     bool Finish() {
         Flush();
-        if (fd_ >= 0 && ::close(fd_) != 0) ok_ = false;
-        fd_ = -1;
+        if (!fd_.Close()) ok_ = false;
         return ok_;
     }
 
   private:
     void Flush() {
-        if (ok_ && fd_ >= 0 && !WriteAll(fd_, pending_)) ok_ = false;
+        if (ok_ && fd_.IsOpen() && !WriteAll(fd_.Get(), pending_)) ok_ = false;
         pending_.clear();
     }
 
-    int fd_;
+    FileDescriptor fd_;
     bool ok_;
     std::string pending_;
 };

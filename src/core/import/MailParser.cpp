@@ -13,8 +13,10 @@
 #include <unordered_map>
 
 #include "core/import/HtmlText.h"
+#include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
 namespace {
@@ -227,57 +229,31 @@ std::optional<EncodedWord> EncodedWordAt(std::string_view text, size_t at) {
     word.base64 = encoding == 'B';
     word.payload = text.substr(payloadStart, payloadEnd - payloadStart);
     word.end = payloadEnd + 2;
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    if (std::any_of(word.charset.begin(), word.charset.end(), blank) ||
-        std::any_of(word.payload.begin(), word.payload.end(), blank))
+    if (std::any_of(word.charset.begin(), word.charset.end(), IsSpaceOrBreak) ||
+        std::any_of(word.payload.begin(), word.payload.end(), IsSpaceOrBreak))
         return std::nullopt;
     return word;
-}
-
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
 }
 
 // The bytes of the two or three base64 characters after the last whole group of four, where a
 // writer left out the padding "=" that would close the group; GMime's decoder, which ends at the
 // first "=", drops them. Empty when there are none or a "=" stands anywhere.
 std::string CutShortBase64Bytes(std::string_view encoded) {
-    unsigned bits = 0;
-    int inGroup = 0;
-    for (char c : encoded) {
-        if (c == '=') return {};
-        const int value = Base64Value(c);
-        if (value < 0) continue;
-        bits = (inGroup == 0 ? 0 : bits << 6) | static_cast<unsigned>(value);
-        inGroup = (inGroup + 1) % 4;
-    }
-    std::string bytes;
-    if (inGroup >= 2) bytes += static_cast<char>((bits >> (6 * inGroup - 8)) & 0xff);
-    if (inGroup == 3) bytes += static_cast<char>((bits >> 2) & 0xff);
-    return bytes;
+    if (encoded.find('=') != std::string_view::npos) return {};
+    const auto inAlphabet = [](char c) { return base64::Value(c) >= 0; };
+    const auto leftOver = std::count_if(encoded.begin(), encoded.end(), inAlphabet) % 4;
+    if (leftOver < 2) return {};
+    // Only the short group is decoded: the encoded text may be a whole attachment.
+    size_t start = encoded.size();
+    for (int found = 0; found < leftOver;) found += inAlphabet(encoded[--start]) ? 1 : 0;
+    return base64::Decode(encoded.substr(start), base64::Padding::Skipped);
 }
 
 // The word's bytes; a character outside the encoding's alphabet is passed over, bits left over
 // at the word's end are its padding.
 void AppendWordBytes(const EncodedWord& word, std::string& bytes) {
     if (word.base64) {
-        unsigned bits = 0;
-        int count = 0;
-        for (char c : word.payload) {
-            const int value = Base64Value(c);
-            if (value < 0) continue;
-            bits = (bits << 6) | static_cast<unsigned>(value);
-            count += 6;
-            if (count >= 8) {
-                count -= 8;
-                bytes += static_cast<char>((bits >> count) & 0xff);
-            }
-        }
+        bytes += base64::Decode(word.payload, base64::Padding::Skipped);
         return;
     }
     const std::string_view text = word.payload;
@@ -293,25 +269,6 @@ void AppendWordBytes(const EncodedWord& word, std::string& bytes) {
             bytes += text[i];
         }
     }
-}
-
-void AppendBase64(std::string_view bytes, std::string& out) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
-    }
-    if (i == bytes.size()) return;
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
 }
 
 // Adjacent encoded words of one charset, only white space between them, made one base64 word
@@ -348,7 +305,7 @@ std::string JoinedEncodedWords(std::string_view text) {
         if (words > 1 || (first->base64 && !CutShortBase64Bytes(first->payload).empty())) {
             out.append(text, copied, at - copied);
             out.append("=?").append(first->charset).append("?B?");
-            AppendBase64(bytes, out);
+            base64::Append(out, bytes);
             out.append("?=");
             copied = end;
         }
@@ -357,10 +314,6 @@ std::string JoinedEncodedWords(std::string_view text) {
     if (copied == 0) return std::string(text);
     out.append(text, copied);
     return out;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Bytes code page 1250 leaves undefined.
@@ -382,10 +335,10 @@ std::optional<std::string> PlainField(std::string_view value) {
     size_t at = 0;
     while (at < value.size()) {
         size_t end = at;
-        while (end < value.size() && IsBlank(value[end])) ++end;
+        while (end < value.size() && IsSpaceOrBreak(value[end])) ++end;
         out.append(value, at, end - at);
         at = end;
-        while (end < value.size() && !IsBlank(value[end])) ++end;
+        while (end < value.size() && !IsSpaceOrBreak(value[end])) ++end;
         const std::string_view word = value.substr(at, end - at);
         if (IsValidUtf8(word))
             out.append(word);
@@ -568,7 +521,7 @@ class DeclaredBoundarySet {
 };
 
 bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return std::all_of(line.begin(), line.end(), IsSpaceOrTab);
 }
 
 // A field line of the name, in any letter case.
@@ -583,7 +536,7 @@ bool IsFieldNamed(std::string_view line, std::string_view name) {
 bool IsMediaType(std::string_view value, std::string_view type) {
     if (!StartsWithNamed(value, type)) return false;
     return value.size() == type.size() || value[type.size()] == ';' ||
-           IsBlank(value[type.size()]) || value[type.size()] == '(';
+           IsSpaceOrBreak(value[type.size()]) || value[type.size()] == '(';
 }
 
 // The message mended where GMime would drop lines of text as broken header fields. Gives the

@@ -12,26 +12,23 @@
 #include <system_error>
 
 #include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::settings {
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
     return text;
 }
 
 // The section name of a "[name]" line; nothing for any other line. A missing "]" lets the name
 // run to the end of the line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsSpaceOrTab(line.front())) line.remove_prefix(1);
     if (line.empty() || line.front() != '[') return std::nullopt;
     line.remove_prefix(1);
     return TrimBlanks(line.substr(0, line.find(']')));

@@ -13,6 +13,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/settings/IniFile.h"
 #include "core/util/Cp1250.h"
+#include "core/util/FileDescriptor.h"
 #include "core/util/StoredTexts.h"
 #include "core/util/UserError.h"
 
@@ -95,16 +96,11 @@ class DirectoryLock {
   public:
     explicit DirectoryLock(const std::filesystem::path& directory)
         : fd_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+        if (fd_.IsOpen()) ::flock(fd_.Get(), LOCK_EX);
     }
-    ~DirectoryLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    DirectoryLock(const DirectoryLock&) = delete;
-    DirectoryLock& operator=(const DirectoryLock&) = delete;
 
   private:
-    int fd_;
+    FileDescriptor fd_;
 };
 
 bool StartsWith(const std::vector<std::string>& list, const std::vector<std::string>& prefix) {

@@ -1,8 +1,7 @@
-// Numbers for texts, in the order they were first given: an open-addressing table of hashes,
-// texts and numbers, the texts kept in large blocks that never move. A million distinct subjects
-// (an archive without Message-IDs whose subjects all differ) cost a fraction of a node-based
-// map's allocations, and a text already numbered is found with one look into the table and one
-// at its bytes.
+// Numbers for texts, in the order they were first given: the shared StringIndex over copies of
+// the texts kept in large blocks that never move. A million distinct subjects (an archive without
+// Message-IDs whose subjects all differ) cost a fraction of a node-based map's allocations, and a
+// text already numbered is found with one look into the table and one at its bytes.
 #pragma once
 
 #include <cstddef>
@@ -11,27 +10,29 @@
 #include <string_view>
 #include <vector>
 
+#include "core/util/StringIndex.h"
+
 namespace tolvaro::stats {
 
 class TextNumbers {
   public:
+    TextNumbers() = default;
+    // The index refers to texts_: a copy would look into the original's.
+    TextNumbers(const TextNumbers&) = delete;
+    TextNumbers& operator=(const TextNumbers&) = delete;
+
     // The text's number: the count of distinct texts given before it was first given.
     int32_t Of(std::string_view text);
 
   private:
-    struct Slot {
-        size_t hash = 0;
-        std::string_view text;
-        int32_t number = -1;  // -1: free
-    };
     static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kFirstTexts = 512;
 
-    void Grow();
     std::string_view Kept(std::string_view text);
 
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
     std::vector<std::string> blocks_;
+    std::vector<std::string_view> texts_;  // by number, into blocks_
+    StringIndex index_{texts_, kFirstTexts};
 };
 
 }  // namespace tolvaro::stats

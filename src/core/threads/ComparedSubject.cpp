@@ -3,12 +3,10 @@
 #include <array>
 #include <cstddef>
 
+#include "core/util/TextHelpers.h"
+
 namespace tolvaro::threads {
 namespace {
-
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -19,7 +17,7 @@ char AsciiLower(char c) {
 }
 
 std::string_view WithoutLeadingBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsControlOrSpace(text.front())) text.remove_prefix(1);
     return text;
 }
 

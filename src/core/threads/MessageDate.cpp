@@ -7,6 +7,7 @@
 #include "core/threads/CivilDate.h"
 #include "core/util/Cp1250.h"
 #include "core/util/Cp1250Substitutes.h"
+#include "core/util/TextHelpers.h"
 #include "core/util/Utf8.h"
 
 // The text is cut into tokens (runs of digits, runs of letters; parentheses open and close
@@ -241,9 +242,7 @@ class DateReader {
     }
 
     static bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-    static bool IsBlank(char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0';
-    }
+    static bool IsSpaceBreakOrNoBreakSpace(char c) { return IsSpaceOrBreak(c) || c == '\xA0'; }
 
     std::string_view Gap(int i) const {
         return text_.substr(tokens_[i].gapStart, tokens_[i].start - tokens_[i].gapStart);
@@ -255,7 +254,7 @@ class DateReader {
         char mark = 0;
         bool blank = false;
         for (char c : Gap(i)) {
-            if (IsBlank(c)) {
+            if (IsSpaceBreakOrNoBreakSpace(c)) {
                 blank = true;
             } else if (mark != 0) {
                 return 0;
@@ -343,7 +342,8 @@ class DateReader {
             const std::string_view gap = Gap(i);
             if (gap.empty() || (gap.back() != '+' && gap.back() != '-')) continue;
             const bool afterTime = moment_.haveTime && i == timeEnd_ + 1 && gap.size() == 1;
-            const bool afterBlank = gap.size() >= 2 && IsBlank(gap[gap.size() - 2]);
+            const bool afterBlank =
+                gap.size() >= 2 && IsSpaceBreakOrNoBreakSpace(gap[gap.size() - 2]);
             bool afterZoneName = false;
             if (i > 0 && gap.size() == 1) {
                 const Keyword* k = KeywordOf(i - 1);

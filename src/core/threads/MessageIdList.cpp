@@ -1,14 +1,12 @@
 #include "core/threads/MessageIdList.h"
 
+#include "core/util/TextHelpers.h"
+
 namespace tolvaro::threads {
 namespace {
 
 // Longer IDs are no IDs: the line length limit of mail is 998 bytes.
 constexpr size_t kMaxIdLength = 998;
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
 
 // Skips a comment or a quoted string that starts at text[i]; returns the position after it
 // (the end of the text when it is not closed). Comments nest; a backslash quotes the next byte.
@@ -54,7 +52,7 @@ void ForEachBracketedId(std::string_view text, Visit&& visit) {
                 break;
             }
             if (d == '<') break;
-            if (!IsBlank(d)) id += d;
+            if (!IsSpaceOrBreak(d)) id += d;
         }
         if (closed && !id.empty() && id.size() <= kMaxIdLength) visit(id);
         i = closed ? j + 1 : j;
@@ -71,13 +69,13 @@ void ForEachBareId(std::string_view text, Visit&& visit) {
             i = SkipEnclosed(text, i);
             continue;
         }
-        if (IsBlank(c) || c == ',' || c == ';') {
+        if (IsSpaceOrBreak(c) || c == ',' || c == ';') {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < text.size() && !IsBlank(text[end]) && text[end] != ',' && text[end] != ';' &&
-               text[end] != '(' && text[end] != '"') {
+        while (end < text.size() && !IsSpaceOrBreak(text[end]) && text[end] != ',' &&
+               text[end] != ';' && text[end] != '(' && text[end] != '"') {
             ++end;
         }
         const std::string_view word = text.substr(i, end - i);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "core/threads/StringIndex.h"
+#include "core/util/StringIndex.h"
 
 // Containers are numbered: 0 to n-1 are the messages in input order, n and above the empty
 // containers made for IDs that name no message. Links are parent numbers; child lists are built

@@ -50,9 +50,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 std::string TrimControls(std::string_view text) {
-    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsControlOrSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsControlOrSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
 
@@ -60,7 +59,7 @@ void AppendCollapsedBlanks(std::string& out, std::string_view text) {
     bool started = false;
     bool blank = false;
     for (const char c : text) {
-        if (c == ' ' || c == '\t') {
+        if (IsSpaceOrTab(c)) {
             blank = started;
             continue;
         }

@@ -9,6 +9,21 @@
 
 namespace tolvaro {
 
+// The blanks within a line: a space or a tab.
+constexpr bool IsSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The white space between the words of a mail header, its line breaks included.
+constexpr bool IsSpaceOrBreak(char c) {
+    return IsSpaceOrTab(c) || c == '\r' || c == '\n';
+}
+
+// A byte of code 0 to 32: a control character or a space.
+constexpr bool IsControlOrSpace(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
 // Removes spaces (code 32 only) from the start, but never the last character: a text of only
 // spaces keeps one space.
 std::string StripLeadingSpaces(std::string_view text);

@@ -1,19 +1,16 @@
 #include "core/viewer/LinkUnderPointer.h"
 
 #include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 
 namespace tolvaro::viewer {
 namespace {
-
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
 
 // The 1-based column where the word holding `column` starts; the blank's own column when the
 // column is a blank.
 size_t WordStart(std::string_view line, size_t column) {
     for (size_t at = column; at >= 1; --at) {
-        if (IsBlank(line[at - 1])) return at == column ? at : at + 1;
+        if (IsSpaceOrTab(line[at - 1])) return at == column ? at : at + 1;
     }
     return 1;
 }

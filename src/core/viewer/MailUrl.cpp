@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include "core/util/Cp1250.h"
+#include "core/util/TextHelpers.h"
 #include "core/util/Utf8.h"
 
 namespace tolvaro::viewer {
@@ -31,10 +32,6 @@ void AppendUrlPart(std::string& out, std::string_view text, bool encodeSpaces) {
     }
 }
 
-bool IsBlank(char ch) {
-    return ch == ' ' || ch == '\t';
-}
-
 // Mailman's web archives hide addresses as "user at host (Name)": the address then is
 // "user@host". Nothing when the field does not begin with that form (a plain name such as
 // "Jan at home" has no dot in the host and stays as it is).
@@ -47,7 +44,7 @@ std::string UnobfuscatedAddress(std::string_view field) {
     const size_t hostEnd = std::min(rest.find(' '), rest.size());
     const std::string_view host = rest.substr(0, hostEnd);
     rest.remove_prefix(hostEnd);
-    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && IsSpaceOrTab(rest.front())) rest.remove_prefix(1);
     const bool plainWord = [](std::string_view word) {
         return !word.empty() && word.find_first_of(" \t@()") == std::string_view::npos;
     }(user);

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QKeySequence>
+#include <iterator>
 
 #include "gui/util/Icons.h"
 #include "gui/util/QtText.h"
@@ -9,106 +10,275 @@
 namespace tolvaro::gui {
 namespace {
 
-QAction* Command(QObject* owner, const char* name, const char* caption, const char* key,
-                 const char* hint, bool checkable = false, bool checked = false) {
-    auto* action = new QAction(Cz(caption), owner);
-    action->setObjectName(name);
-    if (key && *key) action->setShortcut(QKeySequence(QString::fromLatin1(key)));
-    if (hint && *hint) {
-        action->setStatusTip(Cz(hint));
-        action->setToolTip(Cz(hint));
+// Whether a command toggles, and how it starts.
+enum class Check { None, Off, On };
+
+struct CommandRow {
+    QAction* CommandSet::*member;
+    const char* name;
+    const char* caption;
+    const char* key = "";
+    const char* hint = "";
+    Check check = Check::None;
+};
+
+// One row per command, each field named, so that a command's caption, shortcut and hint stand
+// together and cannot slide onto a neighbour.
+constexpr CommandRow kCommands[] = {
+    {.member = &CommandSet::newDatabase,
+     .name = "newDatabase",
+     .caption = "&Nová databáze",
+     .key = "Ctrl+N",
+     .hint = "Založení nové databáze příspěvků"},
+    {.member = &CommandSet::openDatabase,
+     .name = "openDatabase",
+     .caption = "&Otevřít databázi",
+     .key = "Ctrl+O",
+     .hint = "Otevření existující databáze příspěvků"},
+    {.member = &CommandSet::addData,
+     .name = "addData",
+     .caption = "&Přidat data",
+     .hint = "Přidání nových příspěvků ze souboru do databáze"},
+    {.member = &CommandSet::exit,
+     .name = "exit",
+     .caption = "&Konec",
+     .key = "Alt+X",
+     .hint = "Ukončení práce v tomto programu"},
+    {.member = &CommandSet::find,
+     .name = "find",
+     .caption = "&Vyhledat",
+     .key = "Ctrl+F",
+     .hint = "Vyhledání výrazu v příspěvcích"},
+    {.member = &CommandSet::findInText,
+     .name = "findInText",
+     .caption = "Hledat v příspěvku",
+     .key = "Ctrl+F3",
+     .hint = "Zadání slov, která se mají vyhledávat v příspěvku"},
+    {.member = &CommandSet::findNextInText,
+     .name = "findNextInText",
+     .caption = "&Hledat další v příspěvku",
+     .key = "F3",
+     .hint = "Vyhledání hledaných slov v aktuálním příspěvku"},
+    {.member = &CommandSet::goToMessage,
+     .name = "goToMessage",
+     .caption = "&Skok na zprávu",
+     .key = "Ctrl+G",
+     .hint = "Skok na zprávu zadaného ID nebo názvu (podle aktuálního třídění)"},
+    {.member = &CommandSet::settings,
+     .name = "settings",
+     .caption = "&Nastavení programu",
+     .key = "Ctrl+S",
+     .hint = "Nastavení programu"},
+    {.member = &CommandSet::showHeader,
+     .name = "showHeader",
+     .caption = "&Hlavička",
+     .hint = "Zobrazit (schovat) hlavičku zprávy",
+     .check = Check::On},
+    {.member = &CommandSet::showToolBar,
+     .name = "showToolBar",
+     .caption = "&Panel nástrojů",
+     .hint = "Zobrazení (schování) panelu nástrojů",
+     .check = Check::On},
+    {.member = &CommandSet::showStatusBar,
+     .name = "showStatusBar",
+     .caption = "&Stavový řádek",
+     .hint = "Zobrazení (schování) stavového řádku",
+     .check = Check::On},
+    {.member = &CommandSet::showIdColumn,
+     .name = "showIdColumn",
+     .caption = "&ID",
+     .hint = "Zobrazení (schování) sloupce ID v seznamu zpráv",
+     .check = Check::On},
+    {.member = &CommandSet::showAuthorColumn,
+     .name = "showAuthorColumn",
+     .caption = "&Autor",
+     .hint = "Zobrazení (schování) sloupce autor v seznamu zpráv",
+     .check = Check::On},
+    {.member = &CommandSet::showDateColumn,
+     .name = "showDateColumn",
+     .caption = "&Datum",
+     .hint = "Zobrazení (schování) sloupce datum v seznamu zpráv",
+     .check = Check::On},
+    {.member = &CommandSet::showAll,
+     .name = "showAll",
+     .caption = "&Všechny zprávy",
+     .key = "Shift+A",
+     .hint = "Zobrazení všech zpráv",
+     .check = Check::On},
+    {.member = &CommandSet::showFound,
+     .name = "showFound",
+     .caption = "Vyhovující &zprávy",
+     .key = "Shift+F",
+     .hint = "Zobrazení zpráv, které vyhovují dotazu",
+     .check = Check::Off},
+    {.member = &CommandSet::saveSelection,
+     .name = "saveSelection",
+     .caption = "Uložit výběr",
+     .hint = "Uložení výběru"},
+    {.member = &CommandSet::loadSelection,
+     .name = "loadSelection",
+     .caption = "Načíst výběr",
+     .hint = "Načtení výběru"},
+    {.member = &CommandSet::wordWrap,
+     .name = "wordWrap",
+     .caption = "&Lámání řádek",
+     .key = "Ctrl+W",
+     .hint = "Zapnutí (vypnutí) lámání řádek v prohlížecím okně"},
+    {.member = &CommandSet::saveSettings,
+     .name = "saveSettings",
+     .caption = "&Uložit nastavení",
+     .hint = "Uložení nastavení do ini souboru"},
+    {.member = &CommandSet::sortById,
+     .name = "sortById",
+     .caption = "&ID",
+     .key = "Shift+I",
+     .hint = "Třídění zpráv v seznamu dle ID",
+     .check = Check::On},
+    {.member = &CommandSet::sortBySubject,
+     .name = "sortBySubject",
+     .caption = "Na&dpis",
+     .key = "Shift+S",
+     .hint = "Třídění zpráv v seznamu dle nadpisu (subjektu) zprávy",
+     .check = Check::Off},
+    {.member = &CommandSet::sortByDate,
+     .name = "sortByDate",
+     .caption = "Podle data",
+     .key = "Shift+D",
+     .hint = "Třídění zpráv v seznamu dle data odeslání",
+     .check = Check::Off},
+    {.member = &CommandSet::sortByAuthor,
+     .name = "sortByAuthor",
+     .caption = "Podle autora",
+     .key = "Shift+U",
+     .hint = "Třídění zpráv v seznamu dle jména autora",
+     .check = Check::Off},
+    {.member = &CommandSet::sortByThreads,
+     .name = "sortByThreads",
+     .caption = "Podle vláken",
+     .key = "Shift+T",
+     .hint = "Zprávy v seznamu seskupené do vláken (odpovědi pod zprávou, na kterou odpovídají)",
+     .check = Check::Off},
+    {.member = &CommandSet::nextInThread,
+     .name = "nextInThread",
+     .caption = "Další ve vlákně",
+     .key = "Ctrl+Shift+Down",
+     .hint = "Skok na další zprávu téhož vlákna"},
+    {.member = &CommandSet::priorInThread,
+     .name = "priorInThread",
+     .caption = "Předchozí ve vlákně",
+     .key = "Ctrl+Shift+Up",
+     .hint = "Skok na předchozí zprávu téhož vlákna"},
+    {.member = &CommandSet::bookmarks,
+     .name = "bookmarks",
+     .caption = "Záložky",
+     .key = "Ctrl+D",
+     .hint = "Záložky do databáze"},
+    {.member = &CommandSet::addBookmark,
+     .name = "addBookmark",
+     .caption = "Přidat aktuální příspěvek",
+     .hint = "Přidá aktuální příspěvek do záložek"},
+    {.member = &CommandSet::editBookmarks,
+     .name = "editBookmarks",
+     .caption = "Nastavení záložek",
+     .hint = "Editace záložek (změna, mazání, ...)"},
+    {.member = &CommandSet::copy,
+     .name = "copy",
+     .caption = "&Kopírovat",
+     .key = "Ctrl+C",
+     .hint = "Zkopíruje označenou část textu do schránky"},
+    {.member = &CommandSet::selectAll,
+     .name = "selectAll",
+     .caption = "&Vybrat vše",
+     .key = "Ctrl+A",
+     .hint = "Označí celý text příspěvku"},
+    {.member = &CommandSet::print,
+     .name = "print",
+     .caption = "Tisk příspěvku",
+     .key = "Ctrl+P",
+     .hint = "Vytiskne aktuální příspěvek"},
+    {.member = &CommandSet::printPreview,
+     .name = "printPreview",
+     .caption = "Náhled tisku",
+     .key = "Ctrl+Shift+P",
+     .hint = "Ukáže, jak bude aktuální příspěvek vytištěn"},
+    {.member = &CommandSet::mailToAuthor,
+     .name = "mailToAuthor",
+     .caption = "E-mail autorovi příspěvku"},
+    {.member = &CommandSet::openLink, .name = "openLink", .caption = "Skok na URL"},
+    {.member = &CommandSet::copyLink,
+     .name = "copyLink",
+     .caption = "Kopírovat URL",
+     .hint = "Zkopíruje URL adresu do schránky"},
+    {.member = &CommandSet::databaseInfo,
+     .name = "databaseInfo",
+     .caption = "&Informace o databázi",
+     .key = "Shift+F1",
+     .hint = "Informace o databázi"},
+    {.member = &CommandSet::help,
+     .name = "help",
+     .caption = "&Nápověda",
+     .key = "F1",
+     .hint = "Nápověda k programu"},
+    {.member = &CommandSet::about,
+     .name = "about",
+     .caption = "&O programu",
+     .key = "Ctrl+F1",
+     .hint = "Informace o programu Tolvaro"},
+    {.member = &CommandSet::copyToClipboard,
+     .name = "copyToClipboard",
+     .caption = "&Kopírovat do schránky",
+     .hint = "Zkopíruje označenou část textu do schránky"},
+    {.member = &CommandSet::overview,
+     .name = "overview",
+     .caption = "&Přehled",
+     .hint = "Přehled: zprávy po měsících, nejčastější autoři a vlákna"},
+    {.member = &CommandSet::exportMbox,
+     .name = "exportMbox",
+     .caption = "Exportovat do mbox…",
+     .hint = "Uloží vyhovující zprávy (nebo aktuální zprávu) do souboru mbox"},
+    {.member = &CommandSet::exportPdf,
+     .name = "exportPdf",
+     .caption = "Exportovat do PDF…",
+     .hint = "Vytiskne vyhovující zprávy (nebo aktuální zprávu) do souboru PDF"},
+    {.member = &CommandSet::showSource,
+     .name = "showSource",
+     .caption = "Zobrazit zd&roj zprávy",
+     .key = "Ctrl+U",
+     .hint = "Ukáže původní podobu aktuální zprávy se všemi hlavičkami"},
+};
+
+constexpr bool EachMemberOnce() {
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        for (size_t j = i + 1; j < std::size(kCommands); ++j) {
+            if (kCommands[i].member == kCommands[j].member) return false;
+        }
     }
-    action->setCheckable(checkable);
-    action->setChecked(checked);
-    const QIcon icon = CommandIcon(QString::fromLatin1(name));
+    return true;
+}
+
+// A member added to the struct but left out of the table would stay a null pointer.
+static_assert(std::size(kCommands) == sizeof(CommandSet) / sizeof(QAction*));
+static_assert(EachMemberOnce());
+
+QAction* Command(QObject* owner, const CommandRow& row) {
+    auto* action = new QAction(Cz(row.caption), owner);
+    action->setObjectName(row.name);
+    if (*row.key) action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+    if (*row.hint) {
+        action->setStatusTip(Cz(row.hint));
+        action->setToolTip(Cz(row.hint));
+    }
+    action->setCheckable(row.check != Check::None);
+    action->setChecked(row.check == Check::On);
+    const QIcon icon = CommandIcon(QString::fromLatin1(row.name));
     if (!icon.isNull()) action->setIcon(icon);
     return action;
 }
 
 }  // namespace
 
-CommandSet::CommandSet(QObject* owner)
-    : newDatabase(Command(owner, "newDatabase", "&Nová databáze", "Ctrl+N",
-                          "Založení nové databáze příspěvků")),
-      openDatabase(Command(owner, "openDatabase", "&Otevřít databázi", "Ctrl+O",
-                           "Otevření existující databáze příspěvků")),
-      addData(Command(owner, "addData", "&Přidat data", "",
-                      "Přidání nových příspěvků ze souboru do databáze")),
-      exit(Command(owner, "exit", "&Konec", "Alt+X", "Ukončení práce v tomto programu")),
-      find(Command(owner, "find", "&Vyhledat", "Ctrl+F", "Vyhledání výrazu v příspěvcích")),
-      findInText(Command(owner, "findInText", "Hledat v příspěvku", "Ctrl+F3",
-                         "Zadání slov, která se mají vyhledávat v příspěvku")),
-      findNextInText(Command(owner, "findNextInText", "&Hledat další v příspěvku", "F3",
-                             "Vyhledání hledaných slov v aktuálním příspěvku")),
-      goToMessage(Command(owner, "goToMessage", "&Skok na zprávu", "Ctrl+G",
-                          "Skok na zprávu zadaného ID nebo názvu (podle aktuálního třídění)")),
-      settings(Command(owner, "settings", "&Nastavení programu", "Ctrl+S", "Nastavení programu")),
-      showHeader(Command(owner, "showHeader", "&Hlavička", "", "Zobrazit (schovat) hlavičku zprávy",
-                         true, true)),
-      showToolBar(Command(owner, "showToolBar", "&Panel nástrojů", "",
-                          "Zobrazení (schování) panelu nástrojů", true, true)),
-      showStatusBar(Command(owner, "showStatusBar", "&Stavový řádek", "",
-                            "Zobrazení (schování) stavového řádku", true, true)),
-      showIdColumn(Command(owner, "showIdColumn", "&ID", "",
-                           "Zobrazení (schování) sloupce ID v seznamu zpráv", true, true)),
-      showAuthorColumn(Command(owner, "showAuthorColumn", "&Autor", "",
-                               "Zobrazení (schování) sloupce autor v seznamu zpráv", true, true)),
-      showDateColumn(Command(owner, "showDateColumn", "&Datum", "",
-                             "Zobrazení (schování) sloupce datum v seznamu zpráv", true, true)),
-      showAll(Command(owner, "showAll", "&Všechny zprávy", "Shift+A", "Zobrazení všech zpráv", true,
-                      true)),
-      showFound(Command(owner, "showFound", "Vyhovující &zprávy", "Shift+F",
-                        "Zobrazení zpráv, které vyhovují dotazu", true, false)),
-      saveSelection(Command(owner, "saveSelection", "Uložit výběr", "", "Uložení výběru")),
-      loadSelection(Command(owner, "loadSelection", "Načíst výběr", "", "Načtení výběru")),
-      wordWrap(Command(owner, "wordWrap", "&Lámání řádek", "Ctrl+W",
-                       "Zapnutí (vypnutí) lámání řádek v prohlížecím okně")),
-      saveSettings(Command(owner, "saveSettings", "&Uložit nastavení", "",
-                           "Uložení nastavení do ini souboru")),
-      sortById(Command(owner, "sortById", "&ID", "Shift+I", "Třídění zpráv v seznamu dle ID", true,
-                       true)),
-      sortBySubject(Command(owner, "sortBySubject", "Na&dpis", "Shift+S",
-                            "Třídění zpráv v seznamu dle nadpisu (subjektu) zprávy", true, false)),
-      sortByDate(Command(owner, "sortByDate", "Podle data", "Shift+D",
-                         "Třídění zpráv v seznamu dle data odeslání", true, false)),
-      sortByAuthor(Command(owner, "sortByAuthor", "Podle autora", "Shift+U",
-                           "Třídění zpráv v seznamu dle jména autora", true, false)),
-      sortByThreads(Command(owner, "sortByThreads", "Podle vláken", "Shift+T",
-                            "Zprávy v seznamu seskupené do vláken (odpovědi pod zprávou, na kterou "
-                            "odpovídají)",
-                            true, false)),
-      nextInThread(Command(owner, "nextInThread", "Další ve vlákně", "Ctrl+Shift+Down",
-                           "Skok na další zprávu téhož vlákna")),
-      priorInThread(Command(owner, "priorInThread", "Předchozí ve vlákně", "Ctrl+Shift+Up",
-                            "Skok na předchozí zprávu téhož vlákna")),
-      bookmarks(Command(owner, "bookmarks", "Záložky", "Ctrl+D", "Záložky do databáze")),
-      addBookmark(Command(owner, "addBookmark", "Přidat aktuální příspěvek", "",
-                          "Přidá aktuální příspěvek do záložek")),
-      editBookmarks(Command(owner, "editBookmarks", "Nastavení záložek", "",
-                            "Editace záložek (změna, mazání, ...)")),
-      copy(Command(owner, "copy", "&Kopírovat", "Ctrl+C",
-                   "Zkopíruje označenou část textu do schránky")),
-      selectAll(Command(owner, "selectAll", "&Vybrat vše", "Ctrl+A", "Označí celý text příspěvku")),
-      print(Command(owner, "print", "Tisk příspěvku", "Ctrl+P", "Vytiskne aktuální příspěvek")),
-      printPreview(Command(owner, "printPreview", "Náhled tisku", "Ctrl+Shift+P",
-                           "Ukáže, jak bude aktuální příspěvek vytištěn")),
-      mailToAuthor(Command(owner, "mailToAuthor", "E-mail autorovi příspěvku", "", "")),
-      openLink(Command(owner, "openLink", "Skok na URL", "", "")),
-      copyLink(Command(owner, "copyLink", "Kopírovat URL", "", "Zkopíruje URL adresu do schránky")),
-      databaseInfo(Command(owner, "databaseInfo", "&Informace o databázi", "Shift+F1",
-                           "Informace o databázi")),
-      help(Command(owner, "help", "&Nápověda", "F1", "Nápověda k programu")),
-      about(Command(owner, "about", "&O programu", "Ctrl+F1", "Informace o programu Tolvaro")),
-      copyToClipboard(Command(owner, "copyToClipboard", "&Kopírovat do schránky", "",
-                              "Zkopíruje označenou část textu do schránky")),
-      overview(Command(owner, "overview", "&Přehled", "",
-                       "Přehled: zprávy po měsících, nejčastější autoři a vlákna")),
-      exportMbox(Command(owner, "exportMbox", "Exportovat do mbox…", "",
-                         "Uloží vyhovující zprávy (nebo aktuální zprávu) do souboru mbox")),
-      exportPdf(Command(owner, "exportPdf", "Exportovat do PDF…", "",
-                        "Vytiskne vyhovující zprávy (nebo aktuální zprávu) do souboru PDF")),
-      showSource(Command(owner, "showSource", "Zobrazit zd&roj zprávy", "Ctrl+U",
-                         "Ukáže původní podobu aktuální zprávy se všemi hlavičkami")) {
+CommandSet::CommandSet(QObject* owner) {
+    for (const CommandRow& row : kCommands) this->*row.member = Command(owner, row);
     // Exactly one member of each radio pair is checked.
     auto* view = new QActionGroup(owner);
     view->addAction(showAll);

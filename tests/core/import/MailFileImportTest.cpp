@@ -9,6 +9,7 @@
 
 #include "core/import/ImportRun.h"
 #include "core/import/ImportTestSupport.h"
+#include "core/util/Base64.h"
 
 namespace tolvaro::import {
 namespace {
@@ -451,24 +452,7 @@ TEST_F(MailFileImportTest, MailboxTextFileNestedMultipart) {
 
 // Standard base64 in lines of 76 characters, as mail writers encode attachments.
 std::string Base64Lines(std::string_view bytes) {
-    static constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    size_t lineLength = 0;
-    for (size_t at = 0; at < bytes.size(); at += 3) {
-        const size_t count = std::min<size_t>(3, bytes.size() - at);
-        uint32_t group = 0;
-        for (size_t i = 0; i < 3; ++i)
-            group = group << 8 | (i < count ? static_cast<unsigned char>(bytes[at + i]) : 0u);
-        for (size_t i = 0; i < 4; ++i)
-            out += i <= count ? kAlphabet[(group >> (18 - 6 * i)) & 63] : '=';
-        if ((lineLength += 4) == 76) {
-            out += '\n';
-            lineLength = 0;
-        }
-    }
-    if (lineLength > 0) out += '\n';
-    return out;
+    return base64::Lines(bytes, 76, "\n");
 }
 
 // A boundary as short as "ab" stands, in either case, in most lines of a large base64

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/stats/ThreadedArchive.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
 
@@ -12,6 +13,7 @@ namespace tolvaro::stats {
 namespace {
 
 using store::testing::Czech;
+using store::testing::Stored;
 using store::testing::TempDir;
 
 // Eight messages whose figures are known: three months of 2003 and one of 2005 (by UTC: the
@@ -205,23 +207,7 @@ class ThreadsByReferencesTest : public ::testing::Test {
     void SetUp() override {
         store::MessageStore::Create(db_);
         store_ = std::make_unique<store::MessageStore>(store::MessageStore::Open(db_));
-        store::MessageWriter writer(*store_);
-        const struct {
-            const char* subject;
-            const char* date;
-            store::MessageLinks links;
-        } rows[] = {
-            {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 10:00:00 +0100", {"a@x", "", ""}},
-            {"Dotaz na tiskárnu", "Mon, 6 Jan 2003 11:00:00 +0100", {"b@x", "a@x", "a@x"}},
-            {"Jiná otázka", "Mon, 6 Jan 2003 12:00:00 +0100", {"c@x", "b@x", "a@x b@x"}},
-            // Two answers to a message the archive lacks: a second thread of the same subject.
-            {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 10:00:00 +0100", {"d@x", "pryc@x", ""}},
-            {"Dotaz na tiskárnu", "Tue, 7 Jan 2003 11:00:00 +0100", {"e@x", "pryc@x", ""}},
-            {"Kočka", "Wed, 8 Jan 2003 10:00:00 +0100", {"f@x", "", ""}},
-        };
-        for (const auto& row : rows)
-            writer.Insert(Czech(row.subject), "Eva", row.date, "text", row.links);
-        writer.Commit();
+        testing::WriteThreadedArchive(*store_);
     }
 
     TempDir dir_;
@@ -238,12 +224,12 @@ TEST_F(ThreadsByReferencesTest, BusiestThreadsFollowTheThreadOrder) {
     } cases[] = {
         {"whole database",
          {1, 2, 3, 4, 5, 6},
-         {{Czech("Dotaz na tiskárnu"), {1, 2, 3}, 1},
-          {Czech("Dotaz na tiskárnu"), {4, 5}, 4},
-          {Czech("Kočka"), {6}, 6}}},
+         {{Stored("Dotaz na tiskárnu"), {1, 2, 3}, 1},
+          {Stored("Dotaz na tiskárnu"), {4, 5}, 4},
+          {Stored("Kočka"), {6}, 6}}},
         {"found set without the tops",
          {3, 5},
-         {{Czech("Dotaz na tiskárnu"), {3}, 1}, {Czech("Dotaz na tiskárnu"), {5}, 4}}},
+         {{Stored("Dotaz na tiskárnu"), {3}, 1}, {Stored("Dotaz na tiskárnu"), {5}, 4}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,6 +76,26 @@ TEST(TextHelpersTest, CollapsedBlanksAreAppended) {
     }
 }
 
+// The three kinds of blank the readers tell apart: within a line, between the words of a header,
+// and any control byte.
+TEST(TextHelpersTest, KindsOfBlank) {
+    struct Case {
+        char c;
+        bool spaceOrTab, spaceOrBreak, controlOrSpace;
+    };
+    const Case cases[] = {
+        {' ', true, true, true},       {'\t', true, true, true},   {'\r', false, true, true},
+        {'\n', false, true, true},     {'\0', false, false, true}, {'\x1F', false, false, true},
+        {'\xA0', false, false, false}, {'a', false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.c)));
+        EXPECT_EQ(IsSpaceOrTab(c.c), c.spaceOrTab);
+        EXPECT_EQ(IsSpaceOrBreak(c.c), c.spaceOrBreak);
+        EXPECT_EQ(IsControlOrSpace(c.c), c.controlOrSpace);
+    }
+}
+
 TEST(TextHelpersTest, FileSizeAndDirectoryChecks) {
     const auto dir = std::filesystem::temp_directory_path() / "tolvaro-texthelpers";
     std::filesystem::remove_all(dir);

@@ -1,8 +1,8 @@
-#include "core/threads/StringIndex.h"
+#include "core/util/StringIndex.h"
 
 #include <functional>
 
-namespace tolvaro::threads {
+namespace tolvaro {
 
 StringIndex::StringIndex(const std::vector<std::string_view>& texts, size_t expected)
     : texts_(texts) {
@@ -31,18 +31,7 @@ int32_t StringIndex::Add(int32_t number) {
 }
 
 int32_t StringIndex::Add(int32_t number, uint64_t hash) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
-    const std::string_view key = texts_[number];
-    const auto tag = static_cast<uint32_t>(hash >> 32);
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
-        Slot& slot = slots_[i];
-        if (slot.number < 0) {
-            slot = {key.data(), static_cast<uint32_t>(key.size()), tag, number};
-            ++used_;
-            return number;
-        }
-        if (Holds(slot, tag, key)) return slot.number;
-    }
+    return FindOrKeep(texts_[number], hash, [number] { return number; });
 }
 
 void StringIndex::Grow() {
@@ -51,11 +40,11 @@ void StringIndex::Grow() {
     mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.number < 0) continue;
-        const uint64_t hash = Hash(std::string_view(slot.data, slot.size));
+        const uint64_t hash = uint64_t{slot.tag} << 32 | slot.low;
         size_t i = hash & mask_;
         while (slots_[i].number >= 0) i = (i + 1) & mask_;
         slots_[i] = slot;
     }
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro

@@ -1,5 +1,6 @@
 // A hash table from texts to the small integers that number them, for the threading, which
-// looks up a million Message-IDs and subjects at a time. The texts are not copied: the caller
+// looks up a million Message-IDs and subjects at a time, and the overview's counting of authors
+// and subjects. The texts are not copied: the caller
 // keeps them in a vector of views, indexed by their numbers, that outlives the table and may
 // grow while it is used. Slots hold a part of the hash, the number and where the text lies, probed
 // in a row, so a lookup mostly touches one slot and the text it compares. Texts longer than 4 GB
@@ -10,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvaro::threads {
+namespace tolvaro {
 
 class StringIndex {
   public:
@@ -23,6 +24,27 @@ class StringIndex {
     // the table (number itself when it went in). The hash, when given, is Hash(texts[number]).
     int32_t Add(int32_t number);
     int32_t Add(int32_t number, uint64_t hash);
+
+    // The number of the text equal to key; when there is none, keep() appends a copy of key to
+    // the texts and returns its number, under which the copy goes in. One probe either way, and
+    // a copy only of a text not met before. The hash is Hash(key).
+    template <typename Keep>
+    int32_t FindOrKeep(std::string_view key, uint64_t hash, Keep&& keep) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+        const auto tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.number < 0) {
+                const int32_t number = keep();
+                const std::string_view kept = texts_[number];
+                slot = {kept.data(), static_cast<uint32_t>(kept.size()), tag, number,
+                        static_cast<uint32_t>(hash)};
+                ++used_;
+                return number;
+            }
+            if (Holds(slot, tag, key)) return slot.number;
+        }
+    }
 
     static uint64_t Hash(std::string_view text);
 
@@ -42,6 +64,7 @@ class StringIndex {
         uint32_t size = 0;
         uint32_t tag = 0;     // the high half of the hash
         int32_t number = -1;  // -1: empty
+        uint32_t low = 0;     // the low half, so that growing need not hash the texts again
     };
 
     static bool Holds(const Slot& slot, uint32_t tag, std::string_view key) {
@@ -57,4 +80,4 @@ class StringIndex {
     size_t used_ = 0;
 };
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro
