@@ -91,7 +91,8 @@ class SearchFixture {
 // exec() is running then, so the answer can fill it and press its buttons.
 template <typename Dialog>
 void WhenShown(std::function<void(Dialog&)> answer) {
-    auto* timer = new QTimer;
+    // The application owns the timer, so that a watch that never ends goes with the application.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
@@ -105,7 +106,8 @@ void WhenShown(std::function<void(Dialog&)> answer) {
 
 // Calls look at every turn of the event loop until it returns true.
 inline void Watch(std::function<bool()> look) {
-    auto* timer = new QTimer;
+    // The application owns the timer, so that a watch that never ends goes with the application.
+    auto* timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, look] {
         if (!look()) return;

@@ -59,12 +59,13 @@ class StoreFailureBoxesTest : public QObject {
         ActiveKindChooser() = [](KindDialog&) { return import::InputKind::MailboxFile; };
         ActiveFileChooser() = [&input](QWidget*, const FileRequest&) { return PathToQt(input); };
         // The import's dialog stays with its OK after the failure; it is closed once told.
-        Watch([this] {
-            auto* dialog = qobject_cast<AddFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || fixture_->messages.isEmpty()) return false;
-            dialog->reject();
-            return true;
-        });
+        if (command == "addData")
+            Watch([this] {
+                auto* dialog = qobject_cast<AddFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog || fixture_->messages.isEmpty()) return false;
+                dialog->reject();
+                return true;
+            });
         fixture_->messages.clear();
         RenameTheTable(database);
 
