@@ -27,19 +27,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/threads/CivilDate.h"
-#include "core/threads/MessageDate.h"
-#include "core/threads/MessageIdList.h"
-#include "core/threads/Threading.h"
+#include "core/conversation/CivilDate.h"
+#include "core/conversation/MessageDate.h"
+#include "core/conversation/MessageIdList.h"
+#include "core/conversation/Threading.h"
 
 namespace {
 
-using tolvaro::threads::BuildThreads;
-using tolvaro::threads::CivilFromDays;
-using tolvaro::threads::SubjectJoining;
-using tolvaro::threads::ThreadingOptions;
-using tolvaro::threads::ThreadMessage;
-using tolvaro::threads::ThreadOrder;
+using tolvaro::conversation::BuildThreads;
+using tolvaro::conversation::CivilFromDays;
+using tolvaro::conversation::SubjectJoining;
+using tolvaro::conversation::ThreadingOptions;
+using tolvaro::conversation::ThreadMessage;
+using tolvaro::conversation::ThreadOrder;
 
 int64_t RowsWanted() {
     const char* text = std::getenv("TOLVARO_BENCH_ROWS");
@@ -246,7 +246,7 @@ std::vector<ThreadMessage> Chain(int length, ChainOrder order) {
 // Google Benchmark: the date reader per form.
 
 void BM_ParseDate(benchmark::State& state, const char* text) {
-    for (auto _ : state) benchmark::DoNotOptimize(tolvaro::threads::ParseMessageDate(text));
+    for (auto _ : state) benchmark::DoNotOptimize(tolvaro::conversation::ParseMessageDate(text));
 }
 BENCHMARK_CAPTURE(BM_ParseDate, rfc2822, "Mon, 2 Jan 2006 15:04:05 +0100 (CET)");
 BENCHMARK_CAPTURE(BM_ParseDate, no_weekday, "2 Jan 2006 15:04:05 -0500");
@@ -279,14 +279,14 @@ int main(int argc, char** argv) {
     const double dates = BestOfThree([&] {
         readable = 0;
         for (const std::string& text : corpus.dates) {
-            readable += tolvaro::threads::ParseMessageDate(text).has_value() ? 1 : 0;
+            readable += tolvaro::conversation::ParseMessageDate(text).has_value() ? 1 : 0;
         }
     });
     int64_t referenceIds = 0;
     const double references = BestOfThree([&] {
         referenceIds = 0;
         for (const std::string& field : corpus.referenceFields) {
-            referenceIds += static_cast<int64_t>(tolvaro::threads::MessageIdsOf(field).size());
+            referenceIds += static_cast<int64_t>(tolvaro::conversation::MessageIdsOf(field).size());
         }
     });
     size_t threads = 0;

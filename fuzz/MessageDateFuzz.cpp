@@ -2,7 +2,7 @@
 // shifted it, and only the first 512 bytes decide it. Read as UTF-8, the text gives the date of
 // its first 512 bytes in code page 1250, as the import would have stored them.
 #include "FuzzSupport.h"
-#include "core/threads/MessageDate.h"
+#include "core/conversation/MessageDate.h"
 #include "core/util/Cp1250.h"
 
 using namespace tolvaro;
@@ -18,12 +18,13 @@ constexpr size_t kReadLength = 512;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text = fuzz::AsText(data, size);
-    const auto date = threads::ParseMessageDate(text);
+    const auto date = conversation::ParseMessageDate(text);
     if (date) fuzz::Require(*date >= kEarliest && *date <= kLatest);
     if (text.size() > kReadLength) {
-        fuzz::Require(threads::ParseMessageDate(text.substr(0, kReadLength)) == date);
+        fuzz::Require(conversation::ParseMessageDate(text.substr(0, kReadLength)) == date);
     }
-    const auto utf8 = threads::ParseMessageDate(text, TextEncoding::Utf8);
-    fuzz::Require(utf8 == threads::ParseMessageDate(cp1250::FromUtf8(text.substr(0, kReadLength))));
+    const auto utf8 = conversation::ParseMessageDate(text, TextEncoding::Utf8);
+    fuzz::Require(utf8 ==
+                  conversation::ParseMessageDate(cp1250::FromUtf8(text.substr(0, kReadLength))));
     return 0;
 }

@@ -6,10 +6,10 @@
 // threads are runs of rows starting at depth 0, a row is at most one level deeper than the row
 // above it, and the next/previous answers and the found view agree with the rows.
 #include "FuzzSupport.h"
-#include "core/threads/MessageDate.h"
-#include "core/threads/MessageIdList.h"
-#include "core/threads/SubjectKey.h"
-#include "core/threads/Threading.h"
+#include "core/conversation/MessageDate.h"
+#include "core/conversation/MessageIdList.h"
+#include "core/conversation/SubjectKey.h"
+#include "core/conversation/Threading.h"
 
 using namespace tolvaro;
 
@@ -25,27 +25,27 @@ std::string_view NextPart(std::string_view& line) {
     return part;
 }
 
-std::vector<threads::ThreadMessage> MessagesOf(const fuzz::OptionInput& input) {
-    std::vector<threads::ThreadMessage> messages;
+std::vector<conversation::ThreadMessage> MessagesOf(const fuzz::OptionInput& input) {
+    std::vector<conversation::ThreadMessage> messages;
     std::string_view rest = input.data;
     while (!rest.empty() && messages.size() < kMaxMessages) {
         const size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
-        threads::ThreadMessage message;
+        conversation::ThreadMessage message;
         const int32_t number = static_cast<int32_t>(messages.size()) + 1;
         message.id = input.Has(kOptionSparseIds) ? number * 1000003 % 2000000011 : number;
-        message.messageId = threads::OwnMessageIdOf(NextPart(line));
-        message.inReplyTo = threads::ParentIdOf(NextPart(line));
-        message.references = threads::MessageIdsOf(NextPart(line));
-        message.subjectKey = threads::SubjectKeyOf(NextPart(line));
-        message.sortTime = threads::ParseMessageDate(NextPart(line));
+        message.messageId = conversation::OwnMessageIdOf(NextPart(line));
+        message.inReplyTo = conversation::ParentIdOf(NextPart(line));
+        message.references = conversation::MessageIdsOf(NextPart(line));
+        message.subjectKey = conversation::SubjectKeyOf(NextPart(line));
+        message.sortTime = conversation::ParseMessageDate(NextPart(line));
         messages.push_back(std::move(message));
     }
     return messages;
 }
 
-void CheckOrder(const threads::ThreadOrder& order, size_t expectedRows) {
+void CheckOrder(const conversation::ThreadOrder& order, size_t expectedRows) {
     const auto ids = order.Ids();
     const auto depths = order.Depths();
     fuzz::Require(ids.size() == expectedRows && depths.size() == expectedRows);
@@ -75,9 +75,9 @@ void CheckOrder(const threads::ThreadOrder& order, size_t expectedRows) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::OptionInput input = fuzz::SplitOptions(data, size);
     const auto messages = MessagesOf(input);
-    threads::ThreadingOptions options;
-    options.subjectJoining = static_cast<threads::SubjectJoining>(input.options % 3);
-    const threads::ThreadOrder order = threads::BuildThreads(messages, options);
+    conversation::ThreadingOptions options;
+    options.subjectJoining = static_cast<conversation::SubjectJoining>(input.options % 3);
+    const conversation::ThreadOrder order = conversation::BuildThreads(messages, options);
 
     CheckOrder(order, messages.size());
     for (const auto& message : messages) {
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(!order.RowOf(0) && !order.RowOf(-1));
 
     // The found view of every other message: the same relative order and depths.
-    const threads::ThreadOrder found = order.Filtered([](int32_t id) { return id % 2 == 0; });
+    const conversation::ThreadOrder found = order.Filtered([](int32_t id) { return id % 2 == 0; });
     size_t kept = 0;
     for (size_t row = 0; row < order.RowCount(); ++row) {
         if (order.Ids()[row] % 2 != 0) continue;

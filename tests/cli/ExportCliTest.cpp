@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "CliRunner.h"
+#include "core/conversation/MessageDate.h"
 #include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
-#include "core/threads/MessageDate.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -96,8 +96,8 @@ TEST_F(ExportCliTest, RoundTripThroughTheMboxImportKeepsEveryField) {
         EXPECT_EQ(rows[i].author, AsStored(m.author)) << i;
         EXPECT_EQ(rows[i].mail, AsStored(m.mail)) << i;
         // The same instant; a date that was not in the standard form is written in it.
-        EXPECT_EQ(tolvaro::threads::ParseMessageDate(rows[i].date),
-                  tolvaro::threads::ParseMessageDate(AsStored(m.date)))
+        EXPECT_EQ(tolvaro::conversation::ParseMessageDate(rows[i].date),
+                  tolvaro::conversation::ParseMessageDate(AsStored(m.date)))
             << i << ": " << rows[i].date;
     }
     EXPECT_EQ(rows[0].date, kMessages[0].date);  // a standard date stays as it was

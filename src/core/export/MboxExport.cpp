@@ -10,11 +10,11 @@
 #include <cstring>
 #include <optional>
 
+#include "core/conversation/CivilDate.h"
+#include "core/conversation/MessageDate.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/MessageStore.h"
 #include "core/store/OriginalStore.h"
-#include "core/threads/CivilDate.h"
-#include "core/threads/MessageDate.h"
 #include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 #include "core/util/FileDescriptor.h"
@@ -137,7 +137,7 @@ void AppendEncodedWords(std::string& out, std::string_view utf8, size_t firstLin
 }
 
 // Days and seconds of the day from UTC seconds, rounding towards the past.
-threads::CivilDate CivilOf(int64_t seconds, int64_t& secondOfDay, int& weekday) {
+conversation::CivilDate CivilOf(int64_t seconds, int64_t& secondOfDay, int& weekday) {
     int64_t days = seconds / 86400;
     secondOfDay = seconds % 86400;
     if (secondOfDay < 0) {
@@ -145,7 +145,7 @@ threads::CivilDate CivilOf(int64_t seconds, int64_t& secondOfDay, int& weekday) 
         --days;
     }
     weekday = static_cast<int>(((days % 7) + 7 + 4) % 7);  // 1 January 1970 was a Thursday
-    return threads::CivilFromDays(days);
+    return conversation::CivilFromDays(days);
 }
 
 size_t SkipBlanks(std::string_view s, size_t i) {
@@ -344,7 +344,7 @@ std::string EncodeHeaderValue(std::string_view stored, size_t nameLength, TextEn
 std::string EnvelopeDate(std::optional<int64_t> utcSeconds) {
     int64_t second = 0;
     int weekday = 0;
-    const threads::CivilDate date = CivilOf(utcSeconds.value_or(0), second, weekday);
+    const conversation::CivilDate date = CivilOf(utcSeconds.value_or(0), second, weekday);
     char text[64];
     std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %lld", kWeekdays[weekday],
                   kMonths[date.month - 1], date.day, static_cast<int>(second / 3600),
@@ -356,7 +356,7 @@ std::string EnvelopeDate(std::optional<int64_t> utcSeconds) {
 std::string InternetDate(int64_t utcSeconds) {
     int64_t second = 0;
     int weekday = 0;
-    const threads::CivilDate date = CivilOf(utcSeconds, second, weekday);
+    const conversation::CivilDate date = CivilOf(utcSeconds, second, weekday);
     char text[64];
     std::snprintf(text, sizeof text, "%s, %d %s %lld %02d:%02d:%02d +0000", kWeekdays[weekday],
                   date.day, kMonths[date.month - 1], static_cast<long long>(date.year),
@@ -366,7 +366,7 @@ std::string InternetDate(int64_t utcSeconds) {
 }
 
 std::optional<std::string> DateHeaderValue(std::string_view date, TextEncoding encoding) {
-    return DateHeaderValue(date, threads::ParseMessageDate(date, encoding), encoding);
+    return DateHeaderValue(date, conversation::ParseMessageDate(date, encoding), encoding);
 }
 
 std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed,
@@ -424,7 +424,7 @@ void AppendEnvelope(std::string& out, const StoredMessage& message, std::optiona
 // and a line end after its last line: every header (Message-ID, References, To, Cc), charset
 // and attachment survives for the next mail program.
 void AppendOriginal(std::string& out, const StoredMessage& message, std::string_view original) {
-    AppendEnvelope(out, message, threads::ParseMessageDate(message.date, message.texts));
+    AppendEnvelope(out, message, conversation::ParseMessageDate(message.date, message.texts));
     size_t at = 0;
     while (at < original.size()) {
         size_t end = original.find('\n', at);
@@ -441,7 +441,8 @@ void AppendOriginal(std::string& out, const StoredMessage& message, std::string_
 }
 
 void AppendMboxMessage(std::string& out, const StoredMessage& message) {
-    const std::optional<int64_t> parsed = threads::ParseMessageDate(message.date, message.texts);
+    const std::optional<int64_t> parsed =
+        conversation::ParseMessageDate(message.date, message.texts);
     AppendEnvelope(out, message, parsed);
     AppendHeader(out, "From", message.author, message.texts);
     AppendHeader(out, "Subject", message.subject, message.texts);

@@ -91,7 +91,7 @@ std::string InternetDate(int64_t utcSeconds);
 // stored text as UTF-8 when there is one, else nothing (the import's placeholder "None").
 std::optional<std::string> DateHeaderValue(std::string_view date,
                                            TextEncoding encoding = TextEncoding::Cp1250);
-// The same with the date already parsed by threads::ParseMessageDate.
+// The same with the date already parsed by conversation::ParseMessageDate.
 std::optional<std::string> DateHeaderValue(std::string_view date, std::optional<int64_t> parsed,
                                            TextEncoding encoding = TextEncoding::Cp1250);
 

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "core/conversation/CivilDate.h"
+#include "core/conversation/ComparedSubject.h"
+#include "core/conversation/MessageDate.h"
+#include "core/conversation/SubjectKey.h"
 #include "core/stats/SubjectNumbering.h"
 #include "core/stats/TextNumbers.h"
 #include "core/store/MessageStore.h"
-#include "core/threads/CivilDate.h"
-#include "core/threads/ComparedSubject.h"
-#include "core/threads/MessageDate.h"
-#include "core/threads/SubjectKey.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UnicodeFold.h"
@@ -23,7 +23,7 @@ namespace {
 int64_t MonthIndexOf(int64_t utcSeconds) {
     int64_t days = utcSeconds / 86400;
     if (utcSeconds % 86400 < 0) --days;
-    const threads::CivilDate date = threads::CivilFromDays(days);
+    const conversation::CivilDate date = conversation::CivilFromDays(days);
     return date.year * 12 + (date.month - 1);
 }
 
@@ -171,7 +171,7 @@ int32_t StatsCollector::CountAuthor(int32_t index, int32_t id) {
 
 MessagePlace StatsCollector::Add(std::string_view date, std::string_view author) {
     MessagePlace place;
-    place.month = CountMonth(threads::ParseMessageDate(date, texts_));
+    place.month = CountMonth(conversation::ParseMessageDate(date, texts_));
     AppendAuthorKey(key_, collapsed_, author, texts_);
     const auto [slot, added] = authorIndex_.try_emplace(key_, authors_.size());
     place.author = CountAuthor(static_cast<int32_t>(slot->second), 0);
@@ -252,10 +252,10 @@ CollectedStats CollectStatsByReading(store::MessageStore& store, std::span<const
         if (reader.Read(id)) {
             collected.places.push_back(collector.Add(reader.Date(), reader.Author()));
             collected.places.back().id = id;
-            std::string key = threads::SubjectKeyOf(store.KeepsMailWhole()
-                                                        ? threads::ComparedSubject(reader.Subject())
-                                                        : reader.Subject(),
-                                                    store.Texts());
+            std::string key = conversation::SubjectKeyOf(
+                store.KeepsMailWhole() ? conversation::ComparedSubject(reader.Subject())
+                                       : reader.Subject(),
+                store.Texts());
             if (!key.empty()) {
                 const auto [slot, added] = threadIndex.try_emplace(std::move(key), threads.size());
                 if (added) threads.push_back({std::string(reader.Subject()), {}, id});
@@ -278,7 +278,7 @@ CollectedStats CountFromKeys(store::MessageStore& store, const std::span<const i
     CollectedStats collected;
     const bool byReferences = store.HasMessageLinks();
     collected.grouping = byReferences ? ThreadGrouping::ByReferences : ThreadGrouping::BySubject;
-    std::optional<threads::ThreadMembership> membership;
+    std::optional<conversation::ThreadMembership> membership;
     if (byReferences) membership = store.ThreadMembership();
 
     // The keys are read in ID order, each message's into the slot of its ID; the counting then

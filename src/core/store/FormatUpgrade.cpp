@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/conversation/ComparedSubject.h"
 #include "core/settings/SideFile.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/MessageStore.h"
 #include "core/store/OriginalStore.h"
 #include "core/store/SubstringIndex.h"
-#include "core/threads/ComparedSubject.h"
 #include "core/util/TextEncoding.h"
 #include "core/util/UnicodeSortKey.h"
 
@@ -108,7 +108,7 @@ bool CopyMessages(Connection& from, Connection& to, ProgressMarks& marks, int64_
     if (marks.StopAt(0)) return false;
     while (read.Step()) {
         const RemadeMessage message = texts.Of(read);
-        const std::string key = unicode::SortKey(threads::ComparedSubject(message.subject));
+        const std::string key = unicode::SortKey(conversation::ComparedSubject(message.subject));
         ResetOnExit reset(write);
         write.BindInt(1, read.ColumnInt64(0));
         write.BindText(2, message.date);

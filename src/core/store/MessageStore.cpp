@@ -13,11 +13,11 @@
 #include <fstream>
 #include <utility>
 
+#include "core/conversation/ComparedSubject.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/OriginalStore.h"
 #include "core/store/StoredThreadOrder.h"
 #include "core/store/SubstringIndex.h"
-#include "core/threads/ComparedSubject.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UnicodeSortKey.h"
 #include "core/util/UserError.h"
@@ -230,7 +230,7 @@ struct MessageStore::Impl {
     Connection db;
     // The thread order last computed or read and the keys it was computed from: their count
     // and highest ID, which change whenever messages are added (they are never removed).
-    std::optional<threads::ThreadOrder> threads;
+    std::optional<conversation::ThreadOrder> threads;
     ThreadStamp threadsFrom{-1, -1, -1};
     Statement count, last, fetch, headers, subject, idsById, idsBySubject;
 
@@ -513,7 +513,7 @@ int64_t MessageStore::MessagesWithoutOrderKeys() {
     return store::MessagesWithoutOrderKeys(impl_->db);
 }
 
-const threads::ThreadOrder& MessageStore::Threads() {
+const conversation::ThreadOrder& MessageStore::Threads() {
     PrepareOrderKeys({});
     const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
     if (impl_->threads && impl_->threadsFrom == stamp) return *impl_->threads;
@@ -533,14 +533,14 @@ const threads::ThreadOrder& MessageStore::Threads() {
     return *impl_->threads;
 }
 
-threads::ThreadMembership MessageStore::ThreadMembership() {
+conversation::ThreadMembership MessageStore::ThreadMembership() {
     // The keys are not looked over first, as Threads() does: counting from the keys makes sure
     // of them before, and a message without them would be in no stored thread anyway.
     const ThreadStamp stamp = CurrentThreadStamp(impl_->db);
     if (!impl_->threads || impl_->threadsFrom != stamp) {
         if (auto stored = ReadStoredThreadMembership(impl_->db, stamp)) return std::move(*stored);
     }
-    return threads::ThreadMembership::Of(Threads());
+    return conversation::ThreadMembership::Of(Threads());
 }
 
 bool MessageStore::ThreadsAtHand() {
@@ -685,7 +685,8 @@ int64_t MessageWriter::Insert(std::string_view subject, std::string_view author,
     insert_.BindText(":Mail", mail);
     std::string subjectKey;
     if (subjectKeys_) {
-        const std::string_view compared = mailWhole_ ? threads::ComparedSubject(subject) : subject;
+        const std::string_view compared =
+            mailWhole_ ? conversation::ComparedSubject(subject) : subject;
         subjectKey =
             texts_ == TextEncoding::Utf8 ? unicode::SortKey(compared) : cp1250::SortKey(compared);
         insert_.BindBlob(":SubjectKey", subjectKey);

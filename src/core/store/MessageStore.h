@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ThreadMembership.h"
+#include "core/conversation/ThreadOrder.h"
 #include "core/store/OrderKeys.h"
 #include "core/store/Sqlite.h"
 #include "core/store/StoreFormat.h"
-#include "core/threads/ThreadMembership.h"
-#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
 
@@ -39,7 +39,7 @@ struct LastMessage {
 
 // By date: known dates first, oldest first, then the messages whose date cannot be read; ties
 // by ID. By author: the author's name under the subject order's folding; ties by ID. By
-// threads: threads::BuildThreads over the links, subjects and dates, each row with its depth.
+// threads: conversation::BuildThreads over the links, subjects and dates, each row with its depth.
 enum class SortOrder { ById, BySubject, ByDate, ByAuthor, ByThreads };
 
 // Whether the order reads the keys kept beside the messages (OrderKeys.h).
@@ -112,11 +112,11 @@ class MessageStore {
     int64_t MessagesWithoutOrderKeys();
     // The thread order of all messages, computed when messages were added since it was last
     // asked for; valid until the next call. Computes missing keys first. Throws EngineError.
-    const threads::ThreadOrder& Threads();
+    const conversation::ThreadOrder& Threads();
     // Which thread of Threads() each message with keys is in, read straight from the stored order
     // when it is current and not in memory (a fraction of reading the order back), from Threads()
     // otherwise. Throws EngineError.
-    threads::ThreadMembership ThreadMembership();
+    conversation::ThreadMembership ThreadMembership();
     // Whether Threads() answers without threading: every message has its keys and the order is
     // in memory or stored for the messages as they are. Throws EngineError.
     bool ThreadsAtHand();

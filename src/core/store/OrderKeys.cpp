@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/conversation/ComparedSubject.h"
+#include "core/conversation/MessageDate.h"
+#include "core/conversation/MessageIdList.h"
+#include "core/conversation/SubjectKey.h"
+#include "core/conversation/Threading.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/StoreFormat.h"
-#include "core/threads/ComparedSubject.h"
-#include "core/threads/MessageDate.h"
-#include "core/threads/MessageIdList.h"
-#include "core/threads/SubjectKey.h"
-#include "core/threads/Threading.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UnicodeSortKey.h"
@@ -212,8 +212,8 @@ class BatchTransaction {
 
 MessageLinks LinksOfFields(std::string_view messageIdField, std::string_view inReplyToField,
                            std::string_view referencesField) {
-    return {threads::OwnMessageIdOf(messageIdField), threads::ParentIdOf(inReplyToField),
-            JoinedIds(threads::MessageIdsOf(referencesField))};
+    return {conversation::OwnMessageIdOf(messageIdField), conversation::ParentIdOf(inReplyToField),
+            JoinedIds(conversation::MessageIdsOf(referencesField))};
 }
 
 std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
@@ -226,9 +226,10 @@ std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent, TextEncoding encoding) {
-    const std::string_view compared = subjectsAsSent ? threads::ComparedSubject(subject) : subject;
-    return {threads::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
-            threads::SubjectKeyOf(compared, encoding)};
+    const std::string_view compared =
+        subjectsAsSent ? conversation::ComparedSubject(subject) : subject;
+    return {conversation::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
+            conversation::SubjectKeyOf(compared, encoding)};
 }
 
 void CreateOrderTables(Connection& db) {
@@ -459,13 +460,13 @@ std::vector<int32_t> IdsByAuthor(Connection& db) {
     return ids;
 }
 
-threads::ThreadOrder ReadThreadOrder(Connection& db) {
-    std::vector<threads::ThreadMessage> messages;
+conversation::ThreadOrder ReadThreadOrder(Connection& db) {
+    std::vector<conversation::ThreadMessage> messages;
     messages.reserve(static_cast<size_t>(db.QueryInt("SELECT count(*) FROM message_keys")));
     {
         Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY FROM message_keys");
         while (keys.Step()) {
-            threads::ThreadMessage& message = messages.emplace_back();
+            conversation::ThreadMessage& message = messages.emplace_back();
             message.id = keys.ColumnInt(0);
             if (!keys.ColumnIsNull(1)) message.sortTime = keys.ColumnInt64(1);
             message.subjectKey = keys.ColumnBytes(2);
@@ -485,7 +486,7 @@ threads::ThreadOrder ReadThreadOrder(Connection& db) {
             message->references = SplitIds(links.ColumnView(3));
         }
     }
-    return threads::BuildThreads(messages);
+    return conversation::BuildThreads(messages);
 }
 
 }  // namespace tolvaro::store

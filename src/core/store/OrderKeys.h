@@ -5,7 +5,7 @@
 //                 read from DATUM (UTC seconds, NULL when the date cannot be read), the sort key
 //                 of the author (the subject order's folding: cp1250::SortKey, in a file of
 //                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, and the subject
-//                 key the threads join by (threads::SubjectKeyOf);
+//                 key the threads join by (conversation::SubjectKeyOf);
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
 //                 ids without brackets, REFS separated by blanks, oldest first;
@@ -31,8 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ThreadOrder.h"
 #include "core/store/Sqlite.h"
-#include "core/threads/ThreadOrder.h"
 #include "core/util/TextEncoding.h"
 
 namespace tolvaro::store {
@@ -136,7 +136,7 @@ bool HasMessageLinks(Connection& db);
 // ties by ID.
 std::vector<int32_t> IdsByDate(Connection& db);
 std::vector<int32_t> IdsByAuthor(Connection& db);
-// Threads over the links, subject keys and sort times (threads::BuildThreads).
-threads::ThreadOrder ReadThreadOrder(Connection& db);
+// Threads over the links, subject keys and sort times (conversation::BuildThreads).
+conversation::ThreadOrder ReadThreadOrder(Connection& db);
 
 }  // namespace tolvaro::store

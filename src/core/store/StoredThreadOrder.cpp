@@ -12,7 +12,7 @@ namespace tolvaro::store {
 
 namespace {
 
-// Grows whenever threads::BuildThreads would order the same messages differently, so that an
+// Grows whenever conversation::BuildThreads would order the same messages differently, so that an
 // order stored by another version is computed again.
 constexpr int64_t kThreadingVersion = 1;
 
@@ -64,10 +64,10 @@ bool StoredThreadOrderMatches(Connection& db, const ThreadStamp& stamp) {
            ThreadStamp{s.ColumnInt64(1), s.ColumnInt64(2), s.ColumnInt64(3)} == stamp;
 }
 
-std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db,
-                                                          const ThreadStamp& stamp) {
+std::optional<conversation::ThreadOrder> ReadStoredThreadOrder(Connection& db,
+                                                               const ThreadStamp& stamp) {
     if (!StoredThreadOrderMatches(db, stamp)) return std::nullopt;
-    threads::ThreadOrder order;
+    conversation::ThreadOrder order;
     std::vector<int32_t> ids;
     ids.reserve(static_cast<size_t>(std::max<int64_t>(stamp.messages, 0)));
     Statement rows(db, "SELECT ID, DEPTH, THREAD FROM thread_rows ORDER BY ROW");
@@ -96,10 +96,10 @@ std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db,
     return order;
 }
 
-std::optional<threads::ThreadMembership> ReadStoredThreadMembership(Connection& db,
-                                                                    const ThreadStamp& stamp) {
+std::optional<conversation::ThreadMembership> ReadStoredThreadMembership(Connection& db,
+                                                                         const ThreadStamp& stamp) {
     if (!StoredThreadOrderMatches(db, stamp)) return std::nullopt;
-    threads::ThreadMembership membership;
+    conversation::ThreadMembership membership;
     Statement rows(db, "SELECT ID, DEPTH, THREAD FROM thread_rows ORDER BY ROW");
     int64_t count = 0;
     int64_t thread = -1;
@@ -119,7 +119,8 @@ std::optional<threads::ThreadMembership> ReadStoredThreadMembership(Connection& 
     return membership;
 }
 
-void StoreThreadOrder(Connection& db, const threads::ThreadOrder& order, const ThreadStamp& stamp) {
+void StoreThreadOrder(Connection& db, const conversation::ThreadOrder& order,
+                      const ThreadStamp& stamp) {
     if (sqlite3_get_autocommit(db.Handle()) == 0) return;
     Transaction transaction(db);
     db.Execute(kCreateSql);

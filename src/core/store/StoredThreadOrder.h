@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/conversation/ThreadMembership.h"
+#include "core/conversation/ThreadOrder.h"
 #include "core/store/Sqlite.h"
-#include "core/threads/ThreadMembership.h"
-#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
 
@@ -40,17 +40,19 @@ bool StoredThreadOrderMatches(Connection& db, const ThreadStamp& stamp);
 
 // The stored order when its stamp is the one given and it orders exactly the messages with
 // keys; nothing otherwise. Throws EngineError.
-std::optional<threads::ThreadOrder> ReadStoredThreadOrder(Connection& db, const ThreadStamp& stamp);
+std::optional<conversation::ThreadOrder> ReadStoredThreadOrder(Connection& db,
+                                                               const ThreadStamp& stamp);
 
 // Only which thread each message is in and each thread's first message, read from the stored
 // order when its stamp is the one given and it lists each of as many messages once; nothing
 // otherwise. Several times faster than reading the order back. Throws EngineError.
-std::optional<threads::ThreadMembership> ReadStoredThreadMembership(Connection& db,
-                                                                    const ThreadStamp& stamp);
+std::optional<conversation::ThreadMembership> ReadStoredThreadMembership(Connection& db,
+                                                                         const ThreadStamp& stamp);
 
 // Replaces the stored order in one transaction of its own; does nothing inside a transaction the
 // caller holds. Throws EngineError (the file is full, or may not be written): the order in
 // memory is as good, only not kept.
-void StoreThreadOrder(Connection& db, const threads::ThreadOrder& order, const ThreadStamp& stamp);
+void StoreThreadOrder(Connection& db, const conversation::ThreadOrder& order,
+                      const ThreadStamp& stamp);
 
 }  // namespace tolvaro::store

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/threads/ComparedSubject.h"
+#include "core/conversation/ComparedSubject.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UnicodeFold.h"
 #include "core/util/UnicodeSortKey.h"
@@ -67,7 +67,7 @@ void TableCursor::Load() {
     threads_.reset();
     std::vector<int32_t> ids;
     if (order_ == SortOrder::ByThreads) {
-        const threads::ThreadOrder& all = store_->Threads();
+        const conversation::ThreadOrder& all = store_->Threads();
         threads_ = filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : all;
         ids.assign(threads_->Ids().begin(), threads_->Ids().end());
     } else {
@@ -178,7 +178,7 @@ bool TableCursor::PriorInThread() {
 
 bool TableCursor::StepInThread(bool forward) {
     if (position_ < 0) return false;
-    const auto step = [forward](const threads::ThreadOrder& order, size_t row) {
+    const auto step = [forward](const conversation::ThreadOrder& order, size_t row) {
         return forward ? order.NextInThread(row) : order.PreviousInThread(row);
     };
     if (threads_) {
@@ -188,7 +188,7 @@ bool TableCursor::StepInThread(bool forward) {
         return true;
     }
     // Another order: along the thread of all messages to the nearest one listed here.
-    const threads::ThreadOrder& all = store_->Threads();
+    const conversation::ThreadOrder& all = store_->Threads();
     std::optional<size_t> row = all.RowOf(ids_[position_]);
     while (row && (row = step(all, *row))) {
         const int32_t id = all.Ids()[*row];
@@ -204,7 +204,7 @@ bool TableCursor::StepInThread(bool forward) {
 // In a file that keeps subjects as sent the subject order compares them without list tags and
 // reply prefixes, and so does the search for a subject's start, also of what is typed.
 std::string TableCursor::SubjectLetters(std::string_view subject) const {
-    return LetterKey(store_->KeepsMailWhole() ? threads::ComparedSubject(subject) : subject,
+    return LetterKey(store_->KeepsMailWhole() ? conversation::ComparedSubject(subject) : subject,
                      store_->Texts());
 }
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ThreadOrder.h"
 #include "core/store/MessageStore.h"
-#include "core/threads/ThreadOrder.h"
 
 namespace tolvaro::store {
 
@@ -127,7 +127,7 @@ class TableCursor {
 
     std::vector<int32_t> ids_;
     // In thread order: the listed rows as threads, their IDs those of ids_.
-    std::optional<threads::ThreadOrder> threads_;
+    std::optional<conversation::ThreadOrder> threads_;
     int32_t position_ = -1;
     bool bof_ = true;
     bool eof_ = true;

@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "core/threads/MessageDate.h"
+#include "core/conversation/MessageDate.h"
 #include "gui/util/QtText.h"
 #include "messages/MessageCatalogue.h"
 
@@ -18,7 +18,7 @@ namespace {
 // Mail programs write dates in many forms and zones; the column shows every date it can read in
 // one form and in the local time. A date it cannot read stays as stored.
 QString ShownDate(const std::string& stored, TextEncoding texts) {
-    const std::optional<int64_t> moment = threads::ParseMessageDate(stored, texts);
+    const std::optional<int64_t> moment = conversation::ParseMessageDate(stored, texts);
     if (!moment) return ToQt(stored, texts);
     return QDateTime::fromSecsSinceEpoch(*moment).toLocalTime().toString("d. M. yyyy HH:mm");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/conversation/MessageDate.h"
 #include "core/import/Codecs.h"
 #include "core/import/HeaderWords.h"
 #include "core/import/ImportRun.h"
@@ -15,7 +16,6 @@
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
-#include "core/threads/MessageDate.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
 #include "core/util/UserError.h"
@@ -411,8 +411,8 @@ TEST(MboxExportEncodingsTest, TheImportReadsTheTextsBack) {
             EXPECT_EQ(text::ToUtf8(row.subject, store.Texts()), m[0]);
             EXPECT_EQ(text::ToUtf8(row.author, store.Texts()), m[1]);
             EXPECT_EQ(text::ToUtf8(row.mail, store.Texts()), m[3]);
-            EXPECT_EQ(threads::ParseMessageDate(row.date, store.Texts()),
-                      threads::ParseMessageDate(m[2], TextEncoding::Utf8));
+            EXPECT_EQ(conversation::ParseMessageDate(row.date, store.Texts()),
+                      conversation::ParseMessageDate(m[2], TextEncoding::Utf8));
         }
     }
 }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ComparedSubject.h"
 #include "core/store/StoreTestSupport.h"
-#include "core/threads/ComparedSubject.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
 
@@ -295,7 +295,7 @@ TEST(MessageStoreTest, ANewDatabaseIsReadByAPlainSqliteConnection) {
     // Subjects as sent are ordered without their list tags and reply prefixes.
     std::vector<std::string> compared;
     for (const std::string& subject : subjects)
-        compared.emplace_back(threads::ComparedSubject(subject));
+        compared.emplace_back(conversation::ComparedSubject(subject));
     EXPECT_EQ(bySubjectKey, ExpectedSubjectOrder(compared));
     size_t tables = 0;
     for (const auto& object : PlainQuery(db, "SELECT type, name, sql FROM sqlite_schema")) {

@@ -465,13 +465,14 @@ TEST(OrderKeysTest, ThreadMembershipReadBackFromTheStoredOrder) {
     const std::string path = dir / "konf.db";
     MakeConversation(path);
     MessageStore store = MessageStore::Open(path);
-    const threads::ThreadMembership computed = threads::ThreadMembership::Of(store.Threads());
+    const conversation::ThreadMembership computed =
+        conversation::ThreadMembership::Of(store.Threads());
     // Threads 4+6, 1+3+2+5, 7: numbered in the order's turn, each led by its first row.
     ASSERT_EQ(computed.ThreadCount(), 3u);
     EXPECT_EQ(computed.FirstIdOf(0), 4);
     EXPECT_EQ(computed.FirstIdOf(1), 1);
     EXPECT_EQ(computed.FirstIdOf(2), 7);
-    const auto threadsOf = [](const threads::ThreadMembership& membership) {
+    const auto threadsOf = [](const conversation::ThreadMembership& membership) {
         std::vector<int32_t> threads;
         for (const int32_t id : {0, 1, 2, 3, 4, 5, 6, 7, 8, 99})
             threads.push_back(membership.ThreadOf(id));

@@ -130,8 +130,8 @@ TEST_F(TextEncodingsAlikeTest, OrdersThreadsAndFigures) {
                 EXPECT_EQ(utf8_->ListIds(order), cp1250_->ListIds(order))
                     << static_cast<int>(order);
             }
-            const threads::ThreadOrder& utf8Threads = utf8_->Threads();
-            const threads::ThreadOrder& cp1250Threads = cp1250_->Threads();
+            const conversation::ThreadOrder& utf8Threads = utf8_->Threads();
+            const conversation::ThreadOrder& cp1250Threads = cp1250_->Threads();
             EXPECT_TRUE(std::ranges::equal(utf8Threads.Depths(), cp1250Threads.Depths()));
             EXPECT_EQ(utf8Threads.ThreadCount(), cp1250Threads.ThreadCount());
 
@@ -220,7 +220,7 @@ TEST_F(Utf8DatabaseTest, OrdersByTheUnicodeFolds) {
 }
 
 TEST_F(Utf8DatabaseTest, RepliesJoinTheirThreadsAndAuthorsTheirSpellings) {
-    const threads::ThreadOrder& order = store_->Threads();
+    const conversation::ThreadOrder& order = store_->Threads();
     EXPECT_EQ(order.ThreadOfRow(*order.RowOf(1)), order.ThreadOfRow(*order.RowOf(3)));
     EXPECT_EQ(order.ThreadOfRow(*order.RowOf(2)), order.ThreadOfRow(*order.RowOf(5)));
     EXPECT_NE(order.ThreadOfRow(*order.RowOf(1)), order.ThreadOfRow(*order.RowOf(7)));

@@ -1,4 +1,4 @@
-#include "core/threads/MessageDate.h"
+#include "core/conversation/MessageDate.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "core/threads/CivilDate.h"
+#include "core/conversation/CivilDate.h"
 #include "core/util/Cp1250.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 // "2006-01-02 14:04:05" as UTC seconds, by the calendar formula (tested on its own below).
@@ -353,4 +353,4 @@ TEST(MessageDateTest, LongAndHostileTextsEndWell) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

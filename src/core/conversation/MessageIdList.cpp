@@ -1,8 +1,8 @@
-#include "core/threads/MessageIdList.h"
+#include "core/conversation/MessageIdList.h"
 
 #include "core/util/TextHelpers.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 // Longer IDs are no IDs: the line length limit of mail is 998 bytes.
@@ -120,4 +120,4 @@ std::string ParentIdOf(std::string_view inReplyTo) {
     return last;
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

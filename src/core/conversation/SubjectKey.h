@@ -14,8 +14,8 @@
 
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 std::string SubjectKeyOf(std::string_view subject, TextEncoding encoding = TextEncoding::Cp1250);
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,9 +1,9 @@
-#include "core/threads/ThreadOrder.h"
+#include "core/conversation/ThreadOrder.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 void ThreadOrder::StartThread() {
     threadStarts_.push_back(static_cast<uint32_t>(ids_.size()));
@@ -72,4 +72,4 @@ std::optional<size_t> ThreadOrder::PreviousInThread(size_t row) const {
     return row - 1;
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 class ThreadOrder {
   public:
@@ -72,4 +72,4 @@ class ThreadOrder {
     std::vector<uint32_t> rowOfSorted_;
 };
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,8 +1,8 @@
-#include "core/threads/ThreadMembership.h"
+#include "core/conversation/ThreadMembership.h"
 
 #include <algorithm>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 void ThreadMembership::Add(int32_t id, int32_t thread) {
     const auto next = static_cast<int32_t>(firstIds_.size());
@@ -71,4 +71,4 @@ int32_t ThreadMembership::ThreadOf(int32_t id) const {
     return found->second;
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

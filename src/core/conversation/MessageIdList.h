@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 // Every ID of a field, in the order written (References: the oldest ancestor first).
 std::vector<std::string> MessageIdsOf(std::string_view field);
@@ -23,4 +23,4 @@ std::string OwnMessageIdOf(std::string_view field);
 // ("Message from Jan <jan@example.cz> of 2 Jan 2006 <a1@example.cz>").
 std::string ParentIdOf(std::string_view inReplyTo);
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,9 +1,9 @@
-#include "core/threads/SubjectKey.h"
+#include "core/conversation/SubjectKey.h"
 
 #include "core/util/Cp1250.h"
 #include "core/util/UnicodeFold.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 constexpr std::string_view kNoSubject = "None";
@@ -58,4 +58,4 @@ std::string SubjectKeyOf(std::string_view subject, TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? Utf8KeyOf(subject) : Cp1250KeyOf(subject);
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,4 +1,4 @@
-#include "core/threads/SubjectKey.h"
+#include "core/conversation/SubjectKey.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/util/Cp1250.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 TEST(SubjectKeyTest, FoldsCaseDiacriticsAndBlanks) {
@@ -59,4 +59,4 @@ TEST(SubjectKeyTest, Utf8BeyondCodePage1250) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

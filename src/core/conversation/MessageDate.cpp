@@ -1,10 +1,10 @@
-#include "core/threads/MessageDate.h"
+#include "core/conversation/MessageDate.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-#include "core/threads/CivilDate.h"
+#include "core/conversation/CivilDate.h"
 #include "core/util/Cp1250.h"
 #include "core/util/Cp1250Substitutes.h"
 #include "core/util/TextHelpers.h"
@@ -16,7 +16,7 @@
 // (around a month name, or as three numbers joined by one separator), and last a time written
 // with dots after the date. What no step takes is ignored.
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 constexpr size_t kMaxTextLength = 512;
@@ -592,4 +592,4 @@ std::optional<int64_t> ParseMessageDate(std::string_view text, TextEncoding enco
     return DateReader(AsCp1250(read, buffer)).Read();
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,4 +1,4 @@
-#include "core/threads/Threading.h"
+#include "core/conversation/Threading.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 // containers made for IDs that name no message. Links are parent numbers; child lists are built
 // only at the end, in one array.
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 constexpr int32_t kNone = -1;
@@ -375,4 +375,4 @@ ThreadOrder BuildThreads(const std::vector<ThreadMessage>& messages,
     return Threader(messages, options).Run();
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,4 +1,4 @@
-#include "core/threads/Threading.h"
+#include "core/conversation/Threading.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 // "m17": built by appending, which spares GCC 12 a false -Wrestrict on "m" + to_string.
@@ -334,4 +334,4 @@ TEST(ThreadingTest, EveryMessageOnceWhateverTheLinks) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 struct CivilDate {
     int64_t year = 1970;
@@ -53,4 +53,4 @@ constexpr CivilDate CivilFromDays(int64_t days) {
     return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

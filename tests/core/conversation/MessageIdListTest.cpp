@@ -1,8 +1,8 @@
-#include "core/threads/MessageIdList.h"
+#include "core/conversation/MessageIdList.h"
 
 #include <gtest/gtest.h>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 using Ids = std::vector<std::string>;
@@ -64,4 +64,4 @@ TEST(MessageIdListTest, OverlongIdsAreDropped) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

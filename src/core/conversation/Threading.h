@@ -36,9 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "core/threads/ThreadOrder.h"
+#include "core/conversation/ThreadOrder.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 struct ThreadMessage {
     int32_t id = 0;                       // the message's ID in the store
@@ -63,4 +63,4 @@ struct ThreadingOptions {
 ThreadOrder BuildThreads(const std::vector<ThreadMessage>& messages,
                          const ThreadingOptions& options = {});
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/threads/ThreadOrder.h"
+#include "core/conversation/ThreadOrder.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 class ThreadMembership {
   public:
@@ -37,4 +37,4 @@ class ThreadMembership {
     bool ordered_ = true;
 };
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

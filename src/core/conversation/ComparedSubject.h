@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 // Bytes of code page 1250 or UTF-8 alike: only ASCII letters, digits and punctuation decide.
 std::string_view ComparedSubject(std::string_view subject);
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

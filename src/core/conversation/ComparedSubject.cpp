@@ -1,11 +1,11 @@
-#include "core/threads/ComparedSubject.h"
+#include "core/conversation/ComparedSubject.h"
 
 #include <array>
 #include <cstddef>
 
 #include "core/util/TextHelpers.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 bool IsDigit(char c) {
@@ -91,4 +91,4 @@ std::string_view ComparedSubject(std::string_view subject) {
     }
 }
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,8 +1,8 @@
-#include "core/threads/ComparedSubject.h"
+#include "core/conversation/ComparedSubject.h"
 
 #include <gtest/gtest.h>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 TEST(ComparedSubjectTest, TakesOffListTagsAndReplyPrefixesOnly) {
@@ -42,4 +42,4 @@ TEST(ComparedSubjectTest, TakesOffListTagsAndReplyPrefixesOnly) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

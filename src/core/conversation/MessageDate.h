@@ -33,7 +33,7 @@
 
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 
 // UTC seconds since 1970-01-01 00:00:00 (negative before), or nothing when the text holds no
 // readable date. Only the text's first 512 bytes are read. A UTF-8 text is read as the code
@@ -42,4 +42,4 @@ namespace tolvaro::threads {
 std::optional<int64_t> ParseMessageDate(std::string_view text,
                                         TextEncoding encoding = TextEncoding::Cp1250);
 
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation

@@ -1,11 +1,11 @@
-#include "core/threads/ThreadOrder.h"
+#include "core/conversation/ThreadOrder.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-namespace tolvaro::threads {
+namespace tolvaro::conversation {
 namespace {
 
 // Two threads: 10 (.20 ..30) and 40, then 50 .60; built as the threading builds them.
@@ -87,4 +87,4 @@ TEST(ThreadOrderTest, EmptyOrder) {
 }
 
 }  // namespace
-}  // namespace tolvaro::threads
+}  // namespace tolvaro::conversation
