@@ -198,7 +198,7 @@ int64_t FloorScan(tolvaro::store::MessageStore& store) {
 int64_t FloorReader(tolvaro::store::MessageStore& store, tolvaro::store::TableCursor& cursor) {
     tolvaro::store::MessageFieldReader reader(store);
     int64_t sum = 0;
-    for (cursor.First(); !cursor.Eof(); cursor.Next()) {
+    for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
         if (reader.Read(cursor.CurrentId())) {
             sum += static_cast<int64_t>(reader.Subject().size() + reader.Mail().size());
         }

@@ -375,8 +375,8 @@ void BM_ScrollOneRow(benchmark::State& state) {
     cursor.Open(*g_store, SortOrder::BySubject);
     for (auto _ : state) {
         cursor.Next();
-        if (cursor.Eof()) cursor.First();
-        const int32_t top = std::max(0, cursor.RecNo() - 20);
+        if (cursor.AtEnd()) cursor.First();
+        const int32_t top = std::max(0, cursor.Position() - 20);
         for (int32_t row = top; row < std::min(top + 40, cursor.RecordCount()); ++row) {
             benchmark::DoNotOptimize(cursor.RowAt(row));
         }

@@ -77,10 +77,10 @@ int RunList(const std::vector<std::string>& raw) {
 
     store::TableCursor& cursor = session->Cursor();
     const TextEncoding texts = session->Store().Texts();
-    for (cursor.First(); !cursor.Eof(); cursor.Next()) {
-        const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
+        const store::MessageRecord row = cursor.RowAt(cursor.Position());
         PrintStoredLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                            '\t' + Indent(cursor.DepthAt(cursor.RecNo())) + Field(row.subject),
+                            '\t' + Indent(cursor.DepthAt(cursor.Position())) + Field(row.subject),
                         texts);
     }
     return kOk;

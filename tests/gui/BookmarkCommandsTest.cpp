@@ -196,7 +196,8 @@ class BookmarkCommandsTest : public QObject {
         QVERIFY(bookmark);
         bookmark->trigger();
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), currentId);
-        QCOMPARE(GridOf(*window)->currentIndex().row(), window->Model().Session().Cursor().RecNo());
+        QCOMPARE(GridOf(*window)->currentIndex().row(),
+                 window->Model().Session().Cursor().Position());
         QCOMPARE(fixture_->messages,
                  notFound ? QStringList{Cz("Záložka nebyla nalezena!")} : QStringList{});
     }

@@ -203,7 +203,7 @@ class OrdersTest : public QObject {
         QVERIFY(action->isChecked());
         QCOMPARE(ListedIds(*window), ids);
         QVERIFY(TitleIsBold(*window, boldColumn));
-        QCOMPARE(window->Model().Session().Cursor().RecNo(), 0);
+        QCOMPARE(window->Model().Session().Cursor().Position(), 0);
         QVERIFY(fixture_->messages.isEmpty());
     }
 
@@ -216,7 +216,7 @@ class OrdersTest : public QObject {
             QVERIFY(window->findChild<QAction*>(order)->isChecked());
             QCOMPARE(GridOf(*window)->model()->rowCount(), 0);
             window->Commands().nextInThread->trigger();
-            QCOMPARE(window->Model().Session().Cursor().RecNo(), -1);
+            QCOMPARE(window->Model().Session().Cursor().Position(), -1);
         }
         QVERIFY2(fixture_->messages.isEmpty(), qPrintable(fixture_->messages.join('\n')));
     }
@@ -302,7 +302,7 @@ class OrdersTest : public QObject {
         for (int32_t id : forward) {
             QTest::keyClick(GridOf(*window), Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
             QCOMPARE(cursor.CurrentId(), id);
-            QCOMPARE(GridOf(*window)->currentIndex().row(), cursor.RecNo());
+            QCOMPARE(GridOf(*window)->currentIndex().row(), cursor.Position());
         }
         for (int32_t id : back) {
             window->Commands().priorInThread->trigger();

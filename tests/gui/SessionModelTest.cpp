@@ -45,11 +45,11 @@ class SessionModelTest : public QObject {
         SessionModel model([](const tolvaro::Failure&) {});
         model.Session().Open(f.DatabaseWith(FiveMessages()), store::SortOrder::ById);
         model.Session().Cursor().MoveTo(0);
-        QCOMPARE(model.Session().Cursor().RecNo(), 0);
+        QCOMPARE(model.Session().Cursor().Position(), 0);
         QSignalSpy current(&model, &SessionModel::currentChanged);
         model.Session().Cursor().MoveTo(3);
         QCOMPARE(current.count(), 1);
-        QCOMPARE(model.Session().Cursor().RecNo(), 3);
+        QCOMPARE(model.Session().Cursor().Position(), 3);
     }
 
     // The window's commands follow the model: a found set announced and shown enables the

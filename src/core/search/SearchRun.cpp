@@ -198,9 +198,9 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
 
     SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
     plan.total = PositionForMethod(state, request.Method, cursor, hooks);
-    if (!cursor.Eof()) {
-        plan.start = cursor.RecNo();
-        const std::span<const int32_t> rest = cursor.ListedIds().subspan(cursor.RecNo());
+    if (!cursor.AtEnd()) {
+        plan.start = cursor.Position();
+        const std::span<const int32_t> rest = cursor.ListedIds().subspan(cursor.Position());
         plan.ids.assign(rest.begin(), rest.end());
     }
     return plan;

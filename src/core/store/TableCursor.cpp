@@ -54,7 +54,7 @@ void TableCursor::Close() {
     current_ = {};
     currentFetchedFor_ = 0;
     position_ = -1;
-    bof_ = eof_ = true;
+    atStart_ = atEnd_ = true;
     Notify();
 }
 
@@ -80,8 +80,8 @@ void TableCursor::Load() {
     current_ = {};
     currentFetchedFor_ = 0;
     position_ = ids_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = ids_.empty();
+    atStart_ = true;
+    atEnd_ = ids_.empty();
     Notify();
 }
 
@@ -89,11 +89,11 @@ void TableCursor::Notify() {
     if (rowChanged_) rowChanged_();
 }
 
-void TableCursor::Place(int32_t position, bool bof, bool eof) {
+void TableCursor::Place(int32_t position, bool atStart, bool atEnd) {
     const bool moved = position != position_;
     position_ = position;
-    bof_ = bof;
-    eof_ = eof;
+    atStart_ = atStart;
+    atEnd_ = atEnd;
     if (moved) Notify();
 }
 
@@ -108,7 +108,7 @@ void TableCursor::Last() {
 }
 
 void TableCursor::Next() {
-    if (ids_.empty() || eof_) return;
+    if (ids_.empty() || atEnd_) return;
     if (position_ == RecordCount() - 1) {
         Place(position_, false, true);
     } else {
@@ -116,8 +116,8 @@ void TableCursor::Next() {
     }
 }
 
-void TableCursor::Prior() {
-    if (ids_.empty() || bof_) return;
+void TableCursor::Previous() {
+    if (ids_.empty() || atStart_) return;
     if (position_ == 0) {
         Place(0, true, false);
     } else {
@@ -172,7 +172,7 @@ bool TableCursor::NextInThread() {
     return StepInThread(true);
 }
 
-bool TableCursor::PriorInThread() {
+bool TableCursor::PreviousInThread() {
     return StepInThread(false);
 }
 

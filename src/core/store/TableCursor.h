@@ -6,9 +6,10 @@
 // asked for, MAIL only for the current row. Opening a million-row table therefore reads one
 // index and no rows.
 //
-// Bof and Eof behave as in a classic data set: First and Open set Bof; Last sets Eof; Next on
-// the last row sets Eof and stays there; Prior on the first row sets Bof and stays there; Next
-// at Eof and Prior at Bof do nothing; an empty cursor has both set; any other move clears both.
+// AtStart and AtEnd mark a cursor standing at an end of the list: First and Open set AtStart;
+// Last sets AtEnd; Next on the last row sets AtEnd and stays there; Previous on the first row
+// sets AtStart and stays there; Next at AtEnd and Previous at AtStart do nothing; an empty cursor
+// has both set; any other move clears both.
 #pragma once
 
 #include <cstdint>
@@ -58,9 +59,9 @@ class TableCursor {
     void First();
     void Last();
     void Next();
-    void Prior();
-    bool Bof() const { return bof_; }
-    bool Eof() const { return eof_; }
+    void Previous();
+    bool AtStart() const { return atStart_; }
+    bool AtEnd() const { return atEnd_; }
     // The IDs of the listed rows, in the order; valid until the cursor is opened or filtered.
     std::span<const int32_t> ListedIds() const { return ids_; }
     // How deep the row at a position stands in its thread: in thread order its depth, in any
@@ -71,9 +72,9 @@ class TableCursor {
     // nearest listed message after (before) the current one in its thread's order. Returns
     // false, and stays, at the thread's end or when nothing is listed. Throws EngineError.
     bool NextInThread();
-    bool PriorInThread();
+    bool PreviousInThread();
     // 0-based position of the current row; -1 when nothing is listed.
-    int32_t RecNo() const { return position_; }
+    int32_t Position() const { return position_; }
     // Goes to a position, clamped to the listed rows.
     void MoveTo(int32_t position);
     // Goes to the listed row of the message; false, and no move, when it is not listed.
@@ -81,7 +82,7 @@ class TableCursor {
 
     // Find-nearest: goes to the first listed row whose key is greater than or equal to the
     // value and returns true. When every key is smaller, the cursor goes to the last row, sets
-    // Eof and returns false.
+    // AtEnd and returns false.
     //
     // By ID: in ID order the first row with ID >= id; in subject order the row with the smallest
     // such ID.
@@ -102,8 +103,8 @@ class TableCursor {
     MessageRecord RowAt(int32_t position);
 
     // Called whenever the current row changes: a move to another row, Open, SetFilter on an
-    // open cursor and Close. A move that stays on the same row only changes Bof or Eof and calls
-    // nothing.
+    // open cursor and Close. A move that stays on the same row only changes AtStart or AtEnd and
+    // calls nothing.
     void SetRowChanged(std::function<void()> callback) { rowChanged_ = std::move(callback); }
 
   private:
@@ -113,7 +114,7 @@ class TableCursor {
     };
 
     void Load();
-    void Place(int32_t position, bool bof, bool eof);
+    void Place(int32_t position, bool atStart, bool atEnd);
     void PlaceAfterFailedSearch();
     void Notify();
     bool SubjectAtLeast(int32_t id, std::string_view key);
@@ -129,8 +130,8 @@ class TableCursor {
     // In thread order: the listed rows as threads, their IDs those of ids_.
     std::optional<conversation::ThreadOrder> threads_;
     int32_t position_ = -1;
-    bool bof_ = true;
-    bool eof_ = true;
+    bool atStart_ = true;
+    bool atEnd_ = true;
 
     MessageRecord current_;
     int32_t currentFetchedFor_ = 0;

@@ -57,9 +57,9 @@ void SearchCommands::FindNextInText() {
     }
     viewer::DatabaseSession& session = window_.Model().Session();
     if (window_.Settings().searchOptions.findInNext && session.IsOpen() &&
-        session.Cursor().IsOpen() && !session.Cursor().Eof()) {
+        session.Cursor().IsOpen() && !session.Cursor().AtEnd()) {
         session.Cursor().Next();
-        if (!session.Cursor().Eof()) {
+        if (!session.Cursor().AtEnd()) {
             // The display timer shows the next message; the next F3 searches it from the top.
             pane->moveCursor(QTextCursor::Start);
             return;

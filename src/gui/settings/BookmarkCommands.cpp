@@ -57,8 +57,8 @@ EditBookmarksDialog& BookmarkCommands::Editor() {
 void BookmarkCommands::AddCurrentMessage() {
     store::TableCursor& cursor = window_.Model().Session().Cursor();
     // Without a current message there is nothing a bookmark could lead back to.
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
+    const store::MessageRecord row = cursor.RowAt(cursor.Position());
 
     NewBookmarkDialog& dialog = NameDialog();
     dialog.NameField()->setText(ToQt(row.subject, window_.Model().Texts()));

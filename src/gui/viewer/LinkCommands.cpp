@@ -193,8 +193,8 @@ void LinkCommands::InfoPopup(int field) {
     store::TableCursor& cursor = window_.Model().Session().Cursor();
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
     QString value;
-    if (cursor.RecNo() >= 0) {
-        const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    if (cursor.Position() >= 0) {
+        const store::MessageRecord row = cursor.RowAt(cursor.Position());
         value = ToQt(field == 0   ? row.subject
                      : field == 1 ? row.author
                                   : row.date,
@@ -221,8 +221,8 @@ void LinkCommands::CopyPaneText() {
 
 void LinkCommands::MailToAuthor() {
     store::TableCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.RecNo() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.RecNo());
+    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
+    const store::MessageRecord row = cursor.RowAt(cursor.Position());
     // No mail program is not reported.
     const TextEncoding texts = window_.Model().Texts();
     OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject, texts), texts),

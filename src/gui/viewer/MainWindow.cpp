@@ -535,7 +535,7 @@ void MainWindow::UpdateCommands() {
     c.exportMbox->setEnabled(found || hasMessage);
     c.exportPdf->setEnabled(found || hasMessage);
     c.showSource->setEnabled(open && session_->Session().Cursor().IsOpen() &&
-                             session_->Session().Cursor().RecNo() >= 0);
+                             session_->Session().Cursor().Position() >= 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -891,13 +891,13 @@ void MainWindow::CurrentRowChanged() {
 void MainWindow::GridRowSelected(const QModelIndex& current) {
     if (syncingGrid_ || !current.isValid()) return;
     store::TableCursor& cursor = session_->Session().Cursor();
-    if (cursor.IsOpen() && cursor.RecNo() != current.row()) cursor.MoveTo(current.row());
+    if (cursor.IsOpen() && cursor.Position() != current.row()) cursor.MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
     const store::TableCursor& cursor = session_->Session().Cursor();
-    if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
-    const QModelIndex target = model_->index(cursor.RecNo(), MessageGridModel::kSubject);
+    if (!cursor.IsOpen() || cursor.Position() < 0) return;
+    const QModelIndex target = model_->index(cursor.Position(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
     const int horizontal = grid_->horizontalScrollBar()->value();
@@ -910,13 +910,13 @@ void MainWindow::SyncGridToCursor() {
 
 void MainWindow::RefreshInfoPanel() {
     store::TableCursor& cursor = session_->Session().Cursor();
-    if (!cursor.IsOpen() || cursor.RecNo() < 0) {
+    if (!cursor.IsOpen() || cursor.Position() < 0) {
         for (QLabel* value : infoValues_) value->clear();
         return;
     }
     store::MessageRecord row;
     try {
-        row = cursor.RowAt(cursor.RecNo());
+        row = cursor.RowAt(cursor.Position());
     } catch (const store::EngineError& failure) {
         for (QLabel* value : infoValues_) value->clear();
         ShowError(this, ToQt(messages::MessageNotReadText(failure)));
@@ -939,8 +939,8 @@ void MainWindow::ShowMail() {
     store::TableCursor& cursor = session_->Session().Cursor();
     std::string mail;
     try {
-        if (cursor.RecNo() >= 0) mail = cursor.Current().mail;
-        attachmentBar_->ShowMessage(cursor.RecNo() >= 0 ? cursor.CurrentId() : 0);
+        if (cursor.Position() >= 0) mail = cursor.Current().mail;
+        attachmentBar_->ShowMessage(cursor.Position() >= 0 ? cursor.CurrentId() : 0);
     } catch (const store::EngineError& failure) {
         // Called from the display timer: the failure is told here and the pane left as it is.
         ShowError(this, ToQt(messages::MessageNotReadText(failure)));

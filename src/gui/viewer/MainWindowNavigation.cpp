@@ -94,7 +94,7 @@ void MainWindow::StepInThread(bool forward) {
     if (!session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
     store::TableCursor& cursor = session_->Session().Cursor();
     try {
-        if (forward ? cursor.NextInThread() : cursor.PriorInThread()) return;
+        if (forward ? cursor.NextInThread() : cursor.PreviousInThread()) return;
     } catch (const store::EngineError& failure) {
         ShowError(this, ToQt(messages::MessageNotReadText(failure)));
         return;
@@ -202,10 +202,10 @@ bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
 bool MainWindow::HandlePaneKey(QKeyEvent* key) {
     if (!(key->modifiers() & Qt::AltModifier) || !session_->IsOpen()) return false;
     store::TableCursor& cursor = session_->Session().Cursor();
-    if (key->key() == Qt::Key_Up && !cursor.Bof()) {
-        cursor.Prior();
+    if (key->key() == Qt::Key_Up && !cursor.AtStart()) {
+        cursor.Previous();
         pane_->moveCursor(QTextCursor::Start);
-    } else if (key->key() == Qt::Key_Down && !cursor.Eof()) {
+    } else if (key->key() == Qt::Key_Down && !cursor.AtEnd()) {
         cursor.Next();
         pane_->moveCursor(QTextCursor::Start);
     }

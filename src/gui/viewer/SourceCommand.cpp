@@ -25,7 +25,7 @@ void SourceCommand::ShowSource() {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return;
     store::TableCursor& cursor = model.Session().Cursor();
-    if (!cursor.IsOpen() || cursor.RecNo() < 0) return;
+    if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const int32_t id = cursor.CurrentId();
     store::OriginalRead original = store::ReadOriginal(model.Session().Store().Db(), id);
     switch (original.status) {

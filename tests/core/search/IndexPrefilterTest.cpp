@@ -179,7 +179,7 @@ TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     EXPECT_EQ(seen[2].processed, 100);
     EXPECT_EQ(seen[2].found, 100);
     EXPECT_EQ(seen[2].total, 111);
-    EXPECT_TRUE(cursor_.Eof());
+    EXPECT_TRUE(cursor_.AtEnd());
 
     hooks.progress = [&](const SearchProgress& progress) { return progress.processed == 50; };
     EXPECT_EQ(SearchMessages(state, request, *store_, cursor_, hooks).found, 50);
@@ -329,8 +329,8 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
             ASSERT_EQ(outcome.found, expected->found);
             ASSERT_EQ(side.state.found.Ids(), sides[0].state.found.Ids());
             ASSERT_EQ(side.cursor.Filtered(), sides[0].cursor.Filtered());
-            ASSERT_EQ(side.cursor.RecNo(), sides[0].cursor.RecNo());
-            ASSERT_EQ(side.cursor.Eof(), sides[0].cursor.Eof());
+            ASSERT_EQ(side.cursor.Position(), sides[0].cursor.Position());
+            ASSERT_EQ(side.cursor.AtEnd(), sides[0].cursor.AtEnd());
         }
     }
     // The random requests do exercise the index.

@@ -63,7 +63,7 @@ TEST_F(SearchThreadTest, FindsWhatTheRunOnTheCallingThreadFinds) {
 
     const SearchOutcome outcome = FinishSearch(state_, plan, result, cursor_, {});
     EXPECT_EQ(outcome.found, 300);
-    EXPECT_TRUE(cursor_.Eof());
+    EXPECT_TRUE(cursor_.AtEnd());
     SearchState alone;
     SearchRequest request;
     request.Expression = "pes";
@@ -103,7 +103,7 @@ TEST_F(SearchThreadTest, StopEndsTheRunAtTheNextReport) {
     ASSERT_TRUE(result.stoppedAt);
     EXPECT_EQ(*result.stoppedAt, 100u);
     FinishSearch(state_, plan, result, cursor_, {});
-    EXPECT_EQ(cursor_.RecNo(), 100);
+    EXPECT_EQ(cursor_.Position(), 100);
     EXPECT_EQ(state_.found.Ids().back(), 99);
 }
 

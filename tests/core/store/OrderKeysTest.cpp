@@ -174,10 +174,10 @@ TEST(OrderKeysTest, FoundViewAndNextInThread) {
     EXPECT_EQ(cursor.CurrentId(), 5);
     EXPECT_FALSE(cursor.NextInThread());
     EXPECT_EQ(cursor.CurrentId(), 5);
-    EXPECT_TRUE(cursor.PriorInThread());
-    EXPECT_TRUE(cursor.PriorInThread());
+    EXPECT_TRUE(cursor.PreviousInThread());
+    EXPECT_TRUE(cursor.PreviousInThread());
     EXPECT_EQ(cursor.CurrentId(), 1);
-    EXPECT_FALSE(cursor.PriorInThread());
+    EXPECT_FALSE(cursor.PreviousInThread());
 
     // In date order: from 1 to the next of its thread listed (3 is filtered out), then 5.
     cursor.Open(store, SortOrder::ByDate);
@@ -193,7 +193,7 @@ TEST(OrderKeysTest, FoundViewAndNextInThread) {
     cursor.MoveTo(2);
     ASSERT_EQ(cursor.CurrentId(), 6);
     EXPECT_FALSE(cursor.NextInThread());
-    EXPECT_FALSE(cursor.PriorInThread());  // 4 is filtered out
+    EXPECT_FALSE(cursor.PreviousInThread());  // 4 is filtered out
     EXPECT_EQ(cursor.CurrentId(), 6);
 }
 

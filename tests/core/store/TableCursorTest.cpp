@@ -46,12 +46,12 @@ class TableCursorTest : public ::testing::Test {
     TableCursor cursor_;
 };
 
-TEST_F(TableCursorTest, MovesAndBofEofLikeADataSet) {
-    enum Op { kOpen, kFirst, kLast, kNext, kPrior, kMoveTo1, kMoveTo99 };
+TEST_F(TableCursorTest, MovesAndSetsAtStartAndAtEnd) {
+    enum Op { kOpen, kFirst, kLast, kNext, kPrevious, kMoveTo1, kMoveTo99 };
     struct Step {
         Op op;
-        int32_t recNo;
-        bool bof, eof;
+        int32_t position;
+        bool atStart, atEnd;
     };
     struct Case {
         int rows;
@@ -62,30 +62,30 @@ TEST_F(TableCursorTest, MovesAndBofEofLikeADataSet) {
          {{kOpen, -1, true, true},
           {kFirst, -1, true, true},
           {kNext, -1, true, true},
-          {kPrior, -1, true, true},
+          {kPrevious, -1, true, true},
           {kLast, -1, true, true},
           {kMoveTo1, -1, true, true}}},
         {1,
          {{kOpen, 0, true, false},
           {kNext, 0, false, true},
           {kNext, 0, false, true},
-          {kPrior, 0, true, false},
-          {kPrior, 0, true, false},
+          {kPrevious, 0, true, false},
+          {kPrevious, 0, true, false},
           {kLast, 0, false, true},
           {kFirst, 0, true, false},
           {kMoveTo99, 0, false, false}}},
         {3,
          {{kOpen, 0, true, false},
-          {kPrior, 0, true, false},
+          {kPrevious, 0, true, false},
           {kNext, 1, false, false},
           {kNext, 2, false, false},
           {kNext, 2, false, true},
           {kNext, 2, false, true},
-          {kPrior, 1, false, false},
+          {kPrevious, 1, false, false},
           {kLast, 2, false, true},
-          {kPrior, 1, false, false},
-          {kPrior, 0, false, false},
-          {kPrior, 0, true, false},
+          {kPrevious, 1, false, false},
+          {kPrevious, 0, false, false},
+          {kPrevious, 0, true, false},
           {kMoveTo1, 1, false, false},
           {kMoveTo99, 2, false, false},
           {kFirst, 0, true, false}}},
@@ -112,8 +112,8 @@ TEST_F(TableCursorTest, MovesAndBofEofLikeADataSet) {
                 case kNext:
                     cursor.Next();
                     break;
-                case kPrior:
-                    cursor.Prior();
+                case kPrevious:
+                    cursor.Previous();
                     break;
                 case kMoveTo1:
                     cursor.MoveTo(1);
@@ -123,11 +123,11 @@ TEST_F(TableCursorTest, MovesAndBofEofLikeADataSet) {
                     break;
             }
             const std::string where = std::to_string(c.rows) + " rows, step " + std::to_string(i);
-            EXPECT_EQ(cursor.RecNo(), step.recNo) << where;
-            EXPECT_EQ(cursor.Bof(), step.bof) << where;
-            EXPECT_EQ(cursor.Eof(), step.eof) << where;
-            EXPECT_EQ(cursor.CurrentId(), step.recNo + 1) << where;
-            EXPECT_EQ(cursor.Current().id, step.recNo + 1) << where;
+            EXPECT_EQ(cursor.Position(), step.position) << where;
+            EXPECT_EQ(cursor.AtStart(), step.atStart) << where;
+            EXPECT_EQ(cursor.AtEnd(), step.atEnd) << where;
+            EXPECT_EQ(cursor.CurrentId(), step.position + 1) << where;
+            EXPECT_EQ(cursor.Current().id, step.position + 1) << where;
         }
     }
 }
@@ -155,8 +155,8 @@ TEST_F(TableCursorTest, FilterCountsExactlyAndSurvivesReSorting) {
     cursor_.Next();
     cursor_.SetFilter([&found](int32_t id) { return found.count(id) > 0; });
     EXPECT_TRUE(cursor_.Filtered());
-    EXPECT_EQ(cursor_.RecNo(), 0);
-    EXPECT_TRUE(cursor_.Bof());
+    EXPECT_EQ(cursor_.Position(), 0);
+    EXPECT_TRUE(cursor_.AtStart());
     EXPECT_EQ(cursor_.RecordCount(), 3);
     EXPECT_EQ(ListedIds(), (std::vector<int32_t>{2, 5, 6}));
 
@@ -202,7 +202,7 @@ TEST_F(TableCursorTest, FindNearestById) {
                                  std::to_string(c.filtered) + " " + std::to_string(c.key);
         EXPECT_EQ(cursor_.FindNearest(c.key), c.found) << what;
         EXPECT_EQ(cursor_.CurrentId(), c.id) << what;
-        EXPECT_EQ(cursor_.Eof(), !c.found) << what;
+        EXPECT_EQ(cursor_.AtEnd(), !c.found) << what;
     }
 }
 
@@ -248,8 +248,8 @@ TEST_F(TableCursorTest, FindNearestBySubjectOverManyRows) {
     for (int n = 1000; n < 1500; n += 7) {
         const std::string key = Numbered("s", n);
         ASSERT_TRUE(cursor_.FindNearest(key)) << key;
-        EXPECT_EQ(cursor_.RowAt(cursor_.RecNo()).subject, key);
-        EXPECT_TRUE(cursor_.RecNo() == 0 || cursor_.RowAt(cursor_.RecNo() - 1).subject < key)
+        EXPECT_EQ(cursor_.RowAt(cursor_.Position()).subject, key);
+        EXPECT_TRUE(cursor_.Position() == 0 || cursor_.RowAt(cursor_.Position() - 1).subject < key)
             << key;
     }
 }
@@ -299,7 +299,7 @@ TEST_F(TableCursorTest, RowChangesAreNotified) {
         {[&] { cursor_.Open(*store_, SortOrder::ById); }, 1},
         {[&] { cursor_.Next(); }, 2},
         {[&] { cursor_.Last(); }, 3},
-        {[&] { cursor_.Next(); }, 3},  // stays on the last row: Eof only
+        {[&] { cursor_.Next(); }, 3},  // stays on the last row: AtEnd only
         {[&] { cursor_.Last(); }, 3},
         {[&] { cursor_.FindNearest(3); }, 3},
         {[&] { cursor_.FindNearest(1); }, 4},
