@@ -27,9 +27,9 @@
 #include "Timing.h"
 #include "core/export/MboxExport.h"
 #include "core/stats/ArchiveStats.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
-#include "core/store/TableCursor.h"
 #include "core/util/TextEncoding.h"
 
 namespace {
@@ -182,7 +182,7 @@ int main() {
          }},
         {"typed subject in ID order, every subject read", nothing,
          [](store::MessageStore& s) {
-             store::TableCursor cursor;
+             store::MessageCursor cursor;
              cursor.Open(s, store::SortOrder::ById);
              cursor.FindNearest(text::FromUtf8("žžž", s.Texts()));
          }},

@@ -30,8 +30,8 @@
 
 #include "Timing.h"
 #include "core/search/FoundSet.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 #include "gui/stats/OverviewCommand.h"
 #include "gui/stats/OverviewWindow.h"
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
 
     const bench::Timed yardstick = bench::Time([&] {
         auto db = store::MessageStore::Open(path);
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         cursor.Open(db, store::SortOrder::ById);
     });
 

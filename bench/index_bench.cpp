@@ -46,9 +46,9 @@
 #include "core/search/IndexPrefilter.h"
 #include "core/search/SearchRun.h"
 #include "core/settings/ImportRules.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SubstringIndex.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 #include "mailbox_generator.h"
 
@@ -301,7 +301,7 @@ int main() {
             std::printf("| index size | %.1f MB, %.2f x the text |\n", indexMb, indexMb / textMb);
         }
 
-        tolvaro::store::TableCursor cursor;
+        tolvaro::store::MessageCursor cursor;
         cursor.Open(store, tolvaro::store::SortOrder::ById);
         const std::vector<SearchCase> cases = {
             {"selective", "tiskárna & nastavení", false, {"tiskárna"}},

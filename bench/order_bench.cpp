@@ -36,8 +36,8 @@
 #include "core/import/ImportRun.h"
 #include "core/settings/ImportRules.h"
 #include "core/stats/ArchiveStats.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 #include "mailbox_generator.h"
 
@@ -246,7 +246,7 @@ int main() {
     std::printf("database %.0f MB\n", static_cast<double>(fs::file_size(db)) / 1e6);
     {
         store::MessageStore store = store::MessageStore::Open(db);
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         Report("open in ID order", Time([&] { cursor.Open(store, store::SortOrder::ById); }));
         Report("first listing by date", Time([&] { store.ListIds(store::SortOrder::ByDate); }));
         Report("first listing by author", Time([&] { store.ListIds(store::SortOrder::ByAuthor); }));
@@ -269,7 +269,7 @@ int main() {
     }
     {
         store::MessageStore store = store::MessageStore::Open(db);
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         cursor.Open(store, store::SortOrder::ById);
         Report("reopened: switch to thread order (kept in the file)",
                Time([&] { cursor.Open(store, store::SortOrder::ByThreads); }));
@@ -305,7 +305,7 @@ int main() {
     }
     {
         store::MessageStore store = store::MessageStore::Open(db);
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         cursor.Open(store, store::SortOrder::ById);
         Report("old database reopened: switch to date order",
                Time([&] { cursor.Open(store, store::SortOrder::ByDate); }));

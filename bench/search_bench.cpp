@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "core/search/SearchRun.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/Sqlite.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 
 // Every allocation of the program is counted, to show that a run allocates nothing per
@@ -195,7 +195,7 @@ int64_t FloorScan(tolvaro::store::MessageStore& store) {
 }
 
 // What the run reads: the store's field reader, in the cursor's order.
-int64_t FloorReader(tolvaro::store::MessageStore& store, tolvaro::store::TableCursor& cursor) {
+int64_t FloorReader(tolvaro::store::MessageStore& store, tolvaro::store::MessageCursor& cursor) {
     tolvaro::store::MessageFieldReader reader(store);
     int64_t sum = 0;
     for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
@@ -232,7 +232,7 @@ std::vector<WordCase> WordCases() {
 }
 
 int32_t Search(tolvaro::search::SearchState& state, tolvaro::store::MessageStore& store,
-               tolvaro::store::TableCursor& cursor, const std::vector<std::string>& words,
+               tolvaro::store::MessageCursor& cursor, const std::vector<std::string>& words,
                bool ignoreDiacritics = false) {
     tolvaro::search::SearchRequest request;
     request.IgnoreDiacritics = ignoreDiacritics;
@@ -283,7 +283,7 @@ int main() {
                 static_cast<long long>(rows), static_cast<double>(bytes) / 1e6, fill);
 
     auto store = tolvaro::store::MessageStore::Open(dbPath);
-    tolvaro::store::TableCursor cursor;
+    tolvaro::store::MessageCursor cursor;
     cursor.Open(store, tolvaro::store::SortOrder::ById);
     tolvaro::search::SearchState state;
 

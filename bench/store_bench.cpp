@@ -35,17 +35,17 @@
 #include <thread>
 #include <vector>
 
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tolvaro::store::MessageCursor;
 using tolvaro::store::MessageStore;
 using tolvaro::store::MessageWriter;
 using tolvaro::store::SortOrder;
-using tolvaro::store::TableCursor;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) {
@@ -337,7 +337,7 @@ MessageStore* g_store = nullptr;
 std::vector<std::string> g_subjectKeys;
 
 void BM_FindNearestSubject(benchmark::State& state) {
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(*g_store, SortOrder::BySubject);
     size_t i = 0;
     for (auto _ : state) {
@@ -347,7 +347,7 @@ void BM_FindNearestSubject(benchmark::State& state) {
 BENCHMARK(BM_FindNearestSubject)->Unit(benchmark::kMicrosecond);
 
 void BM_FindNearestId(benchmark::State& state) {
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(*g_store, static_cast<SortOrder>(state.range(0)));
     std::mt19937 random(5);
     for (auto _ : state) {
@@ -359,7 +359,7 @@ BENCHMARK(BM_FindNearestId)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A grid screen of 40 rows at a random place: mostly cache misses.
 void BM_GridScreenRandom(benchmark::State& state) {
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(*g_store, SortOrder::BySubject);
     std::mt19937 random(9);
     for (auto _ : state) {
@@ -371,7 +371,7 @@ BENCHMARK(BM_GridScreenRandom)->Unit(benchmark::kMicrosecond);
 
 // Arrow-down through the grid: one move, the visible rows from the cache, the message.
 void BM_ScrollOneRow(benchmark::State& state) {
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(*g_store, SortOrder::BySubject);
     for (auto _ : state) {
         cursor.Next();
@@ -421,7 +421,7 @@ int main(int argc, char** argv) {
     const int64_t total = large.Count();
     const double yardstick = SortYardstick(total);
 
-    TableCursor cursor;
+    MessageCursor cursor;
     const double openById = Time([&] { cursor.Open(store, SortOrder::ById); });
     const double openBySubject = Time([&] { cursor.Open(store, SortOrder::BySubject); });
     const double toLast = Time([&] {

@@ -30,10 +30,10 @@
 
 #include "Timing.h"
 #include "core/search/SearchRun.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
 #include "core/store/SubstringIndex.h"
-#include "core/store/TableCursor.h"
 #include "core/util/TextEncoding.h"
 
 // Every allocation of the program is counted, to show that a run allocates nothing per
@@ -141,7 +141,7 @@ struct Side {
         cursor.Open(store, tolvaro::store::SortOrder::ById);
     }
     MessageStore store;
-    tolvaro::store::TableCursor cursor;
+    tolvaro::store::MessageCursor cursor;
     tolvaro::search::SearchState state;
 
     int32_t Search(const std::vector<std::string>& utf8Words, bool caseSensitive,

@@ -13,7 +13,7 @@ int RunInfo(const std::vector<std::string>& raw) {
     }
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
-    PrintLine(Czech("Název:          ") + session->TableName());
+    PrintLine(Czech("Název:          ") + session->DatabaseName());
     PrintLine(Czech("Cesta:          ") + session->DataDir());
     PrintLine(Czech("Počet záznamů:  ") + std::to_string(session->Store().CountRecords()));
     PrintLine(SubstringIndexLine(session->Store().Db()));

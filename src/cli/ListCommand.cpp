@@ -67,7 +67,7 @@ int RunList(const std::vector<std::string>& raw) {
         // A database made before, or filled by an older version, gets its keys here once.
         if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
     }
-    session->OpenTable(order);
+    session->ListMessages(order);
 
     if (const auto selection = args->Value("sel")) {
         // A selection saved by hand or by another program need not be ascending; sorted, every
@@ -75,7 +75,7 @@ int RunList(const std::vector<std::string>& raw) {
         session->Cursor().SetFilter(search::FoundIdFilter(SelectionIds(*selection)));
     }
 
-    store::TableCursor& cursor = session->Cursor();
+    store::MessageCursor& cursor = session->Cursor();
     const TextEncoding texts = session->Store().Texts();
     for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.Position());

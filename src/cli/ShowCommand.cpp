@@ -18,7 +18,7 @@ int RunShow(const std::vector<std::string>& raw) {
 
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
-    store::TableCursor& cursor = session->Cursor();
+    store::MessageCursor& cursor = session->Cursor();
     if (!cursor.FindNearest(id) || cursor.CurrentId() != id)
         throw CommandError(Czech("Zpráva číslo ") + idText + Czech(" v databázi není."));
 

@@ -18,7 +18,7 @@ std::string WithPath(std::string_view utf8, const std::string& path) {
     return Czech(utf8) + "\r(" + Czech(path) + ")";
 }
 
-// A table is named by its file's name without the extension, as the user knows it.
+// A database is named by its file's name without the extension, as the user knows it.
 std::string TableNotOpened(const Failure& failure, std::string reason) {
     return Czech("Nepodařilo se otevřít tabulku ") +
            Czech(std::filesystem::path(failure.path).stem().string()) + "\r" + reason;
@@ -30,17 +30,17 @@ std::string FailureText(const Failure& failure) {
     switch (failure.code) {
         case FailureCode::DatabaseMissing:
             return WithPath("Soubor zadaného jména neexistuje!", failure.path);
-        case FailureCode::TableUnreadable:
+        case FailureCode::DatabaseUnreadable:
             return TableNotOpened(failure, Czech("Soubor nelze číst."));
-        case FailureCode::TableForeign:
+        case FailureCode::DatabaseForeign:
             return TableNotOpened(failure, Czech("Soubor není databází tohoto programu."));
-        case FailureCode::TableNewer:
+        case FailureCode::DatabaseNewer:
             return TableNotOpened(failure, Czech("Databázi vytvořila novější verze programu."));
-        case FailureCode::TableDamaged:
+        case FailureCode::DatabaseDamaged:
             return TableNotOpened(failure, Czech("Databáze je poškozená."));
-        case FailureCode::TableEngineFailure:
+        case FailureCode::DatabaseEngineFailure:
             return TableNotOpened(failure, failure.detail);
-        case FailureCode::TableNotCreated:
+        case FailureCode::DatabaseNotCreated:
             return Czech("Nepodařilo se vytvořit tabulku! (možná již existuje)");
         case FailureCode::FolderMissing:
             return Czech("Nepodařilo se vytvořit tabulku! (složka neexistuje)");

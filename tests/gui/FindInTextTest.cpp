@@ -93,7 +93,7 @@ class FindInTextTest : public QObject {
         WaitForMessage(*window);
         window->Settings().searchOptions.findInNext = true;
         window->Model().Search().findWords = {"nic"};
-        store::TableCursor& cursor = window->Model().Session().Cursor();
+        store::MessageCursor& cursor = window->Model().Session().Cursor();
 
         F3(*window);
         QCOMPARE(cursor.CurrentId(), 2);

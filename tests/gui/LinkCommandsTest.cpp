@@ -232,7 +232,7 @@ class LinkCommandsTest : public QObject {
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
-    void noPopupWithoutAnOpenTable() {
+    void noPopupWithoutAnOpenDatabase() {
         window_->CloseDatabase();
         emit PaneOf(*window_)->customContextMenuRequested(QPoint(5, 5));
         emit InfoValueOf(*window_, 0)->customContextMenuRequested(QPoint(2, 2));

@@ -177,7 +177,7 @@ class MainWindowTest : public QObject {
         auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         QAbstractItemModel* model = GridOf(*window)->model();
-        store::TableCursor& cursor = window->Model().Session().Cursor();
+        store::MessageCursor& cursor = window->Model().Session().Cursor();
         cursor.MoveToId(1);
         QCOMPARE(cursor.CurrentId(), 1);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <string>
 
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MessageGridModel.h"
 
@@ -28,7 +28,7 @@ class MessageGridModelTest : public QObject {
             writer.Insert("Prvni", "Autor", "1 Jan 2003", "text\r\n");
             writer.Commit();
         }
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         cursor.Open(store, store::SortOrder::ById);
         MessageGridModel model(cursor);
         QSignalSpy failures(&model, &MessageGridModel::readFailed);

@@ -290,7 +290,7 @@ class OrdersTest : public QObject {
         QFETCH(std::vector<int32_t>, back);
         auto window = fixture_->NewWindow({ConversationDatabase()});
         window->findChild<QAction*>(order)->trigger();
-        store::TableCursor& cursor = window->Model().Session().Cursor();
+        store::MessageCursor& cursor = window->Model().Session().Cursor();
         QVERIFY(cursor.FindNearest(start));
         QCOMPARE(cursor.CurrentId(), start);
         window->activateWindow();

@@ -54,7 +54,7 @@ std::optional<SearchOutcome> LoadWords(SearchState& state, const SearchRequest& 
     return std::nullopt;
 }
 
-void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const FoundSet& found,
+void SwitchView(const SearchHooks& hooks, store::MessageCursor& cursor, const FoundSet& found,
                 bool on) {
     if (hooks.showFoundView) {
         hooks.showFoundView(on);
@@ -66,7 +66,7 @@ void SwitchView(const SearchHooks& hooks, store::TableCursor& cursor, const Foun
 // Puts the cursor on the record right after the one with the ID, in the current order. The
 // subject order holds equal subjects by ID, so the search by subject lands on the first of
 // them and the walk reaches the ID itself.
-void PlaceAfter(store::TableCursor& cursor, int32_t id) {
+void PlaceAfter(store::MessageCursor& cursor, int32_t id) {
     if (cursor.Order() == store::SortOrder::ById) {
         cursor.FindNearest(id);
     } else {
@@ -82,7 +82,7 @@ void PlaceAfter(store::TableCursor& cursor, int32_t id) {
 }
 
 // The view and the first record for the method. Returns the total.
-int32_t PositionForMethod(SearchState& state, SearchMethod method, store::TableCursor& cursor,
+int32_t PositionForMethod(SearchState& state, SearchMethod method, store::MessageCursor& cursor,
                           const SearchHooks& hooks) {
     int32_t lastFoundId = 0;
     if (method == SearchMethod::Continue) {
@@ -184,7 +184,7 @@ int32_t SearchProgress::Percent() const {
 
 std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
                                                       const SearchRequest& request,
-                                                      store::TableCursor& cursor,
+                                                      store::MessageCursor& cursor,
                                                       const SearchHooks& hooks) {
     std::string expression = request.Expression;
     state.tokens.clear();
@@ -216,7 +216,7 @@ SearchResult RunSearch(const SearchPlan& plan, store::MessageStore& store,
 }
 
 SearchOutcome FinishSearch(SearchState& state, const SearchPlan& plan, const SearchResult& result,
-                           store::TableCursor& cursor, const SearchHooks& hooks) {
+                           store::MessageCursor& cursor, const SearchHooks& hooks) {
     if (result.stoppedAt) {
         cursor.MoveTo(plan.start + static_cast<int32_t>(*result.stoppedAt));
     } else if (cursor.RecordCount() > 0) {
@@ -239,7 +239,7 @@ SearchOutcome FinishSearch(SearchState& state, const SearchPlan& plan, const Sea
 }
 
 SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
-                             store::MessageStore& store, store::TableCursor& cursor,
+                             store::MessageStore& store, store::MessageCursor& cursor,
                              const SearchHooks& hooks) {
     std::variant<SearchPlan, SearchOutcome> prepared = PrepareSearch(state, request, cursor, hooks);
     if (const auto* refused = std::get_if<SearchOutcome>(&prepared)) return *refused;
@@ -247,7 +247,7 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
     return FinishSearch(state, plan, RunSearch(plan, store, hooks.progress), cursor, hooks);
 }
 
-void ApplyFoundView(store::TableCursor& cursor, const FoundSet& found, bool on) {
+void ApplyFoundView(store::MessageCursor& cursor, const FoundSet& found, bool on) {
     cursor.SetFilter(on ? FoundIdFilter(found.Ids()) : std::function<bool(int32_t)>());
 }
 

@@ -25,8 +25,8 @@
 #include "core/search/FoundSet.h"
 #include "core/search/IndexPrefilter.h"
 #include "core/search/SearchRequest.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 
 namespace tolvaro::search {
 
@@ -106,7 +106,7 @@ struct SearchResult {
 // state.tokens and state.findWords either way a parse succeeds.
 std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
                                                       const SearchRequest& request,
-                                                      store::TableCursor& cursor,
+                                                      store::MessageCursor& cursor,
                                                       const SearchHooks& hooks);
 
 // Judges the plan's IDs, reading through the store, which no other thread may use meanwhile.
@@ -122,15 +122,15 @@ SearchResult RunSearch(const SearchPlan& plan, store::MessageStore& store,
 // sorted when the run found something; leaves the cursor on the record where the run ended, or
 // past the end; keeps a found view that the run emptied in step with the set.
 SearchOutcome FinishSearch(SearchState& state, const SearchPlan& plan, const SearchResult& result,
-                           store::TableCursor& cursor, const SearchHooks& hooks);
+                           store::MessageCursor& cursor, const SearchHooks& hooks);
 
 // Prepares, runs and finishes one search on the calling thread, over the store's own
 // connection and the cursor's view in its current order.
 SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
-                             store::MessageStore& store, store::TableCursor& cursor,
+                             store::MessageStore& store, store::MessageCursor& cursor,
                              const SearchHooks& hooks);
 
 // Filters the cursor by the found set (on) or lists all messages (off).
-void ApplyFoundView(store::TableCursor& cursor, const FoundSet& found, bool on);
+void ApplyFoundView(store::MessageCursor& cursor, const FoundSet& found, bool on);
 
 }  // namespace tolvaro::search

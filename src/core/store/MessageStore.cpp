@@ -260,7 +260,7 @@ void MessageStore::Create(const std::string& path, int32_t format) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == ENOENT) Fail(FailureCode::FolderMissing, path);
-        Fail(FailureCode::TableNotCreated, path);
+        Fail(FailureCode::DatabaseNotCreated, path);
     }
     ::close(fd);
 
@@ -273,7 +273,7 @@ void MessageStore::Create(const std::string& path, int32_t format) {
     // soon as it entered WAL mode: the name is as good as taken.
     if (fs::exists(path + "-wal", ignored)) {
         fs::remove(path, ignored);
-        Fail(FailureCode::TableNotCreated, path);
+        Fail(FailureCode::DatabaseNotCreated, path);
     }
     auto removeMadeFile = [&] {
         if (!hadJournal) fs::remove(journal, ignored);
@@ -291,7 +291,7 @@ void MessageStore::Create(const std::string& path, int32_t format) {
             // a search, which then waits on matching, but cost more for every single row read.
             db.Execute("PRAGMA page_size = 16384");
         } catch (const EngineError&) {
-            Fail(FailureCode::TableNotCreated, path);
+            Fail(FailureCode::DatabaseNotCreated, path);
         }
         try {
             Transaction transaction(db);
@@ -308,7 +308,7 @@ void MessageStore::Create(const std::string& path, int32_t format) {
             }
             transaction.Commit();
         } catch (const EngineError&) {
-            Fail(FailureCode::TableNotCreated, path);
+            Fail(FailureCode::DatabaseNotCreated, path);
         }
     } catch (...) {
         removeMadeFile();
@@ -329,16 +329,16 @@ MessageStore MessageStore::Opened(const std::string& path, bool mayWrite) {
     if (path.empty() || !fs::exists(path, error)) {
         Fail(FailureCode::DatabaseMissing, path);
     }
-    if (!fs::is_regular_file(path, error)) Fail(FailureCode::TableForeign, path);
+    if (!fs::is_regular_file(path, error)) Fail(FailureCode::DatabaseForeign, path);
     switch (InspectHeader(path)) {
         case FileKind::Ours:
             break;
         case FileKind::Unreadable:
-            Fail(FailureCode::TableUnreadable, path);
+            Fail(FailureCode::DatabaseUnreadable, path);
         case FileKind::Foreign:
-            Fail(FailureCode::TableForeign, path);
+            Fail(FailureCode::DatabaseForeign, path);
         case FileKind::Newer:
-            Fail(FailureCode::TableNewer, path);
+            Fail(FailureCode::DatabaseNewer, path);
     }
 
     // A file we may not write is still worth viewing; the import then fails with the engine's
@@ -357,13 +357,13 @@ MessageStore MessageStore::Opened(const std::string& path, bool mayWrite) {
         const int64_t indexes = impl->db.QueryInt(
             "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'messages'"
             " AND name IN ('ISubject', 'IDuplicate')");
-        if (indexes != 2) Fail(FailureCode::TableDamaged, path);
+        if (indexes != 2) Fail(FailureCode::DatabaseDamaged, path);
         const int64_t format = impl->db.QueryInt("PRAGMA user_version");
         impl->subjectKeys = format >= kFirstFormatWithSubjectKeys;
         impl->mailWhole = format >= kFirstFormatKeepingMailWhole;
         impl->texts = EncodingOfFormat(format);
     } catch (const EngineError& e) {
-        Fail(FailureCode::TableEngineFailure, path, e.what());
+        Fail(FailureCode::DatabaseEngineFailure, path, e.what());
     }
     return MessageStore(std::move(impl));
 }
@@ -377,7 +377,7 @@ const std::string& MessageStore::Path() const {
     return impl_->path;
 }
 
-std::string MessageStore::TableName() const {
+std::string MessageStore::DatabaseName() const {
     return FileStem(impl_->path);
 }
 

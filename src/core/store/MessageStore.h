@@ -1,5 +1,5 @@
 // The message database: one SQLite file holding one table of messages. Rows are only ever
-// added (by the import, through MessageWriter); the viewer reads them through TableCursor.
+// added (by the import, through MessageWriter); the viewer reads them through MessageCursor.
 //
 // All text columns hold the texts exactly as they were stored: code page 1250 bytes in the files
 // of the first formats, UTF-8 from format 4 on (StoreFormat.h); Texts() tells which. The file
@@ -61,7 +61,7 @@ class MessageStore {
   public:
     // Makes a new, empty database file. Refuses any existing file under the name and leaves it
     // untouched. Throws UserError with the path and:
-    //   TableNotCreated when the file exists or the table cannot be made;
+    //   DatabaseNotCreated when the file exists or the table cannot be made;
     //   FolderMissing when the directory is missing;
     //   IndexNotCreated when an index cannot be made.
     // After a failure no half-made file is left behind. The format is the newest unless an
@@ -70,9 +70,9 @@ class MessageStore {
 
     // Opens an existing database for reading and for the import. Throws UserError with the
     // path and DatabaseMissing when there is no such file; otherwise, when the table cannot be
-    // opened, TableUnreadable (the file cannot be read), TableForeign (not a database of this
-    // program), TableNewer (made by a newer version), TableDamaged (its indexes are missing) or
-    // TableEngineFailure (the engine failed; its message is the detail). The file is checked
+    // opened, DatabaseUnreadable (the file cannot be read), DatabaseForeign (not a database of this
+    // program), DatabaseNewer (made by a newer version), DatabaseDamaged (its indexes are missing)
+    // or DatabaseEngineFailure (the engine failed; its message is the detail). The file is checked
     // before the engine may write anything to it.
     static MessageStore Open(const std::string& path);
     // The same on a connection that only reads, so that nothing of the file changes, not even
@@ -85,9 +85,9 @@ class MessageStore {
     ~MessageStore();
 
     const std::string& Path() const;
-    // The file name without its extension, the name the user knows the table by (file system
+    // The file name without its extension, the name the user knows the database by (file system
     // bytes, as Path).
-    std::string TableName() const;
+    std::string DatabaseName() const;
 
     // These throw EngineError when the engine fails.
     int32_t CountRecords();

@@ -7,18 +7,18 @@ const char* FailureCodeName(FailureCode code) {
     switch (code) {
         case FailureCode::DatabaseMissing:
             return "DatabaseMissing";
-        case FailureCode::TableUnreadable:
-            return "TableUnreadable";
-        case FailureCode::TableForeign:
-            return "TableForeign";
-        case FailureCode::TableNewer:
-            return "TableNewer";
-        case FailureCode::TableDamaged:
-            return "TableDamaged";
-        case FailureCode::TableEngineFailure:
-            return "TableEngineFailure";
-        case FailureCode::TableNotCreated:
-            return "TableNotCreated";
+        case FailureCode::DatabaseUnreadable:
+            return "DatabaseUnreadable";
+        case FailureCode::DatabaseForeign:
+            return "DatabaseForeign";
+        case FailureCode::DatabaseNewer:
+            return "DatabaseNewer";
+        case FailureCode::DatabaseDamaged:
+            return "DatabaseDamaged";
+        case FailureCode::DatabaseEngineFailure:
+            return "DatabaseEngineFailure";
+        case FailureCode::DatabaseNotCreated:
+            return "DatabaseNotCreated";
         case FailureCode::FolderMissing:
             return "FolderMissing";
         case FailureCode::IndexNotCreated:

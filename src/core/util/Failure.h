@@ -11,17 +11,17 @@
 namespace tolvaro {
 
 enum class FailureCode {
-    // Databases. The Table* codes name the table by the file's path; detail is the engine's
-    // message for TableEngineFailure.
-    DatabaseMissing,     // no file under the path
-    TableUnreadable,     // the file cannot be read
-    TableForeign,        // the file is no database of this program
-    TableNewer,          // a newer version of the program made the file
-    TableDamaged,        // the file lacks the table's indexes
-    TableEngineFailure,  // the engine failed to read the table
-    TableNotCreated,     // the file exists already or the table cannot be made
-    FolderMissing,       // the directory of a new database is missing
-    IndexNotCreated,     // the new table's index cannot be made
+    // Databases. The Database* codes name the database by the file's path; detail is the engine's
+    // message for DatabaseEngineFailure.
+    DatabaseMissing,        // no file under the path
+    DatabaseUnreadable,     // the file cannot be read
+    DatabaseForeign,        // the file is no database of this program
+    DatabaseNewer,          // a newer version of the program made the file
+    DatabaseDamaged,        // the file lacks the table's indexes
+    DatabaseEngineFailure,  // the engine failed to read the table
+    DatabaseNotCreated,     // the file exists already or the table cannot be made
+    FolderMissing,          // the directory of a new database is missing
+    IndexNotCreated,        // the new table's index cannot be made
     // The settings file or a side file cannot be written; path is that file.
     SettingsNotSaved,
     // The import. path is the file or directory concerned.

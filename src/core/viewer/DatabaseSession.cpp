@@ -33,54 +33,54 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     // file that is no database, or whose table cannot be read, leaves the open one as it was.
     auto candidate = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
     {
-        store::TableCursor probe;
+        store::MessageCursor probe;
         try {
             probe.Open(*candidate, order);
         } catch (const store::EngineError& failure) {
-            throw UserError({FailureCode::TableEngineFailure, file.string(), failure.what()});
+            throw UserError({FailureCode::DatabaseEngineFailure, file.string(), failure.what()});
         }
     }
     Close();
 
     dataDir_ = file.parent_path().string();
-    tableName_ = file.stem().string();
+    databaseName_ = file.stem().string();
     databasePath_ = file.string();
     try {
         store_ = std::move(candidate);
         cursor_.SetFilter({});
         OpenCursor(order);
     } catch (const UserError&) {
-        ClearCurrentTable();
+        ClearCurrentDatabase();
         throw;
     }
     side_ = settings::LoadSideFile(SideFilePath());
     loadedSide_ = side_;
 }
 
-void DatabaseSession::OpenTable(store::SortOrder order) {
+void DatabaseSession::ListMessages(store::SortOrder order) {
     if (!IsOpen()) return;
     try {
         OpenCursor(order);
     } catch (const UserError&) {
-        ClearCurrentTable();
+        ClearCurrentDatabase();
         throw;
     }
 }
 
 // The file's header and schema may be sound while the index the cursor reads is damaged; that
-// is a table that cannot be opened, told as MessageStore::Open tells it.
+// is a database that cannot be opened, told as MessageStore::Open tells it.
 void DatabaseSession::OpenCursor(store::SortOrder order) {
     try {
         cursor_.Open(*store_, order);
     } catch (const store::EngineError& failure) {
-        throw UserError({FailureCode::TableEngineFailure, databasePath_, failure.what()});
+        throw UserError({FailureCode::DatabaseEngineFailure, databasePath_, failure.what()});
     }
 }
 
 void DatabaseSession::Close() {
     cursor_.Close();
     SaveSideFile();
-    ClearCurrentTable();
+    ClearCurrentDatabase();
 }
 
 std::string DatabaseSession::Create(const std::string& path, store::SortOrder order) {
@@ -114,11 +114,11 @@ void DatabaseSession::AppendJournalLine(std::string_view label, std::string_view
     settings::AppendJournalLine(side_.journal, label, text);
 }
 
-void DatabaseSession::ClearCurrentTable() {
+void DatabaseSession::ClearCurrentDatabase() {
     cursor_.Close();
     store_.reset();
     dataDir_.clear();
-    tableName_.clear();
+    databaseName_.clear();
     databasePath_.clear();
     side_ = {};
     loadedSide_ = {};

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/settings/SideFile.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Failure.h"
 #include "core/util/TextEncoding.h"
 
@@ -29,31 +29,31 @@ class DatabaseSession {
     DatabaseSession(const DatabaseSession&) = delete;
     DatabaseSession& operator=(const DatabaseSession&) = delete;
 
-    // A database is open exactly when its table name is not empty.
-    bool IsOpen() const { return !tableName_.empty(); }
+    // A database is open exactly when its name is not empty.
+    bool IsOpen() const { return !databaseName_.empty(); }
     const std::string& DataDir() const { return dataDir_; }
-    const std::string& TableName() const { return tableName_; }
+    const std::string& DatabaseName() const { return databaseName_; }
     const std::string& DatabasePath() const { return databasePath_; }
     std::string SideFilePath() const;
 
     store::MessageStore& Store() { return *store_; }
     // The encoding of the open database's texts; code page 1250 while none is open.
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
-    store::TableCursor& Cursor() { return cursor_; }
+    store::MessageCursor& Cursor() { return cursor_; }
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }
 
     // Opens the database file in the given order. A missing file, a file that is no database
-    // of this program and a table that cannot be read throw UserError (MessageStore::Open's
-    // failures, or TableEngineFailure when the cursor cannot read the table) and leave the open
-    // database as it was. Otherwise the side file of the open database is saved, the found-set
-    // filter dropped, the new table opened and its side file read.
+    // of this program and one whose messages cannot be read throw UserError (MessageStore::Open's
+    // failures, or DatabaseEngineFailure when the cursor cannot read the messages) and leave the
+    // open database as it was. Otherwise the side file of the open database is saved, the found-set
+    // filter dropped, the new database opened and its side file read.
     void Open(const std::string& path, store::SortOrder order);
 
     // Re-opens the cursor of the open database in the given order; the filter stays in force.
-    // Throws UserError TableEngineFailure and leaves no database open when the table cannot be
-    // opened.
-    void OpenTable(store::SortOrder order);
+    // Throws UserError DatabaseEngineFailure and leaves no database open when the messages cannot
+    // be listed.
+    void ListMessages(store::SortOrder order);
 
     // Saves the side file and closes the database. Does nothing when none is open.
     void Close();
@@ -72,14 +72,14 @@ class DatabaseSession {
 
   private:
     void OpenCursor(store::SortOrder order);
-    void ClearCurrentTable();
+    void ClearCurrentDatabase();
 
     FailureReporter report_;
     std::string dataDir_;
-    std::string tableName_;
+    std::string databaseName_;
     std::string databasePath_;
     std::unique_ptr<store::MessageStore> store_;
-    store::TableCursor cursor_;
+    store::MessageCursor cursor_;
     settings::SideFile side_;
     // The side file as it was read or last saved: what this session changed since is what it
     // saves over whatever another program saved meanwhile.

@@ -68,7 +68,7 @@ std::vector<int32_t> ExportCommands::MessagesToExport() const {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return {};
     if (model.HasFoundSet()) return model.Search().found.Ids();
-    store::TableCursor& cursor = model.Session().Cursor();
+    store::MessageCursor& cursor = model.Session().Cursor();
     if (cursor.RecordCount() == 0) return {};
     return {cursor.CurrentId()};
 }

@@ -193,7 +193,7 @@ void ImportCommand::RunImport(const import::ImportRequest& request) {
                                window_.DialogParent());
         progress.exec();
     }
-    window_.OpenTable();
+    window_.ReloadMessages();
 }
 
 }  // namespace tolvaro::gui

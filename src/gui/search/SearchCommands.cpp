@@ -105,7 +105,7 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
         window_.Model().ShowFoundView(on);
     };
     search::SearchState& state = window_.Model().Search();
-    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    store::MessageCursor& cursor = window_.Model().Session().Cursor();
     std::variant<search::SearchPlan, search::SearchOutcome> prepared =
         search::PrepareSearch(state, request, cursor, hooks);
     if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) return *refused;

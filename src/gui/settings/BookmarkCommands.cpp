@@ -55,7 +55,7 @@ EditBookmarksDialog& BookmarkCommands::Editor() {
 }
 
 void BookmarkCommands::AddCurrentMessage() {
-    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    store::MessageCursor& cursor = window_.Model().Session().Cursor();
     // Without a current message there is nothing a bookmark could lead back to.
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.Position());
@@ -73,7 +73,7 @@ void BookmarkCommands::AddCurrentMessage() {
 
 void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
-    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    store::MessageCursor& cursor = window_.Model().Session().Cursor();
     if (window_.Model().Session().IsOpen() && cursor.IsOpen()) {
         // The message is looked for among the listed ones; the cursor moves only to it.
         const std::span<const int32_t> listed = cursor.ListedIds();

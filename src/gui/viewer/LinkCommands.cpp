@@ -190,7 +190,7 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    store::MessageCursor& cursor = window_.Model().Session().Cursor();
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
     QString value;
     if (cursor.Position() >= 0) {
@@ -220,7 +220,7 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::TableCursor& cursor = window_.Model().Session().Cursor();
+    store::MessageCursor& cursor = window_.Model().Session().Cursor();
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
     const store::MessageRecord row = cursor.RowAt(cursor.Position());
     // No mail program is not reported.

@@ -666,7 +666,7 @@ void MainWindow::FocusGrid() {
 void MainWindow::UpdateCaption() {
     QString caption = "Tolvaro";
     if (session_->IsOpen()) {
-        QString name = PathToQt(session_->Session().TableName());
+        QString name = PathToQt(session_->Session().DatabaseName());
         const qsizetype dot = name.lastIndexOf('.');
         if (dot >= 0) name.truncate(dot);
         caption += " [" + name + "]";
@@ -689,17 +689,17 @@ void MainWindow::OpenDatabase(const std::string& path) {
     }
     ShowFoundView(false);
     PrepareCheckedOrder();
-    OpenTable();
+    ReloadMessages();
     AddRecentFile(session_->Session().DatabasePath());
     session_->AnnounceDatabaseChanged();
 }
 
-void MainWindow::OpenTable() {
+void MainWindow::ReloadMessages() {
     if (!session_->IsOpen()) return;
     const store::SortOrder order = CheckedOrder();
     model_->SetSortColumn(MessageGridModel::SortColumnOf(order));
     try {
-        session_->Session().OpenTable(order);
+        session_->Session().ListMessages(order);
     } catch (const UserError& failure) {
         model_->Reload(session_->Texts());
         ReportFailure(messages::FailureText(failure.Details()));
@@ -736,9 +736,9 @@ void MainWindow::CheckOutsideChanges() {
         return;
     }
     if (!changed) return;
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     const int32_t current = cursor.CurrentId();
-    OpenTable();
+    ReloadMessages();
     if (current != 0 && cursor.MoveToId(current)) SyncGridToCursor();
 }
 
@@ -765,7 +765,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
         return;
     }
     ShowFoundView(false);
-    OpenTable();
+    ReloadMessages();
     session_->AnnounceDatabaseChanged();
 }
 
@@ -831,7 +831,7 @@ void MainWindow::DatabaseInfoCommand() {
     databaseInfo_->SetSubstringIndex(ToQt(messages::SubstringIndexStateText(
         store::SubstringIndexInfoOf(session_->Session().Store().Db()))));
     databaseInfo_->ShowFor(
-        PathToQt(session_->Session().TableName()), PathToQt(session_->Session().DataDir()),
+        PathToQt(session_->Session().DatabaseName()), PathToQt(session_->Session().DataDir()),
         session_->Session().Store().CountRecords(), session_->Session().Side().journal);
 }
 
@@ -890,12 +890,12 @@ void MainWindow::CurrentRowChanged() {
 
 void MainWindow::GridRowSelected(const QModelIndex& current) {
     if (syncingGrid_ || !current.isValid()) return;
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     if (cursor.IsOpen() && cursor.Position() != current.row()) cursor.MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
-    const store::TableCursor& cursor = session_->Session().Cursor();
+    const store::MessageCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const QModelIndex target = model_->index(cursor.Position(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
@@ -909,7 +909,7 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) {
         for (QLabel* value : infoValues_) value->clear();
         return;
@@ -936,7 +936,7 @@ void MainWindow::RestartDisplayTimer() {
 void MainWindow::ShowMail() {
     if (!showEnabled_ || !session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
     displayTimer_->stop();
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     std::string mail;
     try {
         if (cursor.Position() >= 0) mail = cursor.Current().mail;

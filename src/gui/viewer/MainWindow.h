@@ -66,7 +66,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     void OpenDatabase(const std::string& path) override;
     void CreateDatabase(const std::string& path);
     void CloseDatabase();
-    void OpenTable() override;
+    void ReloadMessages() override;
     void ShowStatusText(const QString& text) override;
     void ShowMail();
     bool SaveAppSettings() override;

@@ -75,7 +75,7 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
     if (order != store::SortOrder::ById) ShowStatusText(Cz(statusTexts[static_cast<int>(order)]));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     OrderCommand(order)->setChecked(true);
-    OpenTable();
+    ReloadMessages();
     QApplication::restoreOverrideCursor();
     ShowStatusText({});
 }
@@ -92,7 +92,7 @@ void MainWindow::SortByColumn(int column) {
 
 void MainWindow::StepInThread(bool forward) {
     if (!session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     try {
         if (forward ? cursor.NextInThread() : cursor.PreviousInThread()) return;
     } catch (const store::EngineError& failure) {
@@ -128,7 +128,7 @@ int32_t MainWindow::LargestMessageId() {
 
 void MainWindow::QuickSearchChanged(const QString& text) {
     if (!quickSearchPanel_->isVisible() || !session_->IsOpen()) return;
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     if (text.isEmpty())
         cursor.First();
     else
@@ -201,7 +201,7 @@ bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
 
 bool MainWindow::HandlePaneKey(QKeyEvent* key) {
     if (!(key->modifiers() & Qt::AltModifier) || !session_->IsOpen()) return false;
-    store::TableCursor& cursor = session_->Session().Cursor();
+    store::MessageCursor& cursor = session_->Session().Cursor();
     if (key->key() == Qt::Key_Up && !cursor.AtStart()) {
         cursor.Previous();
         pane_->moveCursor(QTextCursor::Start);

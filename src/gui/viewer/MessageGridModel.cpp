@@ -43,7 +43,7 @@ int MessageGridModel::SortColumnOf(store::SortOrder order) {
     }
 }
 
-MessageGridModel::MessageGridModel(store::TableCursor& cursor, QObject* parent)
+MessageGridModel::MessageGridModel(store::MessageCursor& cursor, QObject* parent)
     : QAbstractTableModel(parent), cursor_(cursor) {}
 
 void MessageGridModel::Reload(TextEncoding texts) {

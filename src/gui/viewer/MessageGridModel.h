@@ -5,7 +5,7 @@
 
 #include <QAbstractTableModel>
 
-#include "core/store/TableCursor.h"
+#include "core/store/MessageCursor.h"
 #include "core/util/TextEncoding.h"
 
 namespace tolvaro::gui {
@@ -20,7 +20,7 @@ class MessageGridModel : public QAbstractTableModel {
     // The column whose title is bold in an order: the thread order's is the subject's.
     static int SortColumnOf(store::SortOrder order);
 
-    explicit MessageGridModel(store::TableCursor& cursor, QObject* parent = nullptr);
+    explicit MessageGridModel(store::MessageCursor& cursor, QObject* parent = nullptr);
 
     // The cursor was opened, closed, re-sorted or filtered: every row may have changed. The
     // rows' texts are in the encoding of the database the cursor reads.
@@ -41,7 +41,7 @@ class MessageGridModel : public QAbstractTableModel {
   private:
     QString ThreadIndent(int row) const;
 
-    store::TableCursor& cursor_;
+    store::MessageCursor& cursor_;
     int sortColumn_ = kId;
     TextEncoding texts_ = TextEncoding::Cp1250;
     mutable bool failureReported_ = false;

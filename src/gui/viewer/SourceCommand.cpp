@@ -24,7 +24,7 @@ SourceCommand::SourceCommand(WindowServices& window)
 void SourceCommand::ShowSource() {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return;
-    store::TableCursor& cursor = model.Session().Cursor();
+    store::MessageCursor& cursor = model.Session().Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const int32_t id = cursor.CurrentId();
     store::OriginalRead original = store::ReadOriginal(model.Session().Store().Db(), id);

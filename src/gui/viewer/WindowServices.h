@@ -29,10 +29,10 @@ class WindowServices {
     virtual bool SaveAppSettings() = 0;
     virtual void ShowStatusText(const QString& text) = 0;
 
-    // Opening a database the user named, and showing the table again after an import. The
+    // Opening a database the user named, and showing its messages again after an import. The
     // current message is rendered again through SessionModel::RequestMessageShown.
     virtual void OpenDatabase(const std::string& path) = 0;
-    virtual void OpenTable() = 0;
+    virtual void ReloadMessages() = 0;
     // Gives the keys back to the message grid, when it can take them.
     virtual void FocusGrid() = 0;
 

@@ -119,7 +119,7 @@ class IndexPrefilterStoreTest : public ::testing::Test {
 
     TempDir dir_;
     std::optional<store::MessageStore> store_;
-    store::TableCursor cursor_;
+    store::MessageCursor cursor_;
 };
 
 TEST_F(IndexPrefilterStoreTest, FallsBackToEveryMessageWhenTheIndexCannotHelp) {
@@ -285,7 +285,7 @@ class IndexedSearchPropertyTest : public ::testing::Test {
 
 struct Side {
     std::optional<store::MessageStore> store;
-    store::TableCursor cursor;
+    store::MessageCursor cursor;
     SearchState state;
 };
 

@@ -59,7 +59,7 @@ class SearchRunTest : public ::testing::Test {
 
     TempDir dir_;
     std::optional<store::MessageStore> store_;
-    store::TableCursor cursor_;
+    store::MessageCursor cursor_;
     SearchState state_;
 };
 

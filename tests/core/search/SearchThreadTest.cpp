@@ -42,7 +42,7 @@ class SearchThreadTest : public ::testing::Test {
 
     TempDir dir_;
     std::optional<store::MessageStore> store_;
-    store::TableCursor cursor_;
+    store::MessageCursor cursor_;
     SearchState state_;
 };
 

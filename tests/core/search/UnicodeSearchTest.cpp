@@ -99,7 +99,7 @@ class Searched {
 
   private:
     MessageStore store_;
-    store::TableCursor cursor_;
+    store::MessageCursor cursor_;
 };
 
 // A query and what it finds under each of kOptionSets.
@@ -232,7 +232,7 @@ TEST(UnicodeSearchTest, WordLimitsCountCharacters) {
         SearchRequest request;
         request.Expression = c.expression;
         SearchState state;
-        store::TableCursor cursor;
+        store::MessageCursor cursor;
         cursor.Open(searched.Store(), SortOrder::ById);
         EXPECT_EQ(SearchMessages(state, request, searched.Store(), cursor, {}).status, c.status)
             << c.expression.size() << " bytes";

@@ -212,7 +212,7 @@ TEST(FormatUpgradeRefusalTest, AFileNotOursFailsAsOpeningItDoes) {
         UpgradeDatabase(dir / "a.db", dir / "b.db", {});
         FAIL() << "no failure";
     } catch (const UserError& failure) {
-        EXPECT_EQ(failure.Details().code, FailureCode::TableForeign);
+        EXPECT_EQ(failure.Details().code, FailureCode::DatabaseForeign);
     }
     EXPECT_FALSE(fs::exists(dir / "b.db"));
     EXPECT_FALSE(fs::exists(UpgradeWorkPath(dir / "b.db")));

@@ -100,7 +100,7 @@ TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
     EXPECT_TRUE(store.ListIds(SortOrder::ById).empty());
     EXPECT_TRUE(store.ListIds(SortOrder::BySubject).empty());
     EXPECT_EQ(store.Path(), dir / "new.db");
-    EXPECT_EQ(store.TableName(), "new");
+    EXPECT_EQ(store.DatabaseName(), "new");
     EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 16384);
 }
 
@@ -121,7 +121,7 @@ TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
         make(path);
         const FileSnapshot before = FileSnapshot::Of(path);
         EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
-                  Failure(FailureCode::TableNotCreated, path))
+                  Failure(FailureCode::DatabaseNotCreated, path))
             << name;
         EXPECT_EQ(FileSnapshot::Of(path), before) << name;
     }
@@ -133,7 +133,7 @@ TEST(MessageStoreTest, CreateRefusesANameWithAWriteAheadLogBesideIt) {
     const std::string path = dir / "new.db";
     testing::WriteFile(path + "-wal", "not ours");
     EXPECT_EQ(ErrorOf([&] { MessageStore::Create(path); }),
-              Failure(FailureCode::TableNotCreated, path));
+              Failure(FailureCode::DatabaseNotCreated, path));
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 8u);
 }
@@ -157,7 +157,7 @@ TEST(MessageStoreTest, OpenOfAMissingFileNamesIt) {
 
 TEST(MessageStoreTest, OpenRefusesFilesThatAreNotOursAndNeverChangesThem) {
     TempDir dir;
-    const FailureCode notOurs = FailureCode::TableForeign;
+    const FailureCode notOurs = FailureCode::DatabaseForeign;
     struct Case {
         std::string name;
         std::function<void(const std::string&)> make;
@@ -187,7 +187,7 @@ TEST(MessageStoreTest, OpenRefusesFilesThatAreNotOursAndNeverChangesThem) {
              MakeStore(p, Subjects({"a"}));
              MakeForeignDb(p, "PRAGMA user_version = 99");
          },
-         FailureCode::TableNewer},
+         FailureCode::DatabaseNewer},
     };
     for (const Case& c : cases) {
         const std::string path = dir / c.name;
@@ -207,7 +207,7 @@ TEST(MessageStoreTest, OpenOfAnUnreadableFileSaysSo) {
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     const std::filesystem::file_time_type modified = std::filesystem::last_write_time(path);
     EXPECT_EQ(ErrorOf([&] { MessageStore::Open(path); }),
-              Failure(FailureCode::TableUnreadable, path));
+              Failure(FailureCode::DatabaseUnreadable, path));
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(std::filesystem::last_write_time(path), modified);
 }
@@ -217,7 +217,7 @@ TEST(MessageStoreTest, RenamedFileStillOpens) {
     MakeStore(dir / "before.db", Subjects({"a", "b", "c"}));
     std::filesystem::rename(dir / "before.db", dir / "after.db");
     MessageStore store = MessageStore::Open(dir / "after.db");
-    EXPECT_EQ(store.TableName(), "after");
+    EXPECT_EQ(store.DatabaseName(), "after");
     EXPECT_EQ(store.CountRecords(), 3);
     EXPECT_EQ(store.Fetch(3).subject, "c");
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
 #include "core/store/StoredThreadOrder.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
 
@@ -101,7 +101,7 @@ std::vector<Row> RowsOf(const std::vector<Message>& messages) {
 }
 
 // The rows of the cursor as "id/depth".
-std::vector<std::string> Shape(TableCursor& cursor) {
+std::vector<std::string> Shape(MessageCursor& cursor) {
     std::vector<std::string> shape;
     for (int32_t i = 0; i < cursor.RecordCount(); ++i) {
         shape.push_back(std::to_string(cursor.ListedIds()[static_cast<size_t>(i)]) + "/" +
@@ -122,7 +122,7 @@ TEST(OrderKeysTest, OrdersOfANewDatabase) {
     EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
     // Adam, Adam (by ID), Čeněk (blanks collapsed, Č beside C), Eva before eva, Jan, Žofie.
     EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), kByAuthor);
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(store, SortOrder::ByThreads);
     EXPECT_EQ(Shape(cursor), kThreads);
     EXPECT_EQ(store.CheckIntegrity(), "ok");
@@ -162,7 +162,7 @@ TEST(OrderKeysTest, FoundViewAndNextInThread) {
     TempDir dir;
     MakeConversation(dir / "konf.db");
     MessageStore store = MessageStore::Open(dir / "konf.db");
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(store, SortOrder::ByThreads);
     cursor.SetFilter([](int32_t id) { return id != 3 && id != 4; });
     EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"6/1", "1/0", "2/2", "5/1", "7/0"}));
@@ -243,7 +243,7 @@ TEST(OrderKeysTest, DatabaseMadeBeforeGainsItsKeysOnceAndKeepsThem) {
     EXPECT_FALSE(store.HasSubjectKeys());
     EXPECT_EQ(store.Db().QueryInt("PRAGMA user_version"), 1);
     // No ids in a database made before: the threads come from subjects and dates.
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(store, SortOrder::ByThreads);
     EXPECT_EQ(Shape(cursor),
               (std::vector<std::string>{"4/0", "6/1", "1/0", "3/1", "2/1", "7/0", "5/0"}));
@@ -284,7 +284,7 @@ TEST(OrderKeysTest, StopKeepsWhatWasComputedAndOlderVersionsRowsAreCaughtUp) {
     EXPECT_EQ(byDate.front(), static_cast<int32_t>(7 + older.size() + 1));
     EXPECT_EQ(store.MessagesWithoutOrderKeys(), 0);
     // Thread order sees the new message too: it is computed again when messages were added.
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(store, SortOrder::ByThreads);
     EXPECT_EQ(cursor.RecordCount(), static_cast<int32_t>(byDate.size()));
 }
@@ -307,7 +307,7 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
         MessageStore store = MessageStore::Open(path);
         if (*change) store.Db().Execute(change);
         MessageStore reopened = MessageStore::Open(path);
-        TableCursor cursor;
+        MessageCursor cursor;
         cursor.Open(reopened, SortOrder::ByThreads);
         return Shape(cursor);
     };
@@ -356,7 +356,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
             "DELETE FROM message_keys_version; INSERT INTO message_keys_version VALUES (0)");
     };
     const auto threadShape = [](MessageStore& store) {
-        TableCursor cursor;
+        MessageCursor cursor;
         cursor.Open(store, SortOrder::ByThreads);
         return Shape(cursor);
     };
@@ -445,7 +445,7 @@ TEST(OrderKeysTest, KeysOfTextsBeforeTheirConversionAreComputedAgain) {
         EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
         EXPECT_FALSE(store.ThreadsAtHand());
         EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), kByAuthor);
-        TableCursor cursor;
+        MessageCursor cursor;
         cursor.Open(store, SortOrder::ByThreads);
         EXPECT_EQ(Shape(cursor), kThreads);
         EXPECT_EQ(keysOf(store), keysOf(made));

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
+#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
 #include "core/store/StoreTestSupport.h"
-#include "core/store/TableCursor.h"
 #include "core/util/Cp1250.h"
 
 namespace tolvaro::store {
@@ -167,7 +167,7 @@ TEST_F(TextEncodingsAlikeTest, TypedSubjectsJumpAlike) {
             typed.push_back(cp1250::Lower(typed.back()));
         }
     }
-    TableCursor inCp1250, inUtf8;
+    MessageCursor inCp1250, inUtf8;
     for (const SortOrder order : {SortOrder::BySubject, SortOrder::ById}) {
         inCp1250.Open(*cp1250_, order);
         inUtf8.Open(*utf8_, order);
@@ -264,7 +264,7 @@ TEST_F(Utf8DatabaseTest, TypedSubjectsJumpAsTheSubjectOrderCompares) {
         {"z", 4, 1},
         {"Ω", 3, 1},
     };
-    TableCursor cursor;
+    MessageCursor cursor;
     for (const SortOrder order : {SortOrder::BySubject, SortOrder::ById}) {
         cursor.Open(*store_, order);
         for (const auto& c : cases) {

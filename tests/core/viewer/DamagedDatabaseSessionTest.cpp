@@ -52,10 +52,10 @@ TEST(DamagedDatabaseSessionTest, ADamagedIndexIsToldAndTheOpenDatabaseStays) {
             failure = error.Details();
         }
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->code, FailureCode::TableEngineFailure);
+        EXPECT_EQ(failure->code, FailureCode::DatabaseEngineFailure);
         EXPECT_EQ(std::filesystem::path(failure->path).stem().string(), "konf");
         EXPECT_EQ(failure->detail, "database disk image is malformed");
-        EXPECT_EQ(session.TableName(), "dobra");
+        EXPECT_EQ(session.DatabaseName(), "dobra");
         EXPECT_EQ(session.Cursor().RecordCount(), 1);
     }
 }

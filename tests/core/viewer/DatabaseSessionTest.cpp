@@ -35,7 +35,7 @@ TEST_F(DatabaseSessionTest, CreateGivesTheFiveJournalLinesAndDotDbName) {
     const std::string created = session_.Create(PathOf("konf.2003.txt"), store::SortOrder::ById);
     EXPECT_EQ(created, PathOf("konf.2003.db"));
     ASSERT_TRUE(session_.IsOpen());
-    EXPECT_EQ(session_.TableName(), "konf.2003");
+    EXPECT_EQ(session_.DatabaseName(), "konf.2003");
     EXPECT_EQ(session_.DataDir(), dir_.string());
     EXPECT_EQ(session_.SideFilePath(), PathOf("konf.2003.ini"));
 
@@ -102,11 +102,11 @@ TEST_F(DatabaseSessionTest, ARelativePathIsKeptAbsolute) {
 TEST_F(DatabaseSessionTest, AMissingOrBadFileKeepsTheOpenDatabase) {
     session_.Create(PathOf("a.db"), store::SortOrder::ById);
     EXPECT_THROW(session_.Open(PathOf("chybi.db"), store::SortOrder::ById), UserError);
-    EXPECT_EQ(session_.TableName(), "a");
+    EXPECT_EQ(session_.DatabaseName(), "a");
 
     std::ofstream(PathOf("text.db")) << "neni databaze";
     EXPECT_THROW(session_.Open(PathOf("text.db"), store::SortOrder::ById), UserError);
-    EXPECT_EQ(session_.TableName(), "a");
+    EXPECT_EQ(session_.DatabaseName(), "a");
     EXPECT_EQ(session_.DatabasePath(), PathOf("a.db"));
     EXPECT_TRUE(session_.Cursor().IsOpen());
     EXPECT_EQ(session_.Side().journal.size(), 5u);

@@ -25,16 +25,16 @@
 
 namespace tolvaro::store {
 
-class TableCursor {
+class MessageCursor {
   public:
     // Grid rows are fetched and cached in pages of this many consecutive positions.
     static constexpr int32_t kPageRows = 64;
     static constexpr int32_t kCachedPages = 8;
     static constexpr int32_t kCachedRows = kPageRows * kCachedPages;
 
-    TableCursor() = default;
-    TableCursor(const TableCursor&) = delete;
-    TableCursor& operator=(const TableCursor&) = delete;
+    MessageCursor() = default;
+    MessageCursor(const MessageCursor&) = delete;
+    MessageCursor& operator=(const MessageCursor&) = delete;
 
     // Lists the rows in the order, under the filter if one is set, and goes to the first row.
     // Opening an open cursor opens it afresh, which also shows rows added meanwhile. The store

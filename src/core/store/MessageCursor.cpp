@@ -1,4 +1,4 @@
-#include "core/store/TableCursor.h"
+#include "core/store/MessageCursor.h"
 
 #include <algorithm>
 #include <span>
@@ -40,13 +40,13 @@ constexpr size_t kScanBatch = 256;
 
 }  // namespace
 
-void TableCursor::Open(MessageStore& store, SortOrder order) {
+void MessageCursor::Open(MessageStore& store, SortOrder order) {
     store_ = &store;
     order_ = order;
     Load();
 }
 
-void TableCursor::Close() {
+void MessageCursor::Close() {
     store_ = nullptr;
     ids_ = {};
     threads_.reset();
@@ -58,12 +58,12 @@ void TableCursor::Close() {
     Notify();
 }
 
-void TableCursor::SetFilter(std::function<bool(int32_t id)> accept) {
+void MessageCursor::SetFilter(std::function<bool(int32_t id)> accept) {
     filter_ = std::move(accept);
     if (IsOpen()) Load();
 }
 
-void TableCursor::Load() {
+void MessageCursor::Load() {
     threads_.reset();
     std::vector<int32_t> ids;
     if (order_ == SortOrder::ByThreads) {
@@ -85,11 +85,11 @@ void TableCursor::Load() {
     Notify();
 }
 
-void TableCursor::Notify() {
+void MessageCursor::Notify() {
     if (rowChanged_) rowChanged_();
 }
 
-void TableCursor::Place(int32_t position, bool atStart, bool atEnd) {
+void MessageCursor::Place(int32_t position, bool atStart, bool atEnd) {
     const bool moved = position != position_;
     position_ = position;
     atStart_ = atStart;
@@ -97,17 +97,17 @@ void TableCursor::Place(int32_t position, bool atStart, bool atEnd) {
     if (moved) Notify();
 }
 
-void TableCursor::First() {
+void MessageCursor::First() {
     if (ids_.empty()) return;
     Place(0, true, false);
 }
 
-void TableCursor::Last() {
+void MessageCursor::Last() {
     if (ids_.empty()) return;
     Place(RecordCount() - 1, false, true);
 }
 
-void TableCursor::Next() {
+void MessageCursor::Next() {
     if (ids_.empty() || atEnd_) return;
     if (position_ == RecordCount() - 1) {
         Place(position_, false, true);
@@ -116,7 +116,7 @@ void TableCursor::Next() {
     }
 }
 
-void TableCursor::Previous() {
+void MessageCursor::Previous() {
     if (ids_.empty() || atStart_) return;
     if (position_ == 0) {
         Place(0, true, false);
@@ -125,24 +125,24 @@ void TableCursor::Previous() {
     }
 }
 
-void TableCursor::MoveTo(int32_t position) {
+void MessageCursor::MoveTo(int32_t position) {
     if (ids_.empty()) return;
     Place(std::clamp(position, 0, RecordCount() - 1), false, false);
 }
 
-bool TableCursor::MoveToId(int32_t id) {
+bool MessageCursor::MoveToId(int32_t id) {
     const auto found = std::find(ids_.begin(), ids_.end(), id);
     if (found == ids_.end()) return false;
     MoveTo(static_cast<int32_t>(found - ids_.begin()));
     return true;
 }
 
-void TableCursor::PlaceAfterFailedSearch() {
+void MessageCursor::PlaceAfterFailedSearch() {
     if (ids_.empty()) return;
     Place(RecordCount() - 1, false, true);
 }
 
-bool TableCursor::FindNearest(int32_t id) {
+bool MessageCursor::FindNearest(int32_t id) {
     int32_t found = -1;
     if (order_ == SortOrder::ById) {
         const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
@@ -160,7 +160,7 @@ bool TableCursor::FindNearest(int32_t id) {
     return true;
 }
 
-int32_t TableCursor::DepthAt(int32_t position) const {
+int32_t MessageCursor::DepthAt(int32_t position) const {
     if (position < 0 || position >= RecordCount()) {
         throw std::out_of_range("row " + std::to_string(position) + " of " +
                                 std::to_string(RecordCount()));
@@ -168,15 +168,15 @@ int32_t TableCursor::DepthAt(int32_t position) const {
     return threads_ ? threads_->Depths()[static_cast<size_t>(position)] : 0;
 }
 
-bool TableCursor::NextInThread() {
+bool MessageCursor::NextInThread() {
     return StepInThread(true);
 }
 
-bool TableCursor::PreviousInThread() {
+bool MessageCursor::PreviousInThread() {
     return StepInThread(false);
 }
 
-bool TableCursor::StepInThread(bool forward) {
+bool MessageCursor::StepInThread(bool forward) {
     if (position_ < 0) return false;
     const auto step = [forward](const conversation::ThreadOrder& order, size_t row) {
         return forward ? order.NextInThread(row) : order.PreviousInThread(row);
@@ -203,17 +203,17 @@ bool TableCursor::StepInThread(bool forward) {
 
 // In a file that keeps subjects as sent the subject order compares them without list tags and
 // reply prefixes, and so does the search for a subject's start, also of what is typed.
-std::string TableCursor::SubjectLetters(std::string_view subject) const {
+std::string MessageCursor::SubjectLetters(std::string_view subject) const {
     return LetterKey(store_->KeepsMailWhole() ? conversation::ComparedSubject(subject) : subject,
                      store_->Texts());
 }
 
-bool TableCursor::SubjectAtLeast(int32_t id, std::string_view key) {
+bool MessageCursor::SubjectAtLeast(int32_t id, std::string_view key) {
     // A row gone from the file reads as an empty subject; it cannot break the search.
     return SubjectLetters(store_->FetchSubject(id).value_or(std::string())) >= key;
 }
 
-bool TableCursor::FindNearest(std::string_view subject) {
+bool MessageCursor::FindNearest(std::string_view subject) {
     const std::string key = SubjectLetters(subject);
     int32_t found = -1;
     if (order_ == SortOrder::BySubject) {
@@ -241,11 +241,11 @@ bool TableCursor::FindNearest(std::string_view subject) {
     return true;
 }
 
-int32_t TableCursor::CurrentId() const {
+int32_t MessageCursor::CurrentId() const {
     return position_ < 0 ? 0 : ids_[position_];
 }
 
-const MessageRecord& TableCursor::Current() {
+const MessageRecord& MessageCursor::Current() {
     static const MessageRecord kNone;
     if (position_ < 0) return kNone;
     const int32_t id = ids_[position_];
@@ -256,7 +256,7 @@ const MessageRecord& TableCursor::Current() {
     return current_;
 }
 
-MessageRecord TableCursor::RowAt(int32_t position) {
+MessageRecord MessageCursor::RowAt(int32_t position) {
     if (position < 0 || position >= RecordCount()) {
         throw std::out_of_range("row " + std::to_string(position) + " of " +
                                 std::to_string(RecordCount()));

@@ -1,4 +1,4 @@
-#include "core/store/TableCursor.h"
+#include "core/store/MessageCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using testing::TempDir;
 using testing::TrickySubjects;
 
 // A database and a cursor over it.
-class TableCursorTest : public ::testing::Test {
+class MessageCursorTest : public ::testing::Test {
   protected:
     // The subjects in the encoding of a new database.
     void Make(const std::vector<std::string>& subjectsUtf8) {
@@ -43,10 +43,10 @@ class TableCursorTest : public ::testing::Test {
 
     TempDir dir_;
     std::optional<MessageStore> store_;
-    TableCursor cursor_;
+    MessageCursor cursor_;
 };
 
-TEST_F(TableCursorTest, MovesAndSetsAtStartAndAtEnd) {
+TEST_F(MessageCursorTest, MovesAndSetsAtStartAndAtEnd) {
     enum Op { kOpen, kFirst, kLast, kNext, kPrevious, kMoveTo1, kMoveTo99 };
     struct Step {
         Op op;
@@ -96,7 +96,7 @@ TEST_F(TableCursorTest, MovesAndSetsAtStartAndAtEnd) {
         for (int i = 0; i < c.rows; ++i) subjects.push_back(Numbered("s", i));
         MakeStore(dir / "nav.db", Subjects(subjects));
         MessageStore store = MessageStore::Open(dir / "nav.db");
-        TableCursor cursor;
+        MessageCursor cursor;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step& step = c.steps[i];
             switch (step.op) {
@@ -132,11 +132,11 @@ TEST_F(TableCursorTest, MovesAndSetsAtStartAndAtEnd) {
     }
 }
 
-TEST_F(TableCursorTest, CurrentRowCarriesTheMessage) {
+TEST_F(MessageCursorTest, CurrentRowCarriesTheMessage) {
     TempDir dir;
     MakeStore(dir / "m.db", {{"a", "x", "d", "one\r\n"}, {"b", "y", "e", "two\r\n"}});
     MessageStore store = MessageStore::Open(dir / "m.db");
-    TableCursor cursor;
+    MessageCursor cursor;
     cursor.Open(store, SortOrder::ById);
     cursor.Next();
     EXPECT_EQ(cursor.Current(), (MessageRecord{2, "e", "y", "b", "two\r\n"}));
@@ -148,7 +148,7 @@ TEST_F(TableCursorTest, CurrentRowCarriesTheMessage) {
     EXPECT_EQ(cursor.Current(), MessageRecord{});
 }
 
-TEST_F(TableCursorTest, FilterCountsExactlyAndSurvivesReSorting) {
+TEST_F(MessageCursorTest, FilterCountsExactlyAndSurvivesReSorting) {
     Make({"e", "d", "c", "b", "a", "f"});
     const std::set<int32_t> found = {2, 5, 6, 42};
     cursor_.Open(*store_, SortOrder::ById);
@@ -175,7 +175,7 @@ TEST_F(TableCursorTest, FilterCountsExactlyAndSurvivesReSorting) {
     EXPECT_EQ(ListedIds(), (std::vector<int32_t>{5, 6}));
 }
 
-TEST_F(TableCursorTest, FindNearestById) {
+TEST_F(MessageCursorTest, FindNearestById) {
     Make({"d", "c", "b", "a", "e", "f", "g"});
     const std::set<int32_t> found = {2, 4, 6};
     struct Case {
@@ -206,7 +206,7 @@ TEST_F(TableCursorTest, FindNearestById) {
     }
 }
 
-TEST_F(TableCursorTest, FindNearestBySubject) {
+TEST_F(MessageCursorTest, FindNearestBySubject) {
     // IDs 1 to 8; in subject order: 6 Ahoj, 3 Caj, 5 caj, 2 Čaj, 1 čaj, 7 cajovna, 4 Dům, 8 zebra.
     Make({"čaj", "Čaj", "Caj", "Dům", "caj", "Ahoj", "cajovna", "zebra"});
     struct Case {
@@ -239,7 +239,7 @@ TEST_F(TableCursorTest, FindNearestBySubject) {
     }
 }
 
-TEST_F(TableCursorTest, FindNearestBySubjectOverManyRows) {
+TEST_F(MessageCursorTest, FindNearestBySubjectOverManyRows) {
     // Enough rows for a real binary search; every subject is found as the first of its run.
     std::vector<std::string> subjects;
     for (int i = 0; i < 1000; ++i) subjects.push_back(Numbered("s", 1000 + (i * 37) % 500));
@@ -256,7 +256,7 @@ TEST_F(TableCursorTest, FindNearestBySubjectOverManyRows) {
 
 // Quick search and find-nearest behave alike in a database made before the sort keys and in a
 // new one holding the same rows: the same rows listed, and the same row found for every key.
-TEST_F(TableCursorTest, FindNearestAlikeInDatabasesMadeBeforeAndNow) {
+TEST_F(MessageCursorTest, FindNearestAlikeInDatabasesMadeBeforeAndNow) {
     const std::vector<std::string> subjects = TrickySubjects();
     MakeFormatOneStore(dir_ / "before.db", Subjects(subjects));
     testing::MakeFormatTwoStore(dir_ / "now.db", Subjects(subjects));
@@ -270,7 +270,7 @@ TEST_F(TableCursorTest, FindNearestAlikeInDatabasesMadeBeforeAndNow) {
             keys.push_back(cp1250::Lower(keys.back()));
         }
     }
-    TableCursor other;
+    MessageCursor other;
     for (const SortOrder order : {SortOrder::BySubject, SortOrder::ById}) {
         cursor_.Open(before, order);
         other.Open(now, order);
@@ -287,7 +287,7 @@ TEST_F(TableCursorTest, FindNearestAlikeInDatabasesMadeBeforeAndNow) {
     }
 }
 
-TEST_F(TableCursorTest, RowChangesAreNotified) {
+TEST_F(MessageCursorTest, RowChangesAreNotified) {
     Make({"a", "b", "c"});
     int calls = 0;
     cursor_.SetRowChanged([&calls] { ++calls; });
@@ -314,8 +314,8 @@ TEST_F(TableCursorTest, RowChangesAreNotified) {
     }
 }
 
-TEST_F(TableCursorTest, RowAtReadsThroughABoundedCache) {
-    const int32_t rows = TableCursor::kCachedRows * 3 + 17;
+TEST_F(MessageCursorTest, RowAtReadsThroughABoundedCache) {
+    const int32_t rows = MessageCursor::kCachedRows * 3 + 17;
     std::vector<std::string> subjects;
     for (int32_t i = 0; i < rows; ++i) subjects.push_back(Numbered("row ", i + 1));
     Make(subjects);
