@@ -93,7 +93,7 @@ int32_t MessageIdArgument(const std::string& text) {
     return id;
 }
 
-std::string OriginalOfMessage(viewer::DatabaseSession& session, int32_t id) {
+std::string OriginalOfMessage(session::DatabaseSession& session, int32_t id) {
     store::OriginalRead original = store::ReadOriginal(session.Store().Db(), id);
     switch (original.status) {
         case store::OriginalStatus::Read:
@@ -160,8 +160,8 @@ void PrintUsage(bool toError) {
            "  tolvaro-cli help                        tento návod\n";
 }
 
-std::unique_ptr<viewer::DatabaseSession> NewSession() {
-    return std::make_unique<viewer::DatabaseSession>(
+std::unique_ptr<session::DatabaseSession> NewSession() {
+    return std::make_unique<session::DatabaseSession>(
         [](const Failure& failure) { PrintError(messages::FailureText(failure)); });
 }
 

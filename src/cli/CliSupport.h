@@ -9,7 +9,7 @@
 #include <vector>
 #include "core/util/TextEncoding.h"
 
-#include "core/viewer/DatabaseSession.h"
+#include "core/session/DatabaseSession.h"
 
 namespace tolvaro::cli {
 
@@ -65,13 +65,13 @@ int32_t MessageIdArgument(const std::string& text);
 
 // The original of the message (its bytes as the input held them); throws CommandError when the
 // database has none of it or it is damaged.
-std::string OriginalOfMessage(viewer::DatabaseSession& session, int32_t id);
+std::string OriginalOfMessage(session::DatabaseSession& session, int32_t id);
 
 // Prints the usage text to the given stream (stdout when asked for, stderr after a mistake).
 void PrintUsage(bool toError);
 
 // Opens the database for reading through the same session the window uses; failures that do
 // not stop the command are printed to standard error.
-std::unique_ptr<viewer::DatabaseSession> NewSession();
+std::unique_ptr<session::DatabaseSession> NewSession();
 
 }  // namespace tolvaro::cli

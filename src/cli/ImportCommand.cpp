@@ -132,7 +132,7 @@ int RunImport(const std::vector<std::string>& raw) {
     // The side file holds the journal: when the import's entry cannot be made or saved the
     // import has not fully succeeded, whatever became of the messages.
     bool journalNotSaved = false;
-    viewer::DatabaseSession session([&](const Failure& failure) {
+    session::DatabaseSession session([&](const Failure& failure) {
         PrintError(messages::FailureText(failure));
         journalNotSaved = true;
     });

@@ -104,7 +104,7 @@ std::vector<int32_t> SelectionIds(const std::string& path) {
     return ids;
 }
 
-std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
+std::optional<std::vector<int32_t>> SearchFoundIds(session::DatabaseSession& session,
                                                    const search::SearchRequest& request,
                                                    const std::optional<std::string>& within) {
     search::SearchState state;

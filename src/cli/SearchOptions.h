@@ -35,7 +35,7 @@ constexpr int kExpressionRefused = 2;
 // within names one, with the progress line on a terminal. The found IDs ascending; nothing
 // when the expression was refused (the reason printed on standard error). A run that finds
 // nothing prints the window's no-result text on standard error.
-std::optional<std::vector<int32_t>> SearchFoundIds(viewer::DatabaseSession& session,
+std::optional<std::vector<int32_t>> SearchFoundIds(session::DatabaseSession& session,
                                                    const search::SearchRequest& request,
                                                    const std::optional<std::string>& within);
 

@@ -834,7 +834,7 @@ class ImportCommandTest : public QObject {
     }
 
     void progressDialogStartsWithItsCaptions() {
-        viewer::DatabaseSession session(nullptr);
+        session::DatabaseSession session(nullptr);
         settings::ImportRules rules;
         AddFileDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));

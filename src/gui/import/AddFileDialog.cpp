@@ -55,7 +55,7 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-AddFileDialog::AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
+AddFileDialog::AddFileDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
                              import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),

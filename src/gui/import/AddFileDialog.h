@@ -13,8 +13,8 @@
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
 #include "core/import/ImportThread.h"
+#include "core/session/DatabaseSession.h"
 #include "core/settings/ImportRules.h"
-#include "core/viewer/DatabaseSession.h"
 #include "gui/util/ThreadInbox.h"
 
 class QLabel;
@@ -31,7 +31,7 @@ class AddFileDialog : public QDialog {
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    AddFileDialog(viewer::DatabaseSession& session, const settings::ImportRules& rules,
+    AddFileDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
                   import::ImportRequest request, QWidget* parent = nullptr);
 
     bool Running() const { return running_; }
@@ -70,7 +70,7 @@ class AddFileDialog : public QDialog {
     void PressButton();
     void WriteReport();
 
-    viewer::DatabaseSession& session_;
+    session::DatabaseSession& session_;
     const settings::ImportRules& rules_;
     import::ImportRequest request_;
 

@@ -55,7 +55,7 @@ void SearchCommands::FindNextInText() {
         SelectInPane(static_cast<size_t>(from), static_cast<size_t>(to - from));
         return;
     }
-    viewer::DatabaseSession& session = window_.Model().Session();
+    session::DatabaseSession& session = window_.Model().Session();
     if (window_.Settings().searchOptions.findInNext && session.IsOpen() &&
         session.Cursor().IsOpen() && !session.Cursor().AtEnd()) {
         session.Cursor().Next();

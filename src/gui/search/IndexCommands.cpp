@@ -32,7 +32,7 @@ struct BuildEnd {
 
 }  // namespace
 
-IndexCommands::IndexCommands(QWidget& window, viewer::DatabaseSession& session)
+IndexCommands::IndexCommands(QWidget& window, session::DatabaseSession& session)
     : QObject(&window),
       window_(window),
       session_(session),

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <functional>
 
+#include "core/session/DatabaseSession.h"
 #include "core/store/SubstringIndex.h"
-#include "core/viewer/DatabaseSession.h"
 
 class QAction;
 class QWidget;
@@ -22,7 +22,7 @@ extern std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
 class IndexCommands : public QObject {
     Q_OBJECT
   public:
-    IndexCommands(QWidget& window, viewer::DatabaseSession& session);
+    IndexCommands(QWidget& window, session::DatabaseSession& session);
 
     QAction* BuildAction() const { return build_; }
     QAction* DropAction() const { return drop_; }
@@ -37,7 +37,7 @@ class IndexCommands : public QObject {
     void Drop();
 
     QWidget& window_;
-    viewer::DatabaseSession& session_;
+    session::DatabaseSession& session_;
     QAction* build_;
     QAction* drop_;
     std::atomic<bool> stop_ = false;

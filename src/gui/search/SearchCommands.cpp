@@ -48,7 +48,7 @@ SearchCommands::SearchCommands(WindowServices& window)
 SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::SearchTable() {
-    viewer::DatabaseSession& session = window_.Model().Session();
+    session::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
     findDialog_->SetTexts(session.Texts());
     findDialog_->SetHistory(session.Side().findHistory);
@@ -75,7 +75,7 @@ void SearchCommands::SearchTable() {
 // The history belongs to the database: its side file keeps it, in code page 1250 whatever the
 // database's encoding.
 void SearchCommands::RememberExpression(const std::string& typed) {
-    viewer::DatabaseSession& session = window_.Model().Session();
+    session::DatabaseSession& session = window_.Model().Session();
     const std::string expression = text::Converted(typed, session.Texts(), TextEncoding::Cp1250);
     std::vector<std::string>& history = session.Side().findHistory;
     if (expression.empty() || (!history.empty() && history.front() == expression)) return;

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "core/import/MailFromOriginal.h"
+#include "core/session/DatabaseSession.h"
 #include "core/store/MessageStore.h"
-#include "core/viewer/DatabaseSession.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -36,12 +36,12 @@ UpgradeCommand::UpgradeCommand(WindowServices& window)
 }
 
 void UpgradeCommand::UpdateEnabled() {
-    viewer::DatabaseSession& session = window_.Model().Session();
+    session::DatabaseSession& session = window_.Model().Session();
     action_->setEnabled(session.IsOpen() && session.Store().Texts() != TextEncoding::Utf8);
 }
 
 void UpgradeCommand::Upgrade() {
-    viewer::DatabaseSession& session = window_.Model().Session();
+    session::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
     const std::string oldPath = session.Store().Path();
     const QString chosen = ActiveFileChooser()(
@@ -50,7 +50,7 @@ void UpgradeCommand::Upgrade() {
          QFileInfo(PathToQt(oldPath)).absolutePath(),
          QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
-    const std::string newPath = viewer::DatabaseFileName(PathFromQt(chosen));
+    const std::string newPath = session::DatabaseFileName(PathFromQt(chosen));
     Tell(RunOnWorker(oldPath, newPath), newPath);
 }
 

@@ -776,7 +776,7 @@ void MainWindow::NewDatabaseCommand() {
         {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
     if (chosen.isEmpty()) return;
     RememberDirectory("DataPath", chosen);
-    CreateDatabase(viewer::DatabaseFileName(PathFromQt(chosen)));
+    CreateDatabase(session::DatabaseFileName(PathFromQt(chosen)));
 }
 
 void MainWindow::OpenDatabaseCommand() {

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "core/search/SearchRun.h"
+#include "core/session/DatabaseSession.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
-#include "core/viewer/DatabaseSession.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"

@@ -25,7 +25,7 @@ void ShowThreading(QProgressDialog& progress) {
 
 }  // namespace
 
-OrderKeysCommand::OrderKeysCommand(QWidget& window, viewer::DatabaseSession& session)
+OrderKeysCommand::OrderKeysCommand(QWidget& window, session::DatabaseSession& session)
     : QObject(&window), window_(window), session_(session) {
     setObjectName("orderKeysCommand");
 }

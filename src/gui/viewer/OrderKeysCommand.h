@@ -10,9 +10,9 @@
 #include <atomic>
 #include <functional>
 
+#include "core/session/DatabaseSession.h"
 #include "core/store/MessageStore.h"
 #include "core/store/OrderKeys.h"
-#include "core/viewer/DatabaseSession.h"
 
 class QWidget;
 
@@ -25,7 +25,7 @@ extern std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
 class OrderKeysCommand : public QObject {
     Q_OBJECT
   public:
-    OrderKeysCommand(QWidget& window, viewer::DatabaseSession& session);
+    OrderKeysCommand(QWidget& window, session::DatabaseSession& session);
 
     // True when every message of the open database has the keys the order reads (and, for the
     // thread order, its threads are at hand), computed now if needed; false when Stop was
@@ -36,7 +36,7 @@ class OrderKeysCommand : public QObject {
 
   private:
     QWidget& window_;
-    viewer::DatabaseSession& session_;
+    session::DatabaseSession& session_;
     std::atomic<bool> stop_ = false;
 };
 

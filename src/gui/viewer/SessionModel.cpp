@@ -4,7 +4,7 @@
 
 namespace tolvaro::gui {
 
-SessionModel::SessionModel(viewer::FailureReporter report, QObject* parent)
+SessionModel::SessionModel(session::FailureReporter report, QObject* parent)
     : QObject(parent), session_(std::move(report)) {
     session_.Cursor().SetRowChanged([this] { emit currentChanged(); });
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/search/SearchRun.h"
-#include "core/viewer/DatabaseSession.h"
+#include "core/session/DatabaseSession.h"
 
 namespace tolvaro::gui {
 
@@ -17,10 +17,10 @@ class SessionModel : public QObject {
     Q_OBJECT
 
   public:
-    explicit SessionModel(viewer::FailureReporter report, QObject* parent = nullptr);
+    explicit SessionModel(session::FailureReporter report, QObject* parent = nullptr);
 
-    viewer::DatabaseSession& Session() { return session_; }
-    const viewer::DatabaseSession& Session() const { return session_; }
+    session::DatabaseSession& Session() { return session_; }
+    const session::DatabaseSession& Session() const { return session_; }
     // The search's state, its find words in the encoding of the open database: they are
     // converted when a database of the other encoding has been opened since they were last
     // asked for, and kept as they are while none is open.
@@ -62,7 +62,7 @@ class SessionModel : public QObject {
     void messageShowRequested();
 
   private:
-    viewer::DatabaseSession session_;
+    session::DatabaseSession session_;
     search::SearchState search_;
     TextEncoding searchTexts_ = TextEncoding::Cp1250;
     int32_t rowCount_ = 0;

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "core/session/DatabaseSession.h"
 #include "core/store/StoreTestSupport.h"
 #include "core/util/UserError.h"
-#include "core/viewer/DatabaseSession.h"
 
-namespace tolvaro::viewer {
+namespace tolvaro::session {
 namespace {
 using store::testing::Czech;
 using store::testing::MakeStore;
@@ -61,4 +61,4 @@ TEST(DamagedDatabaseSessionTest, ADamagedIndexIsToldAndTheOpenDatabaseStays) {
 }
 
 }  // namespace
-}  // namespace tolvaro::viewer
+}  // namespace tolvaro::session

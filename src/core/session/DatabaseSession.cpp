@@ -1,4 +1,4 @@
-#include "core/viewer/DatabaseSession.h"
+#include "core/session/DatabaseSession.h"
 
 #include <filesystem>
 #include <system_error>
@@ -6,7 +6,7 @@
 #include "core/util/StoredTexts.h"
 #include "core/util/UserError.h"
 
-namespace tolvaro::viewer {
+namespace tolvaro::session {
 namespace fs = std::filesystem;
 
 std::string DatabaseFileName(const std::string& path) {
@@ -124,4 +124,4 @@ void DatabaseSession::ClearCurrentDatabase() {
     loadedSide_ = {};
 }
 
-}  // namespace tolvaro::viewer
+}  // namespace tolvaro::session

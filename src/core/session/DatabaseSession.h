@@ -15,7 +15,7 @@
 #include "core/util/Failure.h"
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::viewer {
+namespace tolvaro::session {
 
 // Receives a failure that does not stop the operation in progress (a side file that could not
 // be saved), to be told to the user at once.
@@ -89,4 +89,4 @@ class DatabaseSession {
 // The path with its last extension replaced by ".db" (one appended when it has none).
 std::string DatabaseFileName(const std::string& path);
 
-}  // namespace tolvaro::viewer
+}  // namespace tolvaro::session

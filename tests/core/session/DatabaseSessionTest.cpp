@@ -1,4 +1,4 @@
-#include "core/viewer/DatabaseSession.h"
+#include "core/session/DatabaseSession.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include "core/settings/SideFile.h"
 #include "core/util/UserError.h"
 
-namespace tolvaro::viewer {
+namespace tolvaro::session {
 namespace {
 namespace fs = std::filesystem;
 
@@ -135,4 +135,4 @@ TEST_F(DatabaseSessionTest, ASideFileThatCannotBeSavedIsReportedAndTheWorkGoesOn
 }
 
 }  // namespace
-}  // namespace tolvaro::viewer
+}  // namespace tolvaro::session
