@@ -9,7 +9,7 @@
 #include "core/import/Attachments.h"
 #include "core/import/MailParser.h"
 #include "core/util/Cp1250.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 
@@ -38,7 +38,7 @@ int RunAttachments(const std::vector<std::string>& raw) {
         }
         const std::string path = import::SaveAttachmentBytes(
             attachment.bytes, *directory + "/", name, names, [&](const Failure& failure) {
-                PrintError(messages::FailureText(failure));
+                PrintError(texts::FailureText(failure));
                 failed = true;
             });
         std::cout << path << '\n';

@@ -6,7 +6,7 @@
 
 #include "core/store/OriginalStore.h"
 #include "core/util/Cp1250.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 
@@ -162,7 +162,7 @@ void PrintUsage(bool toError) {
 
 std::unique_ptr<session::DatabaseSession> NewSession() {
     return std::make_unique<session::DatabaseSession>(
-        [](const Failure& failure) { PrintError(messages::FailureText(failure)); });
+        [](const Failure& failure) { PrintError(texts::FailureText(failure)); });
 }
 
 }  // namespace tolvaro::cli

@@ -20,7 +20,7 @@
 #include "core/settings/SideFile.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -82,7 +82,7 @@ InputKind KindOf(const Arguments& args, const std::string& input) {
         if (args.Has(option)) return import::ReaderWithId(option)->Kind();
     const InputKind kind = import::RecognizeInputKind(input);
     const bool recognised = kind != import::InputReaders().front()->Kind();
-    std::cerr << cp1250::ToUtf8(messages::RecognisedKindText(kind, recognised)) << std::endl;
+    std::cerr << cp1250::ToUtf8(texts::RecognisedKindText(kind, recognised)) << std::endl;
     return kind;
 }
 
@@ -133,7 +133,7 @@ int RunImport(const std::vector<std::string>& raw) {
     // import has not fully succeeded, whatever became of the messages.
     bool journalNotSaved = false;
     session::DatabaseSession session([&](const Failure& failure) {
-        PrintError(messages::FailureText(failure));
+        PrintError(texts::FailureText(failure));
         journalNotSaved = true;
     });
     session.Open(args->positional[0], store::SortOrder::ById);
@@ -157,7 +157,7 @@ int RunImport(const std::vector<std::string>& raw) {
     };
     callbacks.warning = [&](const Failure& failure) {
         progressLine.Break();
-        PrintError(messages::FailureText(failure));
+        PrintError(texts::FailureText(failure));
     };
     import::ImportResult result;
     {
@@ -173,11 +173,11 @@ int RunImport(const std::vector<std::string>& raw) {
                                 [&session](std::string_view label, std::string_view text) {
                                     session.AppendJournalLine(label, text);
                                 })) {
-        PrintError(messages::ImportReportFailedText(*failure));
+        PrintError(texts::ImportReportFailedText(*failure));
         journalNotSaved = true;
     }
     if (import::ImportAccount::TellsSummary(result))
-        std::cout << cp1250::ToUtf8(messages::ImportSummary(result)) << '\n';
+        std::cout << cp1250::ToUtf8(texts::ImportSummary(result)) << '\n';
     session.Close();
 
     switch (result.exit) {
@@ -187,7 +187,7 @@ int RunImport(const std::vector<std::string>& raw) {
             PrintError(Czech("Import byl zastaven."));
             break;
         case import::ImportExit::Failed:
-            PrintError(messages::FailureText(*result.failure));
+            PrintError(texts::FailureText(*result.failure));
             return kFailure;
     }
     if (journalNotSaved) {

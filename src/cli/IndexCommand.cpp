@@ -8,7 +8,7 @@
 #include "Commands.h"
 #include "ImportTestHooks.h"
 #include "core/store/SubstringIndex.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -39,7 +39,7 @@ class BuildProgressLine {
 
 std::string SubstringIndexLine(store::Connection& db) {
     return Czech("Rejstřík:       ") +
-           messages::SubstringIndexStateText(store::SubstringIndexInfoOf(db));
+           texts::SubstringIndexStateText(store::SubstringIndexInfoOf(db));
 }
 
 int RunIndex(const std::vector<std::string>& raw) {
@@ -53,8 +53,8 @@ int RunIndex(const std::vector<std::string>& raw) {
     store::MessageStore& store = session->Store();
     try {
         if (args->Has("drop")) {
-            PrintLine(store::DropSubstringIndex(store) ? messages::SubstringIndexDroppedText()
-                                                       : messages::NoSubstringIndexText());
+            PrintLine(store::DropSubstringIndex(store) ? texts::SubstringIndexDroppedText()
+                                                       : texts::NoSubstringIndexText());
             return kOk;
         }
         {
@@ -66,9 +66,9 @@ int RunIndex(const std::vector<std::string>& raw) {
                 return false;
             });
         }
-        PrintLine(messages::SubstringIndexBuiltText(store::SubstringIndexSize(store.Db())));
+        PrintLine(texts::SubstringIndexBuiltText(store::SubstringIndexSize(store.Db())));
     } catch (const store::EngineError& failure) {
-        throw CommandError(messages::SubstringIndexFailedText(failure));
+        throw CommandError(texts::SubstringIndexFailedText(failure));
     }
     return kOk;
 }

@@ -8,7 +8,7 @@
 #include "SearchOptions.h"
 #include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "InterruptAsStop.h"
 #include "core/util/UserError.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -46,7 +46,7 @@ bool PrepareOrderKeysOnTerminal(store::MessageStore& store) {
         return result == store::OrderKeyResult::Complete;
     } catch (const store::EngineError& failure) {
         throw UserError(
-            Failure{FailureCode::OrderKeysFailed, {}, messages::EngineReasonText(failure)});
+            Failure{FailureCode::OrderKeysFailed, {}, texts::EngineReasonText(failure)});
     }
 }
 

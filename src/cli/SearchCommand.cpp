@@ -12,7 +12,7 @@
 #include "core/search/SearchRun.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/Cp1250.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -60,7 +60,7 @@ int RunSearch(const std::vector<std::string>& raw) {
     if (!found) return kExpressionRefused;
     if (const auto save = args->Value("save")) {
         if (!search::WriteSelectionFile(*save, *found))
-            throw CommandError(messages::SelectionNotSavedText());
+            throw CommandError(texts::SelectionNotSavedText());
     }
     PrintFound(session->Store(), *found, args->Has("ids"));
     return kOk;

@@ -10,7 +10,7 @@
 #include "core/search/SearchRun.h"
 #include "core/search/SelectionFile.h"
 #include "core/util/Cp1250.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -89,8 +89,7 @@ std::optional<search::SearchRequest> SearchRequestFrom(const Arguments& args,
 
 std::vector<int32_t> SelectionIds(const std::string& path) {
     std::vector<int32_t> ids;
-    if (!search::ReadSelectionFile(path, ids))
-        throw CommandError(messages::SelectionNotLoadedText());
+    if (!search::ReadSelectionFile(path, ids)) throw CommandError(texts::SelectionNotLoadedText());
     // The window takes any file as it is; a script that names a wrong file is told so. No ID is
     // negative (0 is no message, and selects nothing), and a selection file is whole 4-byte
     // records.
@@ -120,10 +119,10 @@ std::optional<std::vector<int32_t>> SearchFoundIds(session::DatabaseSession& ses
         search::SearchMessages(state, inDatabase, session.Store(), session.Cursor(), hooks);
     if (terminal) std::fprintf(stderr, "\r\033[K");
     if (outcome.status != search::SearchStatus::Ran) {
-        PrintError(messages::SearchProblemText(outcome.status));
+        PrintError(texts::SearchProblemText(outcome.status));
         return std::nullopt;
     }
-    if (outcome.found == 0) PrintError(messages::NoResultText());
+    if (outcome.found == 0) PrintError(texts::NoResultText());
     return state.found.Ids();
 }
 

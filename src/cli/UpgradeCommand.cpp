@@ -12,7 +12,7 @@
 #include "core/import/MailFromOriginal.h"
 #include "core/store/FormatUpgrade.h"
 #include "core/util/Cp1250.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
 namespace {
@@ -29,7 +29,7 @@ class UpgradeProgressLine {
 
     void Show(const store::UpgradeProgress& progress) {
         if (!enabled_) return;
-        std::cerr << '\r' << cp1250::ToUtf8(messages::UpgradeProgressText(progress)) << "\033[K"
+        std::cerr << '\r' << cp1250::ToUtf8(texts::UpgradeProgressText(progress)) << "\033[K"
                   << std::flush;
         shown_ = true;
     }
@@ -71,7 +71,7 @@ int RunUpgrade(const std::vector<std::string>& raw) {
     }
     const std::string& newPath = args->positional[1];
     const store::UpgradeResult result = Upgrade(args->positional[0], newPath);
-    const std::string text = messages::UpgradeResultText(result, newPath);
+    const std::string text = texts::UpgradeResultText(result, newPath);
     switch (result.status) {
         case store::UpgradeStatus::Upgraded:
             PrintLines(text);

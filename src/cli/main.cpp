@@ -10,7 +10,7 @@
 #include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 int main(int argc, char** argv) {
     using namespace tolvaro::cli;
@@ -45,14 +45,14 @@ int main(int argc, char** argv) {
     try {
         return command->second(std::vector<std::string>(argv + 2, argv + argc));
     } catch (const tolvaro::UserError& failure) {
-        PrintError(tolvaro::messages::FailureText(failure.Details()));
+        PrintError(tolvaro::texts::FailureText(failure.Details()));
     } catch (const UsageError& failure) {
         PrintError(failure.what());
         return kUsage;
     } catch (const CommandError& failure) {
         PrintError(failure.what());
     } catch (const tolvaro::store::EngineError& failure) {
-        PrintError(tolvaro::messages::EngineFailureText(failure));
+        PrintError(tolvaro::texts::EngineFailureText(failure));
     } catch (const std::exception& failure) {
         PrintError(Czech("Neočekávaná chyba: ") + failure.what());
     }

@@ -44,7 +44,7 @@ std::vector<JournalEntry> ImportReport(store::MessageStore& store, const ImportB
 using JournalAppend = std::function<void(std::string_view label, std::string_view text)>;
 
 // An import's account as the window and the command-line tool both keep it: the table's state
-// taken before the run; after it, the closing line (messages::ImportSummary) and the report in
+// taken before the run; after it, the closing line (texts::ImportSummary) and the report in
 // the journal. The window shows the closing line when the run ends and writes the report once
 // the comment is typed; the command-line tool does both at once.
 class ImportAccount {

@@ -24,7 +24,7 @@ enum class EngineFault {
 
 // The table engine's one error kind. what() is SQLite's own message for EngineFault::Engine, an
 // English description of the fault otherwise; both are ASCII, for logs. The user reads the
-// program's words for it (messages::EngineReasonText).
+// program's words for it (texts::EngineReasonText).
 class EngineError : public std::runtime_error {
   public:
     explicit EngineError(const std::string& engineMessage) : std::runtime_error(engineMessage) {}

@@ -1,6 +1,6 @@
 // What went wrong in a core operation, as data: a code and the facts the user needs to hear
 // about it. The core words nothing; each front end turns a failure into its message through
-// the message catalogue (messages/MessageCatalogue.h).
+// the message catalogue (texts/MessageCatalogue.h).
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,7 @@ struct Failure {
     // A file or directory as the file system spells it (not converted), or empty.
     std::string path;
     // The engine's own message (or, for a fault the program found itself, the catalogue's words
-    // for it: messages::EngineReasonText), or empty.
+    // for it: texts::EngineReasonText), or empty.
     std::string detail;
     // Lines read, for UnexpectedEnd.
     int64_t line = 0;

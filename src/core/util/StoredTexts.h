@@ -1,7 +1,7 @@
 // The Czech words the core writes into stored files: they belong to those files' formats, not
 // to the user interface, and changing one would change what the files hold. In UTF-8; the
 // writers store them in code page 1250. Everything the user is told is worded by the front
-// ends' message catalogue (messages/MessageCatalogue.h) instead.
+// ends' message catalogue (texts/MessageCatalogue.h) instead.
 #pragma once
 
 #include <array>

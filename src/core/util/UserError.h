@@ -1,5 +1,5 @@
 // The one exception of the core's operations that the user is told about. It carries the
-// failure as data; the front ends word it (messages/MessageCatalogue.h). what() is a
+// failure as data; the front ends word it (texts/MessageCatalogue.h). what() is a
 // diagnostic in English, for logs.
 #pragma once
 

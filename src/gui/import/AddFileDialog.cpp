@@ -18,7 +18,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/ThreadInbox.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -145,7 +145,7 @@ void AddFileDialog::StartRun() {
     try {
         account_.emplace(session_.Store());
     } catch (const store::EngineError& failure) {
-        ShowError(this, messages::ImportNotStartedText(failure));
+        ShowError(this, texts::ImportNotStartedText(failure));
         SwitchToOk();
         return;
     }
@@ -172,7 +172,7 @@ void AddFileDialog::RunImport() {
     };
     callbacks.warning = [this](const Failure& failure) {
         // The run waits while the user reads the box, as it always has.
-        const QString message = ToQt(messages::FailureText(failure));
+        const QString message = ToQt(texts::FailureText(failure));
         inbox_.CallAndWait([this, &message] { ShowError(this, message); });
     };
     // Another program writing into the database: the run waits for it, said where the summary
@@ -190,7 +190,7 @@ void AddFileDialog::RunImport() {
         run_.emplace(request_, rules_, session_.DatabasePath(), callbacks,
                      [this] { inbox_.Post([this] { RunEnded(); }); });
     } catch (const std::system_error& failure) {
-        ShowError(this, messages::ImportThreadNotStartedText(failure.what()));
+        ShowError(this, texts::ImportThreadNotStartedText(failure.what()));
         result_ = FailedRun(request_.inputName);
         running_ = false;
         animation_->Stop();
@@ -251,14 +251,14 @@ void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
 // run's own counts.
 void AddFileDialog::ShowSummary(const import::ImportResult& result) {
     if (!account_ || !import::ImportAccount::TellsSummary(result)) return;
-    summary_->setText(ToQt(messages::ImportSummary(result)));
+    summary_->setText(ToQt(texts::ImportSummary(result)));
     summary_->show();
 }
 
 // The store's failures go to a plain message box, all others to an error dialog.
 void AddFileDialog::ShowFailure(const import::ImportResult& result) {
     if (!result.failure) return;
-    const std::string message = messages::FailureText(*result.failure);
+    const std::string message = texts::FailureText(*result.failure);
     if (result.failure->code == FailureCode::StoreFailed)
         ShowPlainMessage(this, message);
     else
@@ -295,7 +295,7 @@ void AddFileDialog::WriteReport() {
             [this](std::string_view label, std::string_view text) {
                 session_.AppendJournalLine(label, text);
             }))
-        ShowError(this, messages::ImportReportFailedText(*failure));
+        ShowError(this, texts::ImportReportFailedText(*failure));
 }
 
 void AddFileDialog::reject() {

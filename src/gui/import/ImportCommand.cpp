@@ -22,7 +22,7 @@
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -125,7 +125,7 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
         settings::WritePath(window_.SettingsPath(), kNewsFileKey,
                             PathFromQt(QFileInfo(chosen).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(window_.DialogParent(), messages::FailureText(failure.Details()));
+        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
     }
     return PathFromQt(chosen);
 }

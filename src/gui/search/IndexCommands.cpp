@@ -7,7 +7,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/WorkerProgress.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -76,21 +76,21 @@ void IndexCommands::Build() {
             return built;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::SubstringIndexFailedText(failure));
+        ShowError(&window_, texts::SubstringIndexFailedText(failure));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
-        ShowInformation(&window_, messages::SubstringIndexBuiltText(end.bytes));
+        ShowInformation(&window_, texts::SubstringIndexBuiltText(end.bytes));
 }
 
 void IndexCommands::Drop() {
     if (!session_.IsOpen()) return;
     try {
         ShowInformation(&window_, store::DropSubstringIndex(session_.Store())
-                                      ? messages::SubstringIndexDroppedText()
-                                      : messages::NoSubstringIndexText());
+                                      ? texts::SubstringIndexDroppedText()
+                                      : texts::NoSubstringIndexText());
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::SubstringIndexFailedText(failure));
+        ShowError(&window_, texts::SubstringIndexFailedText(failure));
     }
 }
 

@@ -20,7 +20,7 @@
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -162,19 +162,19 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
     switch (outcome.status) {
         case search::SearchStatus::WordTooLong:
         case search::SearchStatus::WordsDoNotFit:
-            ShowError(window_.DialogParent(), messages::SearchProblemText(outcome.status));
+            ShowError(window_.DialogParent(), texts::SearchProblemText(outcome.status));
             return;
         case search::SearchStatus::BadExpression:
-            ShowPlainMessage(window_.DialogParent(), messages::SearchProblemText(outcome.status));
+            ShowPlainMessage(window_.DialogParent(), texts::SearchProblemText(outcome.status));
             break;
         case search::SearchStatus::Ran:
             break;
     }
     if (outcome.found == 0) {
-        ShowInformation(window_.DialogParent(), messages::NoResultText());
+        ShowInformation(window_.DialogParent(), texts::NoResultText());
         return;
     }
-    window_.ShowStatusText(ToQt(messages::FoundStatusText(outcome.found)));
+    window_.ShowStatusText(ToQt(texts::FoundStatusText(outcome.found)));
     window_.Model().SetRowCount(outcome.found);
     window_.Model().ShowFoundView(true);
 }

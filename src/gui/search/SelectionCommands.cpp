@@ -12,7 +12,7 @@
 #include "gui/util/QtText.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -35,7 +35,7 @@ void SearchCommands::SaveSelection() {
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
     if (!search::WriteSelectionFile(path, window_.Model().Search().found.Ids()))
-        ShowPlainMessage(window_.DialogParent(), messages::SelectionNotSavedText());
+        ShowPlainMessage(window_.DialogParent(), texts::SelectionNotSavedText());
 }
 
 void SearchCommands::LoadSelection() {
@@ -49,7 +49,7 @@ void SearchCommands::LoadSelection() {
     // The found set is replaced, as by a search: whatever follows it (the overview's scope) is
     // told.
     window_.Model().AnnounceFoundSetChanged();
-    if (!loaded) ShowPlainMessage(window_.DialogParent(), messages::SelectionNotLoadedText());
+    if (!loaded) ShowPlainMessage(window_.DialogParent(), texts::SelectionNotLoadedText());
     window_.Model().ShowFoundView(true);
 }
 
@@ -63,7 +63,7 @@ void SearchCommands::RememberSelectionDirectory(const QString& chosenFile) {
         settings::WritePath(window_.SettingsPath(), kSelectionKey,
                             PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ShowError(window_.DialogParent(), messages::FailureText(failure.Details()));
+        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
     }
 }
 

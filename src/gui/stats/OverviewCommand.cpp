@@ -14,7 +14,7 @@
 #include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -108,7 +108,7 @@ void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids) {
     const auto count = static_cast<int32_t>(ids.size());
     model.SetRowCount(count);
     model.ShowFoundView(true);
-    window_.ShowStatusText(ToQt(messages::FoundStatusText(count)));
+    window_.ShowStatusText(ToQt(texts::FoundStatusText(count)));
 }
 
 // The figures belong to the database they were counted in.

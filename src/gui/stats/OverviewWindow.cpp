@@ -29,7 +29,7 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -311,7 +311,7 @@ void OverviewWindow::SaveAsPng() {
     const QString path = name.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".png");
     if (!chart_->grab().save(path, "PNG"))
         ShowError(this,
-                  messages::FailureText(Failure(FailureCode::ExportNotWritten, PathFromQt(path))));
+                  texts::FailureText(Failure(FailureCode::ExportNotWritten, PathFromQt(path))));
 }
 
 }  // namespace tolvaro::gui

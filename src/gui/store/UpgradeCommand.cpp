@@ -13,7 +13,7 @@
 #include "gui/util/WorkerProgress.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -75,7 +75,7 @@ store::UpgradeResult UpgradeCommand::RunOnWorker(const std::string& oldPath,
 }
 
 void UpgradeCommand::Tell(const store::UpgradeResult& result, const std::string& newPath) {
-    const std::string text = messages::UpgradeResultText(result, newPath);
+    const std::string text = texts::UpgradeResultText(result, newPath);
     switch (result.status) {
         case store::UpgradeStatus::Upgraded:
             if (AskYesNo(window_.DialogParent(), ToQt(text) + Cz("\r\rOtevřít novou databázi?")))

@@ -17,7 +17,7 @@
 #include "core/store/Sqlite.h"
 #include "core/util/UserError.h"
 #include "gui/util/QtText.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -36,9 +36,9 @@ QString Demangled(const char* name) {
 
 QString ExceptionMessage(const std::exception& error) {
     if (const auto* failure = dynamic_cast<const UserError*>(&error))
-        return ToQt(messages::FailureText(failure->Details()));
+        return ToQt(texts::FailureText(failure->Details()));
     if (const auto* failure = dynamic_cast<const store::EngineError*>(&error))
-        return ToQt(messages::EngineFailureText(*failure));
+        return ToQt(texts::EngineFailureText(*failure));
     return QString::fromUtf8(error.what());
 }
 

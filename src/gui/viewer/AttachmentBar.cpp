@@ -19,7 +19,7 @@
 #include "gui/util/SavedFile.h"
 #include "gui/util/UrlOpener.h"
 #include "gui/viewer/SessionModel.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -145,7 +145,7 @@ void AttachmentBar::OpenCurrent() {
     const std::string path = import::SaveAttachmentBytes(
         attachments_[index].bytes, PathFromQt(openedFiles_->path()) + "/",
         FileNameOf(attachments_[index]), openedNames_, [&](const Failure& failure) {
-            ShowError(window(), messages::FailureText(failure));
+            ShowError(window(), texts::FailureText(failure));
             failed = true;
         });
     if (failed) return;
@@ -179,7 +179,7 @@ void AttachmentBar::SaveAll() {
     for (const Attachment& attachment : attachments_)
         import::SaveAttachmentBytes(attachment.bytes, PathFromQt(directory) + "/",
                                     FileNameOf(attachment), names, [this](const Failure& failure) {
-                                        ShowError(window(), messages::FailureText(failure));
+                                        ShowError(window(), texts::FailureText(failure));
 });
 }  // namespace tolvaro::gui
 

@@ -51,7 +51,7 @@
 #include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/PrintCommand.h"
 #include "gui/viewer/SourceCommand.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -98,7 +98,7 @@ store::SortOrder OpeningOrder(store::SortOrder order) {
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
                        const std::string& defaultSettingsPath)
     : session_(new SessionModel(
-          [this](const Failure& failure) { ReportFailure(messages::FailureText(failure)); }, this)),
+          [this](const Failure& failure) { ReportFailure(texts::FailureText(failure)); }, this)),
       commands_(this) {
     setObjectName("mainWindow");
     resize(647, 440);
@@ -177,7 +177,7 @@ bool MainWindow::SaveAppSettings() {
     try {
         settings::SaveAppSettings(settingsPath_, appSettings_, CurrentWindowState(), recentFiles_);
     } catch (const UserError& failure) {
-        ReportFailure(messages::FailureText(failure.Details()));
+        ReportFailure(texts::FailureText(failure.Details()));
         saved = false;
     }
     // The side file is another file: it is written even when the settings file was refused,
@@ -683,7 +683,7 @@ void MainWindow::OpenDatabase(const std::string& path) {
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
-        ReportFailure(messages::FailureText(failure.Details()));
+        ReportFailure(texts::FailureText(failure.Details()));
         session_->AnnounceDatabaseChanged();
         return;
     }
@@ -702,7 +702,7 @@ void MainWindow::ReloadMessages() {
         session_->Session().ListMessages(order);
     } catch (const UserError& failure) {
         model_->Reload(session_->Texts());
-        ReportFailure(messages::FailureText(failure.Details()));
+        ReportFailure(texts::FailureText(failure.Details()));
         UpdateCaption();
         return;
     }
@@ -760,7 +760,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
         const std::string created = session_->Session().Create(path, OpeningOrder(CheckedOrder()));
         AddRecentFile(created);
     } catch (const UserError& failure) {
-        ReportFailure(messages::FailureText(failure.Details()));
+        ReportFailure(texts::FailureText(failure.Details()));
         CloseDatabase();
         return;
     }
@@ -796,7 +796,7 @@ void MainWindow::RememberDirectory(const char* key, const QString& chosenFile) {
     try {
         settings::WritePath(settingsPath_, key, PathFromQt(QFileInfo(chosenFile).absolutePath()));
     } catch (const UserError& failure) {
-        ReportFailure(messages::FailureText(failure.Details()));
+        ReportFailure(texts::FailureText(failure.Details()));
     }
 }
 
@@ -828,7 +828,7 @@ void MainWindow::RebuildRecentFilesMenu() {
 
 void MainWindow::DatabaseInfoCommand() {
     if (!session_->IsOpen()) return;
-    databaseInfo_->SetSubstringIndex(ToQt(messages::SubstringIndexStateText(
+    databaseInfo_->SetSubstringIndex(ToQt(texts::SubstringIndexStateText(
         store::SubstringIndexInfoOf(session_->Session().Store().Db()))));
     databaseInfo_->ShowFor(
         PathToQt(session_->Session().DatabaseName()), PathToQt(session_->Session().DataDir()),
@@ -919,7 +919,7 @@ void MainWindow::RefreshInfoPanel() {
         row = cursor.RowAt(cursor.Position());
     } catch (const store::EngineError& failure) {
         for (QLabel* value : infoValues_) value->clear();
-        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
+        ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
     }
     infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
@@ -943,7 +943,7 @@ void MainWindow::ShowMail() {
         attachmentBar_->ShowMessage(cursor.Position() >= 0 ? cursor.CurrentId() : 0);
     } catch (const store::EngineError& failure) {
         // Called from the display timer: the failure is told here and the pane left as it is.
-        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
+        ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
     }
     const QPalette palette = pane_->palette();

@@ -11,7 +11,7 @@
 #include "gui/viewer/MainWindow.h"
 #include "gui/viewer/MessageGridModel.h"
 #include "gui/viewer/OrderKeysCommand.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -96,7 +96,7 @@ void MainWindow::StepInThread(bool forward) {
     try {
         if (forward ? cursor.NextInThread() : cursor.PreviousInThread()) return;
     } catch (const store::EngineError& failure) {
-        ShowError(this, ToQt(messages::MessageNotReadText(failure)));
+        ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
     }
     QApplication::beep();

@@ -10,7 +10,7 @@
 
 #include "core/conversation/MessageDate.h"
 #include "gui/util/QtText.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 namespace {
@@ -79,7 +79,7 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
     } catch (const store::EngineError& failure) {
         // Nothing leaves data(): the view is painting. The window hears of it afterwards.
         if (!std::exchange(failureReported_, true)) {
-            const QString message = ToQt(messages::MessageNotReadText(failure));
+            const QString message = ToQt(texts::MessageNotReadText(failure));
             QMetaObject::invokeMethod(
                 const_cast<MessageGridModel*>(this),
                 [this, message] { emit const_cast<MessageGridModel*>(this)->readFailed(message); },

@@ -9,7 +9,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/WorkerProgress.h"
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -41,7 +41,7 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
     try {
         if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::OrderKeysFailedText(failure));
+        ShowError(&window_, texts::OrderKeysFailedText(failure));
         return false;
     }
     const std::string path = store.Path();
@@ -67,9 +67,9 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
             return result == store::OrderKeyResult::Complete;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, messages::OrderKeysFailedText(failure));
+        ShowError(&window_, texts::OrderKeysFailedText(failure));
     } catch (const UserError& failure) {
-        ShowError(&window_, ToQt(messages::FailureText(failure.Details())));
+        ShowError(&window_, ToQt(texts::FailureText(failure.Details())));
     }
     return false;
 }

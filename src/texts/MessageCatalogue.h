@@ -14,7 +14,7 @@
 #include "core/store/SubstringIndex.h"
 #include "core/util/Failure.h"
 
-namespace tolvaro::messages {
+namespace tolvaro::texts {
 
 // The message of a failure, as a message box or standard error shows it.
 std::string FailureText(const Failure& failure);
@@ -85,4 +85,4 @@ std::string UpgradeResultText(const store::UpgradeResult& result, const std::str
 // The progress of the conversion: "Převod: 1000 z 3572 zpráv".
 std::string UpgradeProgressText(const store::UpgradeProgress& progress);
 
-}  // namespace tolvaro::messages
+}  // namespace tolvaro::texts

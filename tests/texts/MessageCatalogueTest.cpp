@@ -1,6 +1,6 @@
 // The catalogue's texts are the program's own messages: every code and status is pinned here
 // byte for byte, in code page 1250 as the front ends receive them.
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 
-namespace tolvaro::messages {
+namespace tolvaro::texts {
 namespace {
 
 std::string Czech(std::string_view utf8) {
@@ -214,7 +214,7 @@ TEST(MessageCatalogueTest, RecognisedKindNamesTheKind) {
 }
 
 }  // namespace
-}  // namespace tolvaro::messages
+}  // namespace tolvaro::texts
 
 TEST(MessageCatalogueTest, SubstringIndexTexts) {
     using tolvaro::store::SubstringIndexInfo;
@@ -226,8 +226,7 @@ TEST(MessageCatalogueTest, SubstringIndexTexts) {
          "2,0 MB, neúplný (zprávy přidala jiná verze programu; vytvořte jej znovu)"},
     };
     for (const auto& [info, text] : cases)
-        EXPECT_EQ(tolvaro::messages::SubstringIndexStateText(info),
-                  tolvaro::cp1250::FromUtf8(text));
-    EXPECT_EQ(tolvaro::messages::SubstringIndexBuiltText(12'345'678),
+        EXPECT_EQ(tolvaro::texts::SubstringIndexStateText(info), tolvaro::cp1250::FromUtf8(text));
+    EXPECT_EQ(tolvaro::texts::SubstringIndexBuiltText(12'345'678),
               tolvaro::cp1250::FromUtf8("Rejstřík pro rychlé hledání byl vytvořen: 12,3 MB."));
 }

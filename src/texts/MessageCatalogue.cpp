@@ -1,4 +1,4 @@
-#include "messages/MessageCatalogue.h"
+#include "texts/MessageCatalogue.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "core/util/Cp1250.h"
 
-namespace tolvaro::messages {
+namespace tolvaro::texts {
 namespace {
 
 std::string Czech(std::string_view utf8) {
@@ -311,4 +311,4 @@ std::string UpgradeProgressText(const store::UpgradeProgress& progress) {
            std::to_string(progress.total) + Czech(" zpráv");
 }
 
-}  // namespace tolvaro::messages
+}  // namespace tolvaro::texts
