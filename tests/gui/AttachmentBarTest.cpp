@@ -25,7 +25,7 @@ class AttachmentBarTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
 
     AttachmentBar* Bar() const { return window_->findChild<AttachmentBar*>("attachmentBar"); }
@@ -33,7 +33,7 @@ class AttachmentBarTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         window_ = fixture_->NewWindow(ImportedDatabase(*fixture_));
         window_->ShowMail();
     }

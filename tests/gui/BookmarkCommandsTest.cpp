@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "BookmarkTestSupport.h"
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/SideFile.h"
 #include "core/store/MessageStore.h"
@@ -23,8 +23,8 @@
 using namespace tolvaro;
 using namespace tolvaro::gui;
 using tolvaro::gui::testing::DescribeMenu;
-using tolvaro::gui::testing::SearchFixture;
 using tolvaro::gui::testing::WhenShown;
+using tolvaro::gui::testing::WindowFixture;
 
 namespace {
 
@@ -56,7 +56,7 @@ class BookmarkCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
 
     // A database of the subjects in ID order 1, 2, 3..., with a side file holding the bookmark
     // paths when there are any.
@@ -89,7 +89,7 @@ class BookmarkCommandsTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         QVERIFY(fixture_->dir.isValid());
     }
 

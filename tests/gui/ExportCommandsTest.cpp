@@ -10,7 +10,7 @@
 #include <atomic>
 
 #include "PdfText.h"
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "gui/export/ExportCommands.h"
@@ -46,7 +46,7 @@ class ExportCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     QString chosen_;
     QString caption_;
     int choosers_ = 0;
@@ -62,7 +62,7 @@ class ExportCommandsTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         choosers_ = 0;
     }
     void cleanup() {

@@ -53,7 +53,7 @@ class FindDialogTest : public QObject {
         for (const QComboBox* mode : {dialog.SubjectMode(), dialog.FromMode(), dialog.DateMode()})
             QCOMPARE(mode->currentText(), QString("AND"));
         QCOMPARE(dialog.Count()->text(), QString("0"));
-        QVERIFY(dialog.Count()->EnableHexa());
+        QVERIFY(dialog.Count()->AcceptsHex());
         QVERIFY(dialog.MethodItem(0)->isChecked());
     }
 

@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "gui/search/FindInTextDialog.h"
 #include "gui/viewer/DisplayFonts.h"
@@ -19,9 +19,9 @@ namespace {
 
 const QString kNoMore = Cz("Další hledaná slova nebyla v nalezena");
 
-void AnswerFindInText(const QString& memo, bool ok) {
-    WhenShown<FindInTextDialog>([memo, ok](FindInTextDialog& dialog) {
-        dialog.Memo()->setPlainText(memo);
+void AnswerFindInText(const QString& typed, bool ok) {
+    WhenShown<FindInTextDialog>([typed, ok](FindInTextDialog& dialog) {
+        dialog.WordsEdit()->setPlainText(typed);
         (ok ? dialog.OkButton() : dialog.CancelButton())->click();
     });
 }
@@ -48,7 +48,7 @@ class FindInTextTest : public QObject {
     Q_OBJECT
   private slots:
     void f3WalksThroughTheListedWords() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "... kočka ... pes ... kočka\r\n"}}));
         WaitForMessage(*window);
 
@@ -77,7 +77,7 @@ class FindInTextTest : public QObject {
     }
 
     void theEarlierListEntryWinsAtOnePosition() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a kočka\r\n"}}));
         WaitForMessage(*window);
         window->Model().Search().findWords = {"pes", cp1250::FromUtf8("pes a kočka")};
@@ -87,7 +87,7 @@ class FindInTextTest : public QObject {
     }
 
     void findInNextMovesToTheFollowingMessages() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(
             f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
         WaitForMessage(*window);
@@ -111,7 +111,7 @@ class FindInTextTest : public QObject {
     }
 
     void f3WithAnEmptyListOpensTheDialog() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes\r\n"}}));
         WaitForMessage(*window);
         AnswerFindInText("pes", true);
@@ -123,7 +123,7 @@ class FindInTextTest : public QObject {
     }
 
     void dialogOutcomes_data() {
-        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<int>("words");
@@ -135,15 +135,15 @@ class FindInTextTest : public QObject {
             << "pes\n\nkoza" << false << QStringList{} << 3;
     }
     void dialogOutcomes() {
-        QFETCH(QString, memo);
+        QFETCH(QString, typed);
         QFETCH(bool, ok);
         QFETCH(QStringList, messages);
         QFETCH(int, words);
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
         window->Model().Search().findWords = {"stare"};
-        AnswerFindInText(memo, ok);
+        AnswerFindInText(typed, ok);
         window->Commands().findInText->trigger();
         QCOMPARE(f.messages, messages);
         QCOMPARE(int(window->Model().Search().findWords.size()), words);
@@ -158,7 +158,7 @@ class FindInTextTest : public QObject {
     void f3AndTheMarksIgnoreDiacriticsWhenTheSettingsSaySo() {
         QFETCH(bool, ignoreDiacritics);
         QFETCH(QStringList, hits);
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "Život a zivot\r\n"}}));
         WaitForMessage(*window);
         window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
@@ -180,7 +180,7 @@ class FindInTextTest : public QObject {
     }
 
     void dialogShowsTheListAndThePaneMarksIt() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
         window->Model().Search().findWords = {text::FromUtf8("kočka", window->Model().Texts()),
@@ -188,7 +188,7 @@ class FindInTextTest : public QObject {
         window->Settings().display.findFont.color = 0x0000FF;
         QString shown;
         WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {
-            shown = dialog.Memo()->toPlainText();
+            shown = dialog.WordsEdit()->toPlainText();
             dialog.CancelButton()->click();
         });
         window->Commands().findInText->trigger();

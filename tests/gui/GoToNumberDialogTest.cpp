@@ -16,7 +16,7 @@ class GoToNumberDialogTest : public QObject {
         GoToNumberDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Skok na zprávu"));
         QCOMPARE(dialog.NumberEdit()->text(), QStringLiteral("1"));
-        QVERIFY(!dialog.NumberEdit()->EnableHexa());
+        QVERIFY(!dialog.NumberEdit()->AcceptsHex());
         QCOMPARE(dialog.OkButton()->text(), QStringLiteral("&OK"));
         QVERIFY(dialog.OkButton()->isDefault());
         QCOMPARE(dialog.CancelButton()->text(), QString::fromUtf8("&Zrušit"));

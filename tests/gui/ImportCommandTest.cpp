@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/import/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
-#include "gui/import/AddFileDialog.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/import/ImportProgressDialog.h"
 #include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 
@@ -100,11 +100,11 @@ QString JournalValue(const std::vector<std::string>& journal, const QString& lab
 // dialog that was never shown leaves nothing behind.
 class AddFileAnswer {
   public:
-    AddFileAnswer(std::function<void(AddFileDialog&)> atEnd,
-                  std::function<void(AddFileDialog&)> whileRunning = {}) {
+    AddFileAnswer(std::function<void(ImportProgressDialog&)> atEnd,
+                  std::function<void(ImportProgressDialog&)> whileRunning = {}) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this, atEnd, whileRunning] {
-            auto* dialog = qobject_cast<AddFileDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ImportProgressDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             shown = true;
             if (!dialog->Result()) {
@@ -149,7 +149,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-void PressOk(AddFileDialog& dialog) {
+void PressOk(ImportProgressDialog& dialog) {
     QCOMPARE(dialog.StopButton()->text(), Cz("&OK"));
     QVERIFY(dialog.StopButton()->isEnabled());
     QTest::mouseClick(dialog.StopButton(), Qt::LeftButton);
@@ -161,7 +161,7 @@ class ImportCommandTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     KindChooser savedKindChooser_;
     DirectoryChooser savedDirectoryChooser_;
     std::vector<FileRequest> fileRequests_;
@@ -199,7 +199,7 @@ class ImportCommandTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         savedKindChooser_ = ActiveKindChooser();
         savedDirectoryChooser_ = ActiveDirectoryChooser();
         fileRequests_.clear();
@@ -236,7 +236,7 @@ class ImportCommandTest : public QObject {
         Answer(kind < 0 ? std::nullopt : std::optional(import::InputKind(kind)),
                chosen.isEmpty() ? chosen : PathIn(chosen));
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { dialog.reject(); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { dialog.reject(); });
         window->Commands().addData->trigger();
 
         QVERIFY(!answer.shown);
@@ -258,7 +258,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("posta/mbox.txt"));
         const size_t journalBefore = window->Model().Session().Side().journal.size();
 
-        AddFileAnswer answer([this](AddFileDialog& dialog) {
+        AddFileAnswer answer([this](ImportProgressDialog& dialog) {
             QCOMPARE(dialog.FileLabel()->toolTip(), PathIn("posta/mbox.txt"));
             QVERIFY(dialog.FileLabel()->text().endsWith("mbox.txt"));
             QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
@@ -301,7 +301,7 @@ class ImportCommandTest : public QObject {
         QCOMPARE(journal.back(), std::string());
 
         // The next choice starts where the file was found.
-        AddFileAnswer again([](AddFileDialog& dialog) { dialog.reject(); });
+        AddFileAnswer again([](ImportProgressDialog& dialog) { dialog.reject(); });
         window->Commands().addData->trigger();
         QCOMPARE(fileRequests_.back().directory, PathIn("posta"));
         QCOMPARE(Subjects(*window).size(), 3);
@@ -313,7 +313,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         const auto journal = window->Model().Session().Side().journal;
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { dialog.close(); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { dialog.close(); });
         window->Commands().addData->trigger();
 
         QVERIFY(answer.shown);
@@ -333,7 +333,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
 
         QString shownSummary;
-        AddFileAnswer answer([&shownSummary](AddFileDialog& dialog) {
+        AddFileAnswer answer([&shownSummary](ImportProgressDialog& dialog) {
             shownSummary = dialog.ResultLabel()->text();
             PressOk(dialog);
         });
@@ -364,7 +364,7 @@ class ImportCommandTest : public QObject {
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         const auto journal = window->Model().Session().Side().journal;
 
-        AddFileAnswer answer([this](AddFileDialog& dialog) {
+        AddFileAnswer answer([this](ImportProgressDialog& dialog) {
             sqlite3* other = nullptr;
             QCOMPARE(sqlite3_open(fixture_->PathOf("konf.db").c_str(), &other), SQLITE_OK);
             QCOMPARE(sqlite3_exec(other, "ALTER TABLE messages RENAME TO jinam", nullptr, nullptr,
@@ -410,12 +410,12 @@ class ImportCommandTest : public QObject {
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
-            [&](AddFileDialog& dialog) {
+            [&](ImportProgressDialog& dialog) {
                 ended = true;
                 QCOMPARE(dialog.Result()->exit, import::ImportExit::Stopped);
                 if (!byCloseBox) PressOk(dialog);
             },
-            [&](AddFileDialog& dialog) {
+            [&](ImportProgressDialog& dialog) {
                 if (!shownAtStop.isEmpty() || dialog.MailValue()->text() == "0") return;
                 shownAtStop = dialog.MailValue()->text();
                 if (byCloseBox) {
@@ -483,7 +483,7 @@ class ImportCommandTest : public QObject {
                PathIn(input));
         const size_t journalBefore = window->Model().Session().Side().journal.size();
 
-        AddFileAnswer answer([&](AddFileDialog& dialog) {
+        AddFileAnswer answer([&](ImportProgressDialog& dialog) {
             QCOMPARE(fixture_->messages, QStringList{message});
             QCOMPARE(int(fixture_->kinds.at(0)), kind);
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Failed);
@@ -537,7 +537,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({"Stary"});
         Answer(import::InputKind(kind), PathIn(input));
 
-        AddFileAnswer answer([&](AddFileDialog& dialog) {
+        AddFileAnswer answer([&](ImportProgressDialog& dialog) {
             QCOMPARE(fixture_->messages.size(), 1);
             QVERIFY2(fixture_->messages.first().startsWith(message),
                      qPrintable(fixture_->messages.first()));
@@ -580,7 +580,7 @@ class ImportCommandTest : public QObject {
             return yes;
         };
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         window->Commands().addData->trigger();
 
         const bool asked = attachDir == "chybi";
@@ -620,7 +620,7 @@ class ImportCommandTest : public QObject {
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
 
-        AddFileAnswer answer([](AddFileDialog& dialog) {
+        AddFileAnswer answer([](ImportProgressDialog& dialog) {
             QCOMPARE(dialog.LineCaption()->text(), Cz("Datum:"));
             QVERIFY(dialog.Bar()->isHidden());
             QCOMPARE(dialog.Result()->exit, import::ImportExit::Regular);
@@ -668,7 +668,7 @@ class ImportCommandTest : public QObject {
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
 
-        AddFileAnswer answer([](AddFileDialog& dialog) {
+        AddFileAnswer answer([](ImportProgressDialog& dialog) {
             QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));
             QVERIFY(dialog.Bar()->isVisible());
             QCOMPARE(dialog.Bar()->value(), 100);
@@ -722,7 +722,7 @@ class ImportCommandTest : public QObject {
             return true;
         };
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         QVERIFY(DropOnto(*window, PathIn(input)));
         QTRY_VERIFY(offered.has_value());
         QCOMPARE(*offered, import::InputKind(recognised));
@@ -770,7 +770,7 @@ class ImportCommandTest : public QObject {
             return std::optional(offers.size() == 1 ? import::InputKind(chosen) : dialog.Kind());
         };
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         window->Commands().addData->trigger();
 
         QCOMPARE(offers.size(), offered < 0 ? 1 : 2);
@@ -803,7 +803,7 @@ class ImportCommandTest : public QObject {
         const std::string database = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
         Answer(import::InputKind::Mbox, PathToQt(database));
 
-        AddFileAnswer answer([](AddFileDialog& dialog) { PressOk(dialog); });
+        AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         auto window = fixture_->NewWindow(PathFromQt(PathIn("list.mbox")));
 
         QVERIFY(answer.shown);
@@ -836,7 +836,7 @@ class ImportCommandTest : public QObject {
     void progressDialogStartsWithItsCaptions() {
         session::DatabaseSession session(nullptr);
         settings::ImportRules rules;
-        AddFileDialog dialog(session, rules, {});
+        ImportProgressDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));
         QCOMPARE(dialog.FileLabel()->text(), QString("lFile"));
         QCOMPARE(dialog.LineCaption()->text(), Cz("Řádek:"));

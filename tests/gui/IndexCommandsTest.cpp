@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QtTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "core/store/SubstringIndex.h"
 #include "gui/search/IndexCommands.h"
 
@@ -33,7 +33,7 @@ class IndexCommandsTest : public QObject {
     void cleanup() { indexBuildGate = nullptr; }
 
     void buildsAndRemovesTheIndex() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         const std::string database = fixture.DatabaseWith(SomeMessages());
         auto window = fixture.NewWindow(database);
         auto* commands = window->findChild<IndexCommands*>();
@@ -55,7 +55,7 @@ class IndexCommandsTest : public QObject {
     }
 
     void aStoppedBuildLeavesNoIndex() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         const std::string database = fixture.DatabaseWith(SomeMessages());
         auto window = fixture.NewWindow(database);
         auto* commands = window->findChild<IndexCommands*>();
@@ -70,7 +70,7 @@ class IndexCommandsTest : public QObject {
     }
 
     void needsAnOpenDatabase() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         MainWindow window({}, fixture.SettingsFile());
         auto* commands = window.findChild<IndexCommands*>();
         QVERIFY(commands);

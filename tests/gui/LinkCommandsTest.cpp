@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "gui/util/UrlOpener.h"
 #include "gui/viewer/LinkCommands.h"
@@ -31,7 +31,7 @@ class LinkCommandsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<MainWindow> window_;
     QList<QUrl> opened_;
     bool openerWorks_ = true;
@@ -70,7 +70,7 @@ class LinkCommandsTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         opened_.clear();
         openerWorks_ = true;
         urlOpenerHook = [this](const QUrl& url) {

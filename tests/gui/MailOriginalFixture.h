@@ -8,7 +8,7 @@
 #include <QFile>
 #include <string>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "core/import/ImportRun.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
@@ -65,7 +65,7 @@ inline std::string MboxWithAttachment() {
 }
 
 // A new database with the mbox's messages, imported as the window's import would.
-inline std::string ImportedDatabase(const SearchFixture& fixture) {
+inline std::string ImportedDatabase(const WindowFixture& fixture) {
     const std::string input = fixture.PathOf("konf.mbox");
     QFile file(PathToQt(input));
     file.open(QIODevice::WriteOnly);
@@ -85,7 +85,7 @@ inline std::string ImportedDatabase(const SearchFixture& fixture) {
 }
 
 // A database as the versions before the originals made it: one message, no originals table.
-inline std::string FormatTwoDatabase(const SearchFixture& fixture) {
+inline std::string FormatTwoDatabase(const WindowFixture& fixture) {
     const std::string database = fixture.PathOf("stara.db");
     store::MessageStore::Create(database);
     {

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/IniFile.h"
@@ -36,13 +36,13 @@
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
-using tolvaro::gui::testing::SearchFixture;
+using tolvaro::gui::testing::WindowFixture;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
 
     // A database of the given subjects, each message with the same text.
     std::string DatabaseWith(const QString& name, const std::vector<const char*>& subjects,
@@ -56,7 +56,7 @@ class MainWindowTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         QVERIFY(fixture_->dir.isValid());
     }
 
@@ -348,7 +348,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!c.showIdColumn->isChecked());
         QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kId), 0);
         QVERIFY(!c.showAuthorColumn->isChecked());
-        QVERIFY(GridOf(*window)->isColumnHidden(MessageGridModel::kAutor));
+        QVERIFY(GridOf(*window)->isColumnHidden(MessageGridModel::kAuthor));
         QVERIFY(c.sortBySubject->isChecked());
         QCOMPARE(window->RecentFiles().Paths(), std::vector<std::string>{db});
     }

@@ -24,14 +24,14 @@ void Type(NumEdit& edit, const QString& text) {
 class NumEditTest : public QObject {
     Q_OBJECT
   private slots:
-    void startsWithOneAndHexaOn() {
+    void startsWithOneAndHexOn() {
         NumEdit edit;
         QCOMPARE(edit.text(), QStringLiteral("1"));
-        QVERIFY(edit.EnableHexa());
+        QVERIFY(edit.AcceptsHex());
     }
 
     void typing_data() {
-        QTest::addColumn<bool>("hexa");
+        QTest::addColumn<bool>("hex");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("expected");
         QTest::newRow("hex digits") << true << "1f"
@@ -47,11 +47,11 @@ class NumEditTest : public QObject {
         QTest::newRow("space and accented letters") << false << QString::fromUtf8("1 č2") << "12";
     }
     void typing() {
-        QFETCH(bool, hexa);
+        QFETCH(bool, hex);
         QFETCH(QString, typed);
         QFETCH(QString, expected);
         NumEdit edit;
-        edit.SetEnableHexa(hexa);
+        edit.SetAcceptsHex(hex);
         edit.clear();
         Type(edit, typed);
         QCOMPARE(edit.text(), expected);
@@ -59,7 +59,7 @@ class NumEditTest : public QObject {
 
     void backspaceStillEdits() {
         NumEdit edit;
-        edit.SetEnableHexa(false);
+        edit.SetAcceptsHex(false);
         edit.setText("123");
         edit.setCursorPosition(3);
         QTest::keyClick(&edit, Qt::Key_Backspace);
@@ -67,7 +67,7 @@ class NumEditTest : public QObject {
     }
 
     void setOrPastedText_data() {
-        QTest::addColumn<bool>("hexa");
+        QTest::addColumn<bool>("hex");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("hex paste") << true << "x1-2"
@@ -80,12 +80,12 @@ class NumEditTest : public QObject {
                                          << "";
     }
     void setOrPastedText() {
-        QFETCH(bool, hexa);
+        QFETCH(bool, hex);
         QFETCH(QString, text);
         QFETCH(QString, expected);
 
         NumEdit set;
-        set.SetEnableHexa(hexa);
+        set.SetAcceptsHex(hex);
         QSignalSpy changes(&set, &NumEdit::numberChanged);
         set.setText(text);
         QCOMPARE(set.text(), expected);
@@ -93,26 +93,26 @@ class NumEditTest : public QObject {
         for (const auto& change : changes) QCOMPARE(change.at(0).toString(), expected);
 
         NumEdit pasted;
-        pasted.SetEnableHexa(hexa);
+        pasted.SetAcceptsHex(hex);
         pasted.clear();
         QGuiApplication::clipboard()->setText(text);
         pasted.paste();
         QCOMPARE(pasted.text(), expected);
     }
 
-    void switchingHexaOffFiltersAtOnceAndOnChangesNothing() {
+    void switchingHexOffFiltersAtOnceAndOnChangesNothing() {
         NumEdit edit;
         edit.setText("1a2B");
         QCOMPARE(edit.text(), QStringLiteral("1a2B"));
-        edit.SetEnableHexa(false);
+        edit.SetAcceptsHex(false);
         QCOMPARE(edit.text(), QStringLiteral("12"));
-        edit.SetEnableHexa(true);
+        edit.SetAcceptsHex(true);
         QCOMPARE(edit.text(), QStringLiteral("12"));
     }
 
     void keyCharacterRule_data() {
         QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("hexa");
+        QTest::addColumn<bool>("hex");
         QTest::addColumn<bool>("passes");
         QTest::newRow("copy") << 3 << false << true;
         QTest::newRow("backspace") << 8 << false << true;
@@ -120,15 +120,15 @@ class NumEditTest : public QObject {
         QTest::newRow("cut") << 24 << false << true;
         QTest::newRow("select all") << 1 << true << false;
         QTest::newRow("digit") << int('7') << false << true;
-        QTest::newRow("letter f hexa") << int('f') << true << true;
+        QTest::newRow("letter f hex") << int('f') << true << true;
         QTest::newRow("letter f decimal") << int('f') << false << false;
-        QTest::newRow("letter g hexa") << int('g') << true << false;
+        QTest::newRow("letter g hex") << int('g') << true << false;
     }
     void keyCharacterRule() {
         QFETCH(int, code);
-        QFETCH(bool, hexa);
+        QFETCH(bool, hex);
         QFETCH(bool, passes);
-        QCOMPARE(NumEdit::IsAllowedKeyChar(QChar(code), hexa), passes);
+        QCOMPARE(NumEdit::IsAllowedKeyChar(QChar(code), hex), passes);
     }
 };
 

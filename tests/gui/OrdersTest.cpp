@@ -14,7 +14,7 @@
 #include <ctime>
 #include <fstream>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/IniFile.h"
 #include "core/store/MessageStore.h"
@@ -28,7 +28,7 @@
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
-using tolvaro::gui::testing::SearchFixture;
+using tolvaro::gui::testing::WindowFixture;
 
 namespace {
 
@@ -56,7 +56,7 @@ class OrdersTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     // The order keys' gates press Stop on the window's thread through it.
     ThreadInbox windowThread_;
 
@@ -128,7 +128,7 @@ class OrdersTest : public QObject {
     }
 
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         QVERIFY(fixture_->dir.isValid());
     }
 
@@ -165,15 +165,14 @@ class OrdersTest : public QObject {
     void theDateColumnShowsOneReadableForm() {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         const QAbstractItemModel* model = GridOf(*window)->model();
-        const QModelIndex first = model->index(0, MessageGridModel::kDatum);
+        const QModelIndex first = model->index(0, MessageGridModel::kDate);
         QCOMPARE(first.data().toString(), QString("1. 1. 2024 10:00"));
-        QCOMPARE(model->index(1, MessageGridModel::kDatum).data().toString(),
+        QCOMPARE(model->index(1, MessageGridModel::kDate).data().toString(),
                  QString("31. 12. 2023 10:00"));
         // The stored text stays: in the hint and in the info panel; a date not read shows as is.
         QCOMPARE(first.data(Qt::ToolTipRole).toString(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
         QCOMPARE(InfoValueOf(*window, 2)->text(), QString("Mon, 1 Jan 2024 10:00:00 +0100"));
-        QCOMPARE(model->index(4, MessageGridModel::kDatum).data().toString(),
-                 Cz("nečitelné datum"));
+        QCOMPARE(model->index(4, MessageGridModel::kDate).data().toString(), Cz("nečitelné datum"));
     }
 
     void ordersFromTheMenu_data() {
@@ -181,9 +180,9 @@ class OrdersTest : public QObject {
         QTest::addColumn<std::vector<int32_t>>("ids");
         QTest::addColumn<int>("boldColumn");
         QTest::newRow("date") << "sortByDate" << std::vector<int32_t>{2, 1, 3, 4, 6, 5}
-                              << int(MessageGridModel::kDatum);
+                              << int(MessageGridModel::kDate);
         QTest::newRow("author") << "sortByAuthor" << std::vector<int32_t>{2, 4, 5, 6, 1, 3}
-                                << int(MessageGridModel::kAutor);
+                                << int(MessageGridModel::kAuthor);
         QTest::newRow("threads") << "sortByThreads" << std::vector<int32_t>{2, 5, 1, 3, 4, 6}
                                  << int(MessageGridModel::kSubject);
         // A reply stands beside what it answers: "Re: " takes no part in the comparison.
@@ -225,10 +224,10 @@ class OrdersTest : public QObject {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         QHeaderView* titles = GridOf(*window)->horizontalHeader();
         const CommandSet& c = window->Commands();
-        titles->sectionClicked(MessageGridModel::kDatum);
+        titles->sectionClicked(MessageGridModel::kDate);
         QVERIFY(c.sortByDate->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6, 5}));
-        titles->sectionClicked(MessageGridModel::kAutor);
+        titles->sectionClicked(MessageGridModel::kAuthor);
         QVERIFY(c.sortByAuthor->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
         // From the thread order the subject's title goes to the subject order.

@@ -18,7 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
@@ -40,7 +40,7 @@ namespace {
 
 // January 2003: two messages, February: one, March: none, April: one; one without a date.
 // Jan Novák wrote three, Eva and Petr one each; "Dotaz" in three spellings is a thread of three.
-std::string OverviewDatabase(const SearchFixture& fixture) {
+std::string OverviewDatabase(const WindowFixture& fixture) {
     const std::string path = fixture.PathOf("prehled.db");
     store::MessageStore::Create(path);
     auto store = store::MessageStore::Open(path);
@@ -60,7 +60,7 @@ std::string OverviewDatabase(const SearchFixture& fixture) {
 }
 
 // One message a month, on the 15th, for the months from the first on.
-std::string MonthlyDatabase(const SearchFixture& fixture, const char* name, int year, int month,
+std::string MonthlyDatabase(const WindowFixture& fixture, const char* name, int year, int month,
                             int months) {
     const std::string path = fixture.PathOf(name);
     store::MessageStore::Create(path);
@@ -77,7 +77,7 @@ std::string MonthlyDatabase(const SearchFixture& fixture, const char* name, int 
     return path;
 }
 
-std::string ThreadedDatabase(const SearchFixture& fixture) {
+std::string ThreadedDatabase(const WindowFixture& fixture) {
     const std::string path = fixture.PathOf("vlakna.db");
     store::MessageStore::Create(path);
     auto store = store::MessageStore::Open(path);
@@ -86,7 +86,7 @@ std::string ThreadedDatabase(const SearchFixture& fixture) {
 }
 
 // The overview's database as a version before the orders left it: no keys beside the messages.
-std::string OverviewDatabaseMadeBefore(const SearchFixture& fixture) {
+std::string OverviewDatabaseMadeBefore(const WindowFixture& fixture) {
     const std::string path = OverviewDatabase(fixture);
     store::MessageStore::Open(path).Db().Execute("DELETE FROM message_keys");
     return path;
@@ -148,7 +148,7 @@ class OverviewTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     // The order keys' gate presses Stop on the window's thread through it.
     ThreadInbox windowThread_;
 
@@ -162,7 +162,7 @@ class OverviewTest : public QObject {
     }
 
   private slots:
-    void init() { fixture_ = std::make_unique<SearchFixture>(); }
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
     void cleanup() {
         statsProgressGate = nullptr;
         orderKeysGate = nullptr;

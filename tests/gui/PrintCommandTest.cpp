@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "PdfText.h"
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "gui/viewer/TextPrinter.h"
 
 using namespace tolvaro;
@@ -39,7 +39,7 @@ class PrintCommandTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     QString pdfPath_;
     bool printChosen_ = true;
     int dialogsShown_ = 0;
@@ -55,7 +55,7 @@ class PrintCommandTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         pdfPath_ = fixture_->dir.filePath("tisk.pdf");
         printChosen_ = true;
         dialogsShown_ = 0;

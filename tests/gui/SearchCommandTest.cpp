@@ -10,7 +10,7 @@
 #include <QSemaphore>
 #include <QTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/settings/IniFile.h"
@@ -85,7 +85,7 @@ class SearchCommandTest : public QObject {
         QFETCH(bool, extended);
         QFETCH(QString, author);
         QFETCH(std::vector<int32_t>, ids);
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
 
         // The main window stays in view under the progress window, which alone takes input.
@@ -93,7 +93,7 @@ class SearchCommandTest : public QObject {
         bool progressModal = false;
         QString progressLine;
         Watch([&] {
-            const WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
+            const WaitDialog* wait = WindowFixture::CommandsOf(*window)->WaitWindow();
             if (!wait || !wait->isVisible()) return false;
             mainWindowShownDuringRun = window->isVisible();
             progressModal = QApplication::activeModalWidget() == wait;
@@ -116,11 +116,11 @@ class SearchCommandTest : public QObject {
         QVERIFY(progressModal);
         QCOMPARE(progressLine, expression);
         QVERIFY(window->isVisible());
-        QVERIFY(!SearchFixture::CommandsOf(*window)->WaitWindow()->isVisible());
+        QVERIFY(!WindowFixture::CommandsOf(*window)->WaitWindow()->isVisible());
     }
 
     void ignoringDiacriticsFindsEveryFormAndStaysSet() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(
             {{"A", "Život\r\n"}, {"B", "ŽIVOT\r\n"}, {"C", "život\r\n"}, {"D", "zivot\r\n"}}));
         Search(*window, {"zivot"});
@@ -152,7 +152,7 @@ class SearchCommandTest : public QObject {
     }
 
     void remembersExpressionsAndTheirWords() {
-        SearchFixture f;
+        WindowFixture f;
         const std::string db = f.DatabaseWith(kMessages);
         auto window = f.NewWindow(db);
         Search(*window, {Cz("kočka & !pes")});
@@ -166,7 +166,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(
             window->Model().Search().findWords,
             (std::vector<std::string>{text::FromUtf8("kočka", window->Model().Texts()), "pes"}));
-        FindDialog* dialog = SearchFixture::CommandsOf(*window)->FindWindow();
+        FindDialog* dialog = WindowFixture::CommandsOf(*window)->FindWindow();
         QCOMPARE(dialog->FindWord()->count(), 3);
         QCOMPARE(dialog->FindWord()->itemText(0), Cz("kočka & !pes"));
 
@@ -175,7 +175,7 @@ class SearchCommandTest : public QObject {
     }
 
     void viewCommandsSwitchBetweenAllAndFound() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         const CommandSet& c = window->Commands();
         QVERIFY(!c.showAll->isEnabled());
@@ -198,7 +198,7 @@ class SearchCommandTest : public QObject {
     }
 
     void methodsWithinFoundAndContinue() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         const CommandSet& c = window->Commands();
 
@@ -259,7 +259,7 @@ class SearchCommandTest : public QObject {
         QFETCH(QStringList, messages);
         QFETCH(QList<int>, kinds);
         QFETCH(bool, foundViewStays);
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         Search(*window, {Cz("kočka & !pes")});
         const QString status = StatusPanelOf(*window, 1)->text();
@@ -276,7 +276,7 @@ class SearchCommandTest : public QObject {
     }
 
     void cancelChangesNothing() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(kMessages));
         WhenShown<FindDialog>([](FindDialog& dialog) {
             dialog.FindWord()->setEditText("nic");
@@ -286,7 +286,7 @@ class SearchCommandTest : public QObject {
         QVERIFY(f.messages.isEmpty());
         QVERIFY(window->Model().Session().Side().findHistory.empty());
         QCOMPARE(window->Model().Search().found.Count(), 0);
-        QVERIFY(SearchFixture::CommandsOf(*window)->WaitWindow() == nullptr);
+        QVERIFY(WindowFixture::CommandsOf(*window)->WaitWindow() == nullptr);
     }
 
     void progressWindowStopsMinimisesAndHides_data() {
@@ -299,7 +299,7 @@ class SearchCommandTest : public QObject {
     void progressWindowStopsMinimisesAndHides() {
         QFETCH(QString, action);
         QFETCH(int, found);
-        SearchFixture f;
+        WindowFixture f;
         std::vector<TestMessage> many(200, TestMessage{"Zprava", "kočka\r\n"});
         auto window = f.NewWindow(f.DatabaseWith(many));
 
@@ -314,7 +314,7 @@ class SearchCommandTest : public QObject {
         int barShown = -1;
         QString seen;
         Watch([&] {
-            WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
+            WaitDialog* wait = WindowFixture::CommandsOf(*window)->WaitWindow();
             if (!wait) return false;
             const QString processed = wait->Processed()->text();
             if (processed == seen || (processed != "50" && processed != "100")) return false;
@@ -344,7 +344,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(window->Model().Search().found.Count(), found);
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Bylo nalezeno ") + QString::number(found) +
                                                         Cz(" příspěvků vyhovujících dotazu."));
-        WaitDialog* wait = SearchFixture::CommandsOf(*window)->WaitWindow();
+        WaitDialog* wait = WindowFixture::CommandsOf(*window)->WaitWindow();
         QVERIFY(!wait->isVisible());
         QCOMPARE(wait->windowTitle(), Cz("Vyhledávám..."));
         if (action != "close") QCOMPARE(wait->Processed()->text(), QString("100"));

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "gui/import/SelectDirDialog.h"
 #include "gui/util/FileChooser.h"
 

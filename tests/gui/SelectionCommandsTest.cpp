@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "core/settings/RecentFiles.h"
@@ -52,7 +52,7 @@ class SelectionCommandsTest : public QObject {
     void savesTheFoundSet() {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        SearchFixture f;
+        WindowFixture f;
         QDir(f.dir.path()).mkdir("v.1");
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         QVERIFY(!window->Commands().saveSelection->isEnabled());
@@ -93,7 +93,7 @@ class SelectionCommandsTest : public QObject {
         QFETCH(QByteArray, bytes);
         QFETCH(std::vector<int32_t>, shown);
         QFETCH(int, count);
-        SearchFixture f;
+        WindowFixture f;
         QFile file(f.dir.filePath("vyber.sel"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -124,7 +124,7 @@ class SelectionCommandsTest : public QObject {
     }
 
     void failuresAreReported() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
 
@@ -146,7 +146,7 @@ class SelectionCommandsTest : public QObject {
     }
 
     void cancelledDialogsChangeNothing() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
         ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "core/search/FoundSet.h"
 #include "gui/viewer/SessionModel.h"
 
@@ -23,7 +23,7 @@ class SessionModelTest : public QObject {
     Q_OBJECT
   private slots:
     void theFoundViewIsToldOnceAndShowsTheFoundSet() {
-        SearchFixture f;
+        WindowFixture f;
         SessionModel model([](const tolvaro::Failure&) {});
         model.Session().Open(f.DatabaseWith(FiveMessages()), store::SortOrder::ById);
         model.Search().found = search::FoundSet(std::vector<int32_t>{2, 4});
@@ -41,7 +41,7 @@ class SessionModelTest : public QObject {
     }
 
     void aMoveOfTheCursorIsTold() {
-        SearchFixture f;
+        WindowFixture f;
         SessionModel model([](const tolvaro::Failure&) {});
         model.Session().Open(f.DatabaseWith(FiveMessages()), store::SortOrder::ById);
         model.Session().Cursor().MoveTo(0);
@@ -55,7 +55,7 @@ class SessionModelTest : public QObject {
     // The window's commands follow the model: a found set announced and shown enables the
     // view commands without the window being asked to refresh them.
     void theWindowsCommandsFollowTheModel() {
-        SearchFixture f;
+        WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(FiveMessages()));
         const CommandSet& c = window->Commands();
         QVERIFY(!c.showFound->isEnabled());

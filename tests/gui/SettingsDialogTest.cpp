@@ -10,7 +10,7 @@
 #include <QTextBlock>
 #include <fstream>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
@@ -64,7 +64,7 @@ class SettingsDialogTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     bool answerYes_ = true;
     DirectoryChooser savedDirectoryChooser_;
 
@@ -92,7 +92,7 @@ class SettingsDialogTest : public QObject {
 
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         savedDirectoryChooser_ = ActiveDirectoryChooser();
         answerYes_ = true;
         messageBoxHook = [this](MessageKind, const QString&, const QString& text) {

@@ -20,14 +20,14 @@ class SourceViewTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
 
     static QAction* ShowSourceOf(const MainWindow& window) {
         return window.findChild<QAction*>("showSource");
     }
 
   private slots:
-    void init() { fixture_ = std::make_unique<SearchFixture>(); }
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
     void cleanup() { fixture_.reset(); }
 
     void showsTheOriginalAndSavesItByteForByte() {

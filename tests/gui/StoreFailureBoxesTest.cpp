@@ -6,8 +6,8 @@
 #include <QTest>
 #include <fstream>
 
-#include "SearchFixture.h"
-#include "gui/import/AddFileDialog.h"
+#include "WindowFixture.h"
+#include "gui/import/ImportProgressDialog.h"
 #include "gui/import/KindDialog.h"
 
 using namespace tolvaro;
@@ -30,7 +30,7 @@ class StoreFailureBoxesTest : public QObject {
     Q_OBJECT
   private slots:
     void init() {
-        fixture_ = std::make_unique<SearchFixture>();
+        fixture_ = std::make_unique<WindowFixture>();
         savedKindChooser_ = ActiveKindChooser();
     }
     void cleanup() {
@@ -61,7 +61,8 @@ class StoreFailureBoxesTest : public QObject {
         // The import's dialog stays with its OK after the failure; it is closed once told.
         if (command == "addData")
             Watch([this] {
-                auto* dialog = qobject_cast<AddFileDialog*>(QApplication::activeModalWidget());
+                auto* dialog =
+                    qobject_cast<ImportProgressDialog*>(QApplication::activeModalWidget());
                 if (!dialog || fixture_->messages.isEmpty()) return false;
                 dialog->reject();
                 return true;
@@ -79,7 +80,7 @@ class StoreFailureBoxesTest : public QObject {
     }
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
     KindChooser savedKindChooser_;
 };
 

@@ -19,7 +19,7 @@
 #include <QUrlQuery>
 
 #include "PdfText.h"
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/store/StoreFormat.h"
 #include "gui/export/ExportCommands.h"
@@ -113,7 +113,7 @@ class UnicodeDatabaseTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<SearchFixture> fixture_;
+    std::unique_ptr<WindowFixture> fixture_;
 
     std::unique_ptr<MainWindow> WindowOver(const std::vector<TestMessage>& mail, int32_t format) {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(mail, "svet.db", format));
@@ -122,7 +122,7 @@ class UnicodeDatabaseTest : public QObject {
     }
 
   private slots:
-    void init() { fixture_ = std::make_unique<SearchFixture>(); }
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
     void cleanup() {
         ActiveFileChooser() = nullptr;
         fixture_.reset();
@@ -134,7 +134,7 @@ class UnicodeDatabaseTest : public QObject {
         for (int row = 0; row < int(kWorldMail.size()); ++row) {
             const TestMessage& message = kWorldMail[size_t(row)];
             QCOMPARE(CellOf(*window, row, MessageGridModel::kSubject), Q(message.subject));
-            QCOMPARE(CellOf(*window, row, MessageGridModel::kAutor), Q(message.author));
+            QCOMPARE(CellOf(*window, row, MessageGridModel::kAuthor), Q(message.author));
             ShowRow(*window, row);
             QCOMPARE(InfoValueOf(*window, 0)->text(), Q(message.subject));
             QCOMPARE(InfoValueOf(*window, 1)->text(), Q(message.author));
@@ -326,7 +326,7 @@ class UnicodeDatabaseTest : public QObject {
                                  format);
         QCOMPARE(window->Model().Texts(), store::EncodingOfFormat(format));
         QCOMPARE(CellOf(*window, 0, MessageGridModel::kSubject), Q("Žluťoučký kůň"));
-        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAutor), Q("Jiří Čermák <jiri@example.cz>"));
+        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAuthor), Q("Jiří Čermák <jiri@example.cz>"));
         Search(*window, Q("ĎÁBELSKÉ"));
         QCOMPARE(window->Model().Search().found.Ids(), std::vector<int32_t>{1});
         window->Model().RequestMessageShown();

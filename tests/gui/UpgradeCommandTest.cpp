@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "SearchFixture.h"
+#include "WindowFixture.h"
 #include "core/store/FormatUpgrade.h"
 #include "gui/store/UpgradeCommand.h"
 
@@ -23,7 +23,7 @@ std::vector<TestMessage> SomeMessages() {
 }
 
 // The chooser answers with the name in the fixture's directory.
-void ChooseNewFile(const SearchFixture& fixture, const QString& name) {
+void ChooseNewFile(const WindowFixture& fixture, const QString& name) {
     ActiveFileChooser() = [path = PathToQt(fixture.PathOf(name))](QWidget*, const FileRequest&) {
         return path;
     };
@@ -38,7 +38,7 @@ class UpgradeCommandTest : public QObject {
     void cleanup() { upgradeGate = nullptr; }
 
     void convertsTheOpenDatabaseAndOpensTheNewOne() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
                                                      store::kFirstFormatKeepingMailWhole);
         auto window = fixture.NewWindow(old);
@@ -80,7 +80,7 @@ class UpgradeCommandTest : public QObject {
     }
 
     void aStopLeavesNoNewFile() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
                                                      store::kFirstFormatKeepingMailWhole);
         auto window = fixture.NewWindow(old);
@@ -102,7 +102,7 @@ class UpgradeCommandTest : public QObject {
     }
 
     void anExistingNameIsRefused() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
                                                      store::kFirstFormatKeepingMailWhole);
         const std::string taken = fixture.DatabaseWith({}, QStringLiteral("jina.db"),
@@ -118,7 +118,7 @@ class UpgradeCommandTest : public QObject {
     }
 
     void needsAnOpenDatabaseOfAnEarlierFormat() {
-        SearchFixture fixture;
+        WindowFixture fixture;
         {
             MainWindow window({}, fixture.SettingsFile());
             auto* command = window.findChild<UpgradeCommand*>();

@@ -13,7 +13,7 @@
 #include "core/settings/RecentFiles.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
-#include "gui/import/AddFileDialog.h"
+#include "gui/import/ImportProgressDialog.h"
 #include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
 #include "gui/util/FileChooser.h"
@@ -189,8 +189,8 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        AddFileDialog progress(window_.Model().Session(), window_.Settings().importRules, request,
-                               window_.DialogParent());
+        ImportProgressDialog progress(window_.Model().Session(), window_.Settings().importRules,
+                                      request, window_.DialogParent());
         progress.exec();
     }
     window_.ReloadMessages();

@@ -130,7 +130,7 @@ QWidget* FindDialog::BuildSpecialTab() {
 
     limit_ = new NumEdit;
     limit_->setObjectName("limit");
-    limit_->SetEnableHexa(true);
+    limit_->SetAcceptsHex(true);
     limit_->setFixedWidth(80);
     auto* countLabel = new QLabel(Cz("Nalézt pouze prvních X příspěvků:"));
     countLabel->setObjectName("limitLabel");

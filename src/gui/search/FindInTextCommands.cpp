@@ -19,7 +19,7 @@ void SearchCommands::EditFindWords() {
     findInTextDialog_->SetTexts(window_.Model().SearchTexts());
     findInTextDialog_->SetWords(words);
     const bool accepted = findInTextDialog_->exec() == QDialog::Accepted;
-    // The memo is the list: what was typed stays, also when the dialog was cancelled, and the
+    // The edit is the list: what was typed stays, also when the dialog was cancelled, and the
     // pane's highlighting follows it.
     words = findInTextDialog_->Words();
     if (accepted) {

@@ -11,7 +11,7 @@
 
 namespace tolvaro::gui {
 
-std::vector<QString> MemoLines(const QString& text) {
+std::vector<QString> EditLines(const QString& text) {
     std::vector<QString> lines;
     if (text.isEmpty()) return lines;
     for (const QString& line : text.split(QLatin1Char('\n'))) lines.push_back(line);
@@ -46,7 +46,7 @@ FindInTextDialog::FindInTextDialog(QWidget* parent) : QDialog(parent) {
 
 std::vector<std::string> FindInTextDialog::Words() const {
     std::vector<std::string> words;
-    for (const QString& line : MemoLines(words_->toPlainText()))
+    for (const QString& line : EditLines(words_->toPlainText()))
         words.push_back(FromQt(line, texts_));
     return words;
 }
@@ -55,7 +55,7 @@ void FindInTextDialog::SetWords(const std::vector<std::string>& words) {
     QStringList lines;
     for (const std::string& word : words) lines << ToQt(word, texts_);
     QString text = lines.join(QLatin1Char('\n'));
-    // A last empty line needs its own line break, or reading the memo back would lose it.
+    // A last empty line needs its own line break, or reading the edit back would lose it.
     if (!words.empty() && words.back().empty()) text += QLatin1Char('\n');
     words_->setPlainText(text);
 }

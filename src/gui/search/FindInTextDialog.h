@@ -1,6 +1,6 @@
 // FindInTextDialog: the list of words that F3 looks for in the shown message and that the message
 // pane highlights, one word or phrase a line, used exactly as typed. The main window's search
-// state holds the list; the dialog's memo shows it for editing and is the list while it is open.
+// state holds the list; the dialog's edit shows it for editing and is the list while it is open.
 #pragma once
 
 #include <QDialog>
@@ -24,12 +24,12 @@ class FindInTextDialog : public QDialog {
     // The encoding of the words (the search's, SessionModel::SearchTexts); code page 1250 until
     // set.
     void SetTexts(TextEncoding texts) { texts_ = texts; }
-    // The memo's lines, as a memo counts them: a final line break opens no further line, so an
-    // empty memo has no lines and one holding only a line break has one.
+    // The edit's lines: a final line break opens no further line, so an
+    // empty edit has no lines and one holding only a line break has one.
     std::vector<std::string> Words() const;
     void SetWords(const std::vector<std::string>& words);
 
-    QPlainTextEdit* Memo() const { return words_; }
+    QPlainTextEdit* WordsEdit() const { return words_; }
     QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
     QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
 
@@ -42,7 +42,7 @@ class FindInTextDialog : public QDialog {
     QDialogButtonBox* buttons_ = nullptr;
 };
 
-// The lines of a memo's text in the same way as Words().
-std::vector<QString> MemoLines(const QString& text);
+// The lines of the edit's text in the same way as Words().
+std::vector<QString> EditLines(const QString& text);
 
 }  // namespace tolvaro::gui

@@ -20,37 +20,37 @@ NumEdit::NumEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, &NumEdit::TextChanged);
 }
 
-bool NumEdit::IsAllowedChar(QChar ch, bool hexa) {
+bool NumEdit::IsAllowedChar(QChar ch, bool hex) {
     const char16_t c = ch.unicode();
     if (c >= u'0' && c <= u'9') return true;
-    return hexa && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
+    return hex && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'));
 }
 
-bool NumEdit::IsAllowedKeyChar(QChar ch, bool hexa) {
+bool NumEdit::IsAllowedKeyChar(QChar ch, bool hex) {
     const char16_t c = ch.unicode();
-    return c == 3 || c == 8 || c == 22 || c == 24 || IsAllowedChar(ch, hexa);
+    return c == 3 || c == 8 || c == 22 || c == 24 || IsAllowedChar(ch, hex);
 }
 
-QString NumEdit::Filtered(const QString& text, bool hexa) {
+QString NumEdit::Filtered(const QString& text, bool hex) {
     QString kept;
     kept.reserve(text.size());
     for (const QChar ch : text) {
-        if (IsAllowedChar(ch, hexa)) kept += ch;
+        if (IsAllowedChar(ch, hex)) kept += ch;
     }
     return kept;
 }
 
-void NumEdit::SetEnableHexa(bool enable) {
-    const bool switchedOff = enableHexa_ && !enable;
-    enableHexa_ = enable;
+void NumEdit::SetAcceptsHex(bool enable) {
+    const bool switchedOff = acceptsHex_ && !enable;
+    acceptsHex_ = enable;
     if (!switchedOff) return;
-    const QString kept = Filtered(text(), enableHexa_);
+    const QString kept = Filtered(text(), acceptsHex_);
     if (kept != text()) setText(kept);
 }
 
 void NumEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
-    if (typed.size() == 1 && !IsDialogKey(typed[0]) && !IsAllowedKeyChar(typed[0], enableHexa_)) {
+    if (typed.size() == 1 && !IsDialogKey(typed[0]) && !IsAllowedKeyChar(typed[0], acceptsHex_)) {
         event->accept();
         return;
     }
@@ -58,11 +58,11 @@ void NumEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumEdit::TextChanged(const QString& text) {
-    const QString kept = Filtered(text, enableHexa_);
+    const QString kept = Filtered(text, acceptsHex_);
     if (kept != text) {
         // The caret stays behind the same allowed character it followed before.
         const int caret =
-            static_cast<int>(Filtered(text.left(cursorPosition()), enableHexa_).size());
+            static_cast<int>(Filtered(text.left(cursorPosition()), acceptsHex_).size());
         setText(kept);  // raises the change once more, with nothing left to remove
         setCursorPosition(caret);
         return;

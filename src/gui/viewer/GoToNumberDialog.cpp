@@ -29,7 +29,7 @@ GoToNumberDialog::GoToNumberDialog(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(Cz("Číslo zprávy:"), this);
     number_ = new NumEdit(this);
     number_->setObjectName("number");
-    number_->SetEnableHexa(false);
+    number_->SetAcceptsHex(false);
     number_->setText(QStringLiteral("1"));
     label->setBuddy(number_);
 
@@ -66,15 +66,15 @@ void GoToNumberDialog::showEvent(QShowEvent* event) {
         const QWidget* owner = parentWidget()->window();
         move(owner->frameGeometry().center() - rect().center());
     }
-    FormActivate();
+    FocusNumber();
 }
 
 bool GoToNumberDialog::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::WindowActivate) FocusNumber();
     return QDialog::event(event);
 }
 
-void GoToNumberDialog::FormActivate() {
+void GoToNumberDialog::FocusNumber() {
     number_->setFocus();
     number_->selectAll();
 }

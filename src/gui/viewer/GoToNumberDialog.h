@@ -38,7 +38,7 @@ class GoToNumberDialog : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    void FormActivate();
+    void FocusNumber();
 
     int upperBound_ = 0;
     NumEdit* number_;

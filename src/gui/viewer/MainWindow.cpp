@@ -486,10 +486,10 @@ void MainWindow::ConnectCommands() {
     on(c.showIdColumn,
        [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
     on(c.showAuthorColumn, [this] {
-        SetColumnShown(MessageGridModel::kAutor, commands_.showAuthorColumn->isChecked());
+        SetColumnShown(MessageGridModel::kAuthor, commands_.showAuthorColumn->isChecked());
     });
     on(c.showDateColumn,
-       [this] { SetColumnShown(MessageGridModel::kDatum, commands_.showDateColumn->isChecked()); });
+       [this] { SetColumnShown(MessageGridModel::kDate, commands_.showDateColumn->isChecked()); });
     on(c.showAll, [this] { ShowFoundView(false); });
     on(c.showFound, [this] { ShowFoundView(true); });
     on(c.wordWrap, [this] {
@@ -593,8 +593,8 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     const int grid =
         viewer::FitGridWidth(state.splitter, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
     splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
-    SetColumnShown(MessageGridModel::kAutor, state.columns[MessageGridModel::kAutor].visible);
-    SetColumnShown(MessageGridModel::kDatum, state.columns[MessageGridModel::kDatum].visible);
+    SetColumnShown(MessageGridModel::kAuthor, state.columns[MessageGridModel::kAuthor].visible);
+    SetColumnShown(MessageGridModel::kDate, state.columns[MessageGridModel::kDate].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
@@ -625,7 +625,7 @@ void MainWindow::SetIdColumnShown(bool shown) {
 
 void MainWindow::SetColumnShown(int column, bool shown) {
     grid_->setColumnHidden(column, !shown);
-    (column == MessageGridModel::kAutor ? commands_.showAuthorColumn : commands_.showDateColumn)
+    (column == MessageGridModel::kAuthor ? commands_.showAuthorColumn : commands_.showDateColumn)
         ->setChecked(shown);
 }
 

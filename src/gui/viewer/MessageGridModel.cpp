@@ -35,9 +35,9 @@ int MessageGridModel::SortColumnOf(store::SortOrder order) {
         case store::SortOrder::ById:
             return kId;
         case store::SortOrder::ByAuthor:
-            return kAutor;
+            return kAuthor;
         case store::SortOrder::ByDate:
-            return kDatum;
+            return kDate;
         default:
             return kSubject;
     }
@@ -92,9 +92,9 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
             return row.id;
         case kSubject:
             return ThreadIndent(index.row()) + ToQt(row.subject, texts_);
-        case kAutor:
+        case kAuthor:
             return ToQt(row.author, texts_);
-        case kDatum:
+        case kDate:
             return role == Qt::ToolTipRole ? ToQt(row.date, texts_) : ShownDate(row.date, texts_);
         default:
             return {};

@@ -15,7 +15,7 @@ class MessageGridModel : public QAbstractTableModel {
 
   public:
     // Columns in grid order, named by their fields.
-    enum Column { kId, kSubject, kAutor, kDatum, kColumnCount };
+    enum Column { kId, kSubject, kAuthor, kDate, kColumnCount };
     static const char* FieldName(int column);
     // The column whose title is bold in an order: the thread order's is the subject's.
     static int SortColumnOf(store::SortOrder order);

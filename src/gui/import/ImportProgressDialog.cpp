@@ -1,4 +1,4 @@
-#include "gui/import/AddFileDialog.h"
+#include "gui/import/ImportProgressDialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,8 +55,9 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-AddFileDialog::AddFileDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
-                             import::ImportRequest request, QWidget* parent)
+ImportProgressDialog::ImportProgressDialog(session::DatabaseSession& session,
+                                           const settings::ImportRules& rules,
+                                           import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
@@ -69,7 +70,7 @@ AddFileDialog::AddFileDialog(session::DatabaseSession& session, const settings::
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void AddFileDialog::BuildControls() {
+void ImportProgressDialog::BuildControls() {
     input_ = PlainLabel("lFile", "input");
     input_->setAlignment(Qt::AlignCenter);
     input_->setTextFormat(Qt::PlainText);
@@ -97,7 +98,7 @@ void AddFileDialog::BuildControls() {
     button_->setObjectName("stopOrOk");
     button_->setAutoDefault(false);
     button_->setMinimumWidth(90);
-    connect(button_, &QPushButton::clicked, this, &AddFileDialog::PressButton);
+    connect(button_, &QPushButton::clicked, this, &ImportProgressDialog::PressButton);
 
     auto* counters = new QGridLayout;
     counters->setHorizontalSpacing(8);
@@ -128,15 +129,15 @@ void AddFileDialog::BuildControls() {
     layout->addLayout(button);
 }
 
-void AddFileDialog::showEvent(QShowEvent* event) {
+void ImportProgressDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
     // The run starts once the dialog is on screen, from the modal loop that shows it.
-    QTimer::singleShot(0, this, &AddFileDialog::StartRun);
+    QTimer::singleShot(0, this, &ImportProgressDialog::StartRun);
 }
 
-void AddFileDialog::StartRun() {
+void ImportProgressDialog::StartRun() {
     stopFlag_ = false;
     // A long path keeps its beginning and its file name; the whole of it is in the tooltip.
     const QString input = PathToQt(request_.inputName);
@@ -152,7 +153,7 @@ void AddFileDialog::StartRun() {
     RunImport();
 }
 
-void AddFileDialog::RunImport() {
+void ImportProgressDialog::RunImport() {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
     const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
@@ -198,7 +199,7 @@ void AddFileDialog::RunImport() {
     }
 }
 
-void AddFileDialog::RunEnded() {
+void ImportProgressDialog::RunEnded() {
     const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
     std::optional<QString> failure;
     try {
@@ -227,7 +228,7 @@ void AddFileDialog::RunEnded() {
 // the import itself, so the counters are sent a few dozen times a second, and the last update
 // is shown when the run ends. The counters change only through updates: a run shorter than 51
 // ticks leaves them at "0".
-bool AddFileDialog::ReportProgress(const import::ImportProgress& progress) {
+bool ImportProgressDialog::ReportProgress(const import::ImportProgress& progress) {
     constexpr qint64 kRepaintMs = 40;
     lastProgress_ = progress;
     if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
@@ -237,7 +238,7 @@ bool AddFileDialog::ReportProgress(const import::ImportProgress& progress) {
     return stopFlag_;
 }
 
-void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
+void ImportProgressDialog::ShowCounters(const import::ImportProgress& progress) {
     mailValue_->setText(QString::number(progress.messageCount));
     if (import::ReaderOf(request_.kind).MeasuresShare()) {
         lineValue_->setText(QString::number(progress.lineCount));
@@ -249,14 +250,14 @@ void AddFileDialog::ShowCounters(const import::ImportProgress& progress) {
 
 // What became of the messages read: stored, or skipped as the table already held them, by the
 // run's own counts.
-void AddFileDialog::ShowSummary(const import::ImportResult& result) {
+void ImportProgressDialog::ShowSummary(const import::ImportResult& result) {
     if (!account_ || !import::ImportAccount::TellsSummary(result)) return;
     summary_->setText(ToQt(texts::ImportSummary(result)));
     summary_->show();
 }
 
 // The store's failures go to a plain message box, all others to an error dialog.
-void AddFileDialog::ShowFailure(const import::ImportResult& result) {
+void ImportProgressDialog::ShowFailure(const import::ImportResult& result) {
     if (!result.failure) return;
     const std::string message = texts::FailureText(*result.failure);
     if (result.failure->code == FailureCode::StoreFailed)
@@ -265,7 +266,7 @@ void AddFileDialog::ShowFailure(const import::ImportResult& result) {
         ShowError(this, message);
 }
 
-void AddFileDialog::SwitchToOk() {
+void ImportProgressDialog::SwitchToOk() {
     okMode_ = true;
     button_->setText(Cz("&OK"));
     // While a stopped run finishes its message the button waits: a report written then would
@@ -277,7 +278,7 @@ void AddFileDialog::SwitchToOk() {
     }
 }
 
-void AddFileDialog::PressButton() {
+void ImportProgressDialog::PressButton() {
     if (!okMode_) {
         SwitchToOk();
         stopFlag_ = true;
@@ -288,7 +289,7 @@ void AddFileDialog::PressButton() {
     accept();
 }
 
-void AddFileDialog::WriteReport() {
+void ImportProgressDialog::WriteReport() {
     if (!account_ || !result_) return;
     if (const auto failure = account_->WriteReport(
             session_.Store(), *result_, ToCp1250(comment_->text()), settings::JournalTimestampNow(),
@@ -298,7 +299,7 @@ void AddFileDialog::WriteReport() {
         ShowError(this, texts::ImportReportFailedText(*failure));
 }
 
-void AddFileDialog::reject() {
+void ImportProgressDialog::reject() {
     if (!running_) {
         QDialog::reject();
         return;
@@ -309,7 +310,7 @@ void AddFileDialog::reject() {
 
 // Esc does not close the dialog: it has no cancel button, and an Esc meant for the comment
 // field must not lose the report.
-void AddFileDialog::keyPressEvent(QKeyEvent* event) {
+void ImportProgressDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;

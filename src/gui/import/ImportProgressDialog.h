@@ -1,7 +1,8 @@
-// AddFileDialog, "Načítám data...": the progress dialog of one import. Shown modally, it starts the
-// run on a worker thread as soon as it is on screen, shows the counters every 51 ticks and offers
-// Stop; when the run has ended its button says OK, and OK writes the import's report into the
-// database journal and closes the dialog. The title-bar close box closes it without a report.
+// ImportProgressDialog, "Načítám data...": the progress dialog of one import. Shown modally, it
+// starts the run on a worker thread as soon as it is on screen, shows the counters every 51 ticks
+// and offers Stop; when the run has ended its button says OK, and OK writes the import's report
+// into the database journal and closes the dialog. The title-bar close box closes it without a
+// report.
 #pragma once
 
 #include <QDialog>
@@ -26,13 +27,13 @@ namespace tolvaro::gui {
 
 class CopyAnimation;
 
-class AddFileDialog : public QDialog {
+class ImportProgressDialog : public QDialog {
     Q_OBJECT
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    AddFileDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
-                  import::ImportRequest request, QWidget* parent = nullptr);
+    ImportProgressDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
+                         import::ImportRequest request, QWidget* parent = nullptr);
 
     bool Running() const { return running_; }
     // How the run ended; empty until it has.

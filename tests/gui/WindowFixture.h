@@ -1,4 +1,4 @@
-// What the search tests share: a window over a real database in a temporary directory, the
+// What the window tests share: a window over a real database in a temporary directory, the
 // message boxes captured through their hook, and answers to modal dialogs given from the event
 // loop they run in.
 #pragma once
@@ -31,16 +31,16 @@ struct TestMessage {
     const char* author = "Autor";
 };
 
-class SearchFixture {
+class WindowFixture {
   public:
-    SearchFixture() {
+    WindowFixture() {
         messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
             messages << text;
             kinds.push_back(kind);
             return true;
         };
     }
-    ~SearchFixture() {
+    ~WindowFixture() {
         messageBoxHook = nullptr;
         ActiveFileChooser() = nullptr;
     }
