@@ -2,7 +2,7 @@
 // The first pages are the first day's, the last page stands alone on the last day of the year
 // after a gap of missing pages, so that the walk crosses the whole tree.
 #include "FuzzSupport.h"
-#include "core/import/WebArchive.h"
+#include "core/import/readers/WebArchive.h"
 
 using namespace tolvaro;
 

@@ -4,8 +4,8 @@
 // names they give. (Mail files are read by GMime; fuzzImportMbox and fuzzImportMaildir reach
 // it.)
 #include "FuzzSupport.h"
-#include "core/import/MailboxFormat.h"
 #include "core/import/Mime.h"
+#include "core/import/readers/MailboxFormat.h"
 
 using namespace tolvaro;
 

@@ -1,7 +1,7 @@
 // One page of a web archive read as the import reads it: the head, then the body up to its end.
 #include "FuzzSupport.h"
-#include "core/import/MailboxReader.h"
-#include "core/import/WebArchive.h"
+#include "core/import/readers/MailboxReader.h"
+#include "core/import/readers/WebArchive.h"
 
 using namespace tolvaro;
 

@@ -23,7 +23,7 @@
 
 #include "WindowFixture.h"
 #include "WindowParts.h"
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"

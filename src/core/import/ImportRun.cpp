@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/import/ImportSession.h"
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {

@@ -6,8 +6,8 @@
 
 #include "core/import/MailParser.h"
 #include "core/import/MailParsingPool.h"
-#include "core/import/Mbox.h"
 #include "core/import/OriginalPacker.h"
+#include "core/import/readers/Mbox.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/OriginalStore.h"
 #include "core/util/Cp1250.h"

@@ -1,6 +1,6 @@
 #include "core/import/InputKindCheck.h"
 
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 
 namespace tolvaro::import {
 

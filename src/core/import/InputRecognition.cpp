@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/import/ImportRun.h"
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 
 namespace tolvaro::import {
 

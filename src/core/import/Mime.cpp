@@ -6,7 +6,7 @@
 #include "core/import/AsciiText.h"
 #include "core/import/Attachments.h"
 #include "core/import/Charsets.h"
-#include "core/import/MailboxFormat.h"
+#include "core/import/readers/MailboxFormat.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "core/import/InputReaders.h"
 #include "core/import/InputRecognition.h"
+#include "core/import/readers/InputReaders.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 #include "core/settings/SideFile.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"

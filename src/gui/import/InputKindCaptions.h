@@ -1,5 +1,5 @@
-// The window's words for the input kinds the core registers (core/import/InputReaders.h), by the
-// kinds' ids: the kind dialog's item and, for a kind read from one file, the file dialog's
+// The window's words for the input kinds the core registers (core/import/readers/InputReaders.h),
+// by the kinds' ids: the kind dialog's item and, for a kind read from one file, the file dialog's
 // filter. A kind the table does not know shows its id.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 #include "gui/import/InputKindCaptions.h"
 #include "gui/util/DialogButtons.h"
 #include "gui/util/QtText.h"

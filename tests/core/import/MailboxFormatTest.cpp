@@ -1,4 +1,4 @@
-#include "core/import/MailboxFormat.h"
+#include "core/import/readers/MailboxFormat.h"
 
 #include <gtest/gtest.h>
 

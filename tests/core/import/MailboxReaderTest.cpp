@@ -1,4 +1,4 @@
-#include "core/import/MailboxReader.h"
+#include "core/import/readers/MailboxReader.h"
 
 #include <gtest/gtest.h>
 

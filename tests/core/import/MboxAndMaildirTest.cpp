@@ -4,9 +4,9 @@
 
 #include "core/import/ImportTestSupport.h"
 #include "core/import/InputRecognition.h"
-#include "core/import/MailboxReader.h"
-#include "core/import/Maildir.h"
-#include "core/import/Mbox.h"
+#include "core/import/readers/MailboxReader.h"
+#include "core/import/readers/Maildir.h"
+#include "core/import/readers/Mbox.h"
 
 namespace tolvaro::import {
 namespace {

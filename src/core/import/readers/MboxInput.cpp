@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/import/ImportSession.h"
-#include "core/import/InputReader.h"
-#include "core/import/Mbox.h"
+#include "core/import/readers/InputReader.h"
+#include "core/import/readers/Mbox.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 

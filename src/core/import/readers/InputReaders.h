@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/InputReader.h"
+#include "core/import/readers/InputReader.h"
 
 namespace tolvaro::import {
 

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "core/import/ImportSession.h"
-#include "core/import/InputReader.h"
-#include "core/import/MailboxFormat.h"
-#include "core/import/MailboxReader.h"
-#include "core/import/Mbox.h"
+#include "core/import/readers/InputReader.h"
+#include "core/import/readers/MailboxFormat.h"
+#include "core/import/readers/MailboxReader.h"
+#include "core/import/readers/Mbox.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {

@@ -1,4 +1,4 @@
-#include "core/import/WebArchive.h"
+#include "core/import/readers/WebArchive.h"
 
 #include <array>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/import/FieldCleanup.h"
-#include "core/import/MailboxReader.h"
+#include "core/import/readers/MailboxReader.h"
 
 namespace tolvaro::import {
 

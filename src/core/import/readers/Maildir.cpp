@@ -1,4 +1,4 @@
-#include "core/import/Maildir.h"
+#include "core/import/readers/Maildir.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/import/ImportSession.h"
-#include "core/import/InputReader.h"
-#include "core/import/Maildir.h"
+#include "core/import/readers/InputReader.h"
+#include "core/import/readers/Maildir.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "core/import/InputReaders.h"
+#include "core/import/readers/InputReaders.h"
 
 namespace tolvaro::import {
 

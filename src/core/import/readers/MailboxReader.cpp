@@ -1,4 +1,4 @@
-#include "core/import/MailboxReader.h"
+#include "core/import/readers/MailboxReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/import/ImportSession.h"
-#include "core/import/InputReader.h"
-#include "core/import/WebArchive.h"
+#include "core/import/readers/InputReader.h"
+#include "core/import/readers/WebArchive.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 

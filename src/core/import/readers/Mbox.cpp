@@ -1,4 +1,4 @@
-#include "core/import/Mbox.h"
+#include "core/import/readers/Mbox.h"
 
 namespace tolvaro::import {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/import/MailboxFormat.h"
+#include "core/import/readers/MailboxFormat.h"
 
 #include "core/import/AsciiText.h"
 #include "core/util/Cp1250.h"
