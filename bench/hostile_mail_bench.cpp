@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "Timing.h"
-#include "core/import/MailParser.h"
+#include "core/mail/MailParser.h"
 #include "core/store/MessageStore.h"
 
 namespace {
@@ -72,7 +72,7 @@ std::string Nested(int depth) {
 
 Timed Parse(const std::string& message, size_t& lines) {
     return Time([&] {
-        lines = tolvaro::import::ParseMail(message, tolvaro::TextEncoding::Cp1250).text.size();
+        lines = tolvaro::mail::ParseMail(message, tolvaro::TextEncoding::Cp1250).text.size();
     });
 }
 
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     g_dir = fs::path(dirVariable ? dirVariable : fs::temp_directory_path().string()) /
             ("tolvaro-hostile-mail-bench-" + std::to_string(::getpid()));
     fs::create_directories(g_dir);
-    tolvaro::import::InitMailParsing();
+    tolvaro::mail::InitMailParsing();
 
     std::printf("%-22s %6s | %8s %8s | %8s %8s | %7s | %8s %8s | %6s\n", "input", "MB", "plain s",
                 "cpu", "input s", "cpu", "ratio", "import", "import", "pieces");

@@ -3,17 +3,17 @@
 #include <cstring>
 
 #include "FuzzSupport.h"
-#include "core/import/Charsets.h"
+#include "core/mail/Charsets.h"
 #include "core/util/Cp1250Substitutes.h"
 
 using namespace tolvaro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::OptionInput input = fuzz::SplitOptions(data, size);
-    const auto charset = static_cast<import::Charset>(input.options % 7);
-    const std::string converted = import::ConvertToCp1250(input.data, charset);
-    if (charset != import::Charset::Utf8) fuzz::Require(converted.size() == input.data.size());
-    import::CharsetNamed(fuzz::AsText(data, size));
+    const auto charset = static_cast<mail::Charset>(input.options % 7);
+    const std::string converted = mail::ConvertToCp1250(input.data, charset);
+    if (charset != mail::Charset::Utf8) fuzz::Require(converted.size() == input.data.size());
+    mail::CharsetNamed(fuzz::AsText(data, size));
     for (size_t i = 0; i + 4 <= size; i += 4) {
         char32_t ch = 0;
         std::memcpy(&ch, data + i, 4);

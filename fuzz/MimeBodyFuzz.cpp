@@ -4,8 +4,8 @@
 // names they give. (Mail files are read by GMime; fuzzImportMbox and fuzzImportMaildir reach
 // it.)
 #include "FuzzSupport.h"
-#include "core/import/Mime.h"
 #include "core/import/readers/MailboxFormat.h"
+#include "core/mail/Mime.h"
 
 using namespace tolvaro;
 
@@ -31,16 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> header(body.begin(), headerEnd);
     body.erase(body.begin(), headerEnd == body.end() ? headerEnd : headerEnd + 1);
 
-    import::MimeRules rules;
-    rules.charsets = input.Has(fuzz::kOptionConvertCharsets) ? import::CharsetHandling::Convert
-                                                             : import::CharsetHandling::KeepBytes;
+    mail::MimeRules rules;
+    rules.charsets = input.Has(fuzz::kOptionConvertCharsets) ? mail::CharsetHandling::Convert
+                                                             : mail::CharsetHandling::KeepBytes;
     std::string boundary;
     for (const std::string& line : header)
         if (auto declared = import::DeclaredBoundary(line)) boundary = *declared;
 
     fuzz::TempDir dir;
     std::filesystem::create_directory(dir / "attachments");
-    import::ProcessMimeBody(body, dir / "attachments/", boundary, [](const Failure&){}, rules);
+    mail::ProcessMimeBody(
+        body, dir / "attachments/", boundary, [](const Failure&) {}, rules);
     fuzz::RequireAttachmentsInPlace(dir, {});
     return 0;
 }

@@ -6,8 +6,8 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "core/import/Attachments.h"
-#include "core/import/MailParser.h"
+#include "core/mail/Attachments.h"
+#include "core/mail/MailParser.h"
 #include "core/util/Cp1250.h"
 #include "texts/MessageCatalogue.h"
 
@@ -26,17 +26,17 @@ int RunAttachments(const std::vector<std::string>& raw) {
 
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
-    const import::ParsedMail mail =
-        import::ParseMail(OriginalOfMessage(*session, id), TextEncoding::Utf8);
-    import::AttachmentNames names;
+    const mail::ParsedMail mail =
+        mail::ParseMail(OriginalOfMessage(*session, id), TextEncoding::Utf8);
+    mail::AttachmentNames names;
     bool failed = false;
-    for (const import::MailAttachment& attachment : mail.attachments) {
-        const std::string name = import::AttachmentFileName(attachment.name, TextEncoding::Utf8);
+    for (const mail::MailAttachment& attachment : mail.attachments) {
+        const std::string name = mail::AttachmentFileName(attachment.name, TextEncoding::Utf8);
         if (!directory) {
             std::cout << name << '\t' << attachment.bytes.size() << '\n';
             continue;
         }
-        const std::string path = import::SaveAttachmentBytes(
+        const std::string path = mail::SaveAttachmentBytes(
             attachment.bytes, *directory + "/", name, names, [&](const Failure& failure) {
                 PrintError(texts::FailureText(failure));
                 failed = true;

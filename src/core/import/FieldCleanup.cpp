@@ -89,11 +89,11 @@ void KeepMailFileFields(MessageFields& fields) {
 }
 
 void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes,
-                 CharsetHandling handling) {
+                 mail::CharsetHandling handling) {
     fields.subject = StripReplyPrefixes(fields.subject, replyPrefixes);
-    fields.subject = DecodeHeaderWord(fields.subject, handling);
+    fields.subject = mail::DecodeHeaderWord(fields.subject, handling);
     std::erase(fields.author, '"');
-    fields.author = DecodeHeaderWord(fields.author, handling);
+    fields.author = mail::DecodeHeaderWord(fields.author, handling);
     fields.subject = StripReplyPrefixes(fields.subject, replyPrefixes);
     NoneWhenEmpty(fields.subject);
     NoneWhenEmpty(fields.author);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/HeaderWords.h"
+#include "core/mail/HeaderWords.h"
 
 namespace tolvaro::import {
 
@@ -36,7 +36,7 @@ std::string StripMailReplyPrefixes(std::string_view subject,
 // three trimmed of bytes 0 to 32 and "None" for an empty one. The handling says whether encoded
 // words are converted from their charsets.
 void CleanFields(MessageFields& fields, const std::vector<std::string>& replyPrefixes,
-                 CharsetHandling handling = CharsetHandling::KeepBytes);
+                 mail::CharsetHandling handling = mail::CharsetHandling::KeepBytes);
 
 // The clean-up of fields a mail parser has already decoded: StripMailReplyPrefixes on the
 // subject, then all three trimmed of bytes 0 to 32 and "None" for an empty one.

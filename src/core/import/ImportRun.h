@@ -27,7 +27,7 @@
 #include <string>
 
 #include "core/import/InputKind.h"
-#include "core/import/Mime.h"
+#include "core/mail/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Failure.h"
@@ -96,7 +96,7 @@ struct ImportCallbacks {
     // stop before the next message begins.
     std::function<bool(const ImportProgress&)> progress;
     // A failure that does not end the run (an attachment not saved), to be shown at once.
-    WarningSink warning;
+    mail::WarningSink warning;
     // Called after every message stored, with the messages of this run committed so far and
     // those stored since (not committed yet).
     std::function<void(int64_t committed, int64_t pending)> stored;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "core/import/MailParser.h"
 #include "core/import/MailParsingPool.h"
 #include "core/import/OriginalPacker.h"
 #include "core/import/readers/Mbox.h"
+#include "core/mail/MailParser.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/OriginalStore.h"
 #include "core/util/Cp1250.h"
@@ -63,7 +63,8 @@ ImportSession::ImportSession(const ImportRequest& request, const settings::Impor
       writer_(writer),
       callbacks_(callbacks),
       attachmentDir_(WithTrailingSlash(request.attachmentDir)),
-      charsets_(rules.convertCharsets ? CharsetHandling::Convert : CharsetHandling::KeepBytes),
+      charsets_(rules.convertCharsets ? mail::CharsetHandling::Convert
+                                      : mail::CharsetHandling::KeepBytes),
       keepOriginals_(writer.KeepsOriginals()),
       mailWhole_(writer.KeepsMailWhole()),
       texts_(writer.Texts()) {
@@ -92,18 +93,19 @@ void ImportSession::ReadMailFiles(const std::function<void()>& readMessages) {
     const std::vector<std::string>& replyPrefixes = rules_.replyPrefixes;
     const bool keepOriginals = keepOriginals_;
     const bool mailWhole = mailWhole_;
-    MailParsingPool pool(
-        request_.workers > 0 ? request_.workers : ImportWorkerCount(), texts_,
-        [&replyPrefixes, keepOriginals, mailWhole](ParsedMail& mail, std::string_view original) {
-            if (mailWhole)
-                KeepMailFileFields(mail.fields);
-            else
-                CleanMailFileFields(mail.fields, replyPrefixes);
-            if (mailWhole) mail.originalFingerprint = store::OriginalFingerprint(original);
-            mail.storedText = MailText(mail.text);
-            mail.text.clear();
-            if (keepOriginals) mail.original = store::PackOriginal(original);
-        });
+    MailParsingPool pool(request_.workers > 0 ? request_.workers : ImportWorkerCount(), texts_,
+                         [&replyPrefixes, keepOriginals, mailWhole](mail::ParsedMail& mail,
+                                                                    std::string_view original) {
+                             if (mailWhole)
+                                 KeepMailFileFields(mail.fields);
+                             else
+                                 CleanMailFileFields(mail.fields, replyPrefixes);
+                             if (mailWhole)
+                                 mail.originalFingerprint = store::OriginalFingerprint(original);
+                             mail.storedText = MailText(mail.text);
+                             mail.text.clear();
+                             if (keepOriginals) mail.original = store::PackOriginal(original);
+                         });
     pool_ = &pool;
     try {
         readMessages();
@@ -216,7 +218,7 @@ void ImportSession::FailWhenReadFailed() const {
 
 // The placeholders go on top, the last attachment's first, as under the other kinds. The
 // fields come cleaned and the text in its stored form (done on the workers, ReadMailFiles).
-void ImportSession::StoreParsed(ParsedMail mail) {
+void ImportSession::StoreParsed(mail::ParsedMail mail) {
     fields_ = std::move(mail.fields);
     links_ = std::move(mail.links);
     StoreUnlessDuplicate(
@@ -225,8 +227,8 @@ void ImportSession::StoreParsed(ParsedMail mail) {
             if (mail.attachments.empty()) return std::move(mail.storedText);
             body_.clear();
             body_.reserve(mail.attachments.size());
-            for (const MailAttachment& attachment : mail.attachments)
-                body_.push_back(AttachmentPlaceholder(SavedName(attachment), texts_));
+            for (const mail::MailAttachment& attachment : mail.attachments)
+                body_.push_back(mail::AttachmentPlaceholder(SavedName(attachment), texts_));
             std::reverse(body_.begin(), body_.end());
             return MailText(body_) + mail.storedText;
         },
@@ -239,7 +241,7 @@ void ImportSession::StoreParsed(ParsedMail mail) {
 
 // A database that keeps mail whole holds one copy of a message: by its Message-ID, or by its
 // original byte for byte when it has none. The count of each reason goes to the report.
-bool ImportSession::IsSameMail(const ParsedMail& mail) {
+bool ImportSession::IsSameMail(const mail::ParsedMail& mail) {
     using SameMail = store::MessageWriter::SameMail;
     switch (writer_.IsSameMail(links_.messageId, mail.originalFingerprint, mail.original)) {
         case SameMail::No:
@@ -259,13 +261,13 @@ bool ImportSession::IsDuplicateByFields() {
 }
 
 // Writes the attachment when attachments are written, and gives the name of the file, after
-// any renaming (the run's AttachmentNames keeps where each name's renaming has got to).
-std::string ImportSession::SavedName(const MailAttachment& attachment) {
-    std::string fileName = AttachmentFileName(attachment.name, texts_);
+// any renaming (the run's mail::AttachmentNames keeps where each name's renaming has got to).
+std::string ImportSession::SavedName(const mail::MailAttachment& attachment) {
+    std::string fileName = mail::AttachmentFileName(attachment.name, texts_);
     if (attachmentDir_.empty()) return fileName;
     const std::string path =
-        SaveAttachmentBytes(attachment.bytes, attachmentDir_, text::ToUtf8(fileName, texts_),
-                            attachmentNames_, callbacks_.warning);
+        mail::SaveAttachmentBytes(attachment.bytes, attachmentDir_, text::ToUtf8(fileName, texts_),
+                                  attachmentNames_, callbacks_.warning);
     return text::FromUtf8(path.substr(path.rfind('/') + 1), texts_);
 }
 
@@ -295,11 +297,11 @@ void ImportSession::StoreMessage(std::string_view boundary) {
     if (texts_ != TextEncoding::Cp1250) ConvertFields();
     StoreUnlessDuplicate([&] { return IsDuplicateByFields(); },
                          [&] {
-                             MimeRules rules;
+                             mail::MimeRules rules;
                              rules.charsets = charsets_;
                              rules.attachmentNames = &attachmentNames_;
-                             ProcessMimeBody(body_, attachmentDir_, boundary, callbacks_.warning,
-                                             rules);
+                             mail::ProcessMimeBody(body_, attachmentDir_, boundary,
+                                                   callbacks_.warning, rules);
                              std::string text = MailText(body_);
                              if (texts_ != TextEncoding::Cp1250)
                                  text = text::Converted(text, TextEncoding::Cp1250, texts_);

@@ -14,21 +14,24 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/Attachments.h"
 #include "core/import/FieldCleanup.h"
 #include "core/import/ImportRun.h"
-#include "core/import/Mime.h"
 #include "core/import/readers/MailboxReader.h"
+#include "core/mail/Attachments.h"
+#include "core/mail/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Failure.h"
+
+namespace tolvaro::mail {
+struct MailAttachment;
+struct ParsedMail;
+}  // namespace tolvaro::mail
 
 namespace tolvaro::import {
 
 class MailParsingPool;
 class OriginalPacker;
-struct MailAttachment;
-struct ParsedMail;
 
 // How a run ends before the whole input is read; thrown inside the run and caught at its top.
 struct RunEnd {
@@ -43,7 +46,7 @@ class ImportSession {
     ~ImportSession();
 
     const settings::ImportRules& Rules() const { return rules_; }
-    CharsetHandling Charsets() const { return charsets_; }
+    mail::CharsetHandling Charsets() const { return charsets_; }
     // Whether the database keeps the originals of its messages (OriginalStore.h), so that each
     // message's original goes to the store beside it.
     bool KeepsOriginals() const { return keepOriginals_; }
@@ -116,10 +119,10 @@ class ImportSession {
     ImportProgress Progress() const;
 
   private:
-    void StoreParsed(ParsedMail mail);
+    void StoreParsed(mail::ParsedMail mail);
     void StoreAllParsed();
-    std::string SavedName(const MailAttachment& attachment);
-    bool IsSameMail(const ParsedMail& mail);
+    std::string SavedName(const mail::MailAttachment& attachment);
+    bool IsSameMail(const mail::ParsedMail& mail);
     bool IsDuplicateByFields();
     void StoreUnlessDuplicate(const std::function<bool()>& isDuplicate,
                               const std::function<std::string()>& makeText,
@@ -137,7 +140,7 @@ class ImportSession {
     store::MessageWriter& writer_;
     const ImportCallbacks& callbacks_;
     const std::string attachmentDir_;
-    const CharsetHandling charsets_;
+    const mail::CharsetHandling charsets_;
     const bool keepOriginals_;
     // The mail-file kinds keep subjects as sent and test messages by their identity.
     const bool mailWhole_;
@@ -165,7 +168,7 @@ class ImportSession {
     MailParsingPool* pool_ = nullptr;  // mail files: the workers that parse the messages
     bool storeFailed_ = false;
     std::vector<std::string> body_;
-    AttachmentNames attachmentNames_;
+    mail::AttachmentNames attachmentNames_;
     std::function<int32_t()> share_;
     std::function<std::string()> position_;
 

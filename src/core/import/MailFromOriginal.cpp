@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/import/Attachments.h"
 #include "core/import/ImportSession.h"
-#include "core/import/MailParser.h"
+#include "core/mail/Attachments.h"
+#include "core/mail/MailParser.h"
 
 namespace tolvaro::import {
 
 MailFromOriginal StoredFormOfMail(std::string_view original, TextEncoding encoding) {
-    ParsedMail mail = ParseMail(original, encoding);
+    mail::ParsedMail mail = mail::ParseMail(original, encoding);
     KeepMailFileFields(mail.fields);
     std::vector<std::string> placeholders;
     placeholders.reserve(mail.attachments.size());
-    for (const MailAttachment& attachment : mail.attachments)
-        placeholders.push_back(
-            AttachmentPlaceholder(AttachmentFileName(attachment.name, encoding), encoding));
+    for (const mail::MailAttachment& attachment : mail.attachments)
+        placeholders.push_back(mail::AttachmentPlaceholder(
+            mail::AttachmentFileName(attachment.name, encoding), encoding));
     // The last attachment's placeholder on top, as the import writes them.
     std::reverse(placeholders.begin(), placeholders.end());
     return {std::move(mail.fields), std::move(mail.links),

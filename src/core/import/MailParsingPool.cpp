@@ -36,7 +36,7 @@ int ImportWorkerCount() {
 
 MailParsingPool::MailParsingPool(int workers, TextEncoding encoding, Finish finish)
     : encoding_(encoding), finish_(std::move(finish)) {
-    InitMailParsing();
+    mail::InitMailParsing();
     const int count = std::max(1, std::min(workers, kMaxWorkers));
     maxBatches_ = kBatchesPerWorker * static_cast<size_t>(count);
     workers_.reserve(static_cast<size_t>(count));
@@ -88,7 +88,7 @@ bool MailParsingPool::Empty() const {
     return batches_.empty();
 }
 
-ParsedMail MailParsingPool::TakeNext() {
+mail::ParsedMail MailParsingPool::TakeNext() {
     if (!taking_ || nextResult_ >= taking_->results.size()) {
         taking_.reset();
         bool dispatched;
@@ -128,7 +128,7 @@ void MailParsingPool::Work() {
         try {
             batch->results.reserve(batch->messages.size());
             for (MailInput& message : batch->messages) {
-                batch->results.push_back(ParseMail(message.bytes, encoding_));
+                batch->results.push_back(mail::ParseMail(message.bytes, encoding_));
                 if (finish_) finish_(batch->results.back(), message.Original());
                 std::string().swap(message.bytes);
                 message.originalApart.reset();

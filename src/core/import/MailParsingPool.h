@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/import/MailParser.h"
+#include "core/mail/MailParser.h"
 
 namespace tolvaro::import {
 
@@ -39,7 +39,7 @@ struct MailInput {
     // A message whose original is exactly what the parser reads.
     MailInput(std::string message = {}) : bytes(std::move(message)), originalSize(bytes.size()) {}
 
-    // What ParseMail reads.
+    // What mail::ParseMail reads.
     std::string bytes;
     // The original: the first originalSize bytes of bytes (a last line of the file that has no
     // line end is given one for the parser), or originalApart where the two differ inside.
@@ -54,9 +54,9 @@ struct MailInput {
 
 class MailParsingPool {
   public:
-    // Work the caller does on each result on the worker that read it, after ParseMail, with the
-    // message's original: it must touch no state the caller's thread changes meanwhile.
-    using Finish = std::function<void(ParsedMail&, std::string_view original)>;
+    // Work the caller does on each result on the worker that read it, after mail::ParseMail, with
+    // the message's original: it must touch no state the caller's thread changes meanwhile.
+    using Finish = std::function<void(mail::ParsedMail&, std::string_view original)>;
 
     // Starts the workers (at least one), which read the messages' texts into the encoding.
     MailParsingPool(int workers, TextEncoding encoding, Finish finish = {});
@@ -71,13 +71,13 @@ class MailParsingPool {
     bool Empty() const;
     // The result of the oldest message submitted and not yet taken, waiting for it if need be.
     // What its reading threw (memory running out) is thrown here.
-    ParsedMail TakeNext();
+    mail::ParsedMail TakeNext();
 
   private:
     struct Batch {
         std::vector<MailInput> messages;
         size_t bytes = 0;
-        std::vector<ParsedMail> results;
+        std::vector<mail::ParsedMail> results;
         std::exception_ptr failure;
         bool done = false;
     };

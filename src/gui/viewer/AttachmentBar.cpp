@@ -26,7 +26,7 @@ namespace {
 
 // The file name an attachment is saved under, as the file system spells it (UTF-8).
 std::string FileNameOf(const Attachment& attachment) {
-    return import::AttachmentFileName(attachment.name, TextEncoding::Utf8);
+    return mail::AttachmentFileName(attachment.name, TextEncoding::Utf8);
 }
 
 QString SizeText(size_t bytes) {
@@ -96,8 +96,7 @@ void AttachmentBar::ShowMessage(int32_t id) {
             if (store::OriginalIsMailMessage(db, id)) {
                 store::OriginalRead original = store::ReadOriginal(db, id);
                 if (original.status == store::OriginalStatus::Read)
-                    attachments_ =
-                        import::ParseMail(original.bytes, TextEncoding::Utf8).attachments;
+                    attachments_ = mail::ParseMail(original.bytes, TextEncoding::Utf8).attachments;
             }
         } catch (const store::EngineError&) {
             attachments_.clear();
@@ -142,7 +141,7 @@ void AttachmentBar::OpenCurrent() {
         return;
     }
     bool failed = false;
-    const std::string path = import::SaveAttachmentBytes(
+    const std::string path = mail::SaveAttachmentBytes(
         attachments_[index].bytes, PathFromQt(openedFiles_->path()) + "/",
         FileNameOf(attachments_[index]), openedNames_, [&](const Failure& failure) {
             ShowError(window(), texts::FailureText(failure));
@@ -177,10 +176,9 @@ void AttachmentBar::SaveAll() {
     lastDirectory_ = directory;
     AttachmentNames names;
     for (const Attachment& attachment : attachments_)
-        import::SaveAttachmentBytes(attachment.bytes, PathFromQt(directory) + "/",
-                                    FileNameOf(attachment), names, [this](const Failure& failure) {
-                                        ShowError(window(), texts::FailureText(failure));
-});
+        mail::SaveAttachmentBytes(
+            attachment.bytes, PathFromQt(directory) + "/", FileNameOf(attachment), names,
+            [this](const Failure& failure) { ShowError(window(), texts::FailureText(failure)); });
 }  // namespace tolvaro::gui
 
 }  // namespace tolvaro::gui

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/import/Attachments.h"
-#include "core/import/MailParser.h"
+#include "core/mail/Attachments.h"
+#include "core/mail/MailParser.h"
 
 class QComboBox;
 class QLabel;
@@ -22,8 +22,8 @@ namespace tolvaro::gui {
 
 class SessionModel;
 
-using Attachment = import::MailAttachment;
-using AttachmentNames = import::AttachmentNames;
+using Attachment = mail::MailAttachment;
+using AttachmentNames = mail::AttachmentNames;
 
 class AttachmentBar : public QWidget {
     Q_OBJECT

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/conversation/MessageDate.h"
-#include "core/import/Codecs.h"
-#include "core/import/HeaderWords.h"
 #include "core/import/ImportRun.h"
+#include "core/mail/Codecs.h"
+#include "core/mail/HeaderWords.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
@@ -43,7 +43,7 @@ std::string Unfolded(const std::string& value) {
 }
 
 std::string DecodedAgain(const std::string& value) {
-    return import::DecodeHeaderWord(Unfolded(value), import::CharsetHandling::Convert);
+    return mail::DecodeHeaderWord(Unfolded(value), mail::CharsetHandling::Convert);
 }
 
 // The UTF-8 a header value of UTF-8 encoded words carries, the blanks between two words dropped;
@@ -57,7 +57,7 @@ std::string DecodedUtf8(const std::string& value) {
         if (unfolded.compare(at, kOpen.size(), kOpen) == 0) {
             const size_t close = unfolded.find(kClose, at + kOpen.size());
             if (close == std::string::npos) break;
-            const std::string word = import::DecodeBase64Text(
+            const std::string word = mail::DecodeBase64Text(
                 std::string_view(unfolded).substr(at + kOpen.size(), close - at - kOpen.size()));
             EXPECT_TRUE(text::IsValidUtf8(word)) << value;
             decoded += word;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/import/MailParser.h"
+#include "core/mail/MailParser.h"
 
 namespace tolvaro::import {
 namespace {
@@ -35,7 +35,7 @@ TEST(MailLinksTest, ThreadFieldsOfTheHeader) {
     for (const LinksCase& c : cases) {
         const std::string message =
             std::string("From: Jan <jan@x.cz>\nSubject: Test\n") + c.header + "\nText\n";
-        EXPECT_EQ(ParseMail(message, TextEncoding::Cp1250).links, c.expected) << c.name;
+        EXPECT_EQ(mail::ParseMail(message, TextEncoding::Cp1250).links, c.expected) << c.name;
     }
 }
 

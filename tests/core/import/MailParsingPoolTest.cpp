@@ -24,7 +24,7 @@ TEST(MailParsingPoolTest, ResultsComeInTheOrderOfTheInput) {
         MailParsingPool pool(workers, TextEncoding::Cp1250);
         int taken = 0;
         const auto takeNext = [&] {
-            const ParsedMail mail = pool.TakeNext();
+            const mail::ParsedMail mail = pool.TakeNext();
             EXPECT_EQ(mail.fields.subject, "zprava " + std::to_string(taken));
             ASSERT_FALSE(mail.text.empty());
             EXPECT_EQ(mail.text[0].substr(0, mail.text[0].find('\n')),

@@ -1,6 +1,6 @@
 #include "core/import/readers/MailboxFormat.h"
 
-#include "core/import/AsciiText.h"
+#include "core/mail/AsciiText.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 
@@ -13,7 +13,7 @@ EndOfMessageTest::EndOfMessageTest(const std::vector<std::string>& markers) {
 
 bool EndOfMessageTest::operator()(std::string_view line) const {
     for (const std::string& marker : upperMarkers_)
-        if (ContainsUpper(line, marker)) return true;
+        if (mail::ContainsUpper(line, marker)) return true;
     return false;
 }
 
@@ -23,7 +23,7 @@ std::optional<std::string> LabelValue(std::string_view line, std::string_view la
 }
 
 std::optional<std::string> DeclaredBoundary(std::string_view line) {
-    const auto rest = RestAfterUpper(TrimLeftControls(line), "BOUNDARY=");
+    const auto rest = mail::RestAfterUpper(mail::TrimLeftControls(line), "BOUNDARY=");
     if (!rest) return std::nullopt;
     return Unquote(*rest);
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/import/AsciiText.h"
+#include "core/mail/AsciiText.h"
 #include "core/util/TextHelpers.h"
 
 namespace tolvaro::import {
@@ -45,7 +45,7 @@ std::string FindPageInDay(const std::string& directory, ArchiveWalk& walk) {
 
 // The rest after the text, up to the closing text if there is one.
 std::string_view UpToClosing(std::string_view rest, std::string_view upperClosing) {
-    const size_t end = FindUpper(rest, upperClosing);
+    const size_t end = mail::FindUpper(rest, upperClosing);
     return end == std::string_view::npos ? rest : rest.substr(0, end);
 }
 
@@ -99,25 +99,25 @@ bool ReadPageHeader(MailboxReader& page, MessageFields& fields) {
         if (fields.author.empty()) fields.author = MetaValueOf(line, "\"AUTHOR\"");
         if (fields.subject.empty()) fields.subject = TitleOf(line);
         if (fields.date.empty()) fields.date = MetaValueOf(line, "\"DATE\"");
-        if (ContainsUpper(line, "<BODY>") || page.AtEnd()) break;
+        if (mail::ContainsUpper(line, "<BODY>") || page.AtEnd()) break;
     }
     return page.AtEnd();
 }
 
 bool IsPageBodyEnd(std::string_view line) {
-    return ContainsUpper(line, "</BODY>");
+    return mail::ContainsUpper(line, "</BODY>");
 }
 
 std::string TitleOf(std::string_view line) {
-    const auto rest = RestAfterUpper(line, "<TITLE>");
+    const auto rest = mail::RestAfterUpper(line, "<TITLE>");
     if (!rest) return {};
     return std::string(UpToClosing(*rest, "</TITLE>"));
 }
 
 std::string MetaValueOf(std::string_view line, std::string_view upperQuotedName) {
-    auto rest = RestAfterUpper(line, upperQuotedName);
+    auto rest = mail::RestAfterUpper(line, upperQuotedName);
     if (!rest) return {};
-    if (const auto content = RestAfterUpper(*rest, "CONTENT=\"")) rest = content;
+    if (const auto content = mail::RestAfterUpper(*rest, "CONTENT=\"")) rest = content;
     return std::string(UpToClosing(*rest, "\">"));
 }
 

@@ -40,7 +40,10 @@
 #include "core/store/OriginalStore.h"
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
+
+// The fields are the import's, which cleans them by its rules after the parse.
+using import::MessageFields;
 
 struct MailAttachment {
     std::string name;   // as the message gives it, decoded, in the text's encoding; may be empty
@@ -83,4 +86,4 @@ std::string MailTextToCp1250(std::string_view bytes, std::string_view charset);
 // The same as UTF-8, every character kept; invalid sequences of UTF-8 text as U+FFFD.
 std::string MailTextToUtf8(std::string_view bytes, std::string_view charset);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -1,11 +1,11 @@
-#include "core/import/Codecs.h"
+#include "core/mail/Codecs.h"
 
 #include <gtest/gtest.h>
 
-#include "core/import/HeaderWords.h"
+#include "core/mail/HeaderWords.h"
 #include "core/util/Cp1250.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 TEST(CodecsTest, QuotedLines) {
@@ -89,4 +89,4 @@ TEST(CodecsTest, HeaderWords) {
 }
 
 }  // namespace
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

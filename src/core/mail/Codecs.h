@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 enum class TransferEncoding { None = -1, QuotedPrintable = 0, Base64 = 1 };
 
@@ -31,4 +31,4 @@ std::string DecodeBase64Text(std::string_view text);
 // its first padding character.
 std::string DecodeBase64Bytes(std::string_view line);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

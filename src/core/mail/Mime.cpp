@@ -1,16 +1,16 @@
-#include "core/import/Mime.h"
+#include "core/mail/Mime.h"
 
 #include <array>
 #include <iterator>
 
-#include "core/import/AsciiText.h"
-#include "core/import/Attachments.h"
-#include "core/import/Charsets.h"
 #include "core/import/readers/MailboxFormat.h"
+#include "core/mail/AsciiText.h"
+#include "core/mail/Attachments.h"
+#include "core/mail/Charsets.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextHelpers.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 // Lines some mail clients put before the first part. The second one is the first as a wrong
@@ -136,7 +136,7 @@ class MimeWalk {
     void ReadPartHeaderLine(std::string_view line) {
         if (rules_.charsets == CharsetHandling::Convert)
             if (const auto charset = DeclaredCharset(line)) charset_ = *charset;
-        if (const auto boundary = DeclaredBoundary(line)) boundaries_.Add(*boundary);
+        if (const auto boundary = import::DeclaredBoundary(line)) boundaries_.Add(*boundary);
         if (line.empty()) {
             inPartHeader_ = false;
         } else if (StartsWithUpper(line, kTransferEncodingField)) {
@@ -257,4 +257,4 @@ void ProcessMimeBody(std::vector<std::string>& body, const std::string& attachme
     MimeWalk(body, attachmentDir, boundary, warn, rules).Run();
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

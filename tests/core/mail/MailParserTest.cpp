@@ -1,6 +1,6 @@
 // Reading one mail message: its header fields (encoded words, also those a writer split in the
 // middle of a character), the charsets its text declares and the structures of its parts.
-#include "core/import/MailParser.h"
+#include "core/mail/MailParser.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 #include "core/import/ImportTestSupport.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
-using testing::Czech;
+using import::testing::Czech;
 
 struct EncodedWordsCase {
     const char* name;
@@ -376,4 +376,4 @@ TEST(MailParserTest, DeeplyNestedMimeKeepsItsText) {
 }
 
 }  // namespace
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

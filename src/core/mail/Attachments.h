@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/import/Mime.h"
+#include "core/mail/Mime.h"
 
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 // The last component of an attachment name as the message gives it (in the encoding), cut at
 // "/" and at "\", so that no name can lead out of the attachment directory; "attachment" for a
@@ -85,4 +85,4 @@ std::string SaveAttachmentBytes(std::string_view bytes, const std::string& direc
 // "[Příloha v souboru: " + name + "]".
 std::string AttachmentPlaceholder(std::string_view fileName, TextEncoding encoding);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

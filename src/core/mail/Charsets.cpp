@@ -1,4 +1,4 @@
-#include "core/import/Charsets.h"
+#include "core/mail/Charsets.h"
 
 #include <iconv.h>
 
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "core/import/AsciiText.h"
+#include "core/mail/AsciiText.h"
 #include "core/util/Cp1250Substitutes.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 struct CharsetName {
@@ -113,4 +113,4 @@ std::string ConvertToCp1250(std::string_view text, Charset charset) {
     return Convert(decoder, text);
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/import/Charsets.h"
-#include "core/import/Codecs.h"
-#include "core/import/HeaderWords.h"
+#include "core/mail/Charsets.h"
+#include "core/mail/Codecs.h"
+#include "core/mail/HeaderWords.h"
 #include "core/util/Failure.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 class AttachmentNames;
 
@@ -65,4 +65,4 @@ void ProcessMimeBody(std::vector<std::string>& body, const std::string& attachme
                      std::string_view boundary, const WarningSink& warn,
                      const MimeRules& rules = {});
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

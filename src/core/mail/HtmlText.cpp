@@ -1,14 +1,14 @@
-#include "core/import/HtmlText.h"
+#include "core/mail/HtmlText.h"
 
 #include <array>
 #include <optional>
 
-#include "core/import/AsciiText.h"
-#include "core/import/HtmlEntities.h"
+#include "core/mail/AsciiText.h"
+#include "core/mail/HtmlEntities.h"
 #include "core/util/Cp1250Substitutes.h"
 #include "core/util/Utf8.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 constexpr std::array<std::string_view, 29> kBlockElements = {
@@ -228,4 +228,4 @@ std::vector<std::string> HtmlToText(std::string_view html, TextEncoding encoding
     return text.Finish();
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

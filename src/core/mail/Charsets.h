@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 enum class Charset { Unknown, UsAscii, Utf8, Iso8859_1, Iso8859_2, Windows1250, Windows1252 };
 
@@ -21,4 +21,4 @@ Charset CharsetNamed(std::string_view name);
 // back as they are.
 std::string ConvertToCp1250(std::string_view text, Charset charset);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

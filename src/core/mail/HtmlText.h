@@ -8,7 +8,7 @@
 
 #include "core/util/TextEncoding.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 // The lines of the text the HTML shows, in the encoding the HTML is in. Runs of white space become
 // one space and lines lose their blanks at both ends, except inside <pre>. The elements that start
@@ -20,4 +20,4 @@ namespace tolvaro::import {
 // reference stays. Leading and trailing empty lines go.
 std::vector<std::string> HtmlToText(std::string_view html, TextEncoding encoding);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -1,4 +1,4 @@
-#include "core/import/Attachments.h"
+#include "core/mail/Attachments.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <utility>
 
-#include "core/import/Codecs.h"
+#include "core/mail/Codecs.h"
 #include "core/util/Cp1250.h"
 #include "core/util/FileDescriptor.h"
 #include "core/util/StoredTexts.h"
 #include "core/util/Utf8.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 constexpr size_t kFlushSize = 64 * 1024;
@@ -213,4 +213,4 @@ std::string AttachmentPlaceholder(std::string_view fileName, TextEncoding encodi
            std::string(stored::kAttachmentPlaceholderEnd);
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

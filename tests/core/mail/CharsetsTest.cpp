@@ -1,14 +1,14 @@
-#include "core/import/Charsets.h"
+#include "core/mail/Charsets.h"
 
 #include <gtest/gtest.h>
 
-#include "core/import/HeaderWords.h"
 #include "core/import/ImportTestSupport.h"
+#include "core/mail/HeaderWords.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
-using testing::Czech;
+using import::testing::Czech;
 
 TEST(CharsetsTest, NamesOfTheSixCharsets) {
     struct Case {
@@ -84,4 +84,4 @@ TEST(CharsetsTest, EncodedWordsConvertedOnlyWhenAsked) {
 }
 
 }  // namespace
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

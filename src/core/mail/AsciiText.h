@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 inline char AsciiUpperChar(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
@@ -63,4 +63,4 @@ inline std::string_view TrimLeftControls(std::string_view text) {
     return text;
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

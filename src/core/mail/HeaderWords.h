@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 // Whether decoded text stays in the bytes its charset gave (the program's original way, and
 // the default) or is converted to code page 1250 (the "ConvertCharsets" setting).
@@ -26,4 +26,4 @@ enum class CharsetHandling { KeepBytes, Convert };
 std::string DecodeHeaderWord(std::string_view value,
                              CharsetHandling handling = CharsetHandling::KeepBytes);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -1,4 +1,4 @@
-#include "core/import/Mime.h"
+#include "core/mail/Mime.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,17 +6,17 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/import/Attachments.h"
 #include "core/import/ImportTestSupport.h"
+#include "core/mail/Attachments.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Czech;
-using testing::ReadFile;
-using testing::TempDir;
-using testing::WriteFile;
+using import::testing::Czech;
+using import::testing::ReadFile;
+using import::testing::TempDir;
+using import::testing::WriteFile;
 using Lines = std::vector<std::string>;
 
 Lines Processed(Lines body, const std::string& boundary, const std::string& attachmentDir = {},
@@ -410,4 +410,4 @@ TEST(MimeTest, NestedMultipartBoundaries) {
 }
 
 }  // namespace
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -1,12 +1,12 @@
-#include "core/import/HeaderWords.h"
+#include "core/mail/HeaderWords.h"
 
 #include <optional>
 
-#include "core/import/AsciiText.h"
-#include "core/import/Charsets.h"
-#include "core/import/Codecs.h"
+#include "core/mail/AsciiText.h"
+#include "core/mail/Charsets.h"
+#include "core/mail/Codecs.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 // The charsets whose words are decoded: the original four always, UTF-8 and WINDOWS-1252 only
@@ -111,4 +111,4 @@ std::string DecodeHeaderWord(std::string_view value, CharsetHandling handling) {
     return result;
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

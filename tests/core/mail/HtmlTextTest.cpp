@@ -1,13 +1,13 @@
-#include "core/import/HtmlText.h"
+#include "core/mail/HtmlText.h"
 
 #include <gtest/gtest.h>
 
 #include "core/import/ImportTestSupport.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
-using testing::Czech;
+using import::testing::Czech;
 using Lines = std::vector<std::string>;
 
 TEST(HtmlTextTest, TagsGoEntitiesDecodeBlocksBreakLines) {
@@ -46,4 +46,4 @@ TEST(HtmlTextTest, TagsGoEntitiesDecodeBlocksBreakLines) {
 }
 
 }  // namespace
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

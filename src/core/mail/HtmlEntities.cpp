@@ -1,9 +1,9 @@
-#include "core/import/HtmlEntities.h"
+#include "core/mail/HtmlEntities.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 struct Entity {
@@ -88,4 +88,4 @@ std::optional<char32_t> NamedEntity(std::string_view name) {
     return at->ch;
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

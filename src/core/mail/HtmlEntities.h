@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 
 // The character a name stands for ("amp" gives "&"), the case of its letters as written; nothing
 // for a name not in the table.
 std::optional<char32_t> NamedEntity(std::string_view name);
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

@@ -1,4 +1,4 @@
-#include "core/import/MailParser.h"
+#include "core/mail/MailParser.h"
 
 #include <gmime/gmime.h>
 #include <iconv.h>
@@ -12,13 +12,13 @@
 #include <optional>
 #include <unordered_map>
 
-#include "core/import/HtmlText.h"
+#include "core/mail/HtmlText.h"
 #include "core/util/Base64.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
 #include "core/util/TextHelpers.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 // Parts nested this deep (in messages inside messages inside multiparts) are read as text, the
@@ -927,4 +927,4 @@ std::string MailTextToUtf8(std::string_view bytes, std::string_view charset) {
     return text::ValidUtf8(ConvertToUtf8(converter, bytes));
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail

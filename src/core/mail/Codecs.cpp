@@ -1,8 +1,8 @@
-#include "core/import/Codecs.h"
+#include "core/mail/Codecs.h"
 
 #include "core/util/Base64.h"
 
-namespace tolvaro::import {
+namespace tolvaro::mail {
 namespace {
 
 // The quoted decoder accepts upper-case digits only, as mail writers produce them.
@@ -46,4 +46,4 @@ std::string DecodeBase64Bytes(std::string_view line) {
     return base64::Decode(line, base64::Padding::EndsText);
 }
 
-}  // namespace tolvaro::import
+}  // namespace tolvaro::mail
