@@ -6,25 +6,23 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/store/StoreTestSupport.h"
+
 namespace tolvaro::search {
 namespace {
 
+// Each test a directory of its own: tests run side by side in processes of their own, and a
+// shared name let one test's tear-down remove another's files.
 class SelectionFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tolvaro-sel-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string PathOf(const char* name) const { return (dir_ / name).string(); }
+    std::string PathOf(const char* name) const { return temp_ / name; }
     std::string BytesOf(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    std::filesystem::path dir_;
+    store::testing::TempDir temp_;
+    const std::filesystem::path dir_ = temp_ / "";
 };
 
 TEST_F(SelectionFileTest, WritesLittleEndianIdsWithoutHeader) {
