@@ -12,29 +12,19 @@ ImportThread::ImportThread(ImportRequest request, settings::ImportRules rules,
     : request_(std::move(request)),
       rules_(std::move(rules)),
       databasePath_(std::move(databasePath)),
-      callbacks_(std::move(callbacks)) {
-    thread_ = std::thread([this, done = std::move(done)] { Run(done); });
-}
+      callbacks_(std::move(callbacks)),
+      run_([this] { return Run(); }, std::move(done)) {}
 
-ImportThread::~ImportThread() {
-    if (thread_.joinable()) thread_.join();
-}
+ImportThread::~ImportThread() = default;
 
-void ImportThread::Run(const std::function<void()>& done) {
-    try {
-        store::MessageStore own = store::MessageStore::Open(databasePath_);
-        store::MessageWriter writer(own);
-        result_ = RunImport(request_, rules_, writer, callbacks_);
-    } catch (...) {
-        error_ = std::current_exception();
-    }
-    if (done) done();
+ImportResult ImportThread::Run() {
+    store::MessageStore own = store::MessageStore::Open(databasePath_);
+    store::MessageWriter writer(own);
+    return RunImport(request_, rules_, writer, callbacks_);
 }
 
 ImportResult ImportThread::Result() {
-    if (thread_.joinable()) thread_.join();
-    if (error_) std::rethrow_exception(error_);
-    return *result_;
+    return run_.Take();
 }
 
 }  // namespace tolvaro::import

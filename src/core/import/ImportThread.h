@@ -4,14 +4,12 @@
 // commit lands). The callbacks are called on the run's thread.
 #pragma once
 
-#include <exception>
 #include <functional>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "core/import/ImportRun.h"
 #include "core/settings/ImportRules.h"
+#include "core/util/WorkerThread.h"
 
 namespace tolvaro::import {
 
@@ -28,19 +26,18 @@ class ImportThread {
     ImportThread& operator=(const ImportThread&) = delete;
 
     // Waits for the run, then returns how it ended, or rethrows what kept it from starting
-    // (the database file could not be opened once more).
+    // (the database file could not be opened once more). Once only.
     ImportResult Result();
 
   private:
-    void Run(const std::function<void()>& done);
+    ImportResult Run();
 
     const ImportRequest request_;
     const settings::ImportRules rules_;
     const std::string databasePath_;
     const ImportCallbacks callbacks_;
-    std::optional<ImportResult> result_;
-    std::exception_ptr error_;
-    std::thread thread_;
+    // Last: it is the first to go, waiting for the run before what the run reads goes.
+    WorkerThread<ImportResult> run_;
 };
 
 }  // namespace tolvaro::import

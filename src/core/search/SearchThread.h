@@ -5,13 +5,11 @@
 #pragma once
 
 #include <atomic>
-#include <exception>
 #include <functional>
-#include <optional>
-#include <thread>
 
 #include "core/search/SearchRun.h"
 #include "core/store/MessageStore.h"
+#include "core/util/WorkerThread.h"
 
 namespace tolvaro::search {
 
@@ -36,20 +34,19 @@ class SearchThread {
     void RequestStop() { stop_ = true; }
 
     // Waits for the run, then returns what it found, or rethrows what it met (EngineError
-    // when the store could not be read).
+    // when the store could not be read). Once only.
     SearchResult Result();
 
     const SearchPlan& Plan() const { return plan_; }
 
   private:
-    void Run(const Progress& progress, const Progress& gate, const Done& done);
+    SearchResult Run(const Progress& progress, const Progress& gate);
 
     const SearchPlan plan_;
     store::MessageStore connection_;
     std::atomic<bool> stop_{false};
-    std::optional<SearchResult> result_;
-    std::exception_ptr error_;
-    std::thread thread_;
+    // Last: it is the first to go, waiting for the run before what the run reads goes.
+    WorkerThread<SearchResult> run_;
 };
 
 }  // namespace tolvaro::search
