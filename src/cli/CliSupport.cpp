@@ -65,6 +65,12 @@ void PrintStoredLine(const std::string& text, TextEncoding encoding) {
     PrintUtf8Line(text::ToUtf8(text, encoding));
 }
 
+std::string OneLineField(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    return text;
+}
+
 void PrintError(const std::string& cp1250Text) {
     // Message boxes break lines with "\r" (or "\r\n"); a terminal wants "\n".
     const std::string text = cp1250::ToUtf8(cp1250Text);

@@ -39,6 +39,9 @@ void PrintLine(const std::string& cp1250Text);
 // (its digits, tabs and blanks are ASCII, the same in either).
 void PrintUtf8Line(const std::string& utf8);
 void PrintStoredLine(const std::string& text, TextEncoding encoding);
+// A field of a line of output with every control byte (tabs, line breaks) as a blank, which
+// would break the line or its columns.
+std::string OneLineField(std::string text);
 void PrintError(const std::string& cp1250Text);
 
 // The program's Czech message for the user, written here in UTF-8 and turned into code page

@@ -13,13 +13,6 @@
 namespace tolvaro::cli {
 namespace {
 
-// One field of a listing line: tabs and line breaks inside it would break the columns.
-std::string Field(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
-}
-
 // Answers stand two blanks deeper than what they answer; a thread tens of thousands deep stops
 // growing to the right at this many levels, so its lines stay readable.
 constexpr int32_t kDeepestIndent = 30;
@@ -79,8 +72,9 @@ int RunList(const std::vector<std::string>& raw) {
     const TextEncoding texts = session->Store().Texts();
     for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.Position());
-        PrintStoredLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                            '\t' + Indent(cursor.DepthAt(cursor.Position())) + Field(row.subject),
+        PrintStoredLine(std::to_string(row.id) + '\t' + OneLineField(row.date) + '\t' +
+                            OneLineField(row.author) + '\t' +
+                            Indent(cursor.DepthAt(cursor.Position())) + OneLineField(row.subject),
                         texts);
     }
     return kOk;

@@ -17,12 +17,6 @@
 namespace tolvaro::cli {
 namespace {
 
-std::string Field(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text;
-}
-
 void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, bool idsOnly) {
     if (idsOnly) {
         for (const int32_t id : ids) PrintLine(std::to_string(id));
@@ -30,8 +24,8 @@ void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, boo
     }
     for (const store::MessageRecord& row : store.FetchHeaders(ids)) {
         if (row.id == 0) continue;
-        PrintStoredLine(std::to_string(row.id) + '\t' + Field(row.date) + '\t' + Field(row.author) +
-                            '\t' + Field(row.subject),
+        PrintStoredLine(std::to_string(row.id) + '\t' + OneLineField(row.date) + '\t' +
+                            OneLineField(row.author) + '\t' + OneLineField(row.subject),
                         store.Texts());
     }
 }

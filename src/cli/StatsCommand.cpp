@@ -77,10 +77,8 @@ std::string Percent(double share) {
 }
 
 // A stored author or subject on one line, in UTF-8.
-std::string OneLine(std::string text, TextEncoding encoding) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32) c = ' ';
-    return text::ToUtf8(text, encoding);
+std::string OneLine(const std::string& text, TextEncoding encoding) {
+    return text::ToUtf8(OneLineField(text), encoding);
 }
 
 // A table of a text column and right-aligned number columns, with its heading.

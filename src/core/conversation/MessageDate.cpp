@@ -558,12 +558,6 @@ class DateReader {
     Moment moment_;
 };
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // The first bytes of a UTF-8 text as code page 1250, as the import writes mail into it
 // (cp1250::FromUtf8): each character by its byte or its substitute, none for an invisible
 // format character, "?" for an invalid byte. At most one byte a character, so the buffer never
@@ -587,7 +581,7 @@ std::string_view AsCp1250(std::string_view utf8, std::array<char, kMaxTextLength
 std::optional<int64_t> ParseMessageDate(std::string_view text, TextEncoding encoding) {
     if (encoding == TextEncoding::Cp1250) return DateReader(text).Read();
     const std::string_view read = text.substr(0, kMaxTextLength);
-    if (IsAscii(read)) return DateReader(read).Read();
+    if (text::IsAscii(read)) return DateReader(read).Read();
     std::array<char, kMaxTextLength> buffer;
     return DateReader(AsCp1250(read, buffer)).Read();
 }

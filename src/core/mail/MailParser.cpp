@@ -45,11 +45,6 @@ struct GFree {
     void operator()(char* text) const { g_free(text); }
 };
 
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool IsValidUtf8(std::string_view bytes) {
     return g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
 }
@@ -73,7 +68,7 @@ std::string Utf8ToCp1250(std::string_view utf8) {
 
 // Text of an undeclared charset as UTF-8: UTF-8 itself, else code page 1250.
 std::string UndeclaredToUtf8(std::string_view bytes) {
-    if (IsAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
+    if (text::IsAscii(bytes) || IsValidUtf8(bytes)) return std::string(bytes);
     return cp1250::ToUtf8(bytes);
 }
 
@@ -328,7 +323,7 @@ bool IsUndefinedInCp1250(char c) {
 // readings itself.
 std::optional<std::string> PlainField(std::string_view value) {
     if (value.find("=?") != std::string_view::npos) return std::nullopt;
-    if (IsAscii(value)) return std::string(value);
+    if (text::IsAscii(value)) return std::string(value);
     if (std::any_of(value.begin(), value.end(), IsUndefinedInCp1250)) return std::nullopt;
     std::string out;
     out.reserve(value.size());
@@ -912,7 +907,7 @@ std::string MailTextToCp1250(std::string_view bytes, std::string_view charset) {
 
 std::string MailTextToUtf8(std::string_view bytes, std::string_view charset) {
     if (charset.empty() || IsYesNoAnswer(charset)) return UndeclaredToUtf8(bytes);
-    if (IsAscii(bytes) && !WritesOthersInAscii(charset)) return UndeclaredToUtf8(bytes);
+    if (text::IsAscii(bytes) && !WritesOthersInAscii(charset)) return UndeclaredToUtf8(bytes);
     // GMime keeps the names it looks up only once it is initialised; before, every name it
     // gives back is a copy nobody frees.
     InitMailParsing();

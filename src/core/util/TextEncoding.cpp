@@ -9,13 +9,13 @@ namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
+}  // namespace
+
 bool IsAscii(std::string_view bytes) {
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t pos = 0;

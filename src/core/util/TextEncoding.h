@@ -28,6 +28,9 @@ std::string FromUtf8(std::string_view utf8, TextEncoding encoding);
 // way is FromUtf8's.
 std::string Converted(std::string_view text, TextEncoding from, TextEncoding to);
 
+// Whether every byte is ASCII: the same text in either encoding.
+bool IsAscii(std::string_view bytes);
+
 // The bytes as valid UTF-8: each byte that begins no valid sequence as U+FFFD.
 std::string ValidUtf8(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes);

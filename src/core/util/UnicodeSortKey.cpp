@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/util/Cp1250.h"
+#include "core/util/TextEncoding.h"
 #include "core/util/UnicodeFold.h"
 #include "core/util/Utf8.h"
 
@@ -36,12 +37,6 @@ void AppendLevel(std::string& key, std::string_view level) {
     }
 }
 
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // ASCII folds to itself but for the case, and each of its weights is its byte: most subjects and
 // authors of lists take this way, without a fold.
 std::string AsciiSortKey(std::string_view ascii) {
@@ -61,7 +56,7 @@ std::string AsciiSortKey(std::string_view ascii) {
 }  // namespace
 
 std::string SortKey(std::string_view utf8) {
-    if (IsAscii(utf8)) return AsciiSortKey(utf8);
+    if (text::IsAscii(utf8)) return AsciiSortKey(utf8);
     std::string key;
     key.reserve(3 * utf8.size() + 3);
     thread_local std::string level;
