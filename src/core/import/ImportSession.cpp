@@ -56,6 +56,16 @@ std::string MailText(const std::vector<std::string>& body) {
     return text;
 }
 
+std::string MailTextWithPlaceholders(
+    const std::vector<mail::MailAttachment>& attachments, const std::string& storedText,
+    TextEncoding encoding, const std::function<std::string(const mail::MailAttachment&)>& nameOf) {
+    std::vector<std::string> placeholders;
+    placeholders.reserve(attachments.size());
+    for (auto attachment = attachments.rbegin(); attachment != attachments.rend(); ++attachment)
+        placeholders.push_back(mail::AttachmentPlaceholder(nameOf(*attachment), encoding));
+    return MailText(placeholders) + storedText;
+}
+
 ImportSession::ImportSession(const ImportRequest& request, const settings::ImportRules& rules,
                              store::MessageWriter& writer, const ImportCallbacks& callbacks)
     : request_(request),
@@ -225,12 +235,9 @@ void ImportSession::StoreParsed(mail::ParsedMail mail) {
         [&] { return mailWhole_ ? IsSameMail(mail) : IsDuplicateByFields(); },
         [&] {
             if (mail.attachments.empty()) return std::move(mail.storedText);
-            body_.clear();
-            body_.reserve(mail.attachments.size());
-            for (const mail::MailAttachment& attachment : mail.attachments)
-                body_.push_back(mail::AttachmentPlaceholder(SavedName(attachment), texts_));
-            std::reverse(body_.begin(), body_.end());
-            return MailText(body_) + mail.storedText;
+            return MailTextWithPlaceholders(
+                mail.attachments, mail.storedText, texts_,
+                [this](const mail::MailAttachment& attachment) { return SavedName(attachment); });
         },
         [&](int64_t id) {
             if (keepOriginals_) writer_.AddOriginal(id, mail.original);

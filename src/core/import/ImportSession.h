@@ -196,4 +196,10 @@ class ImportSession {
 // (CR LF, lone CR or lone LF, from decoded text) is split at them.
 std::string MailText(const std::vector<std::string>& body);
 
+// The stored text of a mail-file message: a placeholder line for each attachment, the last
+// attachment's on top, named by nameOf, then the message's text in its stored form.
+std::string MailTextWithPlaceholders(
+    const std::vector<mail::MailAttachment>& attachments, const std::string& storedText,
+    TextEncoding encoding, const std::function<std::string(const mail::MailAttachment&)>& nameOf);
+
 }  // namespace tolvaro::import

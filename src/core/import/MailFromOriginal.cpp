@@ -1,8 +1,5 @@
 #include "core/import/MailFromOriginal.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "core/import/ImportSession.h"
 #include "core/mail/Attachments.h"
 #include "core/mail/MailParser.h"
@@ -12,15 +9,13 @@ namespace tolvaro::import {
 MailFromOriginal StoredFormOfMail(std::string_view original, TextEncoding encoding) {
     mail::ParsedMail mail = mail::ParseMail(original, encoding);
     KeepMailFileFields(mail.fields);
-    std::vector<std::string> placeholders;
-    placeholders.reserve(mail.attachments.size());
-    for (const mail::MailAttachment& attachment : mail.attachments)
-        placeholders.push_back(mail::AttachmentPlaceholder(
-            mail::AttachmentFileName(attachment.name, encoding), encoding));
-    // The last attachment's placeholder on top, as the import writes them.
-    std::reverse(placeholders.begin(), placeholders.end());
-    return {std::move(mail.fields), std::move(mail.links),
-            MailText(placeholders) + MailText(mail.text)};
+    // Named as the import names an attachment it writes no file of.
+    std::string text =
+        MailTextWithPlaceholders(mail.attachments, MailText(mail.text), encoding,
+                                 [encoding](const mail::MailAttachment& attachment) {
+                                     return mail::AttachmentFileName(attachment.name, encoding);
+                                 });
+    return {std::move(mail.fields), std::move(mail.links), std::move(text)};
 }
 
 store::RemadeMessage RemadeInUnicode(std::string_view original) {
