@@ -22,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HasTable(Connection& db, const char* name) {
-    Statement query(db, "SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = ?");
-    query.BindText(1, name);
-    return query.Step();
-}
-
 std::string InUtf8(std::string_view cp1250Text) {
     return text::Converted(cp1250Text, TextEncoding::Cp1250, TextEncoding::Utf8);
 }
@@ -125,7 +119,7 @@ bool CopyMessages(Connection& from, Connection& to, ProgressMarks& marks, int64_
 // Message-ID, In-Reply-To and References, which the threads follow and the import's check of
 // the same mail reads.
 void CopyLinks(Connection& from, Connection& to) {
-    if (!HasTable(from, "message_links")) return;
+    if (!TableExists(from, "main", "message_links")) return;
     Statement read(from, "SELECT ID, MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links");
     Statement write(to,
                     "INSERT INTO message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS)"
@@ -143,7 +137,7 @@ void CopyLinks(Connection& from, Connection& to) {
 // The originals and fingerprints are the bytes the mail came in, which no encoding of the
 // database touches: copied as they are.
 void CopyOriginals(Connection& from, Connection& to) {
-    if (HasTable(from, "originals")) {
+    if (TableExists(from, "main", "originals")) {
         Statement read(from, "SELECT ID, CODEC, SIZE, BYTES FROM originals");
         Statement write(to, "INSERT INTO originals (ID, CODEC, SIZE, BYTES) VALUES (?, ?, ?, ?)");
         while (read.Step()) {
@@ -154,7 +148,7 @@ void CopyOriginals(Connection& from, Connection& to) {
             write.Step();
         }
     }
-    if (HasTable(from, "message_fingerprints")) {
+    if (TableExists(from, "main", "message_fingerprints")) {
         Statement read(from, "SELECT ID, FINGERPRINT FROM message_fingerprints");
         Statement write(to, "INSERT INTO message_fingerprints (ID, FINGERPRINT) VALUES (?, ?)");
         while (read.Step()) {
@@ -169,7 +163,7 @@ void CopyOriginals(Connection& from, Connection& to) {
 // The next ID the old file would have given: a message added to the new file must not take an
 // ID the old one gave before (to a row that is gone, or in a transaction never committed).
 void CopySequence(Connection& from, Connection& to) {
-    if (!HasTable(from, "sqlite_sequence")) return;
+    if (!TableExists(from, "main", "sqlite_sequence")) return;
     Statement read(from, "SELECT seq FROM sqlite_sequence WHERE name = 'messages'");
     if (!read.Step()) return;
     const int64_t sequence = read.ColumnInt64(0);
@@ -256,7 +250,7 @@ UpgradeResult UpgradeDatabase(const std::string& oldPath, const std::string& new
             result.status = UpgradeStatus::AlreadyNewest;
             return result;
         }
-        result.originals = HasTable(from, "originals");
+        result.originals = TableExists(from, "main", "originals");
         result.hadSubstringIndex = HasSubstringIndex(from);
     } catch (const EngineError& failure) {
         result.detail = failure.what();

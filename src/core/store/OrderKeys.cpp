@@ -87,13 +87,6 @@ std::string Formatted(const char* pattern, const char* schema) {
     return sql;
 }
 
-bool TableExists(Connection& db, const char* schema, const char* table) {
-    Statement s(db, std::string("SELECT 1 FROM ") + schema +
-                        ".sqlite_schema WHERE type = 'table' AND name = ?");
-    s.BindText(1, table);
-    return s.Step();
-}
-
 // The keys in force: those of the temporary tables when there are any.
 bool HasKeys(Connection& db) {
     return TableExists(db, "temp", "message_keys") || TableExists(db, "main", "message_keys");

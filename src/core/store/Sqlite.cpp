@@ -195,4 +195,11 @@ void Transaction::Commit() {
     open_ = false;
 }
 
+bool TableExists(Connection& db, const char* schema, const char* table) {
+    Statement s(db, std::string("SELECT 1 FROM ") + schema +
+                        ".sqlite_schema WHERE type = 'table' AND name = ?");
+    s.BindText(1, table);
+    return s.Step();
+}
+
 }  // namespace tolvaro::store

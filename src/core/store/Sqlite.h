@@ -150,4 +150,7 @@ class Transaction {
     bool open_ = true;
 };
 
+// Whether the schema ("main", "temp") holds a table of the name. Throws EngineError.
+bool TableExists(Connection& db, const char* schema, const char* table);
+
 }  // namespace tolvaro::store
