@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <utility>
 
 #include "core/conversation/ComparedSubject.h"
@@ -181,8 +182,14 @@ constexpr const char* kFetchSql =
 constexpr const char* kSubjectSql = "SELECT SUBJECT FROM messages WHERE ID = ?";
 // Both orders read the ISubject index, whose entries carry every ID. The rowid b-tree would
 // give the ID order directly, but its leaves hold the whole rows with their texts, so walking
-// it reads nearly the whole file; sorting the IDs of the small index costs far less.
+// it reads nearly the whole file. Rows are only ever added, under IDs that ascend, so the IDs
+// mostly run from the lowest to the highest without a gap: then the index's count (which
+// reads its pages without stepping through its entries) tells the whole list, and the IDs of
+// the index are read and sorted only when some are missing.
 constexpr const char* kIdsByIdSql = "SELECT ID FROM messages INDEXED BY ISubject";
+constexpr const char* kIdCountSql = "SELECT count(*) FROM messages INDEXED BY ISubject";
+constexpr const char* kIdRangeSql =
+    "SELECT coalesce(min(ID), 0), coalesce(max(ID), 0) FROM messages";
 constexpr const char* kIdsBySubjectSql =
     "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT_KEY, ID";
 constexpr const char* kIdsBySubjectFormat1Sql =
@@ -202,13 +209,31 @@ constexpr const char* kFieldsFromSql =
 // over, a seek descends the table's tree.
 constexpr int32_t kFieldReaderStepAhead = 4;
 
+std::string BatchSql(const char* select) {
+    std::string text = std::string(select) + " FROM messages WHERE ID IN (?";
+    for (int i = 1; i < kHeaderBatch; ++i) text += ",?";
+    return text + ")";
+}
+
 const std::string& FetchHeadersSql() {
-    static const std::string sql = [] {
-        std::string text = "SELECT ID, DATUM, AUTOR, SUBJECT FROM messages WHERE ID IN (?";
-        for (int i = 1; i < kHeaderBatch; ++i) text += ",?";
-        return text + ")";
-    }();
+    static const std::string sql = BatchSql("SELECT ID, DATUM, AUTOR, SUBJECT");
     return sql;
+}
+
+const std::string& PresentIdsSql() {
+    static const std::string sql = BatchSql("SELECT ID");
+    return sql;
+}
+
+// Binds a batch of at most kHeaderBatch IDs, NULL for the places it leaves.
+void BindBatch(Statement& s, std::span<const int32_t> batch) {
+    for (int i = 0; i < kHeaderBatch; ++i) {
+        if (static_cast<size_t>(i) < batch.size()) {
+            s.BindInt(i + 1, batch[i]);
+        } else {
+            s.BindNull(i + 1);
+        }
+    }
 }
 
 }  // namespace
@@ -232,7 +257,7 @@ struct MessageStore::Impl {
     // and highest ID, which change whenever messages are added (they are never removed).
     std::optional<conversation::ThreadOrder> threads;
     ThreadStamp threadsFrom{-1, -1, -1};
-    Statement count, last, fetch, headers, subject, idsById, idsBySubject;
+    Statement count, last, fetch, headers, presentIds, subject, idsById, idsBySubject;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -241,7 +266,7 @@ struct MessageStore::Impl {
         if (!writable) return;
         // The journal mode changes only on a connection without prepared statements in use.
         for (Statement* statement :
-             {&count, &last, &fetch, &headers, &subject, &idsById, &idsBySubject})
+             {&count, &last, &fetch, &headers, &presentIds, &subject, &idsById, &idsBySubject})
             *statement = Statement();
         LeaveWriteAheadLog(db);
     }
@@ -478,13 +503,7 @@ std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> i
         const std::span<const int32_t> batch =
             ids.subspan(start, std::min<size_t>(kHeaderBatch, ids.size() - start));
         ResetOnExit reset(s);
-        for (int i = 0; i < kHeaderBatch; ++i) {
-            if (static_cast<size_t>(i) < batch.size()) {
-                s.BindInt(i + 1, batch[i]);
-            } else {
-                s.BindNull(i + 1);
-            }
-        }
+        BindBatch(s, batch);
         while (s.Step()) {
             const int32_t id = s.ColumnInt(0);
             // A batch is short, and an ID may be asked for twice; every asker gets the row.
@@ -495,6 +514,26 @@ std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> i
         }
     }
     return rows;
+}
+
+std::vector<int32_t> MessageStore::PresentIds(std::span<const int32_t> ascendingIds) {
+    Statement& s = impl_->Prepared(impl_->presentIds, PresentIdsSql());
+    std::vector<int32_t> present;
+    std::vector<int32_t> found;
+    for (size_t start = 0; start < ascendingIds.size(); start += kHeaderBatch) {
+        const std::span<const int32_t> batch = ascendingIds.subspan(
+            start, std::min<size_t>(kHeaderBatch, ascendingIds.size() - start));
+        ResetOnExit reset(s);
+        BindBatch(s, batch);
+        found.clear();
+        while (s.Step()) found.push_back(s.ColumnInt(0));
+        std::sort(found.begin(), found.end());
+        for (const int32_t id : batch) {
+            if (!present.empty() && present.back() == id) continue;
+            if (std::binary_search(found.begin(), found.end(), id)) present.push_back(id);
+        }
+    }
+    return present;
 }
 
 std::optional<std::string> MessageStore::FetchSubject(int32_t id) {
@@ -579,14 +618,38 @@ std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
             return {ids.begin(), ids.end()};
         }
     }
-    const bool byId = order == SortOrder::ById;
+    if (order == SortOrder::ById) return IdsById();
     const char* bySubjectSql = impl_->subjectKeys ? kIdsBySubjectSql : kIdsBySubjectFormat1Sql;
-    Statement& s = byId ? impl_->Prepared(impl_->idsById, kIdsByIdSql)
-                        : impl_->Prepared(impl_->idsBySubject, bySubjectSql);
+    Statement& s = impl_->Prepared(impl_->idsBySubject, bySubjectSql);
     ResetOnExit reset(s);
     std::vector<int32_t> ids;
     while (s.Step()) ids.push_back(s.ColumnInt(0));
-    if (byId) std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void MessageStore::TouchListingIndex() {
+    Statement first(impl_->db, "SELECT ID FROM messages INDEXED BY ISubject LIMIT 1");
+    first.Step();
+}
+
+std::vector<int32_t> MessageStore::IdsById() {
+    const int64_t count = impl_->db.QueryInt(kIdCountSql);
+    if (count == 0) return {};
+    Statement range(impl_->db, kIdRangeSql);
+    range.Step();
+    const int64_t lowest = range.ColumnInt64(0);
+    const int64_t highest = range.ColumnInt64(1);
+    std::vector<int32_t> ids;
+    if (highest - lowest + 1 == count) {
+        ids.resize(static_cast<size_t>(count));
+        std::iota(ids.begin(), ids.end(), static_cast<int32_t>(lowest));
+        return ids;
+    }
+    Statement& s = impl_->Prepared(impl_->idsById, kIdsByIdSql);
+    ResetOnExit reset(s);
+    ids.reserve(static_cast<size_t>(count));
+    while (s.Step()) ids.push_back(s.ColumnInt(0));
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 
