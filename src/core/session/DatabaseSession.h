@@ -49,6 +49,11 @@ class DatabaseSession {
     // open database as it was. Otherwise the side file of the open database is saved, the found-set
     // filter dropped, the new database opened and its side file read.
     void Open(const std::string& path, store::SortOrder order);
+    // Opens the database as Open does but lists none of its messages: for a command that reads
+    // only some of them (a search through the index, one message, the information). The cursor
+    // stays closed until ListMessages. Of the index the listing reads only the first entry is,
+    // so a file whose index is damaged at its root fails here as in Open.
+    void OpenUnlisted(const std::string& path);
 
     // Re-opens the cursor of the open database in the given order; the filter stays in force.
     // Throws UserError DatabaseEngineFailure and leaves no database open when the messages cannot
@@ -71,6 +76,9 @@ class DatabaseSession {
     void AppendJournalLine(std::string_view label, std::string_view text);
 
   private:
+    // The file checked as Open says, and opened; listed, when an order is given, before the
+    // open database is given up.
+    void OpenFile(const std::string& path, std::optional<store::SortOrder> order);
     void OpenCursor(store::SortOrder order);
     void ClearCurrentDatabase();
 
