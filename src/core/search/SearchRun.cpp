@@ -1,6 +1,7 @@
 #include "core/search/SearchRun.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -137,29 +138,20 @@ class Verdicts {
     std::optional<MessageJudge> judge_;
 };
 
-// The walk over the IDs at the given offsets of the plan's IDs, in order, with progress and
-// Stop, up to the limit. The offsets of a run that stopped early say where it stopped.
-SearchResult Walk(const SearchPlan& plan, store::MessageStore& store,
-                  const std::vector<size_t>* offsets,
-                  const std::function<bool(const SearchProgress&)>& progress) {
-    std::vector<int32_t> candidates;
-    std::span<const int32_t> ids = plan.ids;
-    int32_t total = plan.total;
-    if (offsets) {
-        candidates.reserve(offsets->size());
-        for (const size_t offset : *offsets) candidates.push_back(plan.ids[offset]);
-        ids = candidates;
-        total = static_cast<int32_t>(candidates.size());
-    }
-    // A few candidates are judged sooner than threads and their connections are started.
-    Verdicts verdicts(plan, store, ids, !offsets || ids.size() > kCandidatesForThreads);
+// The walk over the IDs in order, with progress and Stop, up to the limit; where it stopped is
+// an offset into the IDs. Candidates of the index are few enough, as a rule, to be judged on
+// this thread sooner than threads and their connections are started.
+SearchResult WalkIds(const SearchPlan& plan, store::MessageStore& store,
+                     std::span<const int32_t> ids, int32_t total, bool candidates,
+                     const std::function<bool(const SearchProgress&)>& progress) {
+    Verdicts verdicts(plan, store, ids, !candidates || ids.size() > kCandidatesForThreads);
     SearchResult result;
     int32_t found = 0;
     const auto count = static_cast<int32_t>(ids.size());
     for (int32_t processed = 0; processed < count; ++processed) {
         const auto index = static_cast<size_t>(processed);
         if (processed % kProgressEvery == 0 && progress && progress({processed, found, total})) {
-            result.stoppedAt = offsets ? (*offsets)[index] : index;
+            result.stoppedAt = index;
             break;
         }
         const int32_t id = ids[index];
@@ -167,11 +159,86 @@ SearchResult Walk(const SearchPlan& plan, store::MessageStore& store,
         result.added.Add(id);
         ++found;
         if (plan.request.Extended && plan.request.Limit > 0 && found >= plan.request.Limit) {
-            result.stoppedAt = offsets ? (*offsets)[index] : index;
+            result.stoppedAt = index;
             break;
         }
     }
     return result;
+}
+
+// The walk over the plan's IDs, or over those at the given offsets of them; where a run that
+// stopped early stopped is an offset into the plan's IDs.
+SearchResult Walk(const SearchPlan& plan, store::MessageStore& store,
+                  const std::vector<size_t>* offsets,
+                  const std::function<bool(const SearchProgress&)>& progress) {
+    if (!offsets) return WalkIds(plan, store, plan.ids, plan.total, false, progress);
+    std::vector<int32_t> candidates;
+    candidates.reserve(offsets->size());
+    for (const size_t offset : *offsets) candidates.push_back(plan.ids[offset]);
+    SearchResult result =
+        WalkIds(plan, store, candidates, static_cast<int32_t>(candidates.size()), true, progress);
+    if (result.stoppedAt) result.stoppedAt = (*offsets)[*result.stoppedAt];
+    return result;
+}
+
+// Parses the request into the state's tokens and tries its words; the outcome to tell when it
+// cannot run.
+std::optional<SearchOutcome> ParseRequest(SearchState& state, const SearchRequest& request,
+                                          TextEncoding encoding) {
+    std::string expression = request.Expression;
+    state.tokens.clear();
+    ReplaceKeywords(expression);
+    bool syntaxError = false;
+    ParseExpression(expression, state.tokens, syntaxError);
+    if (syntaxError) return SearchOutcome{SearchStatus::BadExpression, 0};
+    return LoadWords(state, request, encoding);
+}
+
+// What a run in ID order visits: the IDs after `after` of the found set (within) or of the
+// table, as the index leaves them when it narrows enough, all of them otherwise.
+struct IdRun {
+    std::vector<int32_t> ids;
+    bool candidates = false;
+};
+
+IdRun IdsToVisit(const SearchPlan& plan, store::MessageStore& store,
+                 const std::vector<int32_t>* within, int32_t after) {
+    IdRun run;
+    if (within) {
+        const auto from = std::upper_bound(within->begin(), within->end(), after);
+        // A selection may name messages the file does not hold, which no judge may see: a
+        // missing row reads as empty fields, which conditions alone may accept.
+        const std::vector<int32_t> present = store.PresentIds(std::span(from, within->end()));
+        const std::optional<std::vector<int32_t>> candidates =
+            CandidateIds(plan.tokens, plan.request, store, present.size(), plan.indexUse);
+        if (candidates) {
+            std::set_intersection(present.begin(), present.end(), candidates->begin(),
+                                  candidates->end(), std::back_inserter(run.ids));
+            if (SelectiveEnough(run.ids.size(), present.size(), plan.indexUse)) {
+                run.candidates = true;
+                return run;
+            }
+        }
+        run.ids = present;
+        return run;
+    }
+    const auto highest = static_cast<size_t>(std::max<int64_t>(
+        0, store.Db().QueryInt("SELECT coalesce(max(ID), 0) FROM messages") - after));
+    // The index's lists hold messages of the file; the IDs it adds after the last one indexed
+    // may name none. Such a row reads as empty, and the index narrows only requests that an
+    // empty message cannot answer (a word, or a condition on the subject's words).
+    if (std::optional<std::vector<int32_t>> candidates =
+            CandidateIds(plan.tokens, plan.request, store, highest, plan.indexUse)) {
+        std::erase_if(*candidates, [after](int32_t id) { return id <= after; });
+        if (SelectiveEnough(candidates->size(), highest, plan.indexUse)) {
+            run.ids = std::move(*candidates);
+            run.candidates = true;
+            return run;
+        }
+    }
+    run.ids = store.ListIds(store::SortOrder::ById);
+    std::erase_if(run.ids, [after](int32_t id) { return id <= after; });
+    return run;
 }
 
 }  // namespace
@@ -186,14 +253,7 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
                                                       const SearchRequest& request,
                                                       store::MessageCursor& cursor,
                                                       const SearchHooks& hooks) {
-    std::string expression = request.Expression;
-    state.tokens.clear();
-    ReplaceKeywords(expression);
-    bool syntaxError = false;
-    ParseExpression(expression, state.tokens, syntaxError);
-    if (syntaxError) return SearchOutcome{SearchStatus::BadExpression, 0};
-
-    if (const std::optional<SearchOutcome> refused = LoadWords(state, request, cursor.Texts()))
+    if (const std::optional<SearchOutcome> refused = ParseRequest(state, request, cursor.Texts()))
         return *refused;
 
     SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
@@ -245,6 +305,34 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
     if (const auto* refused = std::get_if<SearchOutcome>(&prepared)) return *refused;
     const SearchPlan& plan = std::get<SearchPlan>(prepared);
     return FinishSearch(state, plan, RunSearch(plan, store, hooks.progress), cursor, hooks);
+}
+
+SearchOutcome SearchMessagesById(SearchState& state, const SearchRequest& request,
+                                 store::MessageStore& store, const SearchHooks& hooks) {
+    if (const std::optional<SearchOutcome> refused = ParseRequest(state, request, store.Texts()))
+        return *refused;
+    const SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
+    const bool within = request.Method == SearchMethod::WithinFound;
+    // A continued run goes on after the last found message the file holds, the last one the
+    // found view would list (none: from the start).
+    int32_t after = 0;
+    if (request.Method == SearchMethod::Continue) {
+        const std::vector<int32_t> present = store.PresentIds(state.found.Ids());
+        if (!present.empty()) after = present.back();
+    }
+    const std::vector<int32_t> found = state.found.Ids();
+    const IdRun run = IdsToVisit(plan, store, within ? &found : nullptr, after);
+    const auto total = static_cast<int32_t>(run.ids.size());
+    const SearchResult result =
+        WalkIds(plan, store, run.ids, total, run.candidates, hooks.progress);
+    if (request.Method == SearchMethod::Continue) {
+        state.found.Append(result.added);
+    } else {
+        state.found = result.added;
+    }
+    const int32_t count = result.added.Count();
+    if (count > 0) state.found.Sort();
+    return {SearchStatus::Ran, count};
 }
 
 void ApplyFoundView(store::MessageCursor& cursor, const FoundSet& found, bool on) {

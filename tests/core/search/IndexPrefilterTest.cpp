@@ -188,6 +188,36 @@ TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     EXPECT_EQ(cursor_.CurrentId(), 139);
 }
 
+// Messages removed by another program leave gaps among the IDs, and a selection may name
+// messages the file does not hold: the run without a cursor visits exactly the messages the
+// cursor lists, which a request of conditions alone shows (an absent row would pass them).
+TEST_F(IndexPrefilterStoreTest, TheRunWithoutACursorVisitsWhatTheCursorLists) {
+    Open(true);
+    store_->Db().Execute("DELETE FROM messages WHERE ID IN (3, 150, 699)");
+    store_->Db().Execute("UPDATE substring_postings_state SET last_id = 700");
+    cursor_.Open(*store_, SortOrder::ById);
+    SearchRequest conditions;
+    conditions.Extended = true;
+    conditions.AuthorText = "nikdo";
+    conditions.AuthorMode = ConditionMode::Not;
+    SearchRequest rare;
+    rare.Expression = "rare15";
+    for (SearchRequest request : {conditions, rare}) {
+        for (const SearchMethod method :
+             {SearchMethod::All, SearchMethod::WithinFound, SearchMethod::Continue}) {
+            request.Method = method;
+            SearchState withCursor, without;
+            withCursor.found = without.found = FoundSet({0, 2, 3, 15, 150, 151, 699, 900});
+            const SearchOutcome expected =
+                SearchMessages(withCursor, request, *store_, cursor_, {});
+            const SearchOutcome outcome = SearchMessagesById(without, request, *store_, {});
+            EXPECT_EQ(outcome.found, expected.found);
+            EXPECT_EQ(without.found.Ids(), withCursor.found.Ids());
+            cursor_.SetFilter({});
+        }
+    }
+}
+
 // The property: a run with the index finds exactly what a run without it finds, for random
 // requests over random texts, every option and method, in both orders.
 class IndexedSearchPropertyTest : public ::testing::Test {
@@ -306,7 +336,12 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
     sides[1].state.indexUse = IndexUse::Always;
     sides[2].state.indexUse = IndexUse::WhenSelective;
 
+    // The same runs without a cursor, in ID order, over the same stores.
+    SearchState unlisted[3];
+    for (int i = 0; i < 3; ++i) unlisted[i].indexUse = sides[i].state.indexUse;
+
     int narrowed = 0;
+    int unlistedRounds = 0;
     for (int round = 0; round < 400; ++round) {
         const SortOrder order = round % 50 < 25 ? SortOrder::ById : SortOrder::BySubject;
         if (round % 25 == 0) {
@@ -317,6 +352,10 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
         TokenList tokens = Tokens(cp1250::ToUtf8(request.Expression));
         if (NarrowingOf(tokens, request).kind != Kind::Everything) ++narrowed;
 
+        const FoundSet before = sides[0].state.found;
+        // Within the found set the cursor searches the view it shows, which a run that found
+        // something leaves to its caller to show anew.
+        const bool viewAsFound = !sides[0].cursor.Filtered();
         std::optional<SearchOutcome> expected;
         for (Side& side : sides) {
             const SearchOutcome outcome =
@@ -332,9 +371,21 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
             ASSERT_EQ(side.cursor.Position(), sides[0].cursor.Position());
             ASSERT_EQ(side.cursor.AtEnd(), sides[0].cursor.AtEnd());
         }
+        if (order != SortOrder::ById) continue;
+        if (request.Method == SearchMethod::WithinFound && !viewAsFound) continue;
+        ++unlistedRounds;
+        for (int i = 0; i < 3; ++i) {
+            unlisted[i].found = before;
+            const SearchOutcome outcome =
+                SearchMessagesById(unlisted[i], request, *sides[i].store, {});
+            ASSERT_EQ(outcome.status, expected->status) << i;
+            ASSERT_EQ(outcome.found, expected->found) << i;
+            ASSERT_EQ(unlisted[i].found.Ids(), sides[0].state.found.Ids()) << i;
+        }
     }
-    // The random requests do exercise the index.
+    // The random requests do exercise the index, and the runs without a cursor.
     EXPECT_GT(narrowed, 150);
+    EXPECT_GT(unlistedRounds, 150);
 }
 
 }  // namespace
