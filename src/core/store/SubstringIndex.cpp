@@ -107,38 +107,77 @@ const std::array<unsigned char, 256>& SameBytes() {
     return table;
 }
 
+// Folded(text, folds) for a short text (a word, a character or two), by the same rules
+// character by character and composed as Folded composes, but without the table of each
+// combination of folds that Folded fills at its first use: that costs a short command more than
+// its whole query. Each byte of invalid UTF-8 becomes U+FFFD, as in Folded.
+std::string FoldedFew(std::u32string_view characters, unicode::Folds folds) {
+    std::u32string folded;
+    for (const char32_t ch : characters) folded += unicode::FoldCharacter(ch, folds);
+    std::string bytes;
+    for (const char32_t ch : folded) utf8::Append(bytes, ch);
+    if (std::any_of(folded.begin(), folded.end(), unicode::MayChangeWhenComposed))
+        unicode::Compose(bytes);
+    return bytes;
+}
+
+std::string FoldedFew(std::string_view text, unicode::Folds folds) {
+    std::u32string characters;
+    for (size_t at = 0; at < text.size();) {
+        const size_t from = at;
+        const std::optional<char32_t> ch = utf8::Decode(text, at);
+        if (!ch) at = from + 1;
+        characters += ch ? *ch : U'\uFFFD';
+    }
+    return FoldedFew(std::u32string_view(characters), folds);
+}
+
+std::string Utf8Of(std::u32string_view characters) {
+    std::string bytes;
+    for (const char32_t ch : characters) utf8::Append(bytes, ch);
+    return bytes;
+}
+
 // Characters that composition may join to the one before them though no fold drops them as
 // marks: the vowels and finals of Hangul's jamo, some vowel signs of Indic scripts. Between two
 // such a mark may stand that the index's fold drops, so that the index's text composes them
 // where the compared form of the search does not ("\u1100\u0301\u1161" holds "\u1161" for the
 // search, while the index sees "\uAC00").
-const std::vector<std::string>& LaterHalvesOfCompositions() {
-    static const std::vector<std::string> halves = [] {
-        std::vector<std::string> found;
-        for (char32_t ch = 0x80; ch <= 0x10FFFF; ++ch) {
-            if ((ch >= 0xD800 && ch <= 0xDFFF) || !unicode::MayChangeWhenComposed(ch)) continue;
-            std::string character;
-            utf8::Append(character, ch);
+const std::u32string& LaterHalvesOfCompositions() {
+    static const std::u32string halves = [] {
+        std::u32string found;
+        for (const char32_t ch : unicode::CharactersThatMayChangeWhenComposed()) {
+            if (ch >= 0xD800 && ch <= 0xDFFF) continue;
+            const std::u32string_view character(&ch, 1);
             // Replaced by composition even alone: never in a folded text.
-            if (unicode::Folded(character, unicode::kFoldNothing) != character) continue;
-            if (unicode::Folded(character, unicode::kFoldDiacritics).empty()) continue;
-            found.push_back(character);
+            if (FoldedFew(character, unicode::kFoldNothing) != Utf8Of(character)) continue;
+            if (FoldedFew(character, unicode::kFoldDiacritics).empty()) continue;
+            found += ch;
         }
         return found;
     }();
     return halves;
 }
 
+std::optional<char32_t> OneCharacter(std::string_view text) {
+    size_t at = 0;
+    const auto ch = utf8::Decode(text, at);
+    if (!ch || at != text.size()) return std::nullopt;
+    return *ch;
+}
+
 bool IsLaterHalf(std::string_view character) {
-    const auto& halves = LaterHalvesOfCompositions();
-    return std::find(halves.begin(), halves.end(), character) != halves.end();
+    const std::optional<char32_t> ch = OneCharacter(character);
+    return ch && LaterHalvesOfCompositions().find(*ch) != std::u32string::npos;
 }
 
 bool ComposesWithALaterHalf(std::string_view character) {
-    std::string pair;
-    for (const std::string& half : LaterHalvesOfCompositions()) {
-        pair.assign(character).append(half);
-        if (unicode::Folded(pair, unicode::kFoldNothing) != pair) return true;
+    const std::optional<char32_t> ch = OneCharacter(character);
+    if (!ch) return false;
+    for (const char32_t half : LaterHalvesOfCompositions()) {
+        const char32_t pair[2] = {*ch, half};
+        const std::u32string_view both(pair, 2);
+        if (FoldedFew(both, unicode::kFoldNothing) != Utf8Of(both)) return true;
     }
     return false;
 }
@@ -708,7 +747,7 @@ void SubstringIndexWriter::Flush() {
 std::optional<IndexQuery> IndexQuery::Word(std::string_view word, TextEncoding encoding) {
     std::string folded;
     if (encoding == TextEncoding::Utf8) {
-        folded = unicode::Folded(word, kUnicodeIndexFolds);
+        folded = FoldedFew(word, kUnicodeIndexFolds);
         word = WithoutComposableEnds(folded);
     }
     if (word.size() < 3) return std::nullopt;
