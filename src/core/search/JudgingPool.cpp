@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/search/MessageJudge.h"
+#include "core/util/Processors.h"
 
 namespace tolvaro::search {
 
@@ -16,7 +17,7 @@ size_t BlockCount(size_t messages) {
 }  // namespace
 
 int JudgingPool::WorkerCount(size_t messages) {
-    const size_t processors = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const size_t processors = std::clamp(UsableProcessors(), 1u, 8u);
     return static_cast<int>(std::max<size_t>(1, std::min(processors, BlockCount(messages))));
 }
 
