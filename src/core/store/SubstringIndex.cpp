@@ -67,8 +67,12 @@ constexpr const char* kChunkCounts =
     "SELECT coalesce(sum(count), 0) FROM substring_postings WHERE key BETWEEN ? AND ?";
 constexpr const char* kChunks =
     "SELECT key, last_id, ids FROM substring_postings WHERE key BETWEEN ? AND ?";
+// In its aggregate rows dbstat gives a b-tree's pages in pageno and their bytes in pgsize, which
+// the engine (3.40) sums in 32 bits: an index above 2 GiB would come out negative. The pages
+// times the page size do not wrap.
 constexpr const char* kIndexSize =
-    "SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN"
+    "SELECT coalesce(sum(pageno), 0) * (SELECT page_size FROM pragma_page_size)"
+    " FROM dbstat('main', 1) WHERE name IN"
     " ('substring_postings', 'substring_postings_state', 'substring_index_data',"
     " 'substring_index_idx', 'substring_index_config', 'substring_index_state')";
 
