@@ -26,7 +26,8 @@ class JudgingPool {
     static constexpr size_t kBlockSize = 256;
 
     // How many threads are worth starting for so many messages on this machine: one for each
-    // processor the process may run on (UsableProcessors), at most one for each block, no more than eight, and at least one.
+    // processor the process may run on (UsableProcessors), at most one for each block, no more
+    // than eight, and at least one.
     static int WorkerCount(size_t messages);
 
     // Opens a connection for every worker and starts the workers. The IDs, the request and the

@@ -7,7 +7,16 @@ namespace tolvaro::search {
 SearchThread::SearchThread(SearchPlan plan, store::MessageStore connection, Progress progress,
                            Done done, Progress gate)
     : plan_(std::move(plan)),
-      connection_(std::move(connection)),
+      owned_(std::move(connection)),
+      connection_(*owned_),
+      run_([this, progress = std::move(progress),
+            gate = std::move(gate)] { return Run(progress, gate); },
+           std::move(done)) {}
+
+SearchThread::SearchThread(SearchPlan plan, store::MessageStore* lent, Progress progress, Done done,
+                           Progress gate)
+    : plan_(std::move(plan)),
+      connection_(*lent),
       run_([this, progress = std::move(progress),
             gate = std::move(gate)] { return Run(progress, gate); },
            std::move(done)) {}

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 #include "core/search/SearchRun.h"
 #include "core/store/MessageStore.h"
@@ -23,6 +24,10 @@ class SearchThread {
     // gate, when given, before Stop is looked at; done is the last thing the thread does.
     // Throws std::system_error when no thread can be started.
     SearchThread(SearchPlan plan, store::MessageStore connection, Progress progress, Done done,
+                 Progress gate = {});
+    // The same over a connection lent for the run, which nothing else may use until the run
+    // has ended (a session's kept search connection).
+    SearchThread(SearchPlan plan, store::MessageStore* lent, Progress progress, Done done,
                  Progress gate = {});
     // Asks the run to stop and waits for it. Never throws.
     ~SearchThread();
@@ -43,7 +48,8 @@ class SearchThread {
     SearchResult Run(const Progress& progress, const Progress& gate);
 
     const SearchPlan plan_;
-    store::MessageStore connection_;
+    std::optional<store::MessageStore> owned_;
+    store::MessageStore& connection_;
     std::atomic<bool> stop_{false};
     // Last: it is the first to go, waiting for the run before what the run reads goes.
     WorkerThread<SearchResult> run_;

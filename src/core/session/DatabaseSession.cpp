@@ -125,8 +125,14 @@ void DatabaseSession::AppendJournalLine(std::string_view label, std::string_view
     settings::AppendJournalLine(side_.journal, label, text);
 }
 
+store::MessageStore& DatabaseSession::SearchReader() {
+    if (!searchReader_) searchReader_.emplace(store_->ReopenForReading());
+    return *searchReader_;
+}
+
 void DatabaseSession::ClearCurrentDatabase() {
     cursor_.Close();
+    searchReader_.reset();
     store_.reset();
     dataDir_.clear();
     databaseName_.clear();

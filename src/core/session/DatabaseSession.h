@@ -40,6 +40,11 @@ class DatabaseSession {
     // The encoding of the open database's texts; code page 1250 while none is open.
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     store::MessageCursor& Cursor() { return cursor_; }
+    // The connection the session's searches read through on a thread of their own
+    // (MessageStore::ReopenForReading): opened at the first search and kept while the database
+    // stays open, so that the pages a search read stay in its cache for the next one. Used by
+    // one thread at a time. Throws EngineError when the file cannot be opened again.
+    store::MessageStore& SearchReader();
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }
 
@@ -87,6 +92,7 @@ class DatabaseSession {
     std::string databaseName_;
     std::string databasePath_;
     std::unique_ptr<store::MessageStore> store_;
+    std::optional<store::MessageStore> searchReader_;
     store::MessageCursor cursor_;
     settings::SideFile side_;
     // The side file as it was read or last saved: what this session changed since is what it

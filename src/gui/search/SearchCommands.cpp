@@ -123,14 +123,15 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
     }
 }
 
-// The run judges on a thread of its own over its own read-only connection; this thread shows
-// its reports as they come and passes Stop on, and the window waits in an event loop of its
-// own, as a modal dialog does, so that it neither pumps events nor freezes.
+// The run judges on a thread of its own over the session's read-only search connection, kept
+// from one search to the next with the pages it read; this thread shows its reports as they
+// come and passes Stop on, and the window waits in an event loop of its own, as a modal dialog
+// does, so that it neither pumps events nor freezes.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
     store::MessageStore& store = window_.Model().Session().Store();
-    std::optional<store::MessageStore> connection;
+    store::MessageStore* connection = nullptr;
     try {
-        connection.emplace(store.ReopenForReading());
+        connection = &window_.Model().Session().SearchReader();
     } catch (const store::EngineError&) {
         // The file cannot be opened once more (moved away while open): the store's own
         // connection reads it, on this thread, and the progress window shows the figures
@@ -145,7 +146,7 @@ search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan)
     QEventLoop wait;
     ThreadInbox inbox;
     search::SearchThread run(
-        plan, std::move(*connection),
+        plan, connection,
         [this, &inbox](const search::SearchProgress& progress) {
             inbox.Post([this, progress] {
                 ShowProgressWindow();

@@ -129,5 +129,16 @@ TEST_F(SearchThreadTest, DestroyingStopsAndWaits) {
     EXPECT_LE(reports, 12);
 }
 
+// A lent connection serves run after run and stays with its lender.
+TEST_F(SearchThreadTest, ALentConnectionServesOneRunAfterAnother) {
+    store::MessageStore lent = store_->ReopenForReading();
+    const SearchPlan plan = Plan();
+    for (int run = 0; run < 2; ++run) {
+        SearchThread thread(plan, &lent, {}, {});
+        EXPECT_EQ(thread.Result().added.Count(), 300);
+    }
+    EXPECT_EQ(lent.CountRecords(), 600);
+}
+
 }  // namespace
 }  // namespace tolvaro::search

@@ -132,6 +132,15 @@ TEST_F(DatabaseSessionTest, AnUnlistedOpeningListsNothingUntilAsked) {
     EXPECT_EQ(session_.DatabaseName(), "a");
 }
 
+TEST_F(DatabaseSessionTest, TheSearchConnectionIsKeptWhileTheDatabaseIsOpen) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    store::MessageStore* first = &session_.SearchReader();
+    EXPECT_EQ(&session_.SearchReader(), first);
+    EXPECT_EQ(first->Path(), session_.Store().Path());
+    session_.Create(PathOf("b.db"), store::SortOrder::ById);
+    EXPECT_EQ(session_.SearchReader().Path(), session_.Store().Path());
+}
+
 TEST_F(DatabaseSessionTest, ACreationThatFailsLeavesNoDatabaseAndDeletesNothing) {
     std::ofstream(PathOf("old.db")) << "cizi soubor";
     std::ofstream(PathOf("old.ini")) << "[Find History]\nFind Count=0\n";
