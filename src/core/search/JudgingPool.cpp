@@ -22,20 +22,18 @@ int JudgingPool::WorkerCount(size_t messages) {
 }
 
 JudgingPool::JudgingPool(std::span<const int32_t> ids, const SearchRequest& request,
-                         const TokenList& tokens, const store::MessageStore& store, int workers)
+                         const TokenList& tokens, store::MessageStore& store, int workers)
     : ids_(ids),
       verdicts_(ids.size()),
       blockDone_(std::make_unique<std::atomic<bool>[]>(BlockCount(ids.size()))),
       blockError_(BlockCount(ids.size())) {
-    // The connections are opened here, so that a file that cannot be opened again fails the
-    // pool before any thread starts; each then moves to its thread.
-    std::vector<store::MessageStore> connections;
-    for (int i = 0; i < std::max(workers, 1); ++i) connections.push_back(store.ReopenForReading());
+    // The connections are had here, so that a file that cannot be opened again fails the pool
+    // before any thread starts; each then serves one thread.
+    const std::span<store::MessageStore> connections =
+        store.ReadersForThreads(static_cast<size_t>(std::max(workers, 1)));
     try {
         for (store::MessageStore& own : connections) {
-            workers_.emplace_back([this, &request, &tokens, own = std::move(own)]() mutable {
-                Work(request, tokens, own);
-            });
+            workers_.emplace_back([this, &request, &tokens, &own] { Work(request, tokens, own); });
         }
     } catch (...) {
         stop_ = true;

@@ -30,12 +30,13 @@ class JudgingPool {
     // than eight, and at least one.
     static int WorkerCount(size_t messages);
 
-    // Opens a connection for every worker and starts the workers. The IDs, the request and the
-    // tokens must outlive the pool; the store is only opened once more for each worker, never
-    // read by them. Throws EngineError when the store's file cannot be opened again (moved,
-    // replaced by another file, no longer readable): nothing is started then.
+    // Starts the workers, each on a connection of its own that the store keeps for its threads
+    // (MessageStore::ReadersForThreads, opened at the first pool). The IDs, the request and the
+    // tokens must outlive the pool; the store itself is never read by the workers. Throws
+    // EngineError when the store's file cannot be opened again (moved, replaced by another file,
+    // no longer readable): nothing is started then.
     JudgingPool(std::span<const int32_t> ids, const SearchRequest& request, const TokenList& tokens,
-                const store::MessageStore& store, int workers);
+                store::MessageStore& store, int workers);
     // Stops the workers after the message each one is on, and waits for them. Never throws.
     ~JudgingPool();
     JudgingPool(const JudgingPool&) = delete;

@@ -258,6 +258,8 @@ struct MessageStore::Impl {
     std::optional<conversation::ThreadOrder> threads;
     ThreadStamp threadsFrom{-1, -1, -1};
     Statement count, last, fetch, headers, presentIds, subject, idsById, idsBySubject;
+    // ReadersForThreads's, kept while this connection is open.
+    std::vector<MessageStore> threadReaders;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -421,6 +423,12 @@ MessageStore MessageStore::ReopenForReading() const {
     // connection would only hold pages it never reads again.
     impl->db.Execute("PRAGMA cache_size = -2048");
     return MessageStore(std::move(impl));
+}
+
+std::span<MessageStore> MessageStore::ReadersForThreads(size_t count) {
+    if (!(IdentityOf(impl_->path) == impl_->file)) throw EngineError(EngineFault::FileReplaced);
+    while (impl_->threadReaders.size() < count) impl_->threadReaders.push_back(ReopenForReading());
+    return std::span(impl_->threadReaders).first(count);
 }
 
 void MessageStore::LetReadersGoOn() {

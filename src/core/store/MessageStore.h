@@ -146,6 +146,12 @@ class MessageStore {
     // own, as a connection is used by one thread at a time. Throws EngineError, also when the
     // path no longer leads to the file this store has open (moved away or replaced).
     MessageStore ReopenForReading() const;
+    // Connections as ReopenForReading opens them, for the threads that work for this store's
+    // thread (a search's judges), at least `count` of them: opened when first asked for and kept
+    // while this store is open, so that a search does not open them again. Each is used by one
+    // thread at a time. Throws EngineError as ReopenForReading, also when the path no longer
+    // leads to the file the kept ones read.
+    std::span<MessageStore> ReadersForThreads(size_t count);
     // Whether a connection opened now by ReopenForReading reads what this one reads: not while
     // this connection holds a transaction (what it wrote is not committed yet), nor when the
     // engine was built without thread support.
