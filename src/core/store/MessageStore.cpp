@@ -188,8 +188,9 @@ constexpr const char* kSubjectSql = "SELECT SUBJECT FROM messages WHERE ID = ?";
 // the index are read and sorted only when some are missing.
 constexpr const char* kIdsByIdSql = "SELECT ID FROM messages INDEXED BY ISubject";
 constexpr const char* kIdCountSql = "SELECT count(*) FROM messages INDEXED BY ISubject";
-constexpr const char* kIdRangeSql =
-    "SELECT coalesce(min(ID), 0), coalesce(max(ID), 0) FROM messages";
+// Each alone, so that the engine reads the one end of the table instead of scanning it.
+constexpr const char* kLowestIdSql = "SELECT coalesce(min(ID), 0) FROM messages";
+constexpr const char* kHighestIdSql = "SELECT coalesce(max(ID), 0) FROM messages";
 constexpr const char* kIdsBySubjectSql =
     "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT_KEY, ID";
 constexpr const char* kIdsBySubjectFormat1Sql =
@@ -643,10 +644,8 @@ void MessageStore::TouchListingIndex() {
 std::vector<int32_t> MessageStore::IdsById() {
     const int64_t count = impl_->db.QueryInt(kIdCountSql);
     if (count == 0) return {};
-    Statement range(impl_->db, kIdRangeSql);
-    range.Step();
-    const int64_t lowest = range.ColumnInt64(0);
-    const int64_t highest = range.ColumnInt64(1);
+    const int64_t lowest = impl_->db.QueryInt(kLowestIdSql);
+    const int64_t highest = impl_->db.QueryInt(kHighestIdSql);
     std::vector<int32_t> ids;
     if (highest - lowest + 1 == count) {
         ids.resize(static_cast<size_t>(count));
