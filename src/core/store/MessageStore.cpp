@@ -528,20 +528,27 @@ std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> i
 std::vector<int32_t> MessageStore::PresentIds(std::span<const int32_t> ascendingIds) {
     Statement& s = impl_->Prepared(impl_->presentIds, PresentIdsSql());
     std::vector<int32_t> present;
+    std::vector<int32_t> batch;
     std::vector<int32_t> found;
-    for (size_t start = 0; start < ascendingIds.size(); start += kHeaderBatch) {
-        const std::span<const int32_t> batch = ascendingIds.subspan(
-            start, std::min<size_t>(kHeaderBatch, ascendingIds.size() - start));
+    const auto ask = [&] {
         ResetOnExit reset(s);
         BindBatch(s, batch);
         found.clear();
         while (s.Step()) found.push_back(s.ColumnInt(0));
         std::sort(found.begin(), found.end());
-        for (const int32_t id : batch) {
-            if (!present.empty() && present.back() == id) continue;
-            if (std::binary_search(found.begin(), found.end(), id)) present.push_back(id);
-        }
+        present.insert(present.end(), found.begin(), found.end());
+        batch.clear();
+    };
+    // Each ID once, and none below 1, which no row has: a selection may repeat an ID, or hold
+    // millions of zeros.
+    int32_t last = 0;
+    for (const int32_t id : ascendingIds) {
+        if (id <= last) continue;
+        last = id;
+        batch.push_back(id);
+        if (batch.size() == static_cast<size_t>(kHeaderBatch)) ask();
     }
+    if (!batch.empty()) ask();
     return present;
 }
 
