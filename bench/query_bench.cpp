@@ -12,8 +12,9 @@
 //     floor is `sqlite3 DB "select count(*) from messages"`. Wall clock and the children's
 //     processor time;
 //   - in process, as the window searches: the session opened once, then each request run the
-//     way the window runs it (SearchCommands: a connection opened again for the run, the plan
-//     from the cursor) and on the search connection the session keeps.
+//     way the window runs it (SearchCommands: the plan from the cursor, the run, the found view
+//     shown and left again), once on a connection opened again for the run (as before) and once
+//     on the search connection the session keeps.
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -113,7 +114,11 @@ int32_t SearchAsTheWindow(session::DatabaseSession& session, const search::Searc
         store::MessageStore connection = session.Store().ReopenForReading();
         result = search::RunSearch(plan, connection, {});
     }
-    return search::FinishSearch(state, plan, result, session.Cursor(), {}).found;
+    const int32_t found = search::FinishSearch(state, plan, result, session.Cursor(), {}).found;
+    // The window then shows the found view, and the next search starts from all messages.
+    search::ApplyFoundView(session.Cursor(), state.found, true);
+    search::ApplyFoundView(session.Cursor(), state.found, false);
+    return found;
 }
 
 }  // namespace
