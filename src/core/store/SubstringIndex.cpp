@@ -575,6 +575,23 @@ class Evaluation {
         return share * static_cast<double>(messages_);
     }
 
+    // The node's IDs, or nothing as soon as an OR at the top has more than `most`: its parts
+    // only add to it, and the largest (by the estimate) are read first, so that a request the
+    // index cannot narrow costs the prefilter little beside the scan it falls back to.
+    std::optional<std::vector<int32_t>> IdsAtMost(const IndexQuery::Node& node, size_t most) {
+        if (!node.anyOf) return Ids(node);
+        std::vector<std::pair<double, const IndexQuery::Node*>> parts;
+        for (const IndexQuery::Node& part : node.parts) parts.push_back({Estimate(part), &part});
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<int32_t> ids;
+        for (const auto& [estimate, part] : parts) {
+            ids = Union(ids, Ids(*part));
+            if (ids.size() > most) return std::nullopt;
+        }
+        return ids;
+    }
+
     std::vector<int32_t> Ids(const IndexQuery::Node& node) {
         if (node.anyOf) {
             std::vector<int32_t> ids;
@@ -801,13 +818,15 @@ std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQ
     if (maxCount < static_cast<size_t>(highest) &&
         evaluation.Estimate(query.Root()) > 2.0 * static_cast<double>(maxCount))
         return std::nullopt;
-    std::vector<int32_t> ids = evaluation.Ids(query.Root());
+    std::optional<std::vector<int32_t>> found = evaluation.IdsAtMost(query.Root(), maxCount);
+    if (!found) return std::nullopt;
+    std::vector<int32_t>& ids = *found;
     // Messages a writer still holds in memory (or that a program without the index wrote) are
     // not in the lists: each may answer.
     for (int64_t id = lastIndexed + 1; id <= highest && ids.size() <= maxCount; ++id)
         ids.push_back(static_cast<int32_t>(id));
     if (ids.size() > maxCount) return std::nullopt;
-    return ids;
+    return std::move(ids);
 }
 
 SubstringIndexInfo SubstringIndexInfoOf(Connection& db) {

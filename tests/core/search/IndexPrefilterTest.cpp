@@ -130,10 +130,12 @@ TEST_F(IndexPrefilterStoreTest, FallsBackToEveryMessageWhenTheIndexCannotHelp) {
     EXPECT_EQ(Positions("absent", IndexUse::WhenSelective), std::vector<uint32_t>());
     EXPECT_EQ(Positions("", IndexUse::WhenSelective), std::vector<uint32_t>());
     // Short words, negations, words in more than a fifth of the messages.
-    for (const char* expression : {"ra", "NOT rare15", "rare15 | ra", "common", "word"}) {
+    for (const char* expression :
+         {"ra", "NOT rare15", "rare15 | ra", "common", "word", "rare15 | word1 | word2"}) {
         EXPECT_EQ(Positions(expression, IndexUse::WhenSelective), std::nullopt) << expression;
     }
     EXPECT_EQ(Positions("word3", IndexUse::WhenSelective)->size(), 100u);
+    EXPECT_EQ(Positions("rare15 | word1 | word2", IndexUse::Always)->size(), 208u);
     EXPECT_EQ(Positions("common", IndexUse::Always)->size(), 700u);
     EXPECT_EQ(Positions("rare15", IndexUse::Never), std::nullopt);
     // Deep nesting narrows as the same expression written flat.
