@@ -261,6 +261,10 @@ struct MessageStore::Impl {
     Statement count, last, fetch, headers, presentIds, subject, idsById, idsBySubject;
     // ReadersForThreads's, kept while this connection is open.
     std::vector<MessageStore> threadReaders;
+    // The ID order as last listed, and the file's state then: SQLite's data_version (which
+    // another connection's commit changes) and this connection's count of changed rows.
+    std::vector<int32_t> idsInOrder;
+    std::optional<std::pair<int64_t, int64_t>> idsListedAt;
 
     Impl() = default;
     Impl(const Impl&) = delete;
@@ -649,6 +653,18 @@ void MessageStore::TouchListingIndex() {
 }
 
 std::vector<int32_t> MessageStore::IdsById() {
+    // The found view and the run within it list the order again and again while the file stays
+    // as it was.
+    const std::pair<int64_t, int64_t> state{impl_->db.QueryInt("PRAGMA data_version"),
+                                            sqlite3_total_changes64(impl_->db.Handle())};
+    if (impl_->idsListedAt != state) {
+        impl_->idsInOrder = ListIdsById();
+        impl_->idsListedAt = state;
+    }
+    return impl_->idsInOrder;
+}
+
+std::vector<int32_t> MessageStore::ListIdsById() {
     const int64_t count = impl_->db.QueryInt(kIdCountSql);
     if (count == 0) return {};
     const int64_t lowest = impl_->db.QueryInt(kLowestIdSql);

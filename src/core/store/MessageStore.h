@@ -191,6 +191,7 @@ class MessageStore {
     explicit MessageStore(std::unique_ptr<Impl> impl);
     static MessageStore Opened(const std::string& path, bool mayWrite);
     std::vector<int32_t> IdsById();
+    std::vector<int32_t> ListIdsById();
     std::unique_ptr<Impl> impl_;
 };
 

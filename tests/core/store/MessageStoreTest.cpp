@@ -231,6 +231,23 @@ TEST(MessageStoreTest, TheIdOrderListsTheRowsThereAreWithOrWithoutGaps) {
     EXPECT_TRUE(store.ListIds(SortOrder::ById).empty());
 }
 
+// The ID order is listed again once the file changed, through this connection or another.
+TEST(MessageStoreTest, TheIdOrderFollowsWhatIsAddedAnywhere) {
+    TempDir dir;
+    MakeStore(dir / "konf.db", Subjects({"a", "b"}));
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2}));
+    {
+        MessageStore other = MessageStore::Open(dir / "konf.db");
+        MessageWriter writer(other);
+        writer.Insert("c", "autor", "datum", "mail\r\n");
+        writer.Commit();
+    }
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2, 3}));
+    store.Db().Execute("DELETE FROM messages WHERE ID = 2");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 3}));
+}
+
 TEST(MessageStoreTest, PresentIdsKeepsTheHeldOnesOnceInTheirOrder) {
     TempDir dir;
     std::vector<std::string> subjects(150, "s");
