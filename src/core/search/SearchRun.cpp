@@ -10,15 +10,18 @@
 #include "core/search/JudgingPool.h"
 #include "core/search/MessageJudge.h"
 #include "core/search/WordMatcher.h"
+#include "core/store/SubstringIndex.h"
 
 namespace tolvaro::search {
 
 namespace {
 
 constexpr int32_t kProgressEvery = 50;
-// Up to this many candidates are judged on the calling thread: the threads' own connections cost
-// more to open and warm than they save on a few thousand seeks (1,400 candidates among a million
-// messages: 14 ms of processor time with the threads, 9 ms without).
+// Candidates that cost no more than this many short messages (JudgingPool::kMessageCost each, a
+// long one its bytes) are judged on the calling thread: the threads' own connections cost more to
+// open and warm than they save on a few thousand seeks (1,400 candidates among a million
+// messages: 14 ms of processor time with the threads, 9 ms without), but a few hundred long
+// messages hold as much text as a scan of many thousands.
 constexpr size_t kCandidatesForThreads = 16 * JudgingPool::kBlockSize;
 
 // A word that alone has more characters than the matcher takes is too long whatever else is
@@ -112,11 +115,13 @@ int32_t PositionForMethod(SearchState& state, SearchMethod method, store::Messag
 class Verdicts {
   public:
     Verdicts(const SearchPlan& plan, store::MessageStore& store, std::span<const int32_t> ids,
-             bool threadsPay = true) {
+             bool threadsPay = true, std::span<const int64_t> costs = {}) {
         if (threadsPay && store.ReadersElsewhereSeeTheSame()) {
             try {
+                // A worker for each block, as far as the processors go.
+                const size_t blocks = JudgingPool::BlockEnds(ids.size(), costs).size();
                 pool_.emplace(ids, plan.request, plan.tokens, store,
-                              JudgingPool::WorkerCount(ids.size()));
+                              JudgingPool::WorkerCount(blocks * JudgingPool::kBlockSize), costs);
                 return;
             } catch (const store::EngineError&) {
                 // The file cannot be opened once more (moved away, say, while the store is
@@ -138,13 +143,46 @@ class Verdicts {
     std::optional<MessageJudge> judge_;
 };
 
+// The bytes of the messages among the IDs that the index recorded as long, in the order of the
+// IDs (0 for the others); empty when none of them is. Without the record, or when it cannot be
+// read, every message counts alike.
+std::vector<int64_t> CandidateCosts(store::MessageStore& store, std::span<const int32_t> ids) {
+    std::vector<store::LongText> longTexts;
+    try {
+        longTexts = store::LongTexts(store.Db());
+    } catch (const store::EngineError&) {
+        return {};
+    }
+    std::vector<int64_t> costs(ids.size());
+    bool any = false;
+    for (size_t i = 0; i < ids.size() && !longTexts.empty(); ++i) {
+        const auto at =
+            std::lower_bound(longTexts.begin(), longTexts.end(), ids[i],
+                             [](const store::LongText& text, int32_t id) { return text.id < id; });
+        if (at == longTexts.end() || at->id != ids[i]) continue;
+        costs[i] = at->bytes;
+        any = true;
+    }
+    if (!any) costs.clear();
+    return costs;
+}
+
 // The walk over the IDs in order, with progress and Stop, up to the limit; where it stopped is
 // an offset into the IDs. Candidates of the index are few enough, as a rule, to be judged on
 // this thread sooner than threads and their connections are started.
 SearchResult WalkIds(const SearchPlan& plan, store::MessageStore& store,
                      std::span<const int32_t> ids, int32_t total, bool candidates,
                      const std::function<bool(const SearchProgress&)>& progress) {
-    Verdicts verdicts(plan, store, ids, !candidates || ids.size() > kCandidatesForThreads);
+    std::vector<int64_t> costs;
+    bool threadsPay = true;
+    if (candidates) {
+        costs = CandidateCosts(store, ids);
+        int64_t cost = 0;
+        for (size_t i = 0; i < ids.size(); ++i)
+            cost += std::max(costs.empty() ? 0 : costs[i], JudgingPool::kMessageCost);
+        threadsPay = cost > static_cast<int64_t>(kCandidatesForThreads) * JudgingPool::kMessageCost;
+    }
+    Verdicts verdicts(plan, store, ids, threadsPay, costs);
     SearchResult result;
     int32_t found = 0;
     const auto count = static_cast<int32_t>(ids.size());

@@ -39,6 +39,17 @@ constexpr const char* kCreatePostings =
 constexpr const char* kCreateState =
     "CREATE TABLE substring_postings_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
     "INSERT INTO substring_postings_state (id, last_id) VALUES (1, 0)";
+// The messages whose subject and text hold kLongText bytes or more, with those bytes: a search's
+// judges share their candidates by the bytes they read, and the few long messages are most of
+// them. Only that: a message missing here (written by a program that does not keep the table)
+// is judged as any other, and the search finds the same.
+constexpr const char* kCreateLongTexts =
+    "CREATE TABLE substring_long_texts (id INTEGER PRIMARY KEY, bytes INTEGER NOT NULL)";
+constexpr const char* kHasLongTexts =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_long_texts'";
+constexpr const char* kAddLongText =
+    "INSERT OR REPLACE INTO substring_long_texts (id, bytes) VALUES (?, ?)";
+constexpr const char* kLongTexts = "SELECT id, bytes FROM substring_long_texts ORDER BY id";
 constexpr const char* kFindPostings =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings'";
 constexpr const char* kHasState =
@@ -73,7 +84,8 @@ constexpr const char* kChunks =
 constexpr const char* kIndexSize =
     "SELECT coalesce(sum(pageno), 0) * (SELECT page_size FROM pragma_page_size)"
     " FROM dbstat('main', 1) WHERE name IN"
-    " ('substring_postings', 'substring_postings_state', 'substring_index_data',"
+    " ('substring_postings', 'substring_postings_state', 'substring_long_texts', "
+    "'substring_index_data',"
     " 'substring_index_idx', 'substring_index_config', 'substring_index_state')";
 
 constexpr uint32_t kTrigrams = uint32_t{1} << 24;
@@ -646,6 +658,7 @@ bool HasFullTextIndex(Connection& db) {
 }
 
 void DropEveryForm(Connection& db) {
+    db.Execute("DROP TABLE IF EXISTS substring_long_texts");
     db.Execute("DROP TABLE IF EXISTS substring_postings");
     db.Execute("DROP TABLE IF EXISTS substring_postings_state");
     db.Execute("DROP TABLE IF EXISTS substring_index");
@@ -690,6 +703,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     DropEveryForm(db);
     db.Execute(kCreatePostings);
     db.Execute(kCreateState);
+    db.Execute(kCreateLongTexts);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
     SubstringIndexWriter writer(db, false);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
@@ -726,6 +740,7 @@ SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) 
     insert_ = Statement(db, kInsertChunk);
     lastId_ = Statement(db, kSetLastId);
     if (appendToStored) tails_ = std::make_unique<StoredTails>(db);
+    if (db.QueryInt(kHasLongTexts) == 1) addLongText_ = Statement(db, kAddLongText);
     // An index already missing messages stays marked so: the messages added now would move its
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
@@ -739,8 +754,13 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     if (!buffer_) return;
     // IDs only grow, but for the messages of a transaction rolled back: the next ones take
     // their IDs again, and what was gathered of them is gone.
-    if (id <= lastAdded_) buffer_->Discard();
+    if (id <= lastAdded_) {
+        buffer_->Discard();
+        longTexts_.clear();
+    }
     lastAdded_ = id;
+    if (subject.size() + mail.size() >= kLongText)
+        longTexts_.push_back({id, static_cast<int64_t>(subject.size() + mail.size())});
     gathered_ = true;
     ++stamp_;
     if (texts_ == TextEncoding::Utf8) {
@@ -759,6 +779,15 @@ void SubstringIndexWriter::Flush() {
     if (!buffer_ || !gathered_) return;
     buffer_->WriteTo(insert_, tails_.get());
     gathered_ = false;
+    if (addLongText_.IsPrepared()) {
+        for (const auto& [id, bytes] : longTexts_) {
+            ResetOnExit reset(addLongText_);
+            addLongText_.BindInt(1, id);
+            addLongText_.BindInt(2, bytes);
+            addLongText_.Step();
+        }
+    }
+    longTexts_.clear();
     if (!intact_) return;
     ResetOnExit reset(lastId_);
     lastId_.BindInt(1, lastAdded_);
@@ -827,6 +856,14 @@ std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQ
         ids.push_back(static_cast<int32_t>(id));
     if (ids.size() > maxCount) return std::nullopt;
     return std::move(ids);
+}
+
+std::vector<LongText> LongTexts(Connection& db) {
+    std::vector<LongText> texts;
+    if (!HasPostings(db) || db.QueryInt(kHasLongTexts) != 1) return texts;
+    Statement rows(db, kLongTexts);
+    while (rows.Step()) texts.push_back({rows.ColumnInt(0), rows.ColumnInt64(1)});
+    return texts;
 }
 
 SubstringIndexInfo SubstringIndexInfoOf(Connection& db) {

@@ -63,6 +63,17 @@ struct SubstringIndexInfo {
 };
 SubstringIndexInfo SubstringIndexInfoOf(Connection& db);
 
+// A message whose subject and text hold this many bytes or more is recorded with its bytes by
+// the index (LongTexts).
+constexpr size_t kLongText = size_t{64} << 10;
+struct LongText {
+    int32_t id = 0;
+    int64_t bytes = 0;
+};
+// The long messages the index recorded, ascending by ID; none without the index or without the
+// record (an index built before it). Throws EngineError.
+std::vector<LongText> LongTexts(Connection& db);
+
 struct IndexBuildProgress {
     int64_t messages = 0;  // indexed so far
     int64_t total = 0;     // in the database when the build began
@@ -109,6 +120,9 @@ class SubstringIndexWriter {
     std::unique_ptr<StoredTails> tails_;
     Statement insert_;
     Statement lastId_;
+    // Prepared where the index records its long messages; those added since the last Flush.
+    Statement addLongText_;
+    std::vector<std::pair<int64_t, int64_t>> longTexts_;
     bool intact_ = false;
     uint32_t stamp_ = 0;
     int64_t lastAdded_ = 0;

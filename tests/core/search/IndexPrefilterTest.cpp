@@ -220,6 +220,50 @@ TEST_F(IndexPrefilterStoreTest, TheRunWithoutACursorVisitsWhatTheCursorLists) {
     }
 }
 
+// Long messages hold the trigrams of words they lack, so that they are candidates for them; the
+// judges then share them by their bytes (more than a scan of thousands of short messages takes
+// the threads) and find what the scan finds, in either kind of run.
+TEST(IndexedLongMessagesTest, LongCandidatesSharedByTheirBytesFindWhatTheScanFinds) {
+    std::vector<Row> rows;
+    std::mt19937 random(7);
+    for (int n = 1; n <= 200; ++n) {
+        std::string mail;
+        if (n % 2 == 0) {
+            while (mail.size() < 180'000) {
+                mail += random() % 2000 == 0 ? "kocka1 " : "vodka1 kocka2 kocka3 ";
+                if (random() % 10 == 0) mail += "\r\n";
+            }
+        } else {
+            mail = n % 3 == 0 ? "kocka1 pes\r\n" : "kocka2\r\n";
+        }
+        rows.push_back({std::string(1, 's').append(std::to_string(n)), "a", "d", mail});
+    }
+    TempDir dir;
+    MakeStore(dir / "konf.db", rows);
+    store::MessageStore store = store::MessageStore::Open(dir / "konf.db");
+    ASSERT_EQ(store::BuildSubstringIndex(store, {}), store::IndexBuildResult::Built);
+    ASSERT_EQ(store::LongTexts(store.Db()).size(), 100u);
+    store::MessageCursor cursor;
+    cursor.Open(store, SortOrder::ById);
+    for (const char* expression : {"kocka1", "kocka1 & pes", "kocka1 | kocka3"}) {
+        SearchRequest request;
+        request.Expression = expression;
+        std::vector<Ids> found;
+        for (const IndexUse use : {IndexUse::Never, IndexUse::Always}) {
+            SearchState state;
+            state.indexUse = use;
+            SearchMessages(state, request, store, cursor, {});
+            found.push_back(state.found.Ids());
+            SearchState unlisted;
+            unlisted.indexUse = use;
+            SearchMessagesById(unlisted, request, store, {});
+            found.push_back(unlisted.found.Ids());
+        }
+        for (const Ids& ids : found) EXPECT_EQ(ids, found[0]) << expression;
+        EXPECT_FALSE(found[0].empty()) << expression;
+    }
+}
+
 // The property: a run with the index finds exactly what a run without it finds, for random
 // requests over random texts, every option and method, in both orders.
 class IndexedSearchPropertyTest : public ::testing::Test {

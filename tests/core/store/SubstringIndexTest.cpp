@@ -180,6 +180,59 @@ TEST_F(SubstringIndexTest, AnImportKeepsTheIndexCurrentInItsTransactions) {
     EXPECT_EQ(Candidates(store, "slovo"), (Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
+// The build and the import record the messages of kLongText bytes or more (subject and text
+// together) with their bytes; a drop takes the record with the index.
+TEST_F(SubstringIndexTest, TheLongMessagesAreRecordedWithTheirBytes) {
+    std::vector<Row> rows = NumberedRows(4);
+    rows[1].mail = std::string(kLongText, 'x');
+    rows[2].mail = std::string(kLongText - rows[2].subject.size() - 1, 'x');
+    MessageStore store = Make(rows);
+    EXPECT_TRUE(LongTexts(store.Db()).empty());
+    BuildSubstringIndex(store, {});
+    const auto bytesOf = [](const Row& row) {
+        return static_cast<int64_t>(row.subject.size() + row.mail.size());
+    };
+    ASSERT_EQ(LongTexts(store.Db()).size(), 1u);
+    EXPECT_EQ(LongTexts(store.Db())[0].id, 2);
+    EXPECT_EQ(LongTexts(store.Db())[0].bytes, bytesOf(rows[1]));
+    Connection& db = store.Db();
+    {
+        SubstringIndexWriter writer(db);
+        auto insert = [&](const std::string& subject, const std::string& mail) {
+            Statement row(db,
+                          "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (?, 'a',"
+                          " 'd', ?)");
+            row.BindText(1, subject);
+            row.BindText(2, mail);
+            row.Step();
+            writer.Add(db.QueryInt("SELECT last_insert_rowid()"), subject, mail);
+        };
+        {
+            Transaction transaction(db);
+            insert("dlouha", std::string(3 * kLongText, 'y'));
+            insert("kratka", "y");
+            writer.Flush();
+            transaction.Commit();
+        }
+        {
+            Transaction transaction(db);
+            insert("zruseno", std::string(kLongText, 'z'));
+        }
+        {
+            Transaction transaction(db);
+            insert("dalsi", "y");
+            writer.Flush();
+            transaction.Commit();
+        }
+    }
+    const std::vector<LongText> recorded = LongTexts(db);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].id, 5);
+    EXPECT_EQ(recorded[1].bytes, static_cast<int64_t>(6 + 3 * kLongText));
+    DropSubstringIndex(store);
+    EXPECT_TRUE(LongTexts(store.Db()).empty());
+}
+
 TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
     MessageStore store = Make(NumberedRows(5));
     BuildSubstringIndex(store, {});
