@@ -81,12 +81,33 @@ constexpr const char* kChunks =
 // In its aggregate rows dbstat gives a b-tree's pages in pageno and their bytes in pgsize, which
 // the engine (3.40) sums in 32 bits: an index above 2 GiB would come out negative. The pages
 // times the page size do not wrap.
-constexpr const char* kIndexSize =
-    "SELECT coalesce(sum(pageno), 0) * (SELECT page_size FROM pragma_page_size)"
+constexpr const char* kIndexPages =
+    "SELECT coalesce(sum(pageno), 0)"
     " FROM dbstat('main', 1) WHERE name IN"
-    " ('substring_postings', 'substring_postings_state', 'substring_long_texts', "
+    " ('substring_postings', 'substring_postings_state', 'substring_long_texts',"
+    " 'substring_postings_pages', "
     "'substring_index_data',"
     " 'substring_index_idx', 'substring_index_config', 'substring_index_state')";
+
+// The index's pages as counted when the index last changed, and the last message indexed then: a
+// build counts them once (through dbstat, which reads every page), every writer's flush adds the
+// pages its writes took, so that the size is told without reading the index. A program that
+// keeps the index but not this count moves the state's last ID past the count's: the size is
+// then read through dbstat again.
+constexpr const char* kCreatePages =
+    "CREATE TABLE substring_postings_pages (id INTEGER PRIMARY KEY, pages INTEGER NOT NULL,"
+    " last_id INTEGER NOT NULL)";
+constexpr const char* kHasPages =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings_pages'";
+constexpr const char* kCountedPages =
+    "SELECT p.pages FROM substring_postings_pages p, substring_postings_state s"
+    " WHERE p.id = 1 AND p.last_id = s.last_id";
+constexpr const char* kSetPages =
+    "INSERT OR REPLACE INTO substring_postings_pages (id, pages, last_id)"
+    " VALUES (1, ?, (SELECT last_id FROM substring_postings_state))";
+constexpr const char* kAddPages =
+    "UPDATE substring_postings_pages SET pages = pages + ?,"
+    " last_id = (SELECT last_id FROM substring_postings_state) WHERE id = 1";
 
 constexpr uint32_t kTrigrams = uint32_t{1} << 24;
 // A chunk is closed at this many bytes of differences: small enough to be skipped when it holds
@@ -659,6 +680,7 @@ bool HasFullTextIndex(Connection& db) {
 
 void DropEveryForm(Connection& db) {
     db.Execute("DROP TABLE IF EXISTS substring_long_texts");
+    db.Execute("DROP TABLE IF EXISTS substring_postings_pages");
     db.Execute("DROP TABLE IF EXISTS substring_postings");
     db.Execute("DROP TABLE IF EXISTS substring_postings_state");
     db.Execute("DROP TABLE IF EXISTS substring_index");
@@ -692,7 +714,13 @@ bool SubstringIndexComplete(Connection& db) {
 
 int64_t SubstringIndexSize(Connection& db) {
     if (!HasSubstringIndex(db)) return 0;
-    return db.QueryInt(kIndexSize);
+    std::optional<int64_t> pages;
+    if (HasPostings(db) && db.QueryInt(kHasPages) == 1) {
+        Statement counted(db, kCountedPages);
+        if (counted.Step()) pages = counted.ColumnInt64(0);
+    }
+    if (!pages) pages = db.QueryInt(kIndexPages);
+    return *pages * db.QueryInt("PRAGMA page_size");
 }
 
 IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& hook) {
@@ -717,6 +745,13 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     rows.Reset();
     writer.Flush();
     db.Execute(kSetLastIdToLast);
+    // Pointer maps (auto-vacuum) would be counted with the index's pages as they grow.
+    if (db.QueryInt("PRAGMA auto_vacuum") == 0) {
+        db.Execute(kCreatePages);
+        Statement setPages(db, kSetPages);
+        setPages.BindInt(1, db.QueryInt(kIndexPages));
+        setPages.Step();
+    }
     transaction.Commit();
     return IndexBuildResult::Built;
 }
@@ -741,6 +776,8 @@ SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) 
     lastId_ = Statement(db, kSetLastId);
     if (appendToStored) tails_ = std::make_unique<StoredTails>(db);
     if (db.QueryInt(kHasLongTexts) == 1) addLongText_ = Statement(db, kAddLongText);
+    if (db.QueryInt(kHasPages) == 1) addPages_ = Statement(db, kAddPages);
+    db_ = &db;
     // An index already missing messages stays marked so: the messages added now would move its
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
@@ -775,8 +812,23 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     if (buffer_->PendingBytes() >= kPendingBytes) Flush();
 }
 
+namespace {
+
+// The pages of the file in use: every page but the free ones and the one the engine keeps for its
+// locks (at 1 GiB), which belongs to no table.
+int64_t UsedPages(Connection& db) {
+    const int64_t pages = db.QueryInt("PRAGMA page_count");
+    const int64_t lockPage = (int64_t{1} << 30) / db.QueryInt("PRAGMA page_size") + 1;
+    return pages - db.QueryInt("PRAGMA freelist_count") - (pages >= lockPage ? 1 : 0);
+}
+
+}  // namespace
+
 void SubstringIndexWriter::Flush() {
     if (!buffer_ || !gathered_) return;
+    // Between the two counts only the index is written: what the file's pages in use grew by is
+    // what the index took.
+    const int64_t usedBefore = addPages_.IsPrepared() ? UsedPages(*db_) : 0;
     buffer_->WriteTo(insert_, tails_.get());
     gathered_ = false;
     if (addLongText_.IsPrepared()) {
@@ -788,10 +840,16 @@ void SubstringIndexWriter::Flush() {
         }
     }
     longTexts_.clear();
-    if (!intact_) return;
-    ResetOnExit reset(lastId_);
-    lastId_.BindInt(1, lastAdded_);
-    lastId_.Step();
+    if (intact_) {
+        ResetOnExit reset(lastId_);
+        lastId_.BindInt(1, lastAdded_);
+        lastId_.Step();
+    }
+    if (addPages_.IsPrepared()) {
+        ResetOnExit reset(addPages_);
+        addPages_.BindInt(1, UsedPages(*db_) - usedBefore);
+        addPages_.Step();
+    }
 }
 
 std::optional<IndexQuery> IndexQuery::Word(std::string_view word, TextEncoding encoding) {

@@ -50,8 +50,9 @@ bool SubstringIndexOutdated(Connection& db);
 // index is built again.
 bool SubstringIndexComplete(Connection& db);
 
-// The bytes of the file the index takes (its pages), 0 without the index. Reads every page of
-// the index once. Throws EngineError.
+// The bytes of the file the index takes (its pages), 0 without the index: counted as the index
+// changed, or, for an index without the count or changed by a program that does not keep it,
+// through every page of the index. Throws EngineError.
 int64_t SubstringIndexSize(Connection& db);
 
 // Whether the database has the index, and its size and state, as the information shows them.
@@ -122,6 +123,9 @@ class SubstringIndexWriter {
     Statement lastId_;
     // Prepared where the index records its long messages; those added since the last Flush.
     Statement addLongText_;
+    // Prepared where the index counts its pages.
+    Statement addPages_;
+    Connection* db_ = nullptr;
     std::vector<std::pair<int64_t, int64_t>> longTexts_;
     bool intact_ = false;
     uint32_t stamp_ = 0;

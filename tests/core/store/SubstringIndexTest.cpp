@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -231,6 +233,39 @@ TEST_F(SubstringIndexTest, TheLongMessagesAreRecordedWithTheirBytes) {
     EXPECT_EQ(recorded[1].bytes, static_cast<int64_t>(6 + 3 * kLongText));
     DropSubstringIndex(store);
     EXPECT_TRUE(LongTexts(store.Db()).empty());
+}
+
+// The size counted as the index changes is what dbstat, reading every page, finds: after the
+// build and after imports that grow it (long messages among them); once a program that keeps no
+// count has changed the index and moved it on, the size is read through dbstat again.
+TEST_F(SubstringIndexTest, TheCountedSizeIsThePagesTheIndexTakes) {
+    MessageStore store = Make(NumberedRows(300));
+    BuildSubstringIndex(store, {});
+    Connection& db = store.Db();
+    const auto pagesRead = [&] {
+        return db.QueryInt(
+                   "SELECT sum(pageno) FROM dbstat('main', 1) WHERE name LIKE 'substring%'") *
+               db.QueryInt("PRAGMA page_size");
+    };
+    EXPECT_EQ(SubstringIndexSize(db), pagesRead());
+    std::mt19937 random(5);
+    for (int round = 0; round < 5; ++round) {
+        MessageWriter writer(store);
+        for (int n = 0; n < 400; ++n) {
+            std::string mail;
+            const size_t words = n % 97 == 0 ? 20000 : 5 + random() % 50;
+            for (size_t w = 0; w < words; ++w) mail += Numbered("w", random() % 100000) + ' ';
+            writer.Insert("s", "a", "d", mail);
+        }
+        writer.Commit();
+        EXPECT_EQ(SubstringIndexSize(db), pagesRead()) << round;
+    }
+    EXPECT_GT(SubstringIndexSize(db), 0);
+    db.Execute(
+        "UPDATE substring_postings SET ids = ids || zeroblob(40000) WHERE key IN"
+        " (SELECT key FROM substring_postings LIMIT 30)");
+    db.Execute("UPDATE substring_postings_state SET last_id = last_id + 1");
+    EXPECT_EQ(SubstringIndexSize(db), pagesRead());
 }
 
 TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {
