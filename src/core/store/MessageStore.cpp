@@ -270,6 +270,8 @@ struct MessageStore::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
+        // Closed first, so that this connection may be the file's last one and leave the log.
+        threadReaders.clear();
         if (!writable) return;
         // The journal mode changes only on a connection without prepared statements in use.
         for (Statement* statement :
