@@ -50,7 +50,7 @@ class AttachmentBarTest : public QObject {
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->itemText(0), kName + " (48 KB)");
 
-        window_->Model().Session().Cursor().MoveTo(1);
+        window_->Model().MoveTo(1);
         window_->ShowMail();
         QVERIFY(!Bar()->isVisible());
     }

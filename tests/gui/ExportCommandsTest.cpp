@@ -28,12 +28,6 @@ std::vector<TestMessage> ThreeMessages() {
             {"Treti zprava", "Text třetí.\r\n", "Petr Velký <petr@example.cz>"}};
 }
 
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
-}
-
 QString ContentOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -73,7 +67,7 @@ class ExportCommandsTest : public QObject {
 
     void FoundSetGoesToTheFileInUtf8() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportMbox->isEnabled());
         ChooseFile("vyvoz");
         window->Commands().exportMbox->trigger();
@@ -95,7 +89,7 @@ class ExportCommandsTest : public QObject {
     void WithoutFoundSetTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         QVERIFY(!window->Model().HasFoundSet());
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), 2);
         ChooseFile("jedna.mbox");
         window->Commands().exportMbox->trigger();
@@ -123,7 +117,7 @@ class ExportCommandsTest : public QObject {
     // temporary file is left beside it.
     void StoppedExportLeavesTheOldFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("stara.mbox");
         {
             QFile old(chosen_);
@@ -158,7 +152,7 @@ class ExportCommandsTest : public QObject {
         for (int line = 0; line < 90; ++line) longText += "Radek " + std::to_string(line) + "\r\n";
         list[2].mail = longText.c_str();
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(list));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportPdf->isEnabled());
         ChooseFile("zpravy");
         window->Commands().exportPdf->trigger();
@@ -187,7 +181,7 @@ class ExportCommandsTest : public QObject {
 
     void PdfOfTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         ChooseFile("jedna.pdf");
         window->Commands().exportPdf->trigger();
         QCOMPARE(caption_, Cz("Exportovat do PDF – aktuální zpráva"));
@@ -199,7 +193,7 @@ class ExportCommandsTest : public QObject {
 
     void StoppedPdfLeavesNoFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("zastaveno.pdf");
         auto* commands = window->findChild<ExportCommands*>();
         int reports = 0;
@@ -222,7 +216,7 @@ class ExportCommandsTest : public QObject {
     void ADirectoryThatIsNotThereIsReported() {
         QFETCH(QString, name);
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {2});
+        fixture_->LoadSelection(*window, {2});
         ChooseFile(name);
         (name.endsWith(".pdf") ? window->Commands().exportPdf : window->Commands().exportMbox)
             ->trigger();

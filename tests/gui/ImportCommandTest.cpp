@@ -596,8 +596,8 @@ class ImportCommandTest : public QObject {
         QCOMPARE(QFileInfo::exists(PathIn("prilohy/faktura.pdf")), attachmentWritten);
         QVERIFY(!QFileInfo::exists(PathIn("chybi")));
         if (imported) {
-            window->Model().Session().Cursor().First();
-            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail, window->Model().Texts())
+            window->Model().First();
+            QVERIFY(ToQt(window->Model().Current().mail, window->Model().Texts())
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
@@ -834,7 +834,7 @@ class ImportCommandTest : public QObject {
     }
 
     void progressDialogStartsWithItsCaptions() {
-        session::DatabaseSession session(nullptr);
+        SessionModel session(nullptr);
         settings::ImportRules rules;
         ImportProgressDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));

@@ -177,8 +177,8 @@ class MainWindowTest : public QObject {
         auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         QAbstractItemModel* model = GridOf(*window)->model();
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
-        cursor.MoveToId(1);
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        window->Model().MoveToId(1);
         QCOMPARE(cursor.CurrentId(), 1);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         window->CheckOutsideChanges();
@@ -288,7 +288,7 @@ class MainWindowTest : public QObject {
                  QString("> citace s http://example.org/x a dal"));
         QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("0.1 KB"));
 
-        window->Model().Session().Cursor().Next();
+        window->Model().Next();
         QVERIFY(DisplayTimerOf(*window)->isActive());
         QCOMPARE(InfoValueOf(*window, 0)->text(), QString("B"));
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());

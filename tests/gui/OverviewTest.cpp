@@ -98,12 +98,6 @@ QStringList Column(const QTableWidget& table, int column) {
     return texts;
 }
 
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
-}
-
 QBarSet* BarsOf(const OverviewWindow& overview) {
     auto* series = qobject_cast<QBarSeries*>(overview.Chart()->chart()->series().value(0));
     return series ? series->barSets().value(0) : nullptr;
@@ -280,7 +274,7 @@ class OverviewTest : public QObject {
         QCheckBox* foundOnly = overview->FoundOnly();
         QVERIFY(!foundOnly->isEnabled());
 
-        SetFoundSet(*window, {2, 3, 5});
+        fixture_->LoadSelection(*window, {2, 3, 5});
         QVERIFY(foundOnly->isEnabled());
         foundOnly->click();
         QVERIFY(foundOnly->isChecked());
@@ -329,7 +323,7 @@ class OverviewTest : public QObject {
     void ThreadsFollowTheirReferences() {
         const std::string path = ThreadedDatabase(*fixture_);
         auto window = fixture_->NewWindow(path);
-        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         int threadings = 0;
         orderKeysGate = [&](const store::OrderKeyProgress& at) {
             if (at.messages < 0) ++threadings;
@@ -337,7 +331,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(threadings, 1);
-        QVERIFY(window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(window->Model().Reader().ThreadsAtHand());
         const QTableWidget& threads = *overview->Threads();
         QCOMPARE(Column(threads, 0),
                  (QStringList{Cz("Dotaz na tiskárnu"), Cz("Dotaz na tiskárnu"), Cz("Kočka")}));
@@ -360,14 +354,14 @@ class OverviewTest : public QObject {
     // keeps them; the figures are those of its messages.
     void ADatabaseMadeBeforeGetsItsKeysFirst() {
         auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
         std::vector<store::OrderKeyProgress> reports;
         orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QVERIFY(!reports.empty());
         QCOMPARE(reports.front().total, int64_t(5));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(0));
         QCOMPARE(BarValues(*overview), (std::vector<qreal>{2, 1, 0, 1}));
         QCOMPARE(overview->Authors()->item(0, 0)->text(), Cz("Jan Novák <jan@x.cz>"));
         QCOMPARE(overview->Authors()->item(0, 1)->text(), QString("3"));
@@ -392,7 +386,7 @@ class OverviewTest : public QObject {
         QVERIFY(stopPressed);
         auto* command = window->findChild<OverviewCommand*>();
         QVERIFY(!command->Window() || !command->Window()->isVisible());
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
 
         orderKeysGate = nullptr;
         OverviewWindow* overview = OpenOverview(*window);

@@ -22,10 +22,9 @@ std::vector<TestMessage> TenMessages() {
     return std::vector<TestMessage>(10, TestMessage{"Zprava", "text\r\n"});
 }
 
+// As the overview's click makes it, so that the remembered directory stays the saving's own.
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
+    window.Model().ShowFoundSet(search::FoundSet(ids));
 }
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -113,7 +112,7 @@ class SelectionCommandsTest : public QObject {
         QVERIFY(window->Commands().showFound->isChecked());
         std::vector<int32_t> listed;
         for (int row = 0; row < GridOf(*window)->model()->rowCount(); ++row)
-            listed.push_back(window->Model().Session().Cursor().RowAt(row).id);
+            listed.push_back(window->Model().RowAt(row).id);
         QCOMPARE(listed, shown);
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString::number(count));
         QCOMPARE(window->Commands().showAll->isEnabled(), count > 0);

@@ -35,8 +35,7 @@ class SourceViewTest : public QObject {
         QVERIFY(ShowSourceOf(*window)->isEnabled());
         QCOMPARE(ShowSourceOf(*window)->shortcut(), QKeySequence("Ctrl+U"));
         QVERIFY(PaneMenuOf(*window)->actions().contains(ShowSourceOf(*window)));
-        const store::OriginalRead original =
-            store::ReadOriginal(window->Model().Session().Store().Db(), 1);
+        const store::OriginalRead original = store::ReadOriginal(window->Model().Reader().Db(), 1);
         QCOMPARE(original.status, store::OriginalStatus::Read);
 
         FileRequest asked;

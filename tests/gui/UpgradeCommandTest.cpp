@@ -75,7 +75,7 @@ class UpgradeCommandTest : public QObject {
             }
         }
         // Asked "Otevřít novou databázi?" and answered yes by the hook.
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), made);
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), made);
         QVERIFY(!command->Action()->isEnabled());
     }
 
@@ -98,7 +98,7 @@ class UpgradeCommandTest : public QObject {
         QVERIFY(!std::filesystem::exists(made));
         QVERIFY(!std::filesystem::exists(store::UpgradeWorkPath(made)));
         QVERIFY(fixture.messages.isEmpty());
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), old);
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), old);
     }
 
     void anExistingNameIsRefused() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
@@ -76,6 +77,17 @@ class WindowFixture {
     }
     std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
         return NewWindow(std::vector<std::string>{database});
+    }
+
+    // The IDs become the found set as a user makes one: a selection file of them loaded through
+    // "Načíst výběr". The file chooser is left unset.
+    void LoadSelection(MainWindow& window, const std::vector<int32_t>& ids) const {
+        const QString file = dir.filePath(QStringLiteral("nacteny.sel"));
+        if (!search::WriteSelectionFile(PathFromQt(file), ids))
+            qFatal("The selection file %s was not written", qPrintable(file));
+        ActiveFileChooser() = [file](QWidget*, const FileRequest&) { return file; };
+        window.Commands().loadSelection->trigger();
+        ActiveFileChooser() = nullptr;
     }
 
     static SearchCommands* CommandsOf(const MainWindow& window) {

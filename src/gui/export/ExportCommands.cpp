@@ -68,7 +68,7 @@ std::vector<int32_t> ExportCommands::MessagesToExport() const {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return {};
     if (model.HasFoundSet()) return model.Search().found.Ids();
-    store::MessageCursor& cursor = model.Session().Cursor();
+    const store::MessageCursor& cursor = model.Cursor();
     if (cursor.RecordCount() == 0) return {};
     return {cursor.CurrentId()};
 }
@@ -112,7 +112,7 @@ void ExportCommands::ExportMbox() {
 // this thread.
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
@@ -159,7 +159,7 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
     if (QFile probe(partial); !probe.open(QIODevice::WriteOnly))
         throw UserError(Failure(FailureCode::ExportNotCreated, PathFromQt(path)));
 
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<Printout> printout(std::in_place, printer, window_.DialogParent());
     if (!printout->Begin()) {
         QFile::remove(partial);

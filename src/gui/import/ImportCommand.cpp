@@ -97,7 +97,7 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ImportCommand::AddData() {
-    if (!window_.Model().Session().IsOpen()) return;
+    if (!window_.Model().IsOpen()) return;
     std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
     const std::optional<std::string> input =
@@ -151,7 +151,7 @@ std::optional<import::InputKind> ImportCommand::ConfirmedKind(const std::string&
 }
 
 void ImportCommand::ImportInput(const std::string& path) {
-    if (!window_.Model().Session().IsOpen() && !OpenTargetDatabase()) return;
+    if (!window_.Model().IsOpen() && !OpenTargetDatabase()) return;
     kindDialog_->SetKind(import::RecognizeInputKind(path));
     const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
     if (!kind) return;
@@ -173,7 +173,7 @@ bool ImportCommand::OpenTargetDatabase() {
         {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
     if (chosen.isEmpty()) return false;
     window_.OpenDatabase(PathFromQt(chosen));
-    return window_.Model().Session().IsOpen();
+    return window_.Model().IsOpen();
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import
@@ -189,8 +189,8 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        ImportProgressDialog progress(window_.Model().Session(), window_.Settings().importRules,
-                                      request, window_.DialogParent());
+        ImportProgressDialog progress(window_.Model(), window_.Settings().importRules, request,
+                                      window_.DialogParent());
         progress.exec();
     }
     window_.ReloadMessages();

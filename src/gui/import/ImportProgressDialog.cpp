@@ -1,5 +1,7 @@
 #include "gui/import/ImportProgressDialog.h"
 
+#include "gui/viewer/SessionModel.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,7 +57,7 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-ImportProgressDialog::ImportProgressDialog(session::DatabaseSession& session,
+ImportProgressDialog::ImportProgressDialog(SessionModel& session,
                                            const settings::ImportRules& rules,
                                            import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -144,7 +146,7 @@ void ImportProgressDialog::StartRun() {
     input_->setText(input_->fontMetrics().elidedText(input, Qt::ElideMiddle, input_->width()));
     input_->setToolTip(input);
     try {
-        account_.emplace(session_.Store());
+        account_.emplace(session_.Reader());
     } catch (const store::EngineError& failure) {
         ShowError(this, texts::ImportNotStartedText(failure));
         SwitchToOk();
@@ -188,7 +190,7 @@ void ImportProgressDialog::RunImport() {
         return !stopFlag_;
     };
     try {
-        run_.emplace(request_, rules_, session_.DatabasePath(), callbacks,
+        run_.emplace(request_, rules_, session_.Session().DatabasePath(), callbacks,
                      [this] { inbox_.Post([this] { RunEnded(); }); });
     } catch (const std::system_error& failure) {
         ShowError(this, texts::ImportThreadNotStartedText(failure.what()));
@@ -292,8 +294,8 @@ void ImportProgressDialog::PressButton() {
 void ImportProgressDialog::WriteReport() {
     if (!account_ || !result_) return;
     if (const auto failure = account_->WriteReport(
-            session_.Store(), *result_, ToCp1250(comment_->text()), settings::JournalTimestampNow(),
-            [this](std::string_view label, std::string_view text) {
+            session_.Reader(), *result_, ToCp1250(comment_->text()),
+            settings::JournalTimestampNow(), [this](std::string_view label, std::string_view text) {
                 session_.AppendJournalLine(label, text);
             }))
         ShowError(this, texts::ImportReportFailedText(*failure));

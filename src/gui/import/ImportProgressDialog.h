@@ -14,7 +14,6 @@
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
 #include "core/import/ImportThread.h"
-#include "core/session/DatabaseSession.h"
 #include "core/settings/ImportRules.h"
 #include "gui/util/ThreadInbox.h"
 
@@ -26,13 +25,14 @@ class QPushButton;
 namespace tolvaro::gui {
 
 class CopyAnimation;
+class SessionModel;
 
 class ImportProgressDialog : public QDialog {
     Q_OBJECT
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    ImportProgressDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
+    ImportProgressDialog(SessionModel& session, const settings::ImportRules& rules,
                          import::ImportRequest request, QWidget* parent = nullptr);
 
     bool Running() const { return running_; }
@@ -71,7 +71,7 @@ class ImportProgressDialog : public QDialog {
     void PressButton();
     void WriteReport();
 
-    session::DatabaseSession& session_;
+    SessionModel& session_;
     const settings::ImportRules& rules_;
     import::ImportRequest request_;
 

@@ -7,6 +7,8 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/WorkerProgress.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -32,31 +34,34 @@ struct BuildEnd {
 
 }  // namespace
 
-IndexCommands::IndexCommands(QWidget& window, session::DatabaseSession& session)
-    : QObject(&window),
+IndexCommands::IndexCommands(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
-      session_(session),
       build_(IndexAction(this, "buildSubstringIndex", "Vytvořit rejstřík pro rychlé hledání",
                          "Rejstřík zrychlí hledání slov ve velké databázi")),
       drop_(IndexAction(this, "dropSubstringIndex", "Odstranit rejstřík pro rychlé hledání",
                         "Odstranění rejstříku pro rychlé hledání z databáze")) {
     connect(build_, &QAction::triggered, this,
-            [this] { ShowFailuresOf(&window_, [this] { Build(); }); });
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Build(); }); });
     connect(drop_, &QAction::triggered, this,
-            [this] { ShowFailuresOf(&window_, [this] { Drop(); }); });
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Drop(); }); });
+    connect(&window.Model(), &SessionModel::databaseChanged, this, &IndexCommands::UpdateEnabled);
+    UpdateEnabled();
 }
 
 void IndexCommands::UpdateEnabled() {
-    build_->setEnabled(session_.IsOpen());
-    drop_->setEnabled(session_.IsOpen());
+    build_->setEnabled(window_.Model().IsOpen());
+    drop_->setEnabled(window_.Model().IsOpen());
 }
 
 // The build writes through a connection of its own on a worker thread; the window's connection
 // goes on reading meanwhile.
 void IndexCommands::Build() {
-    if (!session_.IsOpen()) return;
-    const std::string path = session_.Store().Path();
-    WorkerProgress progress(&window_,
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
+    const std::string path = writing.Store().Path();
+    WorkerProgress progress(window_.DialogParent(),
                             {.objectName = "indexProgress",
                              .title = Cz("Rejstřík pro rychlé hledání"),
                              .label = Cz("Vytvářím rejstřík pro rychlé hledání...")},
@@ -76,21 +81,23 @@ void IndexCommands::Build() {
             return built;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::SubstringIndexFailedText(failure));
+        ShowError(window_.DialogParent(), texts::SubstringIndexFailedText(failure));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
-        ShowInformation(&window_, texts::SubstringIndexBuiltText(end.bytes));
+        ShowInformation(window_.DialogParent(), texts::SubstringIndexBuiltText(end.bytes));
 }
 
 void IndexCommands::Drop() {
-    if (!session_.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
     try {
-        ShowInformation(&window_, store::DropSubstringIndex(session_.Store())
-                                      ? texts::SubstringIndexDroppedText()
-                                      : texts::NoSubstringIndexText());
+        ShowInformation(window_.DialogParent(), store::DropSubstringIndex(writing.Store())
+                                                    ? texts::SubstringIndexDroppedText()
+                                                    : texts::NoSubstringIndexText());
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::SubstringIndexFailedText(failure));
+        ShowError(window_.DialogParent(), texts::SubstringIndexFailedText(failure));
     }
 }
 

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/UserError.h"
@@ -44,13 +43,8 @@ void SearchCommands::LoadSelection() {
         {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
-    window_.Model().ShowFoundView(false);
-    const bool loaded = search::LoadSelection(window_.Model().Search().found, PathFromQt(chosen));
-    // The found set is replaced, as by a search: whatever follows it (the overview's scope) is
-    // told.
-    window_.Model().AnnounceFoundSetChanged();
-    if (!loaded) ShowPlainMessage(window_.DialogParent(), texts::SelectionNotLoadedText());
-    window_.Model().ShowFoundView(true);
+    if (!window_.Model().LoadSelection(PathFromQt(chosen)))
+        ShowPlainMessage(window_.DialogParent(), texts::SelectionNotLoadedText());
 }
 
 QString SearchCommands::SelectionDirectory() const {

@@ -4,7 +4,7 @@
 // same found set a search fills, so that F3, selections, printing and export work on it.
 // The figures are counted from the keys the date, author and thread orders keep, and the threads
 // follow the thread order where messages name their parents; a database that lacks them gets
-// them first, as when such an order is chosen (OrderKeysCommand), and keeps them.
+// them first, as when such an order is chosen (SessionModel::PrepareOrder), and keeps them.
 #pragma once
 
 #include <QObject>
@@ -18,7 +18,6 @@
 
 namespace tolvaro::gui {
 
-class OrderKeysCommand;
 class OverviewWindow;
 class WindowServices;
 
@@ -28,7 +27,7 @@ extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
-    OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys);
+    explicit OverviewCommand(WindowServices& window);
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
@@ -44,7 +43,6 @@ class OverviewCommand : public QObject {
     void DatabaseChanged();
 
     WindowServices& window_;
-    OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
     std::atomic<bool> stop_ = false;
 };

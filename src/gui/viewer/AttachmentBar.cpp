@@ -89,7 +89,7 @@ void AttachmentBar::ShowMessage(int32_t id) {
     shownId_ = id;
     attachments_.clear();
     if (id != 0 && model_.IsOpen()) {
-        store::Connection& db = model_.Session().Store().Db();
+        store::Connection& db = model_.Reader().Db();
         // A message of the other kinds keeps its original in a form of its own, which is no
         // mail to take attachments from; an unreadable original is told by the source command.
         try {

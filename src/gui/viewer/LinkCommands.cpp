@@ -182,7 +182,7 @@ void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos
 }
 
 void LinkCommands::PanePopup(const QPoint& viewportPos) {
-    if (!window_.Model().Session().IsOpen()) return;
+    if (!window_.Model().IsOpen()) return;
     const QTextCursor selection = window_.Pane()->textCursor();
     ShowCopyMenu(
         selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
@@ -190,11 +190,11 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen() || !model.Cursor().IsOpen()) return;
     QString value;
-    if (cursor.Position() >= 0) {
-        const store::MessageRecord row = cursor.RowAt(cursor.Position());
+    if (model.HasCurrent()) {
+        const store::MessageRecord row = model.RowAt(model.Cursor().Position());
         value = ToQt(field == 0   ? row.subject
                      : field == 1 ? row.author
                                   : row.date,
@@ -220,9 +220,9 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.Position());
+    SessionModel& model = window_.Model();
+    if (!model.HasCurrent()) return;
+    const store::MessageRecord row = model.RowAt(model.Cursor().Position());
     // No mail program is not reported.
     const TextEncoding texts = window_.Model().Texts();
     OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject, texts), texts),

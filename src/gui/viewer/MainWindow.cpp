@@ -84,12 +84,6 @@ settings::ListOrder ListOrderOf(store::SortOrder order) {
     return orders[static_cast<int>(order)];
 }
 
-// A database is first opened in an order that needs no keys: a database made before the keys
-// gets them afterwards, behind the progress window (PrepareCheckedOrder).
-store::SortOrder OpeningOrder(store::SortOrder order) {
-    return store::NeedsOrderKeys(order) ? store::SortOrder::ById : order;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -105,7 +99,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     setMinimumSize(300, 200);
 
     BuildWindow();
-    orderKeys_ = new OrderKeysCommand(*this, session_->Session());
+    orderKeys_ = new OrderKeysCommand(*this);
     databaseInfo_ = new DatabaseInfoDialog(this);
 
     const std::string fallbackSettings =
@@ -136,21 +130,18 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
     exportCommands_ = new ExportCommands(*this);
-    overviewCommand_ = new OverviewCommand(*this, *orderKeys_);
+    overviewCommand_ = new OverviewCommand(*this);
 }
 
 // The index commands and the conversion into the newest format follow "Přidat data" in the
 // file menu.
 void MainWindow::AddIndexCommands() {
-    indexCommands_ = new IndexCommands(*this, session_->Session());
+    indexCommands_ = new IndexCommands(*this);
     const QList<QAction*> items = fileMenu_->actions();
     const qsizetype after = items.indexOf(commands_.addData) + 1;
     fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,
                              {indexCommands_->BuildAction(), indexCommands_->DropAction(),
                               (new UpgradeCommand(*this))->Action()});
-    connect(session_, &SessionModel::databaseChanged, indexCommands_,
-            &IndexCommands::UpdateEnabled);
-    indexCommands_->UpdateEnabled();
 }
 
 MainWindow::~MainWindow() = default;
@@ -168,7 +159,7 @@ void MainWindow::OpenDatabaseFromCommandLine() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     SaveAppSettings();
-    session_->Session().Close();
+    session_->Close();
     event->accept();
 }
 
@@ -182,7 +173,7 @@ bool MainWindow::SaveAppSettings() {
     }
     // The side file is another file: it is written even when the settings file was refused,
     // so that a journal or history is not lost with it.
-    session_->Session().SaveSideFile();
+    session_->SaveSideFile();
     return saved;
 }
 
@@ -200,7 +191,7 @@ void MainWindow::BuildWindow() {
 
     grid_ = new QTableView;
     grid_->setObjectName("messageGrid");
-    model_ = new MessageGridModel(session_->Session().Cursor(), this);
+    model_ = new MessageGridModel(*session_, this);
     grid_->setModel(model_);
     connect(model_, &MessageGridModel::readFailed, this,
             [this](const QString& message) { ShowError(this, message); });
@@ -316,8 +307,9 @@ void MainWindow::BuildWindow() {
     connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
     connect(session_, &SessionModel::messageShowRequested, this, [this] { ShowMail(); });
     // The commands' enabled states follow every change of the session and of the pane.
-    for (auto change : {&SessionModel::databaseChanged, &SessionModel::viewChanged,
-                        &SessionModel::currentChanged, &SessionModel::foundSetChanged})
+    for (auto change :
+         {&SessionModel::databaseChanged, &SessionModel::viewChanged, &SessionModel::currentChanged,
+          &SessionModel::foundSetChanged, &SessionModel::storeChanged})
         connect(session_, change, this, [this] { UpdateCommands(); });
 }
 
@@ -490,8 +482,8 @@ void MainWindow::ConnectCommands() {
     });
     on(c.showDateColumn,
        [this] { SetColumnShown(MessageGridModel::kDate, commands_.showDateColumn->isChecked()); });
-    on(c.showAll, [this] { ShowFoundView(false); });
-    on(c.showFound, [this] { ShowFoundView(true); });
+    on(c.showAll, [this] { session_->ShowFoundView(false); });
+    on(c.showFound, [this] { session_->ShowFoundView(true); });
     on(c.wordWrap, [this] {
         const bool wrapped = pane_->lineWrapMode() != QTextEdit::NoWrap;
         pane_->setLineWrapMode(wrapped ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
@@ -517,7 +509,7 @@ void MainWindow::ConnectCommands() {
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_->IsOpen();
-    const bool found = open && !session_->Search().found.Empty();
+    const bool found = session_->HasFoundSet();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
@@ -531,11 +523,10 @@ void MainWindow::UpdateCommands() {
     c.printPreview->setEnabled(paneHasText);
     c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     c.overview->setEnabled(open);
-    const bool hasMessage = open && session_->Session().Cursor().RecordCount() > 0;
+    const bool hasMessage = open && session_->Cursor().RecordCount() > 0;
     c.exportMbox->setEnabled(found || hasMessage);
     c.exportPdf->setEnabled(found || hasMessage);
-    c.showSource->setEnabled(open && session_->Session().Cursor().IsOpen() &&
-                             session_->Session().Cursor().Position() >= 0);
+    c.showSource->setEnabled(session_->HasCurrent());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,7 +551,7 @@ settings::WindowState MainWindow::CurrentWindowState() const {
         state.columns[column].visible = !grid_->isColumnHidden(column);
         state.columns[column].width = grid_->columnWidth(column);
     }
-    state.order = ListOrderOf(CheckedOrder());
+    state.order = ListOrderOf(session_->Order());
     return state;
 }
 
@@ -598,8 +589,7 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
-    OrderCommand(SortOrderOf(state.order))->setChecked(true);
-    model_->SetSortColumn(MessageGridModel::SortColumnOf(SortOrderOf(state.order)));
+    session_->SetOrder(SortOrderOf(state.order));
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
@@ -649,14 +639,13 @@ void MainWindow::ShowStatusText(const QString& text) {
     statusPanels_[1]->repaint();
 }
 
-int MainWindow::ShowRowCount() {
-    int count = 0;
-    if (FoundViewShown())
-        count = session_->Search().found.Count();
-    else if (session_->IsOpen() && session_->Session().Cursor().IsOpen())
-        count = session_->Session().Cursor().RecordCount();
-    statusPanels_[3]->setText(QString::number(count));
-    return count;
+void MainWindow::ShowRowCount() {
+    statusPanels_[3]->setText(QString::number(session_->RowCount()));
+}
+
+void MainWindow::ShowDatabaseTotal() {
+    ShowStatusText(Cz("Celkem ") + QString::number(session_->Cursor().RecordCount()) +
+                   Cz(" záznamů v databázi."));
 }
 
 void MainWindow::FocusGrid() {
@@ -679,50 +668,30 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_->Session().Open(path, OpeningOrder(CheckedOrder()));
+        session_->Open(path, session_->Order());
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
         ReportFailure(texts::FailureText(failure.Details()));
-        session_->AnnounceDatabaseChanged();
         return;
     }
-    ShowFoundView(false);
-    PrepareCheckedOrder();
-    ReloadMessages();
+    ShowDatabaseTotal();
     AddRecentFile(session_->Session().DatabasePath());
-    session_->AnnounceDatabaseChanged();
 }
 
 void MainWindow::ReloadMessages() {
-    if (!session_->IsOpen()) return;
-    const store::SortOrder order = CheckedOrder();
-    model_->SetSortColumn(MessageGridModel::SortColumnOf(order));
-    try {
-        session_->Session().ListMessages(order);
-    } catch (const UserError& failure) {
-        model_->Reload(session_->Texts());
-        ReportFailure(texts::FailureText(failure.Details()));
-        UpdateCaption();
-        return;
-    }
-    model_->Reload(session_->Texts());
-    NoteDatabaseState();
-    session_->SetRowCount(session_->Session().Cursor().RecordCount());
-    ShowStatusText(Cz("Celkem ") + QString::number(session_->RowCount()) +
-                   Cz(" záznamů v databázi."));
-    ShowRowCount();
-    SyncGridToCursor();
-    RefreshInfoPanel();
-    RestartDisplayTimer();
+    ListMessages(SessionModel::Place::First);
 }
 
-// What the list now shows is the file's state: changes are those made after this.
-void MainWindow::NoteDatabaseState() {
+void MainWindow::ListMessages(SessionModel::Place place) {
+    if (!session_->IsOpen()) return;
     try {
-        session_->Session().Store().ChangedElsewhere();
-    } catch (const store::EngineError&) {
+        session_->ListMessages(place);
+    } catch (const UserError& failure) {
+        ReportFailure(texts::FailureText(failure.Details()));
+        return;
     }
+    ShowDatabaseTotal();
 }
 
 void MainWindow::CheckOutsideChanges() {
@@ -730,43 +699,27 @@ void MainWindow::CheckOutsideChanges() {
     if (!session_->IsOpen() || QThread::currentThread()->loopLevel() > 1) return;
     bool changed = false;
     try {
-        changed = session_->Session().Store().ChangedElsewhere();
+        changed = session_->ChangedElsewhere();
     } catch (const store::EngineError&) {
         // Asked again at the next turn; a file that can no longer be read says so when read.
         return;
     }
-    if (!changed) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    const int32_t current = cursor.CurrentId();
-    ReloadMessages();
-    if (current != 0 && cursor.MoveToId(current)) SyncGridToCursor();
-}
-
-// The order kept from the last session may need keys this database lacks; when their computation
-// is stopped, the database shows in ID order.
-void MainWindow::PrepareCheckedOrder() {
-    if (store::NeedsOrderKeys(CheckedOrder()) && !orderKeys_->Prepare(CheckedOrder()))
-        commands_.sortById->setChecked(true);
+    if (changed) ListMessages(SessionModel::Place::KeepCurrent);
 }
 
 void MainWindow::CloseDatabase() {
-    session_->Session().Close();
-    session_->AnnounceDatabaseChanged();
+    session_->Close();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created = session_->Session().Create(path, OpeningOrder(CheckedOrder()));
-        AddRecentFile(created);
+        AddRecentFile(session_->Create(path, session_->Order()));
     } catch (const UserError& failure) {
         ReportFailure(texts::FailureText(failure.Details()));
-        CloseDatabase();
         return;
     }
-    ShowFoundView(false);
-    ReloadMessages();
-    session_->AnnounceDatabaseChanged();
+    ShowDatabaseTotal();
 }
 
 void MainWindow::NewDatabaseCommand() {
@@ -828,11 +781,12 @@ void MainWindow::RebuildRecentFilesMenu() {
 
 void MainWindow::DatabaseInfoCommand() {
     if (!session_->IsOpen()) return;
-    databaseInfo_->SetSubstringIndex(ToQt(texts::SubstringIndexStateText(
-        store::SubstringIndexInfoOf(session_->Session().Store().Db()))));
-    databaseInfo_->ShowFor(
-        PathToQt(session_->Session().DatabaseName()), PathToQt(session_->Session().DataDir()),
-        session_->Session().Store().CountRecords(), session_->Session().Side().journal);
+    store::MessageStore& store = session_->Reader();
+    databaseInfo_->SetSubstringIndex(
+        ToQt(texts::SubstringIndexStateText(store::SubstringIndexInfoOf(store.Db()))));
+    databaseInfo_->ShowFor(PathToQt(session_->Session().DatabaseName()),
+                           PathToQt(session_->Session().DataDir()), store.CountRecords(),
+                           session_->Session().Side().journal);
 }
 
 // The user guide stays open beside the window, so that one can read and try at once.
@@ -852,14 +806,6 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-bool MainWindow::FoundViewShown() const {
-    return session_->FoundViewShown();
-}
-
-void MainWindow::ShowFoundView(bool on) {
-    session_->ShowFoundView(on);
-}
-
 // The caption names the open database; without one the grid, the pane, the info panel and the
 // message's size and row count are emptied.
 void MainWindow::FollowDatabase() {
@@ -873,13 +819,20 @@ void MainWindow::FollowDatabase() {
     statusPanels_[3]->clear();
 }
 
+// The cursor told its new row before the grid's rows followed it: the grid goes there now.
 void MainWindow::FollowView() {
     const bool on = session_->FoundViewShown();
     commands_.showAll->setChecked(!on);
     commands_.showFound->setChecked(on);
+    FollowOrder();
     model_->Reload(session_->Texts());
     SyncGridToCursor();
-    ShowRowCount();
+    if (session_->IsOpen()) ShowRowCount();
+}
+
+void MainWindow::FollowOrder() {
+    OrderCommand(session_->Order())->setChecked(true);
+    model_->SetSortColumn(MessageGridModel::SortColumnOf(session_->Order()));
 }
 
 void MainWindow::CurrentRowChanged() {
@@ -890,12 +843,12 @@ void MainWindow::CurrentRowChanged() {
 
 void MainWindow::GridRowSelected(const QModelIndex& current) {
     if (syncingGrid_ || !current.isValid()) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    if (cursor.IsOpen() && cursor.Position() != current.row()) cursor.MoveTo(current.row());
+    const store::MessageCursor& cursor = session_->Cursor();
+    if (cursor.IsOpen() && cursor.Position() != current.row()) session_->MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
-    const store::MessageCursor& cursor = session_->Session().Cursor();
+    const store::MessageCursor& cursor = session_->Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const QModelIndex target = model_->index(cursor.Position(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
@@ -909,14 +862,13 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    if (!cursor.IsOpen() || cursor.Position() < 0) {
+    if (!session_->HasCurrent()) {
         for (QLabel* value : infoValues_) value->clear();
         return;
     }
     store::MessageRecord row;
     try {
-        row = cursor.RowAt(cursor.Position());
+        row = session_->RowAt(session_->Cursor().Position());
     } catch (const store::EngineError& failure) {
         for (QLabel* value : infoValues_) value->clear();
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));
@@ -934,13 +886,13 @@ void MainWindow::RestartDisplayTimer() {
 }
 
 void MainWindow::ShowMail() {
-    if (!showEnabled_ || !session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
+    if (!showEnabled_ || !session_->IsOpen() || !session_->Cursor().IsOpen()) return;
     displayTimer_->stop();
-    store::MessageCursor& cursor = session_->Session().Cursor();
+    const bool current = session_->HasCurrent();
     std::string mail;
     try {
-        if (cursor.Position() >= 0) mail = cursor.Current().mail;
-        attachmentBar_->ShowMessage(cursor.Position() >= 0 ? cursor.CurrentId() : 0);
+        if (current) mail = session_->Current().mail;
+        attachmentBar_->ShowMessage(current ? session_->Cursor().CurrentId() : 0);
     } catch (const store::EngineError& failure) {
         // Called from the display timer: the failure is told here and the pane left as it is.
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));

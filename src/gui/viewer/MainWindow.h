@@ -92,8 +92,6 @@ class MainWindow : public QMainWindow, public WindowServices {
     QLabel* InfoValue(int index) const override { return infoValues_[index]; }
     QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
     QMenu* PaneMenu() const override { return paneMenu_; }
-    bool FoundViewShown() const;
-    void ShowFoundView(bool on);
 
     void BuildWindow();
     void BuildMenus();
@@ -117,9 +115,9 @@ class MainWindow : public QMainWindow, public WindowServices {
     void SetIdColumnShown(bool shown);
     void SetColumnShown(int column, bool shown);
 
-    // The order the checked command names, and the command of an order.
-    store::SortOrder CheckedOrder() const;
+    // The command of an order; the checked one follows the session's order.
     QAction* OrderCommand(store::SortOrder order) const;
+    void FollowOrder();
     void ChooseSortOrder(store::SortOrder order);
     void SortByColumn(int column);
     void StepInThread(bool forward);
@@ -127,8 +125,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
-    void PrepareCheckedOrder();
-    void NoteDatabaseState();
+    void ListMessages(SessionModel::Place place);
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
@@ -137,7 +134,8 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     void CurrentRowChanged();
     void UpdateCaption();
-    int ShowRowCount();
+    void ShowRowCount();
+    void ShowDatabaseTotal();
     void FollowDatabase();
     void FollowView();
     void GridRowSelected(const QModelIndex& current);

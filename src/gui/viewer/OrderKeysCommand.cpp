@@ -9,6 +9,8 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/WorkerProgress.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -25,9 +27,10 @@ void ShowThreading(QProgressDialog& progress) {
 
 }  // namespace
 
-OrderKeysCommand::OrderKeysCommand(QWidget& window, session::DatabaseSession& session)
-    : QObject(&window), window_(window), session_(session) {
+OrderKeysCommand::OrderKeysCommand(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
     setObjectName("orderKeysCommand");
+    window.Model().SetOrderPreparation([this](store::SortOrder order) { return Prepare(order); });
 }
 
 // The keys are written through a connection of its own on a worker thread, so that the window
@@ -35,18 +38,18 @@ OrderKeysCommand::OrderKeysCommand(QWidget& window, session::DatabaseSession& se
 // connection when the order lists (without progress): keys kept by another connection would
 // vanish with it.
 bool OrderKeysCommand::Prepare(store::SortOrder order) {
-    if (!session_.IsOpen()) return false;
-    store::MessageStore& store = session_.Store();
+    if (!window_.Model().IsOpen()) return false;
+    store::MessageStore& store = window_.Model().Reader();
     const bool threads = order == store::SortOrder::ByThreads;
     try {
         if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::OrderKeysFailedText(failure));
+        ShowError(window_.DialogParent(), texts::OrderKeysFailedText(failure));
         return false;
     }
     const std::string path = store.Path();
     if (!QFileInfo(PathToQt(path)).isWritable() || !store.ReadersElsewhereSeeTheSame()) return true;
-    WorkerProgress progress(&window_,
+    WorkerProgress progress(window_.DialogParent(),
                             {.objectName = "orderKeysProgress",
                              .title = Cz("Řazení zpráv"),
                              .label = Cz("Připravuji řazení zpráv...")},
@@ -67,9 +70,9 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
             return result == store::OrderKeyResult::Complete;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::OrderKeysFailedText(failure));
+        ShowError(window_.DialogParent(), texts::OrderKeysFailedText(failure));
     } catch (const UserError& failure) {
-        ShowError(&window_, ToQt(texts::FailureText(failure.Details())));
+        ShowError(window_.DialogParent(), ToQt(texts::FailureText(failure.Details())));
     }
     return false;
 }
