@@ -213,6 +213,11 @@ void MainWindow::BuildWindow() {
         grid_->setColumnWidth(column, widths[column]);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowSelected(current); });
+    // The ID column's check follows its width, also when the column is dragged narrow.
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column == MessageGridModel::kId) commands_.showIdColumn->setChecked(width > 0);
+            });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ShowFailuresOf(this, [this, column] { SortByColumn(column); }); });
 
@@ -475,8 +480,7 @@ void MainWindow::ConnectCommands() {
     on(c.showHeader, [this] { SetHeaderShown(commands_.showHeader->isChecked()); });
     on(c.showToolBar, [this] { SetToolAreaShown(commands_.showToolBar->isChecked()); });
     on(c.showStatusBar, [this] { SetStatusBarShown(commands_.showStatusBar->isChecked()); });
-    on(c.showIdColumn,
-       [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
+    on(c.showIdColumn, [this] { SetIdColumnShown(commands_.showIdColumn->isChecked()); });
     on(c.showAuthorColumn, [this] {
         SetColumnShown(MessageGridModel::kAuthor, commands_.showAuthorColumn->isChecked());
     });
@@ -521,7 +525,6 @@ void MainWindow::UpdateCommands() {
     c.selectAll->setEnabled(paneHasText);
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
-    c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     c.overview->setEnabled(open);
     const bool hasMessage = open && session_->Cursor().RecordCount() > 0;
     c.exportMbox->setEnabled(found || hasMessage);
