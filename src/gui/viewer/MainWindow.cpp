@@ -844,8 +844,9 @@ void MainWindow::CurrentRowChanged() {
     RestartDisplayTimer();
 }
 
+// The grid set to the cursor's row comes back here with the row the cursor is on already.
 void MainWindow::GridRowSelected(const QModelIndex& current) {
-    if (syncingGrid_ || !current.isValid()) return;
+    if (!current.isValid()) return;
     const store::MessageCursor& cursor = session_->Cursor();
     if (cursor.IsOpen() && cursor.Position() != current.row()) session_->MoveTo(current.row());
 }
@@ -857,11 +858,9 @@ void MainWindow::SyncGridToCursor() {
     if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
     const int horizontal = grid_->horizontalScrollBar()->value();
-    syncingGrid_ = true;
     grid_->setCurrentIndex(target);
     grid_->scrollTo(target);
     grid_->horizontalScrollBar()->setValue(horizontal);
-    syncingGrid_ = false;
 }
 
 void MainWindow::RefreshInfoPanel() {

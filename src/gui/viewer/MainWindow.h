@@ -153,7 +153,6 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::RecentFiles recentFiles_;
     SessionModel* session_ = nullptr;
     bool showEnabled_ = true;
-    bool syncingGrid_ = false;
 
     CommandSet commands_;
     QWidget* toolArea_ = nullptr;
