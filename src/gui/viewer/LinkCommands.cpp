@@ -95,6 +95,10 @@ LinkCommands::LinkCommands(WindowServices& window)
     on(c.copyLink, &LinkCommands::CopyLink);
     on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
+    // A link found under the pointer belongs to the message shown; another message (or none)
+    // has none until the pointer moves over one of its own.
+    for (auto change : {&SessionModel::databaseChanged, &SessionModel::currentChanged})
+        connect(&window.Model(), change, this, [this] { SetCurrentUrl({}); });
     ShowLinkCommands();
 }
 
