@@ -47,7 +47,7 @@ class ExportCommandsTest : public QObject {
 
     void ChooseFile(const QString& name) {
         chosen_ = fixture_->dir.filePath(name);
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             ++choosers_;
             caption_ = request.caption;
             return request.save ? chosen_ : QString();
@@ -104,7 +104,7 @@ class ExportCommandsTest : public QObject {
 
     void CancelledChoiceWritesNothing() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        ActiveFileChooser() = [this](QWidget*, const FileRequest&) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest&) {
             ++choosers_;
             return QString();
         };

@@ -162,8 +162,6 @@ class ImportCommandTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    KindChooser savedKindChooser_;
-    DirectoryChooser savedDirectoryChooser_;
     std::vector<FileRequest> fileRequests_;
     int directoryRequests_ = 0;
 
@@ -178,12 +176,13 @@ class ImportCommandTest : public QObject {
     // The answers of the kind dialog and the choosers for the next command; an empty answer
     // cancels.
     void Answer(std::optional<import::InputKind> kind, const QString& chosen) {
-        ActiveKindChooser() = [kind](KindDialog&) { return kind; };
-        ActiveFileChooser() = [this, chosen](QWidget*, const FileRequest& request) {
+        fixture_->prompts.kindChooser = [kind](KindDialog&) { return kind; };
+        fixture_->prompts.fileChooser = [this, chosen](QWidget*, const FileRequest& request) {
             fileRequests_.push_back(request);
             return chosen;
         };
-        ActiveDirectoryChooser() = [this, chosen](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.directoryChooser = [this, chosen](QWidget*, const QString&,
+                                                            const QString& start) {
             ++directoryRequests_;
             return start.isEmpty() ? chosen : QString("<not empty>");
         };
@@ -200,17 +199,11 @@ class ImportCommandTest : public QObject {
   private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        savedKindChooser_ = ActiveKindChooser();
-        savedDirectoryChooser_ = ActiveDirectoryChooser();
         fileRequests_.clear();
         directoryRequests_ = 0;
     }
 
-    void cleanup() {
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = savedDirectoryChooser_;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void endsWithoutImporting_data() {
         QTest::addColumn<int>("kind");  // -1: the kind dialog cancelled
@@ -575,7 +568,7 @@ class ImportCommandTest : public QObject {
         window->Settings().importRules.attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
-        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&](MessageKind kind, const QString&, const QString& text) {
             if (kind == MessageKind::Confirmation) questions << text;
             return yes;
         };
@@ -609,8 +602,9 @@ class ImportCommandTest : public QObject {
         Write(PathIn("archiv/JAN/01/dlfaaaab.htm"), Page("Re: Druhy"));
         Write(PathIn("archiv/MAR/07/dlfaaaaa.htm"), Page("Treti"));
         auto window = WindowWith({});
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = [this](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.kindChooser = nullptr;
+        fixture_->prompts.directoryChooser = [this](QWidget*, const QString&,
+                                                    const QString& start) {
             return start.isEmpty() ? PathIn("archiv") : QString();
         };
         WhenShown<KindDialog>([](KindDialog& dialog) {
@@ -657,7 +651,7 @@ class ImportCommandTest : public QObject {
         WriteMaildir(PathIn("posta"));
         auto window = WindowWith({});
         Answer(std::nullopt, PathIn(input));
-        ActiveKindChooser() = savedKindChooser_;
+        fixture_->prompts.kindChooser = nullptr;
         WhenShown<KindDialog>([item](KindDialog& dialog) {
             QCOMPARE(dialog.KindItem(2)->text(),
                      Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
@@ -712,12 +706,12 @@ class ImportCommandTest : public QObject {
         Write(PathIn("export.txt"), Mail("Treti"));
         auto window = WindowWith({"Stary"});
         std::optional<import::InputKind> offered;
-        ActiveKindChooser() = [&offered, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offered, chosen](KindDialog& dialog) {
             offered = dialog.Kind();
             return std::optional(import::InputKind(chosen));
         };
         QStringList errors;
-        messageBoxHook = [&errors](MessageKind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&errors](MessageKind, const QString&, const QString& text) {
             errors << text;
             return true;
         };
@@ -764,7 +758,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({"Stary"});
         Answer(std::nullopt, PathIn(input));
         QList<int> offers;
-        ActiveKindChooser() = [&offers, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offers, chosen](KindDialog& dialog) {
             offers << int(dialog.Kind());
             // The first answer is the kind chosen; the second takes the kind offered.
             return std::optional(offers.size() == 1 ? import::InputKind(chosen) : dialog.Kind());
@@ -782,7 +776,7 @@ class ImportCommandTest : public QObject {
         const std::string other = fixture_->DatabaseWith({{"Jiny", "Text\r\n"}}, "jina.db");
         auto window = WindowWith({"Stary"});
         bool kindAsked = false;
-        ActiveKindChooser() = [&kindAsked](KindDialog&) {
+        fixture_->prompts.kindChooser = [&kindAsked](KindDialog&) {
             kindAsked = true;
             return std::optional<import::InputKind>();
         };

@@ -1,6 +1,6 @@
 // Drives the real main window under the offscreen platform: real database files, a real
-// settings file, the file dialogs answered through the replaceable chooser and the message
-// boxes through their hook.
+// settings file, the file dialogs and the message boxes answered through the window's scripted
+// prompts.
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -125,7 +125,9 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         const QString shown = PaneOf(*window)->toPlainText();
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) {
+            return PathToQt(notADatabase);
+        };
         window->Commands().openDatabase->trigger();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY(fixture_->messages.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
@@ -140,7 +142,7 @@ class MainWindowTest : public QObject {
         const std::string other = DatabaseWith("druha.db", {"A", "B", "C"});
         auto window = fixture_->NewWindow();
 
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             return request.save ? fixture_->dir.filePath("nova") : QString();
         };
         window->Commands().newDatabase->trigger();
@@ -153,7 +155,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", ""),
                  PathFromQt(fixture_->dir.path()));
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? QString() : PathToQt(other);
         };
         window->Commands().openDatabase->trigger();

@@ -424,8 +424,8 @@ class OrdersTest : public QObject {
         int reports = 0;
         bool stopPressed = false;
         orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
-        window =
-            std::make_unique<MainWindow>(std::vector<std::string>{db}, fixture_->SettingsFile());
+        window = std::make_unique<MainWindow>(std::vector<std::string>{db},
+                                              fixture_->SettingsFile(), &fixture_->prompts);
         window->show();
         window->OpenDatabaseFromCommandLine();
         QVERIFY(stopPressed);

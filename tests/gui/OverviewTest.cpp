@@ -298,9 +298,8 @@ class OverviewTest : public QObject {
         QVERIFY(!overview->FoundOnly()->isEnabled());
         const QString selection = fixture_->dir.filePath("vyber.sel");
         QVERIFY(search::WriteSelectionFile(PathFromQt(selection), {2, 3}));
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return selection; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return selection; };
         window->Commands().loadSelection->trigger();
-        ActiveFileChooser() = nullptr;
         QVERIFY(overview->FoundOnly()->isEnabled());
     }
 
@@ -399,7 +398,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("graf");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? path : QString();
         };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
@@ -414,7 +413,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("neni/graf.png");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return path; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return path; };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se zapsat soubor!")),

@@ -59,7 +59,7 @@ class SelectionCommandsTest : public QObject {
         QVERIFY(window->Commands().saveSelection->isEnabled());
 
         FileRequest asked;
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return f.dir.filePath(typed);
         };
@@ -100,7 +100,7 @@ class SelectionCommandsTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
 
         FileRequest asked;
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return file.fileName();
         };
@@ -127,7 +127,7 @@ class SelectionCommandsTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest&) {
             return f.dir.filePath("chybi/vyber.sel");
         };
         window->Commands().saveSelection->trigger();
@@ -148,7 +148,7 @@ class SelectionCommandsTest : public QObject {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
-        ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
+        f.prompts.fileChooser = [](QWidget*, const FileRequest&) { return QString(); };
         window->Commands().saveSelection->trigger();
         window->Commands().loadSelection->trigger();
         QCOMPARE(window->Model().Search().found.Count(), 2);

@@ -40,7 +40,7 @@ class SourceViewTest : public QObject {
 
         FileRequest asked;
         const QString target = fixture_->dir.filePath("ulozena.eml");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return target;
         };
@@ -74,7 +74,7 @@ class SourceViewTest : public QObject {
     }
 
     void noCommandWithoutADatabase() {
-        MainWindow window({}, fixture_->SettingsFile());
+        MainWindow window({}, fixture_->SettingsFile(), &fixture_->prompts);
         QVERIFY(!ShowSourceOf(window)->isEnabled());
     }
 };

@@ -123,10 +123,7 @@ class UnicodeDatabaseTest : public QObject {
 
   private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() {
-        ActiveFileChooser() = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void theGridTheInfoPanelAndThePaneShowEveryCharacter() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
@@ -159,7 +156,7 @@ class UnicodeDatabaseTest : public QObject {
     void thePdfHoldsTheTextsOfTheMessage() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
         const QString chosen = fixture_->dir.filePath("svet.pdf");
-        ActiveFileChooser() = [chosen](QWidget*, const FileRequest&) { return chosen; };
+        fixture_->prompts.fileChooser = [chosen](QWidget*, const FileRequest&) { return chosen; };
         window->Model().MoveTo(0);
         window->Commands().exportPdf->trigger();
         QCOMPARE(fixture_->messages, QStringList());

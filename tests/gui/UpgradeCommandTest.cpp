@@ -23,10 +23,9 @@ std::vector<TestMessage> SomeMessages() {
 }
 
 // The chooser answers with the name in the fixture's directory.
-void ChooseNewFile(const WindowFixture& fixture, const QString& name) {
-    ActiveFileChooser() = [path = PathToQt(fixture.PathOf(name))](QWidget*, const FileRequest&) {
-        return path;
-    };
+void ChooseNewFile(WindowFixture& fixture, const QString& name) {
+    fixture.prompts.fileChooser = [path = PathToQt(fixture.PathOf(name))](
+                                      QWidget*, const FileRequest&) { return path; };
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ class UpgradeCommandTest : public QObject {
                 QVERIFY(after.Fetch(id) == converted);
             }
         }
-        // Asked "Otevřít novou databázi?" and answered yes by the hook.
+        // Asked "Otevřít novou databázi?" and answered yes by the scripted prompts.
         QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), made);
         QVERIFY(!command->Action()->isEnabled());
     }

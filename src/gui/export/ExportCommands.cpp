@@ -82,7 +82,7 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
         window_.Model().HasFoundSet()
             ? Cz("vyhovující zprávy (%1)").arg(window_.Model().Search().found.Count())
             : Cz("aktuální zpráva");
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
     if (chosen.isEmpty()) return {};
     try {

@@ -28,8 +28,8 @@ QString WithSelectionExtension(const QString& path) {
 
 void SearchCommands::SaveSelection() {
     const QString chosen =
-        ActiveFileChooser()(window_.DialogParent(),
-                            {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
@@ -38,9 +38,9 @@ void SearchCommands::SaveSelection() {
 }
 
 void SearchCommands::LoadSelection() {
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     if (!window_.Model().LoadSelection(PathFromQt(chosen)))

@@ -44,11 +44,11 @@ void UpgradeCommand::Upgrade() {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return;
     const std::string oldPath = model.Reader().Path();
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Převést databázi do nového formátu – nová databáze"),
-         QFileInfo(PathToQt(oldPath)).absolutePath(),
-         QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Převést databázi do nového formátu – nová databáze"),
+                    QFileInfo(PathToQt(oldPath)).absolutePath(),
+                    QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     const std::string newPath = session::DatabaseFileName(PathFromQt(chosen));
     Tell(RunOnWorker(oldPath, newPath), newPath);

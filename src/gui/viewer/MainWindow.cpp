@@ -40,6 +40,7 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/UserPrompts.h"
 #include "gui/viewer/AboutDialog.h"
 #include "gui/viewer/AttachmentBar.h"
 #include "gui/viewer/DatabaseInfoDialog.h"
@@ -90,10 +91,11 @@ settings::ListOrder ListOrderOf(store::SortOrder order) {
 // Start-up and shutdown
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
-                       const std::string& defaultSettingsPath)
+                       const std::string& defaultSettingsPath, UserPrompts* prompts)
     : session_(new SessionModel(
           [this](const Failure& failure) { ReportFailure(texts::FailureText(failure)); }, this)),
       commands_(this) {
+    if (prompts) GivePrompts(*this, *prompts);
     setObjectName("mainWindow");
     resize(647, 440);
     setMinimumSize(300, 200);
@@ -727,7 +729,7 @@ void MainWindow::CreateDatabase(const std::string& path) {
 
 void MainWindow::NewDatabaseCommand() {
     CloseDatabase();
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         this,
         {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
     if (chosen.isEmpty()) return;
@@ -736,9 +738,9 @@ void MainWindow::NewDatabaseCommand() {
 }
 
 void MainWindow::OpenDatabaseCommand() {
-    const QString chosen = ActiveFileChooser()(
-        this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter,
-               false});
+    const QString chosen =
+        ChooseFile(this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")),
+                          kDatabaseFilter, false});
     if (chosen.isEmpty()) return;
     OpenDatabase(PathFromQt(chosen));
     RememberDirectory("DataPath", chosen);

@@ -41,6 +41,7 @@ class PrintCommand;
 class SettingsCommand;
 class SourceCommand;
 class SearchCommands;
+class UserPrompts;
 class DatabaseInfoDialog;
 class GoToNumberDialog;
 class HelpDialog;
@@ -51,9 +52,12 @@ class MainWindow : public QMainWindow, public WindowServices {
   public:
     // Start-up: settles the settings file from the command line (parameters without the
     // program's name), loads the settings and applies them. The database named on the command
-    // line is opened by OpenDatabaseFromCommandLine once the window is shown.
+    // line is opened by OpenDatabaseFromCommandLine once the window is shown. The window and
+    // everything shown over it ask the prompts given (which must outlive it), or the real
+    // dialogs.
     explicit MainWindow(const std::vector<std::string>& parameters,
-                        const std::string& defaultSettingsPath = {});
+                        const std::string& defaultSettingsPath = {},
+                        UserPrompts* prompts = nullptr);
     ~MainWindow() override;
 
     void OpenDatabaseFromCommandLine();

@@ -51,7 +51,7 @@ store::MessageRecord PrintCommand::CurrentRow() const {
 void PrintCommand::Print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQt(CurrentRow().subject, window_.Model().Texts()));
-    if (!ActivePrintDialogs().print(printer, window_.DialogParent())) return;
+    if (!AskToPrint(printer, window_.DialogParent())) return;
     PrintMessage(printer, ShownMessage(), window_.DialogParent());
 }
 
@@ -59,7 +59,7 @@ void PrintCommand::PrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(ToQt(CurrentRow().subject, window_.Model().Texts()));
     const PrintedMessage message = ShownMessage();
-    ActivePrintDialogs().preview(
+    ShowPrintPreview(
         printer,
         [this, &message](QPrinter& target) {
             PrintMessage(target, message, window_.DialogParent());
