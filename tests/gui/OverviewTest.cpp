@@ -290,7 +290,8 @@ class OverviewTest : public QObject {
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
     }
 
-    // A selection loaded from a file is a found set like a search's: the open overview offers it.
+    // A selection loaded from a file through "Načíst výběr" is a found set like a search's: the
+    // open overview offers it, and counts it.
     void ALoadedSelectionIsAFoundSetToo() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         OverviewWindow* overview = OpenOverview(*window);
@@ -301,6 +302,9 @@ class OverviewTest : public QObject {
         fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return selection; };
         window->Commands().loadSelection->trigger();
         QVERIFY(overview->FoundOnly()->isEnabled());
+        overview->FoundOnly()->click();
+        QVERIFY(overview->FoundOnly()->isChecked());
+        QVERIFY(PartOf<QLabel>(*overview, "overviewSummary")->text().startsWith(Cz("Zpráv: 2,")));
     }
 
     // Stop while counting shows the figures of the messages read so far.
