@@ -43,6 +43,10 @@ class SessionModelTest : public QObject {
         QVERIFY(!model.FoundViewShown());
         QCOMPARE(model.Cursor().RecordCount(), 5);
         QCOMPARE(model.RowCount(), 5);
+
+        model.ShowFoundView(true);
+        model.Close();
+        QCOMPARE(model.RowCount(), 0);
     }
 
     void aMoveOfTheCursorIsTold() {

@@ -22,8 +22,9 @@ SessionModel::SessionModel(session::FailureReporter report, QObject* parent)
 }
 
 int32_t SessionModel::RowCount() const {
+    if (!session_.IsOpen()) return 0;
     if (foundViewShown_) return search_.found.Count();
-    return session_.IsOpen() && Cursor().IsOpen() ? Cursor().RecordCount() : 0;
+    return Cursor().IsOpen() ? Cursor().RecordCount() : 0;
 }
 
 bool SessionModel::HasCurrent() const {
