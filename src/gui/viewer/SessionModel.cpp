@@ -1,6 +1,7 @@
 #include "gui/viewer/SessionModel.h"
 
 #include <utility>
+#include <variant>
 
 #include "core/search/FoundSet.h"
 #include "core/util/UserError.h"
