@@ -99,6 +99,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     void BuildMenus();
     void BuildToolArea();
     void BuildStatusBar();
+    void ColorInfoValues();
+    void FollowDesktopPalette();
     void ConnectCommands();
     void AddIndexCommands();
     // One routine decides every enabled state; it follows the session's and the pane's signals.
