@@ -498,6 +498,17 @@ class MainWindowTest : public QObject {
         QCOMPARE(stored.ReadInteger("Main Window", "Top", 0), normal.top());
     }
 
+    // Ctrl+Q quits and Ctrl+, opens the settings, as in other Linux programs, beside the
+    // program's own keys, which the menus show.
+    void desktopKeysBesideTheProgramsOwn() {
+        auto window = fixture_->NewWindow();
+        QCOMPARE(window->Commands().exit->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Alt+X"), QKeySequence("Ctrl+Q")}));
+        QCOMPARE(window->Commands().settings->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+S"), QKeySequence("Ctrl+,")}));
+        QCOMPARE(window->Commands().exit->shortcut(), QKeySequence("Alt+X"));
+    }
+
     // F1 opens the guide shipped with the program, beside the window, and again the same one.
     void f1OpensTheUserGuide() {
         auto window = fixture_->NewWindow();
