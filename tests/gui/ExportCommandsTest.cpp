@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "PdfText.h"
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
@@ -65,11 +66,7 @@ class ExportCommandsTest : public QObject {
         fixture_ = std::make_unique<WindowFixture>();
         choosers_ = 0;
     }
-    void cleanup() {
-        mboxExportGate = nullptr;
-        pdfExportGate = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void FoundSetGoesToTheFileInUtf8() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
@@ -130,17 +127,16 @@ class ExportCommandsTest : public QObject {
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("stary obsah\n");
         }
-        auto* commands = window->findChild<ExportCommands*>();
-        QVERIFY(commands);
         std::atomic<int> reports = 0;
         std::atomic<int64_t> stoppedAt = 0;
-        mboxExportGate = [&](const exporting::ExportProgress& at) {
-            if (++reports == 1) {
-                stoppedAt = at.done;
-                commands->RequestStop();
-            }
-        };
+        WatchedWork stopAtTheFirst("exportProgress", [&](const WorkReport& at) {
+            if (++reports != 1) return false;
+            stoppedAt = at.done;
+            return true;
+        });
+        window->ObserveWork(&stopAtTheFirst);
         window->Commands().exportMbox->trigger();
+        window->ObserveWork(nullptr);
 
         QCOMPARE(reports.load(), 1);
         QCOMPARE(stoppedAt.load(), int64_t(1));
@@ -201,13 +197,14 @@ class ExportCommandsTest : public QObject {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         SetFoundSet(*window, {1, 2, 3});
         ChooseFile("zastaveno.pdf");
-        auto* commands = window->findChild<ExportCommands*>();
         int reports = 0;
-        pdfExportGate = [&](int done) {
+        WatchedWork stopAtTheSecond("pdfProgress", [&](const WorkReport& at) {
             ++reports;
-            if (done == 2) commands->RequestStop();
-        };
+            return at.done == 2;
+        });
+        window->ObserveWork(&stopAtTheSecond);
         window->Commands().exportPdf->trigger();
+        window->ObserveWork(nullptr);
         QCOMPARE(reports, 2);
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.pdf*"}, QDir::Files), QStringList());
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Export byl zastaven."));
