@@ -113,11 +113,11 @@ exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t
     std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
-    ProgressWindow window(window_.DialogParent(),
-                          {.objectName = "exportProgress",
-                           .title = Cz("Export do mbox"),
-                           .label = Cz("Exportuji zprávy do souboru mbox...")});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(window_.DialogParent(),
+                            {.objectName = "exportProgress",
+                             .title = Cz("Export do mbox"),
+                             .label = Cz("Exportuji zprávy do souboru mbox...")});
+    WorkRunner run(progress, window_.Observer());
     exporting::ExportHooks hooks;
     hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 200);
     hooks.progress = [&run](const exporting::ExportProgress& at) {
@@ -161,10 +161,11 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
         return std::nullopt;
     }
     const int total = static_cast<int>(ids.size());
-    ProgressWindow window(window_.DialogParent(), {.objectName = "pdfProgress",
-                                                   .title = Cz("Export do PDF"),
-                                                   .label = Cz("Tisknu zprávy do souboru PDF...")});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(window_.DialogParent(),
+                            {.objectName = "pdfProgress",
+                             .title = Cz("Export do PDF"),
+                             .label = Cz("Tisknu zprávy do souboru PDF...")});
+    WorkRunner run(progress, window_.Observer());
     int done = 0;
     int printed = 0;
     bool whole = true;

@@ -60,10 +60,10 @@ void IndexCommands::Build() {
     if (!session.IsOpen()) return;
     const std::string path = session.Store().Path();
     QWidget* parent = window_.DialogParent();
-    ProgressWindow window(parent, {.objectName = "indexProgress",
-                                   .title = Cz("Rejstřík pro rychlé hledání"),
-                                   .label = Cz("Vytvářím rejstřík pro rychlé hledání...")});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(parent, {.objectName = "indexProgress",
+                                     .title = Cz("Rejstřík pro rychlé hledání"),
+                                     .label = Cz("Vytvářím rejstřík pro rychlé hledání...")});
+    WorkRunner run(progress, window_.Observer());
     BuildEnd end;
     try {
         end = run.Run([&run, path] {

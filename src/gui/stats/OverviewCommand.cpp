@@ -80,13 +80,13 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
 
     // Application-modal as every progress window: the overview window too waits, so that no
     // second count starts from it meanwhile.
-    ProgressWindow window(window_.DialogParent(),
-                          {.objectName = "overviewProgress",
-                           .title = Cz("Přehled"),
-                           .label = Cz("Počítám přehled databáze..."),
-                           // Short counts finish before the window would be worth showing.
-                           .showAfterMs = 500});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(window_.DialogParent(),
+                            {.objectName = "overviewProgress",
+                             .title = Cz("Přehled"),
+                             .label = Cz("Počítám přehled databáze..."),
+                             // Short counts finish before the window would be worth showing.
+                             .showAfterMs = 500});
+    WorkRunner run(progress, window_.Observer());
     options.every = 0;  // a report every hundredth
     options.progress = [&run](int64_t done, int64_t total) { return run.Report(done, total); };
     return run.Run([&] { return count(*connection); });

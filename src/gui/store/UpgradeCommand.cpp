@@ -57,11 +57,11 @@ void UpgradeCommand::Upgrade() {
 // window's connection goes on showing it meanwhile.
 store::UpgradeResult UpgradeCommand::RunOnWorker(const std::string& oldPath,
                                                  const std::string& newPath) {
-    ProgressWindow window(window_.DialogParent(),
-                          {.objectName = "upgradeProgress",
-                           .title = Cz("Převod databáze do nového formátu"),
-                           .label = Cz("Převádím zprávy do nové databáze...")});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(window_.DialogParent(),
+                            {.objectName = "upgradeProgress",
+                             .title = Cz("Převod databáze do nového formátu"),
+                             .label = Cz("Převádím zprávy do nové databáze...")});
+    WorkRunner run(progress, window_.Observer());
     return run.Run([&run, oldPath, newPath] {
         return store::UpgradeDatabase(
             oldPath, newPath,

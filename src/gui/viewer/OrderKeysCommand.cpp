@@ -39,12 +39,12 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
     }
     const std::string path = store.Path();
     if (!QFileInfo(PathToQt(path)).isWritable() || !store.ReadersElsewhereSeeTheSame()) return true;
-    ProgressWindow window(parent, {.objectName = "orderKeysProgress",
-                                   .title = Cz("Řazení zpráv"),
-                                   .label = Cz("Připravuji řazení zpráv...")});
-    WorkRunner run(window, window_.Observer());
+    ProgressWindow progress(parent, {.objectName = "orderKeysProgress",
+                                     .title = Cz("Řazení zpráv"),
+                                     .label = Cz("Připravuji řazení zpráv...")});
+    WorkRunner run(progress, window_.Observer());
     try {
-        return run.Run([&run, &window, path, threads] {
+        return run.Run([&run, &progress, path, threads] {
             store::MessageStore own = store::MessageStore::Open(path);
             const store::OrderKeyResult result =
                 own.PrepareOrderKeys([&](const store::OrderKeyProgress& at) {
@@ -52,8 +52,8 @@ bool OrderKeysCommand::Prepare(store::SortOrder order) {
                 });
             if (threads && result == store::OrderKeyResult::Complete) {
                 // Threading has no steps to count, and Stop waits for its end.
-                run.Report(-1, -1, [&window] {
-                    window.ShowUncountedStep(Cz("Uspořádávám zprávy do vláken..."));
+                run.Report(-1, -1, [&progress] {
+                    progress.ShowUncountedStep(Cz("Uspořádávám zprávy do vláken..."));
                 });
                 own.Threads();
             }
