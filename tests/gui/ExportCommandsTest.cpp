@@ -3,6 +3,7 @@
 // the PDF every message from a page of its own with its head, read back with pdftotext), and a
 // stopped export leaving neither the file nor a temporary one.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "gui/export/ExportCommands.h"
+#include "gui/util/ThreadInbox.h"
 #include "gui/viewer/CommandSet.h"
 
 using namespace tolvaro;
@@ -48,6 +50,8 @@ class ExportCommandsTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
+    // The observer looks at the window from the export's thread through it.
+    ThreadInbox windowThread_;
     QString chosen_;
     QString caption_;
     int choosers_ = 0;
@@ -117,7 +121,8 @@ class ExportCommandsTest : public QObject {
     }
 
     // Stop pressed while the first message is written: the old file stays as it was and no
-    // temporary file is left beside it.
+    // temporary file is left beside it. Meanwhile the progress window alone takes input, over
+    // the main window still in view, so that no second request starts.
     void StoppedExportLeavesTheOldFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         SetFoundSet(*window, {1, 2, 3});
@@ -129,9 +134,16 @@ class ExportCommandsTest : public QObject {
         }
         std::atomic<int> reports = 0;
         std::atomic<int64_t> stoppedAt = 0;
+        QString modalAtTheReport;
+        bool mainWindowShown = false;
         WatchedWork stopAtTheFirst("exportProgress", [&](const WorkReport& at) {
             if (++reports != 1) return false;
             stoppedAt = at.done;
+            windowThread_.CallAndWait([&] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modalAtTheReport = modal->objectName();
+                mainWindowShown = window->isVisible();
+            });
             return true;
         });
         window->ObserveWork(&stopAtTheFirst);
@@ -140,6 +152,8 @@ class ExportCommandsTest : public QObject {
 
         QCOMPARE(reports.load(), 1);
         QCOMPARE(stoppedAt.load(), int64_t(1));
+        QCOMPARE(modalAtTheReport, QString("exportProgress"));
+        QVERIFY(mainWindowShown);
         QCOMPARE(ContentOf(chosen_), QString("stary obsah\n"));
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.mbox*"}, QDir::Files),
                  QStringList{"stara.mbox"});
