@@ -7,8 +7,8 @@
 // and whatever the work throws is thrown again to the caller, on the window's thread, after the
 // work has ended and the view has been told.
 //
-//     ProgressWindow window(parent, {"someProgress", Cz("Title"), Cz("Working...")});
-//     WorkRunner run(window, services.Observer());
+//     ProgressWindow progress(parent, {"someProgress", Cz("Title"), Cz("Working...")});
+//     WorkRunner run(progress, services.Observer());
 //     hooks.progress = [&](int64_t done, int64_t total) { return run.Report(done, total); };
 //     const Result result = run.Run([&] { return Work(ownConnection, hooks); });
 #pragma once
