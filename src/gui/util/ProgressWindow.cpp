@@ -26,6 +26,11 @@ ProgressWindow::ProgressWindow(QWidget* parent, const Look& look)
     QObject::connect(&window_, &QProgressDialog::canceled, &window_, [this] {
         if (stop_) stop_();
     });
+    // Esc is Stop's shortcut while the window is active; before the window manager has made it
+    // active, Esc reaches the dialog itself, whose reject then stops the work too.
+    QObject::connect(&window_, &QDialog::rejected, &window_, [this] {
+        if (stop_) stop_();
+    });
 }
 
 void ProgressWindow::Begin(std::function<void()> stop) {
