@@ -68,14 +68,18 @@ class WindowFixture {
 
     // A shown window started as the command line would start it: with no database, with one, or
     // with any other parameters.
-    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) const {
+    // The observer, when given, hears the long work of the window from its start on.
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {},
+                                          WorkObserver* observer = nullptr) const {
         auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
+        window->ObserveWork(observer);
         window->show();
         window->OpenDatabaseFromCommandLine();
         return window;
     }
-    std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
-        return NewWindow(std::vector<std::string>{database});
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database,
+                                          WorkObserver* observer = nullptr) const {
+        return NewWindow(std::vector<std::string>{database}, observer);
     }
 
     static SearchCommands* CommandsOf(const MainWindow& window) {

@@ -191,7 +191,7 @@ void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
         ImportProgressDialog progress(window_.Model().Session(), window_.Settings().importRules,
                                       request, window_.DialogParent());
-        progress.exec();
+        progress.Run(window_.Observer());
     }
     window_.ReloadMessages();
 }

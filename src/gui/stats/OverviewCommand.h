@@ -9,9 +9,7 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
@@ -22,9 +20,6 @@ class OrderKeysCommand;
 class OverviewWindow;
 class WindowServices;
 
-// For tests: called on the collecting thread at each progress report, before Stop is looked at.
-extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
-
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
@@ -32,8 +27,6 @@ class OverviewCommand : public QObject {
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
-    // Asks a running collection to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
     void Open();
@@ -46,7 +39,6 @@ class OverviewCommand : public QObject {
     WindowServices& window_;
     OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

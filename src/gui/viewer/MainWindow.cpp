@@ -105,7 +105,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     setMinimumSize(300, 200);
 
     BuildWindow();
-    orderKeys_ = new OrderKeysCommand(*this, session_->Session());
+    orderKeys_ = new OrderKeysCommand(*this);
     databaseInfo_ = new DatabaseInfoDialog(this);
 
     const std::string fallbackSettings =
@@ -143,7 +143,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
 // The index commands and the conversion into the newest format follow "Přidat data" in the
 // file menu.
 void MainWindow::AddIndexCommands() {
-    indexCommands_ = new IndexCommands(*this, session_->Session());
+    indexCommands_ = new IndexCommands(*this);
     const QList<QAction*> items = fileMenu_->actions();
     const qsizetype after = items.indexOf(commands_.addData) + 1;
     fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,

@@ -18,6 +18,7 @@ namespace tolvaro::gui {
 
 struct CommandSet;
 class SessionModel;
+class WorkObserver;
 
 class WindowServices {
   public:
@@ -28,6 +29,8 @@ class WindowServices {
     virtual const std::string& SettingsPath() const = 0;
     virtual bool SaveAppSettings() = 0;
     virtual void ShowStatusText(const QString& text) = 0;
+    // What watches the long work the commands run (WorkRunner); none unless a test set one.
+    virtual WorkObserver* Observer() const = 0;
 
     // Opening a database the user named, and showing its messages again after an import. The
     // current message is rendered again through SessionModel::RequestMessageShown.
