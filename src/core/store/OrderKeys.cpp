@@ -27,7 +27,8 @@ constexpr const char* kCreateKeysSql =
     " ID INTEGER PRIMARY KEY,"
     " SORT_TIME INTEGER,"
     " AUTHOR_KEY BLOB,"
-    " THREAD_KEY BLOB);"
+    " THREAD_KEY BLOB,"
+    " REPLY INTEGER);"
     "CREATE INDEX IF NOT EXISTS %sIAuthor ON message_keys (AUTHOR_KEY)";
 // Links come only from the import; a file that may not be written has those it has.
 constexpr const char* kCreateLinksSql =
@@ -38,8 +39,8 @@ constexpr const char* kCreateLinksSql =
     " REFS TEXT)";
 
 constexpr const char* kInsertKeysSql =
-    "INSERT OR REPLACE INTO message_keys (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY)"
-    " VALUES (?, ?, ?, ?)";
+    "INSERT OR REPLACE INTO message_keys (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY, REPLY)"
+    " VALUES (?, ?, ?, ?, ?)";
 constexpr const char* kInsertLinksSql =
     "INSERT OR REPLACE INTO message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS) VALUES (?, ?, ?, ?)";
 
@@ -60,8 +61,9 @@ constexpr const char* kAllFromSql =
 // file without it for long.
 // Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
 // forms, the subject key folds otherwise), so that keys another version computed are computed
-// again. A file whose keys carry no version has them from version 1.
-constexpr int64_t kOrderKeysVersion = 1;
+// again. A file whose keys carry no version has them from version 1. Version 2 added REPLY, which
+// the subject joining of threads asks.
+constexpr int64_t kOrderKeysVersion = 2;
 // The keys of UTF-8 texts follow other rules, numbered from here on: keys a file holds from
 // before its texts were converted to UTF-8 are then another version's, and code page 1250's
 // files keep theirs. A UTF-8 file always records its version, so one without a record has keys
@@ -119,10 +121,19 @@ void WriteKeysVersion(Connection& db) {
     s.Reset();
 }
 
+// A table made by a version before REPLY existed gets it; its rows are discarded anyway.
+void AddMissingColumns(Connection& db) {
+    Statement s(db, "SELECT 1 FROM pragma_table_info('message_keys', 'main') WHERE name = 'REPLY'");
+    const bool hasReply = s.Step();
+    s.Reset();
+    if (!hasReply) db.Execute("ALTER TABLE main.message_keys ADD COLUMN REPLY INTEGER");
+}
+
 // Keys of another version count as none; so does the thread order computed from them, whose
 // stamp (counts and IDs) would still match. The caller holds the transaction.
 void DiscardKeysOfAnotherVersion(Connection& db) {
     db.Execute("DELETE FROM main.message_keys");
+    AddMissingColumns(db);
     if (TableExists(db, "main", "thread_stamp")) db.Execute("DELETE FROM main.thread_stamp");
     WriteKeysVersion(db);
 }
@@ -140,6 +151,11 @@ void BindKeys(Statement& s, int64_t id, const OrderKeys& keys) {
     }
     s.BindBlob(3, keys.authorKey);
     s.BindBlob(4, keys.threadKey);
+    if (keys.reply == conversation::ReplyMark::Unknown) {
+        s.BindNull(5);
+    } else {
+        s.BindInt(5, keys.reply == conversation::ReplyMark::Present ? 1 : 0);
+    }
 }
 
 std::string JoinedIds(const std::vector<std::string>& ids) {
@@ -219,10 +235,15 @@ std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent, TextEncoding encoding) {
-    const std::string_view compared =
-        subjectsAsSent ? conversation::ComparedSubject(subject) : subject;
+    using conversation::ReplyMark;
+    const conversation::SubjectParts parts = subjectsAsSent
+                                                 ? conversation::PartsOfSubject(subject)
+                                                 : conversation::SubjectParts{subject, false};
+    const ReplyMark reply = !subjectsAsSent     ? ReplyMark::Unknown
+                            : parts.replyPrefix ? ReplyMark::Present
+                                                : ReplyMark::Absent;
     return {conversation::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
-            conversation::SubjectKeyOf(compared, encoding)};
+            conversation::SubjectKeyOf(parts.compared, encoding), reply};
 }
 
 void CreateOrderTables(Connection& db) {
@@ -457,26 +478,43 @@ conversation::ThreadOrder ReadThreadOrder(Connection& db) {
     std::vector<conversation::ThreadMessage> messages;
     messages.reserve(static_cast<size_t>(db.QueryInt("SELECT count(*) FROM message_keys")));
     {
-        Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY FROM message_keys");
+        Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY, REPLY FROM message_keys");
         while (keys.Step()) {
             conversation::ThreadMessage& message = messages.emplace_back();
             message.id = keys.ColumnInt(0);
             if (!keys.ColumnIsNull(1)) message.sortTime = keys.ColumnInt64(1);
             message.subjectKey = keys.ColumnBytes(2);
+            if (!keys.ColumnIsNull(3)) {
+                message.reply = keys.ColumnInt(3) != 0 ? conversation::ReplyMark::Present
+                                                       : conversation::ReplyMark::Absent;
+            }
         }
     }
+    // A message without links came from a kind of input that carries none (the mailbox text
+    // file, the web archive), whose subjects the import cleaned of their prefixes, whatever the
+    // file's format: what its subject says of a reply is not known.
     if (HasLinks(db)) {
         // Both tables are read in ID order; the links belong to some of the messages.
         Statement links(db, "SELECT ID, MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links");
         auto message = messages.begin();
         while (links.Step()) {
             const int32_t id = links.ColumnInt(0);
-            while (message != messages.end() && message->id < id) ++message;
+            for (; message != messages.end() && message->id < id; ++message) {
+                message->reply = conversation::ReplyMark::Unknown;
+            }
             if (message == messages.end()) break;
             if (message->id != id) continue;
             message->messageId = links.ColumnBytes(1);
             message->inReplyTo = links.ColumnBytes(2);
             message->references = SplitIds(links.ColumnView(3));
+            ++message;
+        }
+        for (; message != messages.end(); ++message) {
+            message->reply = conversation::ReplyMark::Unknown;
+        }
+    } else {
+        for (conversation::ThreadMessage& message : messages) {
+            message.reply = conversation::ReplyMark::Unknown;
         }
     }
     return conversation::BuildThreads(messages);

@@ -1,11 +1,12 @@
 // What the date, author and thread orders read, kept beside the messages in two tables of their
 // own in the same file, so that an order never has to visit the rows with their texts:
 //
-//   message_keys  (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY), one row per message: the sort time
-//                 read from DATUM (UTC seconds, NULL when the date cannot be read), the sort key
-//                 of the author (the subject order's folding: cp1250::SortKey, in a file of
-//                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, and the subject
-//                 key the threads join by (conversation::SubjectKeyOf);
+//   message_keys  (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY, REPLY), one row per message: the sort
+//                 time read from DATUM (UTC seconds, NULL when the date cannot be read), the sort
+//                 key of the author (the subject order's folding: cp1250::SortKey, in a file of
+//                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, the subject key
+//                 the threads join by (conversation::SubjectKeyOf), and whether the subject as
+//                 sent carried a reply prefix (1, 0; NULL where the import took prefixes off);
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
 //                 ids without brackets, REFS separated by blanks, oldest first;
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "core/conversation/ThreadOrder.h"
+#include "core/conversation/Threading.h"
 #include "core/store/Sqlite.h"
 #include "core/util/TextEncoding.h"
 
@@ -58,6 +60,7 @@ struct OrderKeys {
     std::optional<int64_t> sortTime;
     std::string authorKey;
     std::string threadKey;
+    conversation::ReplyMark reply = conversation::ReplyMark::Unknown;
 };
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent = false, TextEncoding encoding = TextEncoding::Cp1250);

@@ -342,7 +342,8 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
 
 // Keys computed by other rules (another version's date parser, say) are computed again, with the
 // thread order made from them: by the orders, by an import, and in temporary tables for a file
-// that may not be written. A file whose keys carry no version has them by today's rules.
+// that may not be written. A file whose keys carry no version has them from the first rules,
+// which are not today's.
 TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     TempDir dir;
     const std::string path = dir / "konf.db";
@@ -363,7 +364,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     {
         MessageStore store = MessageStore::Open(path);
         store.Db().Execute("DROP TABLE message_keys_version");
-        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 0);
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
     }
     MessageStore::Open(path).Db().Execute("DELETE FROM message_keys");
     MessageStore::Open(path).PrepareOrderKeys({});
@@ -383,7 +384,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
         EXPECT_FALSE(store.ThreadsAtHand());
         EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
         EXPECT_EQ(threadShape(store), kThreads);
-        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 1);
+        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 2);
     }
     makeStale();
     {
