@@ -10,6 +10,7 @@
 #include "core/conversation/MessageIdList.h"
 #include "core/conversation/SubjectKey.h"
 #include "core/conversation/Threading.h"
+#include "core/mail/AuthorName.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/StoreFormat.h"
 #include "core/util/Cp1250.h"
@@ -62,8 +63,8 @@ constexpr const char* kAllFromSql =
 // Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
 // forms, the subject key folds otherwise), so that keys another version computed are computed
 // again. A file whose keys carry no version has them from version 1. Version 2 added REPLY, which
-// the subject joining of threads asks.
-constexpr int64_t kOrderKeysVersion = 2;
+// the subject joining of threads asks; version 3 orders authors by their display names.
+constexpr int64_t kOrderKeysVersion = 3;
 // The keys of UTF-8 texts follow other rules, numbered from here on: keys a file holds from
 // before its texts were converted to UTF-8 are then another version's, and code page 1250's
 // files keep theirs. A UTF-8 file always records its version, so one without a record has keys
@@ -229,8 +230,15 @@ std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
     std::string collapsed;
     collapsed.reserve(author.size());
     AppendCollapsedBlanks(collapsed, author);
-    return encoding == TextEncoding::Utf8 ? unicode::SortKey(collapsed)
-                                          : cp1250::SortKey(collapsed);
+    const auto key = [encoding](std::string_view text) {
+        return encoding == TextEncoding::Utf8 ? unicode::SortKey(text) : cp1250::SortKey(text);
+    };
+    // Each of the name key's three levels is ended by a 0 byte (code page 1250's key leaves its
+    // last one open), so the whole field's key after it only orders the authors of one name,
+    // and tells apart those whose fields differ.
+    std::string name = key(mail::AuthorNameOf(collapsed).name);
+    while (std::count(name.begin(), name.end(), '\0') < 3) name += '\0';
+    return name + key(collapsed);
 }
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
@@ -427,7 +435,12 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 
 std::string_view UpperCaseLevelOf(std::string_view authorKey) {
     // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey and
-    // unicode::SortKey).
+    // unicode::SortKey); the field's key follows the three levels of the name's.
+    for (int level = 0; level < 3; ++level) {
+        const size_t end = authorKey.find('\0');
+        if (end == std::string_view::npos) return {};
+        authorKey.remove_prefix(end + 1);
+    }
     const size_t first = authorKey.find('\0');
     if (first == std::string_view::npos) return {};
     authorKey.remove_prefix(first + 1);

@@ -65,8 +65,10 @@ struct OrderKeys {
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent = false, TextEncoding encoding = TextEncoding::Cp1250);
 
-// The key of the author order: the stored author with its blanks trimmed and collapsed, under
-// the subject order's folding (letters without case, accented letters beside their base ones).
+// The key of the author order: the author's display name (mail/AuthorName.h), then the whole
+// stored field, each with its blanks trimmed and collapsed, under the subject order's folding
+// (letters without case, accented letters beside their base ones). So "Andrea Arcangeli
+// <andrea@…>" stands under A, and "ripley at stats.ox.ac.uk (Prof Brian Ripley)" under P.
 std::string AuthorSortKey(std::string_view author, TextEncoding encoding = TextEncoding::Cp1250);
 
 // Makes both tables and the index when they are missing. Throws EngineError.
@@ -126,8 +128,9 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 // The same for every message with keys.
 void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit);
 
-// The part of an author key (AuthorSortKey) that tells letters apart by their upper case only:
-// equal for exactly the authors whose stored texts differ in case and blanks at most. Keys of
+// The part of an author key (AuthorSortKey) that tells letters apart by their upper case only,
+// of the whole field: equal for exactly the authors whose stored texts differ in case and blanks
+// at most. Keys of
 // both encodings have their levels ended by 0 bytes.
 std::string_view UpperCaseLevelOf(std::string_view authorKey);
 

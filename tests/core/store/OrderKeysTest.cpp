@@ -128,6 +128,34 @@ TEST(OrderKeysTest, OrdersOfANewDatabase) {
     EXPECT_EQ(store.CheckIntegrity(), "ok");
 }
 
+// Authors stand under their display names, however their fields write them; one name's fields
+// keep an order of their own (by the whole field), and the overview still tells them apart.
+TEST(OrderKeysTest, AuthorsByTheirDisplayNames) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MessageStore::Create(path);
+    {
+        MessageStore store = MessageStore::Open(path);
+        MessageWriter writer(store);
+        for (const char* author :
+             {"zeta@x.cz (Adam Alfa)", "Bohumil <a@x.cz>", "\"Cyril, Dan\" <z@x.cz>",
+              "ripley at stats.ox.ac.uk (Prof Brian Ripley)", "andrea@x.cz", "Bohumil <b@x.cz>",
+              "bohumil <A@X.CZ>"}) {
+            writer.Insert("Dotaz", author, "Mon, 10 Mar 2025 09:00:00 +0100", "text");
+        }
+    }
+    MessageStore store = MessageStore::Open(path);
+    EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), (std::vector<int32_t>{1, 5, 2, 6, 7, 3, 4}));
+    std::vector<std::string> levels;
+    store.VisitAllOrderKeys([&levels](const StoredOrderKeys& keys) {
+        levels.emplace_back(UpperCaseLevelOf(keys.authorKey));
+        return true;
+    });
+    ASSERT_EQ(levels.size(), 7u);
+    EXPECT_EQ(levels[1], levels[6]);  // the same field but for its case
+    EXPECT_NE(levels[1], levels[5]);  // the same name, another address
+}
+
 TEST(OrderKeysTest, KeysAndLinksAsStored) {
     TempDir dir;
     MakeConversation(dir / "konf.db");
@@ -384,7 +412,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
         EXPECT_FALSE(store.ThreadsAtHand());
         EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
         EXPECT_EQ(threadShape(store), kThreads);
-        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 2);
+        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 3);
     }
     makeStale();
     {
