@@ -17,13 +17,15 @@ using namespace tolvaro::gui::testing;
 
 namespace {
 
-// Pane lines 1 to 4 (line 0 stays empty).
+// Pane lines 1 to 7 (line 0 stays empty); lines 6 and 7 hold one link, wrapped.
 const char* const kMail =
     "viz http://a.cz/x dale\r\n"
     "(http://b.cz/y)\r\n"
     "HTTP://C.CZ/Z\r\n"
     "ftp://d.cz/soubor.txt\r\n"
-    "HTTPS://e.cz/bezpecne a dal";
+    "HTTPS://e.cz/bezpecne a dal\r\n"
+    "viz <http://f.cz/dlouha/\r\n"
+    "cesta.html> konec";
 
 }  // namespace
 
@@ -102,7 +104,11 @@ class LinkCommandsTest : public QObject {
         QTest::newRow("inside the link") << 1 << 12 << true;
         QTest::newRow("space before the link") << 1 << 4 << false;
         QTest::newRow("word after the link") << 1 << 20 << false;
-        QTest::newRow("after a bracket") << 2 << 5 << false;
+        QTest::newRow("after a bracket") << 2 << 5 << true;
+        QTest::newRow("the closing bracket") << 2 << 15 << false;
+        QTest::newRow("a wrapped link's first part") << 6 << 10 << true;
+        QTest::newRow("a wrapped link's second part") << 7 << 3 << true;
+        QTest::newRow("after the wrapped link") << 7 << 11 << false;
         QTest::newRow("upper case") << 3 << 3 << true;
         QTest::newRow("ftp") << 4 << 10 << true;
         QTest::newRow("secure scheme") << 5 << 9 << true;
@@ -150,6 +156,17 @@ class LinkCommandsTest : public QObject {
             // Only the part before the space opens, and no word stays selected.
             QCOMPARE(opened_.first(), QUrl("http://a.cz/x"));
             QVERIFY(!PaneOf(*window_)->textCursor().hasSelection());
+        }
+    }
+
+    // Either part of a wrapped link opens the whole link.
+    void aWrappedLinkOpensWhole() {
+        for (const QPoint& part : {CharacterAt(6, 12), CharacterAt(7, 4)}) {
+            opened_.clear();
+            MoveTo(part);
+            PressAt(part, 5000);
+            PressAt(part, 100);
+            QCOMPARE(opened_, QList<QUrl>{QUrl("http://f.cz/dlouha/cesta.html")});
         }
     }
 
