@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QUrlQuery>
 
 #include "WindowFixture.h"
 #include "WindowParts.h"
@@ -256,14 +257,21 @@ class LinkCommandsTest : public QObject {
         QVERIFY(!PaneMenuOf(*window_)->isVisible());
     }
 
-    void mailsTheAuthorWithAnEncodedSubject() {
+    // The reply goes to the name and address, with the subject and the text quoted, every part
+    // encoded so that "&" and "?" stay in their parts.
+    void mailsTheAuthorWithAnEncodedSubjectAndTheQuotedText() {
         window_->Commands().mailToAuthor->trigger();
         QCOMPARE(opened_.size(), 1);
-        QCOMPARE(opened_.first().toString(QUrl::FullyEncoded),
-                 QString("mailto:jan.novak@example.cz?Subject=Re:%20Tom%20%26%20Jerry%20%3F"));
-        QCOMPARE(opened_.first().scheme(), QString("mailto"));
-        QCOMPARE(opened_.first().path(), QString("jan.novak@example.cz"));
-        QCOMPARE(opened_.first().query(QUrl::FullyDecoded), QString("Subject=Re: Tom & Jerry ?"));
+        const QUrl& url = opened_.first();
+        QCOMPARE(url.scheme(), QString("mailto"));
+        QCOMPARE(url.path(), Cz("\"Jan Novák\" <Jan.Novak@Example.CZ>"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QString("Re: Tom & Jerry ?"));
+        const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+        QVERIFY2(body.startsWith("> viz http://a.cz/x dale\r\n> (http://b.cz/y)\r\n"),
+                 qPrintable(body));
+        QVERIFY2(body.endsWith("> cesta.html> konec"), qPrintable(body));
+        QVERIFY(!query.hasQueryItem("In-Reply-To"));  // a mailbox text file's message has none
         QVERIFY(fixture_->messages.isEmpty());
     }
 };

@@ -312,9 +312,11 @@ class UnicodeDatabaseTest : public QObject {
         urlOpenerHook = nullptr;
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].scheme(), QString("mailto"));
-        QCOMPARE(opened[0].path(), Q("jøran@example.com"));
-        QCOMPARE(QUrlQuery(opened[0]).queryItemValue("Subject", QUrl::FullyDecoded),
-                 Q("Re: Odkaz 😀"));
+        QCOMPARE(opened[0].path(), Q("\"Jøran Øster\" <Jøran@Example.COM>"));
+        const QUrlQuery query(opened[0]);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), Q("Re: Odkaz 😀"));
+        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded),
+                 Q("> 😀😀😀😀😀😀 viz http://example.com/ø 😀 dál"));
     }
 
     // The same Czech mail in either format: the same texts shown, found, marked and selected.

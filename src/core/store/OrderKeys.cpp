@@ -451,6 +451,14 @@ bool HasMessageLinks(Connection& db) {
     return HasLinks(db) && db.QueryInt("SELECT EXISTS (SELECT 1 FROM message_links)") != 0;
 }
 
+MessageLinks StoredLinksOf(Connection& db, int32_t id) {
+    if (!HasLinks(db)) return {};
+    Statement s(db, "SELECT MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links WHERE ID = ?");
+    s.BindInt(1, id);
+    if (!s.Step()) return {};
+    return {s.ColumnBytes(0), s.ColumnBytes(1), s.ColumnBytes(2)};
+}
+
 std::vector<int32_t> IdsByDate(Connection& db) {
     struct Dated {
         int64_t time;

@@ -137,6 +137,9 @@ std::string_view UpperCaseLevelOf(std::string_view authorKey);
 // Whether any message has its Message-ID, In-Reply-To or References stored. Throws EngineError.
 bool HasMessageLinks(Connection& db);
 
+// The stored links of one message; empty ones for a message without any. Throws EngineError.
+MessageLinks StoredLinksOf(Connection& db, int32_t id);
+
 // The orders, read from the keys alone (every message must have its keys). By date: known times
 // first, ascending, then the messages of unknown date; ties by ID. By author: the author key,
 // ties by ID.

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include "core/store/OrderKeys.h"
 #include "core/viewer/LinkUnderPointer.h"
 #include "core/viewer/MailUrl.h"
 #include "gui/util/MessageBoxes.h"
@@ -225,11 +226,16 @@ void LinkCommands::CopyPaneText() {
 void LinkCommands::MailToAuthor() {
     store::MessageCursor& cursor = window_.Model().Session().Cursor();
     if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.Position());
-    // No mail program is not reported.
+    // The whole row: the text is quoted.
+    const store::MessageRecord row = cursor.Current();
+    const store::MessageLinks links =
+        store::StoredLinksOf(window_.Model().Session().Store().Db(), row.id);
     const TextEncoding texts = window_.Model().Texts();
-    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject, texts), texts),
-                 QUrl::TolerantMode));
+    const viewer::ReplyTo reply{text::ToUtf8(row.author, texts), text::ToUtf8(row.subject, texts),
+                                text::ToUtf8(row.mail, texts), links.messageId, links.references};
+    // No mail program is not reported.
+    OpenUrl(QUrl::fromEncoded(QByteArray::fromStdString(viewer::ReplyMailUrl(reply)),
+                              QUrl::StrictMode));
 }
 
 }  // namespace tolvaro::gui

@@ -174,6 +174,8 @@ TEST(OrderKeysTest, KeysAndLinksAsStored) {
     }
     EXPECT_EQ(stored, (std::vector<std::string>{"1 a@x  ", "2 c@x b@x a@x b@x", "3 b@x a@x ",
                                                 "5 e@x a@x ", "7 g@x gone@x gone@x"}));
+    EXPECT_EQ(StoredLinksOf(store.Db(), 2), (MessageLinks{"c@x", "b@x", "a@x b@x"}));
+    EXPECT_EQ(StoredLinksOf(store.Db(), 4), MessageLinks{});
 }
 
 TEST(OrderKeysTest, LinksOfHeaderFields) {
