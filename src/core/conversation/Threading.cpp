@@ -303,9 +303,22 @@ class Threader {
     // own could find the earlier one below itself (a clock set wrong); only then is that looked
     // for.
     void JoinRepliesBySubject() {
+        // Only the subjects of such answers are sorted, with the messages that share them: in a
+        // file whose answers name their parents, next to nothing.
+        std::vector<int32_t> joiners;
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (Joins(m, ReplyMark::Present) && messages_[m].sortTime && MayJoin(m)) {
+                joiners.push_back(m);
+            }
+        }
+        if (joiners.empty()) return;
+        StringIndex wanted(subjects_, joiners.size() + 16);
+        for (const int32_t m : joiners) wanted.Add(m);
         std::vector<int32_t> subjected;
         for (int32_t m = 0; m < messageCount_; ++m) {
-            if (MayJoin(m) && messages_[m].sortTime) subjected.push_back(m);
+            if (messages_[m].sortTime && !subjects_[m].empty() && wanted.Find(subjects_[m]) >= 0) {
+                subjected.push_back(m);
+            }
         }
         const auto sorted = BySubjectAndTime(subjected);
         std::vector<bool> answered(messages_.size(), false);
