@@ -77,6 +77,11 @@ void PrintOurs(MessageStore& store, const ThreadMembership& membership) {
 
 void PrintComparison(MessageStore& store, const ThreadMembership& membership,
                      const std::string& theirsPath) {
+    if (!store.HasMessageLinks()) {
+        std::printf("compared with %s: the database holds no Message-IDs to match\n",
+                    theirsPath.c_str());
+        return;
+    }
     std::unordered_map<std::string, std::string> theirs;
     std::ifstream in(theirsPath);
     if (!in) {
