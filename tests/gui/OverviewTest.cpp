@@ -166,6 +166,38 @@ class OverviewTest : public QObject {
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
     void cleanup() { fixture_.reset(); }
 
+    // Three years of a list, a message dated 3609 and one from 1969: the bars are the three
+    // years', the two are counted apart, every bar tells its month and count.
+    void DatesFarOutsideTheArchiveAreCountedApart() {
+        const std::string path = MonthlyDatabase(*fixture_, "mimo.db", 2001, 1, 36);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            writer.Insert("Zprava", "Autor", "15 May 3609", "text");
+            writer.Insert("Zprava", "Autor", "15 Dec 1969", "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(overview->BarCount(), 36);
+        QCOMPARE(BarsOf(*overview)->count(), 36);
+        QCOMPARE(overview->BarCaption(0), QStringLiteral("1/2001"));
+        QCOMPARE(overview->BarCaption(35), QStringLiteral("12/2003"));
+        QCOMPARE(overview->BarToolTip(0), Cz("1/2001: 1 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(overview->MessagesOfBar(0), std::vector<int32_t>{1});
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
+
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarCaptions(*overview), (QStringList{"2001", "2002", "2003"}));
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{12, 12, 12}));
+        QCOMPARE(overview->BarToolTip(2), Cz("2003: 12 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
+    }
+
     void FiguresOfTheWholeDatabase() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         QVERIFY(window->Commands().overview->isEnabled());

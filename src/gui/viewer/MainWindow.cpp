@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "core/import/InputRecognition.h"
+#include "core/mail/AuthorName.h"
 #include "core/settings/SideFile.h"
 #include "core/util/UserError.h"
 #include "core/viewer/CommandLine.h"
@@ -925,6 +926,7 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
+    infoValues_[1]->setToolTip({});
     store::MessageCursor& cursor = session_->Session().Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) {
         for (QLabel* value : infoValues_) value->clear();
@@ -940,6 +942,8 @@ void MainWindow::RefreshInfoPanel() {
     }
     infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
     infoValues_[1]->setText(ToQt(row.author, session_->Texts()));
+    // The grid shows the name alone; here the whole field, and its address to copy by sight.
+    infoValues_[1]->setToolTip(ToQt(mail::AuthorNameOf(row.author).address, session_->Texts()));
     infoValues_[2]->setText(ToQt(row.date, session_->Texts()));
 }
 

@@ -40,6 +40,7 @@ class MessageGridModel : public QAbstractTableModel {
 
   private:
     QString ThreadIndent(int row) const;
+    QString AuthorShown(const std::string& author, int role) const;
 
     store::MessageCursor& cursor_;
     int sortColumn_ = kId;
