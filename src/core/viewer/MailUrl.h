@@ -8,11 +8,6 @@
 
 namespace tolvaro::viewer {
 
-// The address of an author field in lower case: the text between the first "<" and the next
-// ">" when the field has a "<" (empty when no ">" follows it); without one, "user@host" for
-// Mailman's hidden form "user at host (Name)", otherwise the whole field.
-std::string AuthorAddress(std::string_view author, TextEncoding texts = TextEncoding::Cp1250);
-
 // What a reply to a message takes from it, in UTF-8 (the caller converts a code page 1250 file's
 // texts): the stored author field, subject and text, and its links (store::MessageLinks).
 struct ReplyTo {

@@ -5,14 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/util/Cp1250.h"
-
 namespace tolvaro::viewer {
 namespace {
-
-std::string C(const char* utf8) {
-    return cp1250::FromUtf8(utf8);
-}
 
 TEST(MailUrlTest, ReplyToTheNameAndAddressWithReOnce) {
     struct Case {
@@ -74,40 +68,6 @@ TEST(MailUrlTest, ReplyCarriesTheLinksAndTheQuotedText) {
     EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
     EXPECT_NE(url.find("?subject=Re%3A%20x&body=%3E%20radek%20textu%20zpravy%200%0D%0A"),
               std::string::npos);
-}
-
-TEST(MailUrlTest, AddressIsTheTextInsideTheFirstAngleBrackets) {
-    EXPECT_EQ(AuthorAddress(C("Šárka <ŠÁRKA@X.CZ>")), C("šárka@x.cz"));
-    EXPECT_EQ(AuthorAddress("no-brackets@X.cz"), "no-brackets@x.cz");
-    EXPECT_EQ(AuthorAddress("open <only"), "");
-    EXPECT_EQ(AuthorAddress("a > b <c>"), "c");
-}
-
-TEST(MailUrlTest, MailmansHiddenAddressBecomesAUsableOne) {
-    struct Case {
-        const char* author;
-        const char* address;
-    };
-    const Case cases[] = {
-        {"ripley at stats.ox.ac.uk (Prof Brian Ripley)", "ripley@stats.ox.ac.uk"},
-        {"Jan.Novak at Example.CZ", "jan.novak@example.cz"},
-        {"jan at example.cz  (Jan)", "jan@example.cz"},
-        // An address in angle brackets still wins.
-        {"x at y.cz <real@z.cz>", "real@z.cz"},
-        // Not the hidden form: the whole field, as before.
-        {"Jan at home", "jan at home"},
-        {"Jan Novak at example.cz", "jan novak at example.cz"},
-        {"jan at example.cz dalsi slova", "jan at example.cz dalsi slova"},
-        {" at example.cz", " at example.cz"},
-        {"jan at ", "jan at "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(AuthorAddress(c.author), c.address) << c.author;
-}
-
-// Code page 1250's lower case would change bytes of UTF-8 characters; in UTF-8 every character
-// is lowered as a character, also those the code page lacks.
-TEST(MailUrlTest, Utf8TextsStayValid) {
-    EXPECT_EQ(AuthorAddress("ČERNÝ Ŝtefan ΩMEGA", TextEncoding::Utf8), "černý ŝtefan ωmega");
 }
 
 }  // namespace
