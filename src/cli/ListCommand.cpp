@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "InterruptAsStop.h"
+#include "MessageJson.h"
 #include "OrderKeysOnTerminal.h"
 #include "SearchOptions.h"
 #include "core/search/FoundSet.h"
@@ -37,7 +38,7 @@ constexpr OrderFlag kOrderFlags[] = {
 
 int RunList(const std::vector<std::string>& raw) {
     const auto args =
-        ParseArguments(raw, {"by-subject", "by-date", "by-author", "threads"}, {"sel"});
+        ParseArguments(raw, {"by-subject", "by-date", "by-author", "threads"}, {"sel", "format"});
     if (!args || args->positional.size() != 1) {
         PrintUsage(true);
         return kUsage;
@@ -53,10 +54,12 @@ int RunList(const std::vector<std::string>& raw) {
         PrintUsage(true);
         return kUsage;
     }
+    const OutputFormat format = OutputFormatOf(*args);
     auto session = NewSession();
     session->Open(args->positional[0], store::SortOrder::ById);
 
-    if (store::NeedsOrderKeys(order)) {
+    // JSON names every message's thread, whatever the order.
+    if (store::NeedsOrderKeys(order) || format == OutputFormat::Json) {
         // A database made before, or filled by an older version, gets its keys here once.
         if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
     }
@@ -69,6 +72,13 @@ int RunList(const std::vector<std::string>& raw) {
     }
 
     store::MessageCursor& cursor = session->Cursor();
+    if (format == OutputFormat::Json) {
+        MessageJson json(session->Store());
+        for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
+            PrintUtf8Line(json.Line(cursor.RowAt(cursor.Position())));
+        }
+        return kOk;
+    }
     const TextEncoding texts = session->Store().Texts();
     for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.Position());

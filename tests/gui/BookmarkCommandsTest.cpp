@@ -276,6 +276,25 @@ class BookmarkCommandsTest : public QObject {
         QCOMPARE(StoredIn(first), (QStringList{"Stara|1", Cz("Články|Nová|1")}));
     }
 
+    // Two windows on one database: what each adds survives the other's closing.
+    void twoWindowsKeepEachOthersBookmarks() {
+        const std::string path = DatabaseWith("konf.db", {"Prvni"}, {"Stara|1"});
+        auto first = fixture_->NewWindow(path);
+        auto second = fixture_->NewWindow(path);
+        for (auto* window : {first.get(), second.get()}) {
+            const QString name = window == first.get() ? "Z prvniho" : "Z druheho";
+            WhenShown<NewBookmarkDialog>([name](NewBookmarkDialog* dialog) {
+                dialog->NameField()->setText(name);
+                dialog->OkButton()->click();
+            });
+            window->Commands().addBookmark->trigger();
+        }
+        first->close();
+        second->close();
+        // The later one puts its own after the entry it follows in its menu.
+        QCOMPARE(StoredIn(path), (QStringList{"Stara|1", "Z druheho|1", "Z prvniho|1"}));
+    }
+
     void aNewDatabaseStartsWithoutBookmarks() {
         const std::string first = DatabaseWith("prvni.db", {"Prvni"}, {"Stara|1"});
         auto window = fixture_->NewWindow();

@@ -3,6 +3,7 @@
 // the PDF every message from a page of its own with its head, read back with pdftotext), and a
 // stopped export leaving neither the file nor a temporary one.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -10,10 +11,12 @@
 #include <atomic>
 
 #include "PdfText.h"
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "gui/export/ExportCommands.h"
+#include "gui/util/ThreadInbox.h"
 #include "gui/viewer/CommandSet.h"
 
 using namespace tolvaro;
@@ -41,6 +44,8 @@ class ExportCommandsTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
+    // The observer looks at the window from the export's thread through it.
+    ThreadInbox windowThread_;
     QString chosen_;
     QString caption_;
     int choosers_ = 0;
@@ -59,11 +64,7 @@ class ExportCommandsTest : public QObject {
         fixture_ = std::make_unique<WindowFixture>();
         choosers_ = 0;
     }
-    void cleanup() {
-        mboxExportGate = nullptr;
-        pdfExportGate = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void FoundSetGoesToTheFileInUtf8() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
@@ -114,7 +115,8 @@ class ExportCommandsTest : public QObject {
     }
 
     // Stop pressed while the first message is written: the old file stays as it was and no
-    // temporary file is left beside it.
+    // temporary file is left beside it. Meanwhile the progress window alone takes input, over
+    // the main window still in view, so that no second request starts.
     void StoppedExportLeavesTheOldFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         fixture_->LoadSelection(*window, {1, 2, 3});
@@ -124,20 +126,28 @@ class ExportCommandsTest : public QObject {
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("stary obsah\n");
         }
-        auto* commands = window->findChild<ExportCommands*>();
-        QVERIFY(commands);
         std::atomic<int> reports = 0;
         std::atomic<int64_t> stoppedAt = 0;
-        mboxExportGate = [&](const exporting::ExportProgress& at) {
-            if (++reports == 1) {
-                stoppedAt = at.done;
-                commands->RequestStop();
-            }
-        };
+        QString modalAtTheReport;
+        bool mainWindowShown = false;
+        WatchedWork stopAtTheFirst("exportProgress", [&](const WorkReport& at) {
+            if (++reports != 1) return false;
+            stoppedAt = at.done;
+            windowThread_.CallAndWait([&] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modalAtTheReport = modal->objectName();
+                mainWindowShown = window->isVisible();
+            });
+            return true;
+        });
+        window->ObserveWork(&stopAtTheFirst);
         window->Commands().exportMbox->trigger();
+        window->ObserveWork(nullptr);
 
         QCOMPARE(reports.load(), 1);
         QCOMPARE(stoppedAt.load(), int64_t(1));
+        QCOMPARE(modalAtTheReport, QString("exportProgress"));
+        QVERIFY(mainWindowShown);
         QCOMPARE(ContentOf(chosen_), QString("stary obsah\n"));
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.mbox*"}, QDir::Files),
                  QStringList{"stara.mbox"});
@@ -195,13 +205,14 @@ class ExportCommandsTest : public QObject {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("zastaveno.pdf");
-        auto* commands = window->findChild<ExportCommands*>();
         int reports = 0;
-        pdfExportGate = [&](int done) {
+        WatchedWork stopAtTheSecond("pdfProgress", [&](const WorkReport& at) {
             ++reports;
-            if (done == 2) commands->RequestStop();
-        };
+            return at.done == 2;
+        });
+        window->ObserveWork(&stopAtTheSecond);
         window->Commands().exportPdf->trigger();
+        window->ObserveWork(nullptr);
         QCOMPARE(reports, 2);
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.pdf*"}, QDir::Files), QStringList());
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Export byl zastaven."));

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/import/readers/InputReaders.h"
@@ -396,10 +397,12 @@ class ImportCommandTest : public QObject {
         // it, so Stop comes exactly after that message.
         QSemaphore looked;
         bool held = false;
-        importProgressGate = [&looked, &held](const import::ImportProgress& progress) {
-            if (progress.messageCount == 0 || std::exchange(held, true)) return;
+        WatchedWork holdAtTheFirstMessage("importProgress", [&looked, &held](const WorkReport& at) {
+            if (at.done == 0 || std::exchange(held, true)) return false;
             looked.acquire();
-        };
+            return false;
+        });
+        window->ObserveWork(&holdAtTheFirstMessage);
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
@@ -424,7 +427,7 @@ class ImportCommandTest : public QObject {
                 QVERIFY(!dialog.StopButton()->isEnabled());
             });
         window->Commands().addData->trigger();
-        importProgressGate = nullptr;
+        window->ObserveWork(nullptr);
 
         QCOMPARE(ended, !byCloseBox);
         // The message being read when Stop came was finished and stored; no other was begun.

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
@@ -157,10 +158,38 @@ class OverviewTest : public QObject {
 
   private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() {
-        statsProgressGate = nullptr;
-        orderKeysGate = nullptr;
-        fixture_.reset();
+    void cleanup() { fixture_.reset(); }
+
+    // Three years of a list, a message dated 3609 and one from 1969: the bars are the three
+    // years', the two are counted apart, every bar tells its month and count.
+    void DatesFarOutsideTheArchiveAreCountedApart() {
+        const std::string path = MonthlyDatabase(*fixture_, "mimo.db", 2001, 1, 36);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            writer.Insert("Zprava", "Autor", "15 May 3609", "text");
+            writer.Insert("Zprava", "Autor", "15 Dec 1969", "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(overview->BarCount(), 36);
+        QCOMPARE(BarsOf(*overview)->count(), 36);
+        QCOMPARE(overview->BarCaption(0), QStringLiteral("1/2001"));
+        QCOMPARE(overview->BarCaption(35), QStringLiteral("12/2003"));
+        QCOMPARE(overview->BarToolTip(0), Cz("1/2001: 1 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(overview->MessagesOfBar(0), std::vector<int32_t>{1});
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
+
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarCaptions(*overview), (QStringList{"2001", "2002", "2003"}));
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{12, 12, 12}));
+        QCOMPARE(overview->BarToolTip(2), Cz("2003: 12 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
     }
 
     void FiguresOfTheWholeDatabase() {
@@ -309,11 +338,10 @@ class OverviewTest : public QObject {
 
     // Stop while counting shows the figures of the messages read so far.
     void StopShowsWhatWasCounted() {
-        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         std::atomic<int> reports = 0;
-        statsProgressGate = [&](int64_t, int64_t) {
-            if (++reports == 2) window->findChild<OverviewCommand*>()->RequestStop();
-        };
+        WatchedWork stopAtTheSecond("overviewProgress",
+                                    [&](const WorkReport&) { return ++reports == 2; });
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_), &stopAtTheSecond);
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(reports.load(), 2);
@@ -325,12 +353,13 @@ class OverviewTest : public QObject {
     // subject counts with its thread, and two threads of one subject stay two.
     void ThreadsFollowTheirReferences() {
         const std::string path = ThreadedDatabase(*fixture_);
-        auto window = fixture_->NewWindow(path);
-        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         int threadings = 0;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (at.messages < 0) ++threadings;
-        };
+        WatchedWork threadingsCounted("orderKeysProgress", [&](const WorkReport& at) {
+            if (at.done < 0) ++threadings;
+            return false;
+        });
+        auto window = fixture_->NewWindow(path, &threadingsCounted);
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(threadings, 1);
@@ -356,10 +385,13 @@ class OverviewTest : public QObject {
     // A database made before the orders gets their keys first, behind their progress window, and
     // keeps them; the figures are those of its messages.
     void ADatabaseMadeBeforeGetsItsKeysFirst() {
-        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
+        std::vector<WorkReport> reports;
+        WatchedWork noted("orderKeysProgress", [&](const WorkReport& at) {
+            reports.push_back(at);
+            return false;
+        });
+        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_), &noted);
         QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
-        std::vector<store::OrderKeyProgress> reports;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QVERIFY(!reports.empty());
@@ -373,10 +405,10 @@ class OverviewTest : public QObject {
 
     // Stop while those keys are computed opens no overview; the keys computed so far are kept.
     void StopWhileTheKeysAreComputedOpensNothing() {
-        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
+        std::unique_ptr<MainWindow> window;
         bool stopPressed = false;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (at.messages != 0 || stopPressed) return;
+        WatchedWork stopAtTheFirst("orderKeysProgress", [&](const WorkReport& at) {
+            if (at.done != 0 || stopPressed) return false;
             windowThread_.CallAndWait([&] {
                 auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
                 auto* stop = progress ? progress->findChild<QPushButton*>() : nullptr;
@@ -384,14 +416,16 @@ class OverviewTest : public QObject {
                 stop->click();
                 stopPressed = true;
             });
-        };
+            return false;
+        });
+        window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_), &stopAtTheFirst);
         window->Commands().overview->trigger();
         QVERIFY(stopPressed);
         auto* command = window->findChild<OverviewCommand*>();
         QVERIFY(!command->Window() || !command->Window()->isVisible());
         QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
 
-        orderKeysGate = nullptr;
+        window->ObserveWork(nullptr);
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));

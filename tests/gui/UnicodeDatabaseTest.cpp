@@ -21,6 +21,7 @@
 #include "PdfText.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
+#include "core/mail/AuthorName.h"
 #include "core/store/StoreFormat.h"
 #include "gui/export/ExportCommands.h"
 #include "gui/search/FindDialog.h"
@@ -131,10 +132,14 @@ class UnicodeDatabaseTest : public QObject {
         for (int row = 0; row < int(kWorldMail.size()); ++row) {
             const TestMessage& message = kWorldMail[size_t(row)];
             QCOMPARE(CellOf(*window, row, MessageGridModel::kSubject), Q(message.subject));
-            QCOMPARE(CellOf(*window, row, MessageGridModel::kAuthor), Q(message.author));
+            // The grid shows the name, the info panel the whole field.
+            QCOMPARE(CellOf(*window, row, MessageGridModel::kAuthor),
+                     Q(mail::AuthorNameOf(message.author).name.c_str()));
             ShowRow(*window, row);
             QCOMPARE(InfoValueOf(*window, 0)->text(), Q(message.subject));
             QCOMPARE(InfoValueOf(*window, 1)->text(), Q(message.author));
+            QCOMPARE(InfoValueOf(*window, 1)->toolTip(),
+                     Q(mail::AuthorNameOf(message.author).address.c_str()));
             QCOMPARE(PaneLines(*window) + "\n", Q(message.mail).replace("\r\n", "\n"));
         }
     }
@@ -304,9 +309,11 @@ class UnicodeDatabaseTest : public QObject {
         urlOpenerHook = nullptr;
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].scheme(), QString("mailto"));
-        QCOMPARE(opened[0].path(), Q("jøran@example.com"));
-        QCOMPARE(QUrlQuery(opened[0]).queryItemValue("Subject", QUrl::FullyDecoded),
-                 Q("Re: Odkaz 😀"));
+        QCOMPARE(opened[0].path(), Q("\"Jøran Øster\" <Jøran@Example.COM>"));
+        const QUrlQuery query(opened[0]);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), Q("Re: Odkaz 😀"));
+        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded),
+                 Q("> 😀😀😀😀😀😀 viz http://example.com/ø 😀 dál"));
     }
 
     // The same Czech mail in either format: the same texts shown, found, marked and selected.
@@ -323,7 +330,7 @@ class UnicodeDatabaseTest : public QObject {
                                  format);
         QCOMPARE(window->Model().Texts(), store::EncodingOfFormat(format));
         QCOMPARE(CellOf(*window, 0, MessageGridModel::kSubject), Q("Žluťoučký kůň"));
-        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAuthor), Q("Jiří Čermák <jiri@example.cz>"));
+        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAuthor), Q("Jiří Čermák"));
         Search(*window, Q("ĎÁBELSKÉ"));
         QCOMPARE(window->Model().Search().found.Ids(), std::vector<int32_t>{1});
         window->Model().RequestMessageShown();

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "core/store/FormatUpgrade.h"
 #include "gui/store/UpgradeCommand.h"
@@ -34,8 +35,6 @@ class UpgradeCommandTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { upgradeGate = nullptr; }
-
     void convertsTheOpenDatabaseAndOpensTheNewOne() {
         WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
@@ -82,15 +81,15 @@ class UpgradeCommandTest : public QObject {
         WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
                                                      store::kFirstFormatKeepingMailWhole);
-        auto window = fixture.NewWindow(old);
-        auto* command = window->findChild<UpgradeCommand*>();
-        ChooseNewFile(fixture, QStringLiteral("nova.db"));
         std::vector<int64_t> reports;
         // At the report after the last message, before the new file would take its name.
-        upgradeGate = [&](const store::UpgradeProgress& at) {
-            reports.push_back(at.messages);
-            if (at.messages == at.total) command->RequestStop();
-        };
+        WatchedWork stopAtTheEnd("upgradeProgress", [&](const WorkReport& at) {
+            reports.push_back(at.done);
+            return at.done == at.total;
+        });
+        auto window = fixture.NewWindow(old, &stopAtTheEnd);
+        auto* command = window->findChild<UpgradeCommand*>();
+        ChooseNewFile(fixture, QStringLiteral("nova.db"));
         command->Action()->trigger();
         QCOMPARE(reports, (std::vector<int64_t>{0, 3}));
         const std::string made = fixture.PathOf(QStringLiteral("nova.db"));

@@ -67,14 +67,18 @@ class WindowFixture {
 
     // A shown window started as the command line would start it: with no database, with one, or
     // with any other parameters.
-    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) {
+    // The observer, when given, hears the long work of the window from its start on.
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {},
+                                          WorkObserver* observer = nullptr) {
         auto window = std::make_unique<MainWindow>(parameters, SettingsFile(), &prompts);
+        window->ObserveWork(observer);
         window->show();
         window->OpenDatabaseFromCommandLine();
         return window;
     }
-    std::unique_ptr<MainWindow> NewWindow(const std::string& database) {
-        return NewWindow(std::vector<std::string>{database});
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database,
+                                          WorkObserver* observer = nullptr) {
+        return NewWindow(std::vector<std::string>{database}, observer);
     }
 
     // The IDs become the found set as a user makes one: a selection file of them loaded through

@@ -190,7 +190,7 @@ void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
         ImportProgressDialog progress(window_.Model(), window_.Settings().importRules, request,
                                       window_.DialogParent());
-        progress.exec();
+        progress.Run(window_.Observer());
     }
     window_.ReloadMessages();
 }

@@ -4,17 +4,16 @@
 #include <QWidget>
 
 #include "core/store/MessageStore.h"
+#include "core/store/SubstringIndex.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
-
 namespace {
 
 QAction* IndexAction(QObject* owner, const char* name, const char* caption, const char* hint) {
@@ -55,37 +54,37 @@ void IndexCommands::UpdateEnabled() {
 }
 
 // The build writes through a connection of its own on a worker thread; the window's connection
-// goes on reading meanwhile.
+// goes on reading meanwhile. The model's writer is held for the whole build, so that its end
+// tells the views that the file now holds an index.
 void IndexCommands::Build() {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return;
     SessionModel::StoreWriter writing = model.WriteStore();
     const std::string path = writing.Store().Path();
-    WorkerProgress progress(window_.DialogParent(),
-                            {.objectName = "indexProgress",
-                             .title = Cz("Rejstřík pro rychlé hledání"),
-                             .label = Cz("Vytvářím rejstřík pro rychlé hledání...")},
-                            stop_);
+    QWidget* parent = window_.DialogParent();
+    ProgressWindow progress(parent, {.objectName = "indexProgress",
+                                     .title = Cz("Rejstřík pro rychlé hledání"),
+                                     .label = Cz("Vytvářím rejstřík pro rychlé hledání...")});
+    WorkRunner run(progress, window_.Observer());
     BuildEnd end;
     try {
-        end = progress.Run([&progress, path] {
+        end = run.Run([&run, path] {
             BuildEnd built;
             store::MessageStore store = store::MessageStore::Open(path);
             built.result =
                 store::BuildSubstringIndex(store, [&](const store::IndexBuildProgress& at) {
-                    if (indexBuildGate) indexBuildGate(at);
-                    return progress.Report(at.messages, at.total);
+                    return run.Report(at.messages, at.total);
                 });
             if (built.result == store::IndexBuildResult::Built)
                 built.bytes = store::SubstringIndexSize(store.Db());
             return built;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(window_.DialogParent(), texts::SubstringIndexFailedText(failure));
+        ShowError(parent, texts::SubstringIndexFailedText(failure));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
-        ShowInformation(window_.DialogParent(), texts::SubstringIndexBuiltText(end.bytes));
+        ShowInformation(parent, texts::SubstringIndexBuiltText(end.bytes));
 }
 
 void IndexCommands::Drop() {

@@ -6,17 +6,10 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <functional>
-
-#include "core/store/SubstringIndex.h"
 
 class QAction;
 
 namespace tolvaro::gui {
-
-// For tests: called on the build's thread at each progress report, before Stop is looked at.
-extern std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
 
 class WindowServices;
 
@@ -28,9 +21,6 @@ class IndexCommands : public QObject {
     QAction* BuildAction() const { return build_; }
     QAction* DropAction() const { return drop_; }
 
-    // Asks a running build to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
-
   private:
     void Build();
     void Drop();
@@ -40,7 +30,6 @@ class IndexCommands : public QObject {
     WindowServices& window_;
     QAction* build_;
     QAction* drop_;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

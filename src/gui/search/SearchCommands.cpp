@@ -3,11 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <optional>
 #include <utility>
-
-#include "core/search/SearchThread.h"
 
 #include "gui/search/FindDialog.h"
 #include "gui/search/FindInTextDialog.h"
@@ -15,15 +12,13 @@
 #include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/util/ThreadInbox.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const search::SearchProgress&)> searchProgressGate;
 
 SearchCommands::SearchCommands(WindowServices& window)
     : QObject(window.DialogParent()),
@@ -104,9 +99,8 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
     }
 }
 
-// The run judges on a thread of its own over its own read-only connection; this thread shows
-// its reports as they come and passes Stop on, and the window waits in an event loop of its
-// own, as a modal dialog does, so that it neither pumps events nor freezes.
+// The run judges on a worker thread over its own read-only connection, behind the progress
+// window, which shows its reports as they come and passes Stop on.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
     store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection;
@@ -123,20 +117,16 @@ search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan)
         });
     }
     if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
-    QEventLoop wait;
-    ThreadInbox inbox;
-    search::SearchThread run(
-        plan, std::move(*connection),
-        [this, &inbox](const search::SearchProgress& progress) {
-            inbox.Post([this, progress] {
-                ShowProgressWindow();
-                waitDialog_->ShowProgress(progress);
+    WorkRunner run(*waitDialog_, window_.Observer());
+    return run.Run([this, &run, &plan, &connection] {
+        return search::RunSearch(
+            plan, *connection, [this, &run](const search::SearchProgress& progress) {
+                return run.Report(progress.processed, progress.total, [this, progress] {
+                    ShowProgressWindow();
+                    waitDialog_->ShowProgress(progress);
+                });
             });
-        },
-        [&wait, &inbox] { inbox.Post([&wait] { wait.quit(); }); }, searchProgressGate);
-    connect(waitDialog_.get(), &WaitDialog::stopRequested, &wait, [&run] { run.RequestStop(); });
-    wait.exec();
-    return run.Result();
+    });
 }
 
 void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {

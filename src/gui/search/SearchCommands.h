@@ -63,10 +63,6 @@ class SearchCommands : public QObject {
     bool progressShown_ = false;
 };
 
-// When set, called on the search's worker thread after each progress report and before Stop is
-// looked at, so that a test can hold the run at an exact report. The program never sets it.
-extern std::function<void(const search::SearchProgress&)> searchProgressGate;
-
 // The name with ".sel" appended when its file name has no extension (no dot after the last
 // "/"); "hledani.txt" keeps its name.
 QString WithSelectionExtension(const QString& path);

@@ -9,16 +9,15 @@
 #include "core/store/MessageStore.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(int64_t done, int64_t total)> statsProgressGate;
 
 OverviewCommand::OverviewCommand(WindowServices& window)
     : QObject(window.DialogParent()), window_(window) {
@@ -79,22 +78,18 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     };
     if (!connection) return count(store);
 
-    WorkerProgress progress(window_.DialogParent(),
+    // Application-modal as every progress window: the overview window too waits, so that no
+    // second count starts from it meanwhile.
+    ProgressWindow progress(window_.DialogParent(),
                             {.objectName = "overviewProgress",
                              .title = Cz("Přehled"),
                              .label = Cz("Počítám přehled databáze..."),
-                             // The overview window too waits, so that no second count starts
-                             // from it meanwhile.
-                             .modality = Qt::ApplicationModal,
                              // Short counts finish before the window would be worth showing.
-                             .showAfterMs = 500},
-                            stop_);
+                             .showAfterMs = 500});
+    WorkRunner run(progress, window_.Observer());
     options.every = 0;  // a report every hundredth
-    options.progress = [&progress](int64_t done, int64_t total) {
-        if (statsProgressGate) statsProgressGate(done, total);
-        return progress.Report(done, total);
-    };
-    return progress.Run([&] { return count(*connection); });
+    options.progress = [&run](int64_t done, int64_t total) { return run.Report(done, total); };
+    return run.Run([&] { return count(*connection); });
 }
 
 // The messages become the found set and the grid shows them, as after a search.

@@ -9,9 +9,7 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
@@ -21,9 +19,6 @@ namespace tolvaro::gui {
 class OverviewWindow;
 class WindowServices;
 
-// For tests: called on the collecting thread at each progress report, before Stop is looked at.
-extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
-
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
@@ -31,8 +26,6 @@ class OverviewCommand : public QObject {
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
-    // Asks a running collection to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
     void Open();
@@ -44,7 +37,6 @@ class OverviewCommand : public QObject {
 
     WindowServices& window_;
     OverviewWindow* overview_ = nullptr;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "core/import/InputRecognition.h"
+#include "core/mail/AuthorName.h"
 #include "core/settings/SideFile.h"
 #include "core/util/UserError.h"
 #include "core/viewer/CommandLine.h"
@@ -119,6 +120,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     ApplyBuiltInDisplayFonts(appSettings_.display, pane_->palette());
     settings::WindowState state = CurrentWindowState();
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
+    settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(pane_->palette()));
     ApplyWindowState(state);
     RebuildRecentFilesMenu();
     UpdateCaption();
@@ -232,10 +234,6 @@ void MainWindow::BuildWindow() {
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
     const char* names[] = {"subjectValue", "authorValue", "dateValue"};
-    // The header's colours, lighter on a dark desktop theme so that they stay readable.
-    const bool dark = IsDarkPalette(palette());
-    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
-                            dark ? "#4dd0c0" : "#008080"};
     for (int row = 0; row < 3; ++row) {
         auto* caption = new QLabel(Cz(captions[row]));
         QFont bold = caption->font();
@@ -244,13 +242,13 @@ void MainWindow::BuildWindow() {
         infoValues_[row] = new QLabel;
         infoValues_[row]->setObjectName(names[row]);
         infoValues_[row]->setTextFormat(Qt::PlainText);
-        infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
         if (row == 0) infoValues_[row]->setFont(bold);
         infoValues_[row]->setContextMenuPolicy(Qt::CustomContextMenu);
         infoLayout->addWidget(caption, row, 0);
         infoLayout->addWidget(infoValues_[row], row, 1);
     }
     infoLayout->setColumnStretch(1, 1);
+    ColorInfoValues();
 
     pane_ = new QTextEdit;
     pane_->setObjectName("messagePane");
@@ -636,7 +634,26 @@ bool MainWindow::event(QEvent* event) {
         statusPanels_[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::PaletteChange) FollowDesktopPalette();
     return QMainWindow::event(event);
+}
+
+// The header's colours, lighter on a dark desktop theme so that they stay readable.
+void MainWindow::ColorInfoValues() {
+    const bool dark = IsDarkPalette(palette());
+    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
+                            dark ? "#4dd0c0" : "#008080"};
+    for (int row = 0; row < 3; ++row)
+        infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
+}
+
+// A switch between a light and a dark desktop while the window is open: the built-in colours
+// of the header and the pane are those of the new one, and the message is drawn in them.
+void MainWindow::FollowDesktopPalette() {
+    if (pane_ == nullptr) return;
+    ColorInfoValues();
+    settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(palette()));
+    session_->RequestMessageShown();
 }
 
 void MainWindow::ShowStatusText(const QString& text) {
@@ -866,6 +883,7 @@ void MainWindow::SyncGridToCursor() {
 }
 
 void MainWindow::RefreshInfoPanel() {
+    infoValues_[1]->setToolTip({});
     if (!session_->HasCurrent()) {
         for (QLabel* value : infoValues_) value->clear();
         return;
@@ -880,6 +898,8 @@ void MainWindow::RefreshInfoPanel() {
     }
     infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
     infoValues_[1]->setText(ToQt(row.author, session_->Texts()));
+    // The grid shows the name alone; here the whole field, and its address to copy by sight.
+    infoValues_[1]->setToolTip(ToQt(mail::AuthorNameOf(row.author).address, session_->Texts()));
     infoValues_[2]->setText(ToQt(row.date, session_->Texts()));
 }
 
@@ -902,7 +922,9 @@ void MainWindow::ShowMail() {
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
     }
-    const QPalette palette = pane_->palette();
+    // The window's palette, which the pane shares: on a switch of the desktop's the window has
+    // the new one before its children.
+    const QPalette palette = this->palette();
     const settings::DisplaySettings& display = appSettings_.display;
     const DisplayStyle style{CharFormatOf(display.normalFont, palette),
                              CharFormatOf(display.quoteFont, palette),

@@ -84,6 +84,10 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const override { return commands_; }
+    WorkObserver* Observer() const override { return workObserver_; }
+    // For tests: the observer hears every report of the long work the window runs from now on
+    // (null for none); it must outlive that work.
+    void ObserveWork(WorkObserver* observer) { workObserver_ = observer; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +105,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     void BuildMenus();
     void BuildToolArea();
     void BuildStatusBar();
+    void ColorInfoValues();
+    void FollowDesktopPalette();
     void ConnectCommands();
     void AddIndexCommands();
     // One routine decides every enabled state; it follows the session's and the pane's signals.
@@ -196,6 +202,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     OrderKeysCommand* orderKeys_ = nullptr;
     ExportCommands* exportCommands_ = nullptr;
     OverviewCommand* overviewCommand_ = nullptr;
+    WorkObserver* workObserver_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include "core/conversation/MessageDate.h"
+#include "core/mail/AuthorName.h"
 #include "gui/util/QtText.h"
 #include "texts/MessageCatalogue.h"
 
@@ -93,12 +94,20 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kSubject:
             return ThreadIndent(index.row()) + ToQt(row.subject, texts_);
         case kAuthor:
-            return ToQt(row.author, texts_);
+            return AuthorShown(row.author, role);
         case kDate:
             return role == Qt::ToolTipRole ? ToQt(row.date, texts_) : ShownDate(row.date, texts_);
         default:
             return {};
     }
+}
+
+// People by their names; the address, which the name hides, in the tooltip (the whole field
+// where it names no address).
+QString MessageGridModel::AuthorShown(const std::string& author, int role) const {
+    const mail::AuthorName parts = mail::AuthorNameOf(author);
+    if (role != Qt::ToolTipRole) return ToQt(parts.name, texts_);
+    return ToQt(parts.address.empty() ? author : parts.address, texts_);
 }
 
 // In thread order a reply stands below what it answers, indented by its depth, with a corner

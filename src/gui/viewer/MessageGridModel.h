@@ -41,6 +41,7 @@ class MessageGridModel : public QAbstractTableModel {
 
   private:
     QString ThreadIndent(int row) const;
+    QString AuthorShown(const std::string& author, int role) const;
 
     SessionModel& session_;
     int sortColumn_ = kId;

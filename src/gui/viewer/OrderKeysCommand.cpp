@@ -1,31 +1,19 @@
 #include "gui/viewer/OrderKeysCommand.h"
 
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QWidget>
 
-#include "core/store/MessageStore.h"
+#include "core/store/OrderKeys.h"
 #include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
-
-namespace {
-
-// Threading has no steps to count: the bar only shows that the work goes on, and Stop waits.
-void ShowThreading(QProgressDialog& progress) {
-    progress.setLabelText(Cz("Uspořádávám zprávy do vláken..."));
-    progress.setRange(0, 0);
-}
-
-}  // namespace
 
 OrderKeysCommand::OrderKeysCommand(WindowServices& window)
     : QObject(window.DialogParent()), window_(window) {
@@ -40,39 +28,40 @@ OrderKeysCommand::OrderKeysCommand(WindowServices& window)
 bool OrderKeysCommand::Prepare(store::SortOrder order) {
     if (!window_.Model().IsOpen()) return false;
     store::MessageStore& store = window_.Model().Reader();
+    QWidget* parent = window_.DialogParent();
     const bool threads = order == store::SortOrder::ByThreads;
     try {
         if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
-        ShowError(window_.DialogParent(), texts::OrderKeysFailedText(failure));
+        ShowError(parent, texts::OrderKeysFailedText(failure));
         return false;
     }
     const std::string path = store.Path();
     if (!QFileInfo(PathToQt(path)).isWritable() || !store.ReadersElsewhereSeeTheSame()) return true;
-    WorkerProgress progress(window_.DialogParent(),
-                            {.objectName = "orderKeysProgress",
-                             .title = Cz("Řazení zpráv"),
-                             .label = Cz("Připravuji řazení zpráv...")},
-                            stop_);
+    ProgressWindow progress(parent, {.objectName = "orderKeysProgress",
+                                     .title = Cz("Řazení zpráv"),
+                                     .label = Cz("Připravuji řazení zpráv...")});
+    WorkRunner run(progress, window_.Observer());
     try {
-        return progress.Run([&progress, path, threads] {
+        return run.Run([&run, &progress, path, threads] {
             store::MessageStore own = store::MessageStore::Open(path);
             const store::OrderKeyResult result =
                 own.PrepareOrderKeys([&](const store::OrderKeyProgress& at) {
-                    if (orderKeysGate) orderKeysGate(at);
-                    return progress.Report(at.messages, at.total);
+                    return run.Report(at.messages, at.total);
                 });
             if (threads && result == store::OrderKeyResult::Complete) {
-                if (orderKeysGate) orderKeysGate({-1, -1});
-                progress.Post(ShowThreading);
+                // Threading has no steps to count, and Stop waits for its end.
+                run.Report(-1, -1, [&progress] {
+                    progress.ShowUncountedStep(Cz("Uspořádávám zprávy do vláken..."));
+                });
                 own.Threads();
             }
             return result == store::OrderKeyResult::Complete;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(window_.DialogParent(), texts::OrderKeysFailedText(failure));
+        ShowError(parent, texts::OrderKeysFailedText(failure));
     } catch (const UserError& failure) {
-        ShowError(window_.DialogParent(), ToQt(texts::FailureText(failure.Details())));
+        ShowError(parent, ToQt(texts::FailureText(failure.Details())));
     }
     return false;
 }

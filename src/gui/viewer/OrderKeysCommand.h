@@ -8,17 +8,10 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <functional>
 
 #include "core/store/MessageStore.h"
-#include "core/store/OrderKeys.h"
 
 namespace tolvaro::gui {
-
-// For tests: called on the computation's thread at each progress report, before Stop is looked
-// at, and once before the worker threads the messages (with messages and total -1).
-extern std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
 
 class WindowServices;
 
@@ -31,12 +24,9 @@ class OrderKeysCommand : public QObject {
     // thread order, its threads are at hand), computed now if needed; false when Stop was
     // pressed or the computation failed (the failure is told).
     bool Prepare(store::SortOrder order);
-    // Asks a running computation to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
     WindowServices& window_;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -19,6 +19,7 @@ namespace tolvaro::gui {
 
 struct CommandSet;
 class SessionModel;
+class WorkObserver;
 
 class WindowServices {
   public:
@@ -29,6 +30,8 @@ class WindowServices {
     virtual const std::string& SettingsPath() const = 0;
     virtual bool SaveAppSettings() = 0;
     virtual void ShowStatusText(const QString& text) = 0;
+    // What watches the long work the commands run (WorkRunner); none unless a test set one.
+    virtual WorkObserver* Observer() const = 0;
 
     // Opening a database the user named, and showing its messages again after an import, with
     // the failures told and the count in the status bar; both ask the session model.
