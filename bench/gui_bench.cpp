@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     const bench::Timed toAuthorAgain = switchTo(c.sortByAuthor);
     switchTo(c.sortById);
     const bench::Timed last = bench::Time([&] {
-        window->Model().Session().Cursor().Last();
+        window->Model().Last();
         grid->WaitForPaint();
     });
     const bench::Timed bigMessage = bench::Time([&] { window->ShowMail(); });
@@ -185,10 +185,9 @@ int main(int argc, char** argv) {
     const bench::Timed overviewAgain = openOverview();
     std::vector<int32_t> half;
     std::mt19937 pick(19);
-    for (const int32_t id : window->Model().Session().Store().ListIds(store::SortOrder::ById))
+    for (const int32_t id : window->Model().Reader().ListIds(store::SortOrder::ById))
         if (pick() % 2 == 0) half.push_back(id);
-    window->Model().Search().found = search::FoundSet(half);
-    window->Model().AnnounceFoundSetChanged();
+    window->Model().ShowFoundSet(search::FoundSet(half));
     const bench::Timed overviewHalf = bench::Time([&] {
         overview->FoundOnly()->click();
         chart->WaitForPaint();

@@ -139,7 +139,7 @@ class BookmarkCommandsTest : public QObject {
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha & treti"});
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
-        window->Model().Session().Cursor().FindNearest(2);
+        window->Model().MoveToNearest(2);
 
         QString offered, title, prompt;
         WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
@@ -162,7 +162,7 @@ class BookmarkCommandsTest : public QObject {
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         for (const int id : {1, 2}) {
-            window->Model().Session().Cursor().FindNearest(id);
+            window->Model().MoveToNearest(id);
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Indexy");
                 dialog->OkButton()->click();
@@ -190,7 +190,7 @@ class BookmarkCommandsTest : public QObject {
                                               {"Prvni|1", "Tipy|Treti|3", "Chybi|9", "Nula|x"});
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
-        window->Model().Session().Cursor().FindNearest(2);
+        window->Model().MoveToNearest(2);
 
         QAction* bookmark = FindEntry(BookmarkMenuOf(*window), entry);
         QVERIFY(bookmark);

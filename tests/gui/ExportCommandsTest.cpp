@@ -31,12 +31,6 @@ std::vector<TestMessage> ThreeMessages() {
             {"Treti zprava", "Text třetí.\r\n", "Petr Velký <petr@example.cz>"}};
 }
 
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
-}
-
 QString ContentOf(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -58,7 +52,7 @@ class ExportCommandsTest : public QObject {
 
     void ChooseFile(const QString& name) {
         chosen_ = fixture_->dir.filePath(name);
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             ++choosers_;
             caption_ = request.caption;
             return request.save ? chosen_ : QString();
@@ -74,7 +68,7 @@ class ExportCommandsTest : public QObject {
 
     void FoundSetGoesToTheFileInUtf8() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportMbox->isEnabled());
         ChooseFile("vyvoz");
         window->Commands().exportMbox->trigger();
@@ -96,7 +90,7 @@ class ExportCommandsTest : public QObject {
     void WithoutFoundSetTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         QVERIFY(!window->Model().HasFoundSet());
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), 2);
         ChooseFile("jedna.mbox");
         window->Commands().exportMbox->trigger();
@@ -111,7 +105,7 @@ class ExportCommandsTest : public QObject {
 
     void CancelledChoiceWritesNothing() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        ActiveFileChooser() = [this](QWidget*, const FileRequest&) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest&) {
             ++choosers_;
             return QString();
         };
@@ -125,7 +119,7 @@ class ExportCommandsTest : public QObject {
     // the main window still in view, so that no second request starts.
     void StoppedExportLeavesTheOldFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("stara.mbox");
         {
             QFile old(chosen_);
@@ -168,7 +162,7 @@ class ExportCommandsTest : public QObject {
         for (int line = 0; line < 90; ++line) longText += "Radek " + std::to_string(line) + "\r\n";
         list[2].mail = longText.c_str();
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(list));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportPdf->isEnabled());
         ChooseFile("zpravy");
         window->Commands().exportPdf->trigger();
@@ -197,7 +191,7 @@ class ExportCommandsTest : public QObject {
 
     void PdfOfTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         ChooseFile("jedna.pdf");
         window->Commands().exportPdf->trigger();
         QCOMPARE(caption_, Cz("Exportovat do PDF – aktuální zpráva"));
@@ -209,7 +203,7 @@ class ExportCommandsTest : public QObject {
 
     void StoppedPdfLeavesNoFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("zastaveno.pdf");
         int reports = 0;
         WatchedWork stopAtTheSecond("pdfProgress", [&](const WorkReport& at) {
@@ -233,7 +227,7 @@ class ExportCommandsTest : public QObject {
     void ADirectoryThatIsNotThereIsReported() {
         QFETCH(QString, name);
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {2});
+        fixture_->LoadSelection(*window, {2});
         ChooseFile(name);
         (name.endsWith(".pdf") ? window->Commands().exportPdf : window->Commands().exportMbox)
             ->trigger();

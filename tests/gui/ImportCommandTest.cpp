@@ -163,8 +163,6 @@ class ImportCommandTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    KindChooser savedKindChooser_;
-    DirectoryChooser savedDirectoryChooser_;
     std::vector<FileRequest> fileRequests_;
     int directoryRequests_ = 0;
 
@@ -179,12 +177,13 @@ class ImportCommandTest : public QObject {
     // The answers of the kind dialog and the choosers for the next command; an empty answer
     // cancels.
     void Answer(std::optional<import::InputKind> kind, const QString& chosen) {
-        ActiveKindChooser() = [kind](KindDialog&) { return kind; };
-        ActiveFileChooser() = [this, chosen](QWidget*, const FileRequest& request) {
+        fixture_->prompts.kindChooser = [kind](KindDialog&) { return kind; };
+        fixture_->prompts.fileChooser = [this, chosen](QWidget*, const FileRequest& request) {
             fileRequests_.push_back(request);
             return chosen;
         };
-        ActiveDirectoryChooser() = [this, chosen](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.directoryChooser = [this, chosen](QWidget*, const QString&,
+                                                            const QString& start) {
             ++directoryRequests_;
             return start.isEmpty() ? chosen : QString("<not empty>");
         };
@@ -201,17 +200,11 @@ class ImportCommandTest : public QObject {
   private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        savedKindChooser_ = ActiveKindChooser();
-        savedDirectoryChooser_ = ActiveDirectoryChooser();
         fileRequests_.clear();
         directoryRequests_ = 0;
     }
 
-    void cleanup() {
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = savedDirectoryChooser_;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void endsWithoutImporting_data() {
         QTest::addColumn<int>("kind");  // -1: the kind dialog cancelled
@@ -578,7 +571,7 @@ class ImportCommandTest : public QObject {
         window->Settings().importRules.attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
-        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&](MessageKind kind, const QString&, const QString& text) {
             if (kind == MessageKind::Confirmation) questions << text;
             return yes;
         };
@@ -599,8 +592,8 @@ class ImportCommandTest : public QObject {
         QCOMPARE(QFileInfo::exists(PathIn("prilohy/faktura.pdf")), attachmentWritten);
         QVERIFY(!QFileInfo::exists(PathIn("chybi")));
         if (imported) {
-            window->Model().Session().Cursor().First();
-            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail, window->Model().Texts())
+            window->Model().First();
+            QVERIFY(ToQt(window->Model().Current().mail, window->Model().Texts())
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
@@ -612,8 +605,9 @@ class ImportCommandTest : public QObject {
         Write(PathIn("archiv/JAN/01/dlfaaaab.htm"), Page("Re: Druhy"));
         Write(PathIn("archiv/MAR/07/dlfaaaaa.htm"), Page("Treti"));
         auto window = WindowWith({});
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = [this](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.kindChooser = nullptr;
+        fixture_->prompts.directoryChooser = [this](QWidget*, const QString&,
+                                                    const QString& start) {
             return start.isEmpty() ? PathIn("archiv") : QString();
         };
         WhenShown<KindDialog>([](KindDialog& dialog) {
@@ -660,7 +654,7 @@ class ImportCommandTest : public QObject {
         WriteMaildir(PathIn("posta"));
         auto window = WindowWith({});
         Answer(std::nullopt, PathIn(input));
-        ActiveKindChooser() = savedKindChooser_;
+        fixture_->prompts.kindChooser = nullptr;
         WhenShown<KindDialog>([item](KindDialog& dialog) {
             QCOMPARE(dialog.KindItem(2)->text(),
                      Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
@@ -715,12 +709,12 @@ class ImportCommandTest : public QObject {
         Write(PathIn("export.txt"), Mail("Treti"));
         auto window = WindowWith({"Stary"});
         std::optional<import::InputKind> offered;
-        ActiveKindChooser() = [&offered, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offered, chosen](KindDialog& dialog) {
             offered = dialog.Kind();
             return std::optional(import::InputKind(chosen));
         };
         QStringList errors;
-        messageBoxHook = [&errors](MessageKind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&errors](MessageKind, const QString&, const QString& text) {
             errors << text;
             return true;
         };
@@ -767,7 +761,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({"Stary"});
         Answer(std::nullopt, PathIn(input));
         QList<int> offers;
-        ActiveKindChooser() = [&offers, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offers, chosen](KindDialog& dialog) {
             offers << int(dialog.Kind());
             // The first answer is the kind chosen; the second takes the kind offered.
             return std::optional(offers.size() == 1 ? import::InputKind(chosen) : dialog.Kind());
@@ -785,7 +779,7 @@ class ImportCommandTest : public QObject {
         const std::string other = fixture_->DatabaseWith({{"Jiny", "Text\r\n"}}, "jina.db");
         auto window = WindowWith({"Stary"});
         bool kindAsked = false;
-        ActiveKindChooser() = [&kindAsked](KindDialog&) {
+        fixture_->prompts.kindChooser = [&kindAsked](KindDialog&) {
             kindAsked = true;
             return std::optional<import::InputKind>();
         };
@@ -837,7 +831,7 @@ class ImportCommandTest : public QObject {
     }
 
     void progressDialogStartsWithItsCaptions() {
-        session::DatabaseSession session(nullptr);
+        SessionModel session(nullptr);
         settings::ImportRules rules;
         ImportProgressDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));

@@ -1,6 +1,6 @@
 // Drives the real main window under the offscreen platform: real database files, a real
-// settings file, the file dialogs answered through the replaceable chooser and the message
-// boxes through their hook.
+// settings file, the file dialogs and the message boxes answered through the window's scripted
+// prompts.
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -126,7 +126,9 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         const QString shown = PaneOf(*window)->toPlainText();
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) {
+            return PathToQt(notADatabase);
+        };
         window->Commands().openDatabase->trigger();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY(fixture_->messages.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
@@ -141,7 +143,7 @@ class MainWindowTest : public QObject {
         const std::string other = DatabaseWith("druha.db", {"A", "B", "C"});
         auto window = fixture_->NewWindow();
 
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             return request.save ? fixture_->dir.filePath("nova") : QString();
         };
         window->Commands().newDatabase->trigger();
@@ -154,7 +156,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", ""),
                  PathFromQt(fixture_->dir.path()));
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? QString() : PathToQt(other);
         };
         window->Commands().openDatabase->trigger();
@@ -178,8 +180,8 @@ class MainWindowTest : public QObject {
         auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         QAbstractItemModel* model = GridOf(*window)->model();
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
-        cursor.MoveToId(1);
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        window->Model().MoveToId(1);
         QCOMPARE(cursor.CurrentId(), 1);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         window->CheckOutsideChanges();
@@ -289,7 +291,7 @@ class MainWindowTest : public QObject {
                  QString("> citace s http://example.org/x a dal"));
         QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("0.1 KB"));
 
-        window->Model().Session().Cursor().Next();
+        window->Model().Next();
         QVERIFY(DisplayTimerOf(*window)->isActive());
         QCOMPARE(InfoValueOf(*window, 0)->text(), QString("B"));
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <string>
 
-#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MessageGridModel.h"
+#include "gui/viewer/SessionModel.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -28,9 +28,9 @@ class MessageGridModelTest : public QObject {
             writer.Insert("Prvni", "Autor", "1 Jan 2003", "text\r\n");
             writer.Commit();
         }
-        store::MessageCursor cursor;
-        cursor.Open(store, store::SortOrder::ById);
-        MessageGridModel model(cursor);
+        SessionModel session([](const Failure&) {});
+        session.Open(path, store::SortOrder::ById);
+        MessageGridModel model(session);
         QSignalSpy failures(&model, &MessageGridModel::readFailed);
 
         // Another program takes the table away before the grid reads its first row.
@@ -76,9 +76,9 @@ class MessageGridModelTest : public QObject {
             }
             writer.Commit();
         }
-        store::MessageCursor cursor;
-        cursor.Open(store, store::SortOrder::ById);
-        MessageGridModel model(cursor);
+        SessionModel session([](const Failure&) {});
+        session.Open(path, store::SortOrder::ById);
+        MessageGridModel model(session);
         for (int row = 0; row < 4; ++row) {
             const QModelIndex cell = model.index(row, MessageGridModel::kAuthor);
             QCOMPARE(model.data(cell, Qt::DisplayRole).toString(),

@@ -59,7 +59,7 @@ class OrdersTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    // The order keys' gates press Stop on the window's thread through it.
+    // The observer presses Stop on the window's thread through it.
     ThreadInbox windowThread_;
 
     std::string ConversationDatabase(const QString& name = "konf.db") {
@@ -210,8 +210,14 @@ class OrdersTest : public QObject {
 
     void aNewDatabaseOpensEmptyInEveryOrder() {
         auto window = fixture_->NewWindow();
-        for (const char* order : {"sortByDate", "sortByAuthor", "sortByThreads"}) {
-            window->findChild<QAction*>(order)->setChecked(true);
+        const std::pair<const char*, store::SortOrder> orders[] = {
+            {"sortByDate", store::SortOrder::ByDate},
+            {"sortByAuthor", store::SortOrder::ByAuthor},
+            {"sortByThreads", store::SortOrder::ByThreads}};
+        for (const auto& [order, sortOrder] : orders) {
+            // Without a database the order commands are disabled; the order is the one the
+            // settings gave.
+            window->Model().SetOrder(sortOrder);
             window->CreateDatabase(fixture_->PathOf(QString(order) + ".db"));
             QVERIFY(window->Model().IsOpen());
             QVERIFY(window->findChild<QAction*>(order)->isChecked());
@@ -249,7 +255,7 @@ class OrdersTest : public QObject {
                                                  Cz("Otázka"), Cz("\u2514 Re: Otázka"),
                                                  Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
         // The info panel shows the subject as it is stored.
-        window->Model().Session().Cursor().MoveTo(4);
+        window->Model().MoveTo(4);
         QCOMPARE(InfoValueOf(*window, 0)->text(), Cz("Odpověď jinak"));
         // Other orders show no indentation.
         window->Commands().sortByDate->trigger();
@@ -259,9 +265,8 @@ class OrdersTest : public QObject {
     void theFoundViewInThreadOrderKeepsTheThreads() {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         SessionModel& model = window->Model();
-        for (int32_t id : {4, 2, 6}) model.Search().found.Add(id);
-        model.Search().found.Sort();
-        model.AnnounceFoundSetChanged();
+        fixture_->LoadSelection(*window, {4, 2, 6});
+        window->Commands().showAll->trigger();
         window->Commands().sortByThreads->trigger();
         window->Commands().showFound->trigger();
         QVERIFY(model.FoundViewShown());
@@ -291,8 +296,8 @@ class OrdersTest : public QObject {
         QFETCH(std::vector<int32_t>, back);
         auto window = fixture_->NewWindow({ConversationDatabase()});
         window->findChild<QAction*>(order)->trigger();
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
-        QVERIFY(cursor.FindNearest(start));
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        QVERIFY(window->Model().MoveToNearest(start));
         QCOMPARE(cursor.CurrentId(), start);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -357,13 +362,13 @@ class OrdersTest : public QObject {
             return false;
         });
         auto window = fixture_->NewWindow({db}, &noted);
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(6));
         window->Commands().sortByDate->trigger();
         QVERIFY(!reports.empty());
         QCOMPARE(reports.front().total, int64_t(6));
         QVERIFY(window->Commands().sortByDate->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6, 5}));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(0));
         QVERIFY(!window->findChild<QProgressDialog*>("orderKeysProgress"));
         // Kept in the file: the next order needs no computation.
         reports.clear();
@@ -383,7 +388,7 @@ class OrdersTest : public QObject {
             return false;
         });
         auto window = fixture_->NewWindow({db}, &threadingsCounted);
-        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         window->Commands().sortByThreads->trigger();
         QCOMPARE(threadings, 1);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
@@ -408,7 +413,7 @@ class OrdersTest : public QObject {
         QCOMPARE(reports, 1);
         QVERIFY(window->Commands().sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(6));
         QVERIFY(fixture_->messages.isEmpty());
 
         // Chosen again and not stopped, the order comes.
@@ -426,8 +431,8 @@ class OrdersTest : public QObject {
         int reports = 0;
         bool stopPressed = false;
         WatchedWork stopAtTheFirst = StopAtTheFirstReport(window, reports, stopPressed);
-        window =
-            std::make_unique<MainWindow>(std::vector<std::string>{db}, fixture_->SettingsFile());
+        window = std::make_unique<MainWindow>(std::vector<std::string>{db},
+                                              fixture_->SettingsFile(), &fixture_->prompts);
         window->ObserveWork(&stopAtTheFirst);
         window->show();
         window->OpenDatabaseFromCommandLine();

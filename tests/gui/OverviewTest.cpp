@@ -99,12 +99,6 @@ QStringList Column(const QTableWidget& table, int column) {
     return texts;
 }
 
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
-}
-
 QBarSet* BarsOf(const OverviewWindow& overview) {
     auto* series = qobject_cast<QBarSeries*>(overview.Chart()->chart()->series().value(0));
     return series ? series->barSets().value(0) : nullptr;
@@ -309,7 +303,7 @@ class OverviewTest : public QObject {
         QCheckBox* foundOnly = overview->FoundOnly();
         QVERIFY(!foundOnly->isEnabled());
 
-        SetFoundSet(*window, {2, 3, 5});
+        fixture_->LoadSelection(*window, {2, 3, 5});
         QVERIFY(foundOnly->isEnabled());
         foundOnly->click();
         QVERIFY(foundOnly->isChecked());
@@ -325,7 +319,8 @@ class OverviewTest : public QObject {
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
     }
 
-    // A selection loaded from a file is a found set like a search's: the open overview offers it.
+    // A selection loaded from a file through "Načíst výběr" is a found set like a search's: the
+    // open overview offers it, and counts it.
     void ALoadedSelectionIsAFoundSetToo() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         OverviewWindow* overview = OpenOverview(*window);
@@ -333,10 +328,12 @@ class OverviewTest : public QObject {
         QVERIFY(!overview->FoundOnly()->isEnabled());
         const QString selection = fixture_->dir.filePath("vyber.sel");
         QVERIFY(search::WriteSelectionFile(PathFromQt(selection), {2, 3}));
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return selection; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return selection; };
         window->Commands().loadSelection->trigger();
-        ActiveFileChooser() = nullptr;
         QVERIFY(overview->FoundOnly()->isEnabled());
+        overview->FoundOnly()->click();
+        QVERIFY(overview->FoundOnly()->isChecked());
+        QVERIFY(PartOf<QLabel>(*overview, "overviewSummary")->text().startsWith(Cz("Zpráv: 2,")));
     }
 
     // Stop while counting shows the figures of the messages read so far.
@@ -362,11 +359,11 @@ class OverviewTest : public QObject {
             return false;
         });
         auto window = fixture_->NewWindow(path, &threadingsCounted);
-        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(threadings, 1);
-        QVERIFY(window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(window->Model().Reader().ThreadsAtHand());
         const QTableWidget& threads = *overview->Threads();
         QCOMPARE(Column(threads, 0),
                  (QStringList{Cz("Dotaz na tiskárnu"), Cz("Dotaz na tiskárnu"), Cz("Kočka")}));
@@ -394,12 +391,12 @@ class OverviewTest : public QObject {
             return false;
         });
         auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_), &noted);
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QVERIFY(!reports.empty());
         QCOMPARE(reports.front().total, int64_t(5));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(0));
         QCOMPARE(BarValues(*overview), (std::vector<qreal>{2, 1, 0, 1}));
         QCOMPARE(overview->Authors()->item(0, 0)->text(), Cz("Jan Novák <jan@x.cz>"));
         QCOMPARE(overview->Authors()->item(0, 1)->text(), QString("3"));
@@ -426,7 +423,7 @@ class OverviewTest : public QObject {
         QVERIFY(stopPressed);
         auto* command = window->findChild<OverviewCommand*>();
         QVERIFY(!command->Window() || !command->Window()->isVisible());
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
 
         window->ObserveWork(nullptr);
         OverviewWindow* overview = OpenOverview(*window);
@@ -439,7 +436,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("graf");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? path : QString();
         };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
@@ -454,7 +451,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("neni/graf.png");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return path; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return path; };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se zapsat soubor!")),

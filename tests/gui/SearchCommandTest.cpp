@@ -210,7 +210,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3}));
         QCOMPARE(StatusPanelOf(*window, 1)->text(),
                  Cz("Bylo nalezeno 1 příspěvků vyhovujících dotazu."));
-        QCOMPARE(window->Model().RowCount(), 1);
+        QCOMPARE(window->Model().RowCount(), 3);
         QCOMPARE(GridOf(*window)->model()->rowCount(), 3);
 
         // Within the found messages, a query that fits none leaves an empty found view.

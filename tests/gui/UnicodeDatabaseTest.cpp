@@ -63,7 +63,7 @@ QString CellOf(MainWindow& window, int row, int column) {
 
 // Shows the message of the row now, as the display timer would a moment later.
 void ShowRow(MainWindow& window, int row) {
-    window.Model().Session().Cursor().MoveTo(row);
+    window.Model().MoveTo(row);
     window.Model().RequestMessageShown();
 }
 
@@ -124,10 +124,7 @@ class UnicodeDatabaseTest : public QObject {
 
   private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() {
-        ActiveFileChooser() = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void theGridTheInfoPanelAndThePaneShowEveryCharacter() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
@@ -164,8 +161,8 @@ class UnicodeDatabaseTest : public QObject {
     void thePdfHoldsTheTextsOfTheMessage() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
         const QString chosen = fixture_->dir.filePath("svet.pdf");
-        ActiveFileChooser() = [chosen](QWidget*, const FileRequest&) { return chosen; };
-        window->Model().Session().Cursor().MoveTo(0);
+        fixture_->prompts.fileChooser = [chosen](QWidget*, const FileRequest&) { return chosen; };
+        window->Model().MoveTo(0);
         window->Commands().exportPdf->trigger();
         QCOMPARE(fixture_->messages, QStringList());
         const QStringList pages = PdfPages(chosen);
@@ -224,7 +221,7 @@ class UnicodeDatabaseTest : public QObject {
         QFETCH(QStringList, hits);
         auto window = WindowOver(kWorldMail, kUtf8Format);
         window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
-        window->Model().Search().findWords = {word.toStdString()};
+        window->Model().SetFindWords({word.toStdString()});
         ShowRow(*window, row);
         const QString shown = PaneOf(*window)->toPlainText();
         qsizetype from = 0;
@@ -263,7 +260,7 @@ class UnicodeDatabaseTest : public QObject {
     // subject as the database holds it.
     void aNewBookmarkProposesTheSubjectAsItIs() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         QString proposed;
         WhenShown<NewBookmarkDialog>([&proposed](NewBookmarkDialog& dialog) {
             proposed = dialog.NameField()->text();
@@ -353,7 +350,7 @@ class UnicodeDatabaseTest : public QObject {
             fixture_->DatabaseWith({{"A", "žluťoučký kůň\r\n"}}, "stara.db", kCp1250Format);
         const std::string world = fixture_->DatabaseWith(kWorldMail, "svet.db", kUtf8Format);
         auto window = fixture_->NewWindow(czech);
-        window->Model().Search().findWords = {cp1250::FromUtf8("kůň")};
+        window->Model().SetFindWords({cp1250::FromUtf8("kůň")});
         window->OpenDatabase(world);
         QCOMPARE(window->Model().Search().findWords, std::vector<std::string>{"kůň"});
         window->OpenDatabase(czech);

@@ -24,10 +24,9 @@ std::vector<TestMessage> SomeMessages() {
 }
 
 // The chooser answers with the name in the fixture's directory.
-void ChooseNewFile(const WindowFixture& fixture, const QString& name) {
-    ActiveFileChooser() = [path = PathToQt(fixture.PathOf(name))](QWidget*, const FileRequest&) {
-        return path;
-    };
+void ChooseNewFile(WindowFixture& fixture, const QString& name) {
+    fixture.prompts.fileChooser = [path = PathToQt(fixture.PathOf(name))](
+                                      QWidget*, const FileRequest&) { return path; };
 }
 
 }  // namespace
@@ -73,8 +72,8 @@ class UpgradeCommandTest : public QObject {
                 QVERIFY(after.Fetch(id) == converted);
             }
         }
-        // Asked "Otevřít novou databázi?" and answered yes by the hook.
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), made);
+        // Asked "Otevřít novou databázi?" and answered yes by the scripted prompts.
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), made);
         QVERIFY(!command->Action()->isEnabled());
     }
 
@@ -97,7 +96,7 @@ class UpgradeCommandTest : public QObject {
         QVERIFY(!std::filesystem::exists(made));
         QVERIFY(!std::filesystem::exists(store::UpgradeWorkPath(made)));
         QVERIFY(fixture.messages.isEmpty());
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), old);
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), old);
     }
 
     void anExistingNameIsRefused() {

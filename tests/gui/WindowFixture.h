@@ -1,6 +1,6 @@
-// What the window tests share: a window over a real database in a temporary directory, the
-// message boxes captured through their hook, and answers to modal dialogs given from the event
-// loop they run in.
+// What the window tests share: a window over a real database in a temporary directory, given
+// scripted prompts that capture the message boxes, and answers to modal dialogs given from the
+// event loop they run in.
 #pragma once
 
 #include <QApplication>
@@ -12,8 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ScriptedPrompts.h"
+#include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
@@ -34,15 +37,11 @@ struct TestMessage {
 class WindowFixture {
   public:
     WindowFixture() {
-        messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
+        prompts.messageBox = [this](MessageKind kind, const QString&, const QString& text) {
             messages << text;
             kinds.push_back(kind);
             return true;
         };
-    }
-    ~WindowFixture() {
-        messageBoxHook = nullptr;
-        ActiveFileChooser() = nullptr;
     }
 
     std::string PathOf(const QString& name) const { return PathFromQt(dir.filePath(name)); }
@@ -70,16 +69,28 @@ class WindowFixture {
     // with any other parameters.
     // The observer, when given, hears the long work of the window from its start on.
     std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {},
-                                          WorkObserver* observer = nullptr) const {
-        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
+                                          WorkObserver* observer = nullptr) {
+        auto window = std::make_unique<MainWindow>(parameters, SettingsFile(), &prompts);
         window->ObserveWork(observer);
         window->show();
         window->OpenDatabaseFromCommandLine();
         return window;
     }
     std::unique_ptr<MainWindow> NewWindow(const std::string& database,
-                                          WorkObserver* observer = nullptr) const {
+                                          WorkObserver* observer = nullptr) {
         return NewWindow(std::vector<std::string>{database}, observer);
+    }
+
+    // The IDs become the found set as a user makes one: a selection file of them loaded through
+    // "Načíst výběr". The file chooser is the test's again afterwards.
+    void LoadSelection(MainWindow& window, const std::vector<int32_t>& ids) {
+        const QString file = dir.filePath(QStringLiteral("nacteny.sel"));
+        if (!search::WriteSelectionFile(PathFromQt(file), ids))
+            qFatal("The selection file %s was not written", qPrintable(file));
+        const auto chooser = std::exchange(prompts.fileChooser,
+                                           [file](QWidget*, const FileRequest&) { return file; });
+        window.Commands().loadSelection->trigger();
+        prompts.fileChooser = chooser;
     }
 
     static SearchCommands* CommandsOf(const MainWindow& window) {
@@ -87,6 +98,8 @@ class WindowFixture {
     }
 
     QTemporaryDir dir;
+    // The window's; NewWindow gives them.
+    ScriptedPrompts prompts;
     QStringList messages;
     std::vector<MessageKind> kinds;
 };

@@ -40,6 +40,7 @@ class DatabaseSession {
     // The encoding of the open database's texts; code page 1250 while none is open.
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     store::MessageCursor& Cursor() { return cursor_; }
+    const store::MessageCursor& Cursor() const { return cursor_; }
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }
 

@@ -65,7 +65,7 @@ std::vector<int32_t> ExportCommands::MessagesToExport() const {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return {};
     if (model.HasFoundSet()) return model.Search().found.Ids();
-    store::MessageCursor& cursor = model.Session().Cursor();
+    const store::MessageCursor& cursor = model.Cursor();
     if (cursor.RecordCount() == 0) return {};
     return {cursor.CurrentId()};
 }
@@ -79,7 +79,7 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
         window_.Model().HasFoundSet()
             ? Cz("vyhovující zprávy (%1)").arg(window_.Model().Search().found.Count())
             : Cz("aktuální zpráva");
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
     if (chosen.isEmpty()) return {};
     try {
@@ -109,7 +109,7 @@ void ExportCommands::ExportMbox() {
 // this thread.
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
@@ -154,7 +154,7 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
     if (QFile probe(partial); !probe.open(QIODevice::WriteOnly))
         throw UserError(Failure(FailureCode::ExportNotCreated, PathFromQt(path)));
 
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<Printout> printout(std::in_place, printer, window_.DialogParent());
     if (!printout->Begin()) {
         QFile::remove(partial);

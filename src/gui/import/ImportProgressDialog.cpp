@@ -19,6 +19,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/WorkRunner.h"
+#include "gui/viewer/SessionModel.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
@@ -53,7 +54,7 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-ImportProgressDialog::ImportProgressDialog(session::DatabaseSession& session,
+ImportProgressDialog::ImportProgressDialog(SessionModel& session,
                                            const settings::ImportRules& rules,
                                            import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -153,7 +154,7 @@ void ImportProgressDialog::StartRun(WorkObserver* observer) {
     input_->setText(input_->fontMetrics().elidedText(input, Qt::ElideMiddle, input_->width()));
     input_->setToolTip(input);
     try {
-        account_.emplace(session_.Store());
+        account_.emplace(session_.Reader());
     } catch (const store::EngineError& failure) {
         ShowError(this, texts::ImportNotStartedText(failure));
         SwitchToOk();
@@ -197,7 +198,7 @@ void ImportProgressDialog::RunImport(WorkObserver* observer) {
         }
         return !run.StopRequested();
     };
-    const std::string databasePath = session_.DatabasePath();
+    const std::string databasePath = session_.Session().DatabasePath();
     std::optional<QString> failure;
     try {
         result_ = run.Run([this, &databasePath, &callbacks] {
@@ -308,8 +309,8 @@ void ImportProgressDialog::PressButton() {
 void ImportProgressDialog::WriteReport() {
     if (!account_ || !result_) return;
     if (const auto failure = account_->WriteReport(
-            session_.Store(), *result_, ToCp1250(comment_->text()), settings::JournalTimestampNow(),
-            [this](std::string_view label, std::string_view text) {
+            session_.Reader(), *result_, ToCp1250(comment_->text()),
+            settings::JournalTimestampNow(), [this](std::string_view label, std::string_view text) {
                 session_.AppendJournalLine(label, text);
             }))
         ShowError(this, texts::ImportReportFailedText(*failure));

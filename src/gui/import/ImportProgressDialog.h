@@ -13,7 +13,6 @@
 
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
-#include "core/session/DatabaseSession.h"
 #include "core/settings/ImportRules.h"
 #include "gui/util/ProgressView.h"
 
@@ -25,6 +24,7 @@ class QPushButton;
 namespace tolvaro::gui {
 
 class CopyAnimation;
+class SessionModel;
 class WorkObserver;
 class WorkRunner;
 
@@ -33,7 +33,7 @@ class ImportProgressDialog : public QDialog, public ProgressView {
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    ImportProgressDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
+    ImportProgressDialog(SessionModel& session, const settings::ImportRules& rules,
                          import::ImportRequest request, QWidget* parent = nullptr);
 
     // Shows the dialog, runs the import behind it (the observer, when given, hears its
@@ -81,7 +81,7 @@ class ImportProgressDialog : public QDialog, public ProgressView {
     void PressButton();
     void WriteReport();
 
-    session::DatabaseSession& session_;
+    SessionModel& session_;
     const settings::ImportRules& rules_;
     import::ImportRequest request_;
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QWidget>
 
-#include "core/session/DatabaseSession.h"
 #include "core/store/MessageStore.h"
 #include "core/store/SubstringIndex.h"
 #include "gui/util/MessageBoxes.h"
@@ -45,20 +44,23 @@ IndexCommands::IndexCommands(WindowServices& window)
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { Build(); }); });
     connect(drop_, &QAction::triggered, this,
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { Drop(); }); });
+    connect(&window.Model(), &SessionModel::databaseChanged, this, &IndexCommands::UpdateEnabled);
+    UpdateEnabled();
 }
 
 void IndexCommands::UpdateEnabled() {
-    const bool open = window_.Model().Session().IsOpen();
-    build_->setEnabled(open);
-    drop_->setEnabled(open);
+    build_->setEnabled(window_.Model().IsOpen());
+    drop_->setEnabled(window_.Model().IsOpen());
 }
 
 // The build writes through a connection of its own on a worker thread; the window's connection
-// goes on reading meanwhile.
+// goes on reading meanwhile. The model's writer is held for the whole build, so that its end
+// tells the views that the file now holds an index.
 void IndexCommands::Build() {
-    session::DatabaseSession& session = window_.Model().Session();
-    if (!session.IsOpen()) return;
-    const std::string path = session.Store().Path();
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
+    const std::string path = writing.Store().Path();
     QWidget* parent = window_.DialogParent();
     ProgressWindow progress(parent, {.objectName = "indexProgress",
                                      .title = Cz("Rejstřík pro rychlé hledání"),
@@ -86,10 +88,11 @@ void IndexCommands::Build() {
 }
 
 void IndexCommands::Drop() {
-    session::DatabaseSession& session = window_.Model().Session();
-    if (!session.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
     try {
-        ShowInformation(window_.DialogParent(), store::DropSubstringIndex(session.Store())
+        ShowInformation(window_.DialogParent(), store::DropSubstringIndex(writing.Store())
                                                     ? texts::SubstringIndexDroppedText()
                                                     : texts::NoSubstringIndexText());
     } catch (const store::EngineError& failure) {

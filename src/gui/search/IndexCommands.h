@@ -1,7 +1,8 @@
 // The substring index from the window: "Vytvořit rejstřík pro rychlé hledání" builds it on a
 // worker thread with its own connection to the file, behind a progress window with Stop (a
 // stopped build leaves the database as it was), and "Odstranit rejstřík pro rychlé hledání"
-// removes it. Both act on the open database of the session.
+// removes it. Both act on the open database of the session model, and are enabled while one is
+// open.
 #pragma once
 
 #include <QObject>
@@ -20,12 +21,11 @@ class IndexCommands : public QObject {
     QAction* BuildAction() const { return build_; }
     QAction* DropAction() const { return drop_; }
 
-    // The commands need an open database.
-    void UpdateEnabled();
-
   private:
     void Build();
     void Drop();
+    // The commands need an open database.
+    void UpdateEnabled();
 
     WindowServices& window_;
     QAction* build_;

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <optional>
 #include <utility>
-#include <variant>
 
 #include "gui/search/FindDialog.h"
 #include "gui/search/FindInTextDialog.h"
@@ -43,7 +42,7 @@ SearchCommands::SearchCommands(WindowServices& window)
 SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::SearchTable() {
-    session::DatabaseSession& session = window_.Model().Session();
+    const session::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
     findDialog_->SetTexts(session.Texts());
     findDialog_->SetHistory(session.Side().findHistory);
@@ -56,26 +55,17 @@ void SearchCommands::SearchTable() {
     const search::SearchRequest request = findDialog_->Request();
     options.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
-    search::SearchOutcome outcome;
-    try {
-        outcome = RunSearch(request);
-    } catch (...) {
-        window_.Model().AnnounceFoundSetChanged();
-        throw;
-    }
-    window_.Model().AnnounceFoundSetChanged();
-    ShowOutcome(outcome);
+    ShowOutcome(RunSearch(request));
 }
 
 // The history belongs to the database: its side file keeps it, in code page 1250 whatever the
 // database's encoding.
 void SearchCommands::RememberExpression(const std::string& typed) {
-    session::DatabaseSession& session = window_.Model().Session();
-    const std::string expression = text::Converted(typed, session.Texts(), TextEncoding::Cp1250);
-    std::vector<std::string>& history = session.Side().findHistory;
-    if (expression.empty() || (!history.empty() && history.front() == expression)) return;
-    history.insert(history.begin(), expression);
-    findDialog_->SetHistory(history);
+    SessionModel& model = window_.Model();
+    const std::vector<std::string>& history = model.Session().Side().findHistory;
+    const size_t before = history.size();
+    model.RememberExpression(text::Converted(typed, model.Texts(), TextEncoding::Cp1250));
+    if (history.size() != before) findDialog_->SetHistory(history);
 }
 
 // The progress window appears once the expression has been accepted and the run is about to
@@ -93,22 +83,13 @@ void SearchCommands::EndProgressWindow() {
     window_.DialogParent()->activateWindow();
 }
 
+// The progress window shows once the run switches the view, that is once the expression has
+// been accepted.
 search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& request) {
-    search::SearchHooks hooks;
-    hooks.showFoundView = [this](bool on) {
-        ShowProgressWindow();
-        window_.Model().ShowFoundView(on);
-    };
-    search::SearchState& state = window_.Model().Search();
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    std::variant<search::SearchPlan, search::SearchOutcome> prepared =
-        search::PrepareSearch(state, request, cursor, hooks);
-    if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) return *refused;
-    const search::SearchPlan& plan = std::get<search::SearchPlan>(prepared);
     try {
-        const search::SearchResult result = RunOnWorker(plan);
-        const search::SearchOutcome outcome =
-            search::FinishSearch(state, plan, result, cursor, hooks);
+        const search::SearchOutcome outcome = window_.Model().RunSearch(
+            request, [this](const search::SearchPlan& plan) { return RunOnWorker(plan); },
+            [this] { ShowProgressWindow(); });
         EndProgressWindow();
         return outcome;
     } catch (...) {
@@ -121,7 +102,7 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
 // The run judges on a worker thread over its own read-only connection, behind the progress
 // window, which shows its reports as they come and passes Stop on.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection;
     try {
         connection.emplace(store.ReopenForReading());
@@ -165,8 +146,6 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
         return;
     }
     window_.ShowStatusText(ToQt(texts::FoundStatusText(outcome.found)));
-    window_.Model().SetRowCount(outcome.found);
-    window_.Model().ShowFoundView(true);
 }
 
 }  // namespace tolvaro::gui

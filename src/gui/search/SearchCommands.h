@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/search/SearchRun.h"
 
@@ -44,7 +45,7 @@ class SearchCommands : public QObject {
     // Find in text.
     void EditFindWords();
     void FindNextWord();
-    void FindNextInText();
+    void FindNextInText(const std::vector<std::string>& words);
     void SelectInPane(size_t position, size_t length);
 
     // Selections.

@@ -4,7 +4,7 @@
 // same found set a search fills, so that F3, selections, printing and export work on it.
 // The figures are counted from the keys the date, author and thread orders keep, and the threads
 // follow the thread order where messages name their parents; a database that lacks them gets
-// them first, as when such an order is chosen (OrderKeysCommand), and keeps them.
+// them first, as when such an order is chosen (SessionModel::PrepareOrder), and keeps them.
 #pragma once
 
 #include <QObject>
@@ -16,14 +16,13 @@
 
 namespace tolvaro::gui {
 
-class OrderKeysCommand;
 class OverviewWindow;
 class WindowServices;
 
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
-    OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys);
+    explicit OverviewCommand(WindowServices& window);
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
@@ -37,7 +36,6 @@ class OverviewCommand : public QObject {
     void DatabaseChanged();
 
     WindowServices& window_;
-    OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
 };
 

@@ -319,9 +319,9 @@ void OverviewWindow::Choose(const std::vector<int32_t>& ids) {
 }
 
 void OverviewWindow::SaveAsPng() {
-    const QString chosen = ActiveFileChooser()(
-        this, {Cz("Uložit jako PNG"), QDir::homePath(),
-               Cz("Obrázky PNG (*.png)|*.png|Všechny soubory (*.*)|*.*"), true});
+    const QString chosen =
+        ChooseFile(this, {Cz("Uložit jako PNG"), QDir::homePath(),
+                          Cz("Obrázky PNG (*.png)|*.png|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     const QString path = name.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".png");

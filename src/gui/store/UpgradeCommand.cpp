@@ -35,19 +35,19 @@ UpgradeCommand::UpgradeCommand(WindowServices& window)
 }
 
 void UpgradeCommand::UpdateEnabled() {
-    session::DatabaseSession& session = window_.Model().Session();
-    action_->setEnabled(session.IsOpen() && session.Store().Texts() != TextEncoding::Utf8);
+    const SessionModel& model = window_.Model();
+    action_->setEnabled(model.IsOpen() && model.Texts() != TextEncoding::Utf8);
 }
 
 void UpgradeCommand::Upgrade() {
-    session::DatabaseSession& session = window_.Model().Session();
-    if (!session.IsOpen()) return;
-    const std::string oldPath = session.Store().Path();
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Převést databázi do nového formátu – nová databáze"),
-         QFileInfo(PathToQt(oldPath)).absolutePath(),
-         QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    const std::string oldPath = model.Reader().Path();
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Převést databázi do nového formátu – nová databáze"),
+                    QFileInfo(PathToQt(oldPath)).absolutePath(),
+                    QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     const std::string newPath = session::DatabaseFileName(PathFromQt(chosen));
     Tell(RunOnWorker(oldPath, newPath), newPath);

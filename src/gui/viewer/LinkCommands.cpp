@@ -98,6 +98,10 @@ LinkCommands::LinkCommands(WindowServices& window)
     on(c.copyLink, &LinkCommands::CopyLink);
     on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
+    // A link found under the pointer belongs to the message shown; another message (or none)
+    // has none until the pointer moves over one of its own.
+    for (auto change : {&SessionModel::databaseChanged, &SessionModel::currentChanged})
+        connect(&window.Model(), change, this, [this] { SetCurrentUrl({}); });
     ShowLinkCommands();
 }
 
@@ -186,7 +190,7 @@ void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos
 }
 
 void LinkCommands::PanePopup(const QPoint& viewportPos) {
-    if (!window_.Model().Session().IsOpen()) return;
+    if (!window_.Model().IsOpen()) return;
     const QTextCursor selection = window_.Pane()->textCursor();
     ShowCopyMenu(
         selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
@@ -194,11 +198,11 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen() || !model.Cursor().IsOpen()) return;
     QString value;
-    if (cursor.Position() >= 0) {
-        const store::MessageRecord row = cursor.RowAt(cursor.Position());
+    if (model.HasCurrent()) {
+        const store::MessageRecord row = model.RowAt(model.Cursor().Position());
         value = ToQt(field == 0   ? row.subject
                      : field == 1 ? row.author
                                   : row.date,
@@ -224,12 +228,11 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
+    SessionModel& model = window_.Model();
+    if (!model.HasCurrent()) return;
     // The whole row: the text is quoted.
-    const store::MessageRecord row = cursor.Current();
-    const store::MessageLinks links =
-        store::StoredLinksOf(window_.Model().Session().Store().Db(), row.id);
+    const store::MessageRecord row = model.Current();
+    const store::MessageLinks links = store::StoredLinksOf(model.Reader().Db(), row.id);
     const TextEncoding texts = window_.Model().Texts();
     const viewer::ReplyTo reply{text::ToUtf8(row.author, texts), text::ToUtf8(row.subject, texts),
                                 text::ToUtf8(row.mail, texts), links.messageId, links.references};

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "core/session/DatabaseSession.h"
 #include "core/store/OrderKeys.h"
 #include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
@@ -19,6 +18,7 @@ namespace tolvaro::gui {
 OrderKeysCommand::OrderKeysCommand(WindowServices& window)
     : QObject(window.DialogParent()), window_(window) {
     setObjectName("orderKeysCommand");
+    window.Model().SetOrderPreparation([this](store::SortOrder order) { return Prepare(order); });
 }
 
 // The keys are written through a connection of its own on a worker thread, so that the window
@@ -26,9 +26,8 @@ OrderKeysCommand::OrderKeysCommand(WindowServices& window)
 // connection when the order lists (without progress): keys kept by another connection would
 // vanish with it.
 bool OrderKeysCommand::Prepare(store::SortOrder order) {
-    session::DatabaseSession& session = window_.Model().Session();
-    if (!session.IsOpen()) return false;
-    store::MessageStore& store = session.Store();
+    if (!window_.Model().IsOpen()) return false;
+    store::MessageStore& store = window_.Model().Reader();
     QWidget* parent = window_.DialogParent();
     const bool threads = order == store::SortOrder::ByThreads;
     try {

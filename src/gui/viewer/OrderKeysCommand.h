@@ -3,7 +3,8 @@
 // file, behind a progress window with Stop. What was computed before a Stop is kept, and the
 // next choice of such an order computes only the rest. For the thread order the worker also
 // threads the messages when no current thread order is stored (seconds on a large database),
-// and stores it; the window then reads it back.
+// and stores it; the window then reads it back. The session model asks it whenever it lists
+// messages in such an order (SessionModel::PrepareOrder).
 #pragma once
 
 #include <QObject>
