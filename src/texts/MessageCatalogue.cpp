@@ -179,6 +179,13 @@ std::string OrderKeysFailedText(const store::EngineError& failure) {
     return FailureText({FailureCode::OrderKeysFailed, {}, EngineReasonText(failure)});
 }
 
+std::string OpenElsewhereText() {
+    return Czech(
+        "Databáze je otevřena i v jiném okně programu.\r"
+        "Záložky, historie hledání a deník obou oken se při ukládání sloučí; zprávy přidané "
+        "v jednom okně se ve druhém objeví, jakmile se do něj vrátíte.");
+}
+
 std::string SelectionNotSavedText() {
     return Czech("Nepodařilo se uložit výběr");
 }

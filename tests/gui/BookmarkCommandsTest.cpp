@@ -19,6 +19,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "texts/MessageCatalogue.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -276,11 +277,16 @@ class BookmarkCommandsTest : public QObject {
         QCOMPARE(StoredIn(first), (QStringList{"Stara|1", Cz("Články|Nová|1")}));
     }
 
-    // Two windows on one database: what each adds survives the other's closing.
-    void twoWindowsKeepEachOthersBookmarks() {
+    // Two windows on one database: the second is told of the first, and what each adds survives
+    // the other's closing.
+    void aSecondWindowIsToldAndBothKeepTheirBookmarks() {
         const std::string path = DatabaseWith("konf.db", {"Prvni"}, {"Stara|1"});
         auto first = fixture_->NewWindow(path);
+        QVERIFY(fixture_->messages.isEmpty());
+        // The second is told of the first.
         auto second = fixture_->NewWindow(path);
+        QCOMPARE(fixture_->messages, QStringList{MessageText(ToQt(texts::OpenElsewhereText()))});
+        QCOMPARE(fixture_->kinds, std::vector<MessageKind>{MessageKind::Information});
         for (auto* window : {first.get(), second.get()}) {
             const QString name = window == first.get() ? "Z prvniho" : "Z druheho";
             WhenShown<NewBookmarkDialog>([name](NewBookmarkDialog* dialog) {

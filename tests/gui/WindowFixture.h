@@ -37,6 +37,12 @@ struct TestMessage {
 class WindowFixture {
   public:
     WindowFixture() {
+        // The marks of databases open in a window stay among this test's files, so that a
+        // window of another test running beside it can never meet them.
+        QDir(dir.path()).mkdir("runtime");
+        QFile::setPermissions(dir.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("runtime")));
         prompts.messageBox = [this](MessageKind kind, const QString&, const QString& text) {
             messages << text;
             kinds.push_back(kind);

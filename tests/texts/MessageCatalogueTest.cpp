@@ -179,6 +179,13 @@ TEST(MessageCatalogueTest, AnImportWithoutItsThreadIsToldWithTheSystemsReason) {
                     "unavailable"));
 }
 
+TEST(MessageCatalogueTest, OpenElsewhere) {
+    EXPECT_EQ(OpenElsewhereText(),
+              Czech("Databáze je otevřena i v jiném okně programu.\rZáložky, historie hledání a "
+                    "deník obou oken se při ukládání sloučí; zprávy přidané v jednom okně se ve "
+                    "druhém objeví, jakmile se do něj vrátíte."));
+}
+
 TEST(MessageCatalogueTest, SelectionFiles) {
     EXPECT_EQ(SelectionNotSavedText(), Czech("Nepodařilo se uložit výběr"));
     EXPECT_EQ(SelectionNotLoadedText(), Czech("Nepodařilo se načíst výběr"));

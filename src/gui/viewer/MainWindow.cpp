@@ -699,6 +699,7 @@ void MainWindow::OpenDatabase(const std::string& path) {
     }
     ShowDatabaseTotal();
     AddRecentFile(session_->Session().DatabasePath());
+    if (session_->OpenElsewhere()) ShowInformation(this, texts::OpenElsewhereText());
 }
 
 void MainWindow::ReloadMessages() {

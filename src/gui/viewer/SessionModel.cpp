@@ -54,6 +54,7 @@ bool SessionModel::ChangedElsewhere() {
 void SessionModel::Open(const std::string& path, store::SortOrder order) {
     try {
         session_.Open(path, OpeningOrder(order));
+        openMark_ = session::OpenMark::Take(session_.DatabasePath());
         FollowOpenedDatabase(order);
     } catch (...) {
         // A refused file leaves the open database as it was; the views are told all the same.
@@ -67,6 +68,7 @@ std::string SessionModel::Create(const std::string& path, store::SortOrder order
     std::string created;
     try {
         created = session_.Create(path, OpeningOrder(order));
+        openMark_ = session::OpenMark::Take(session_.DatabasePath());
         FollowOpenedDatabase(order);
     } catch (...) {
         Close();
@@ -78,6 +80,7 @@ std::string SessionModel::Create(const std::string& path, store::SortOrder order
 
 void SessionModel::Close() {
     session_.Close();
+    openMark_ = session::OpenMark();
     emit databaseChanged();
 }
 

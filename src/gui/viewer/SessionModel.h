@@ -16,6 +16,7 @@
 
 #include "core/search/SearchRun.h"
 #include "core/session/DatabaseSession.h"
+#include "core/session/OpenMark.h"
 
 namespace tolvaro::gui {
 
@@ -74,6 +75,8 @@ class SessionModel : public QObject {
     // no database open when the file cannot be made.
     std::string Create(const std::string& path, store::SortOrder order);
     void Close();
+    // Whether another window of the program had the open database open when it was opened.
+    bool OpenElsewhere() const { return openMark_.OpenElsewhere(); }
     // The keys of the order, computed where missing; false when that was stopped or failed.
     bool PrepareOrder(store::SortOrder order);
     // Lists the messages in the order; false (nothing changed) when its keys were not
@@ -178,6 +181,7 @@ class SessionModel : public QObject {
     TextEncoding searchTexts_ = TextEncoding::Cp1250;
     store::SortOrder order_ = store::SortOrder::ById;
     bool foundViewShown_ = false;
+    session::OpenMark openMark_;
     OrderPreparation prepare_;
 };
 
