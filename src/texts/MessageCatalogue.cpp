@@ -122,6 +122,57 @@ std::string FailureText(const Failure& failure) {
             return WithPath("Nepodařilo se zapsat soubor!", failure.path);
         case FailureCode::OrderKeysFailed:
             return Czech("Zprávy nelze seřadit.\r") + failure.detail;
+        case FailureCode::FetchAddressInvalid:
+            return WithPath("Adresa není webová adresa (http:// nebo https://).", failure.path);
+        case FailureCode::FetchHostNotFound:
+            return Czech("Server ") + Czech(failure.path) +
+                   Czech(" nebyl nalezen. Zkontrolujte adresu a připojení k internetu.");
+        case FailureCode::FetchConnectionRefused:
+            return Czech("Server ") + Czech(failure.path) + Czech(" odmítl spojení.");
+        case FailureCode::FetchTimedOut:
+            return Czech("Server ") + Czech(failure.path) +
+                   Czech(" přestal odpovídat (vypršel časový limit).");
+        case FailureCode::FetchTlsFailed:
+            return Czech("Zabezpečené spojení se serverem ") + Czech(failure.path) +
+                   Czech(" se nepodařilo navázat:\r") + failure.detail;
+        case FailureCode::FetchNotFound:
+            return WithPath("Server na zadané adrese nic nemá (chyba 404).", failure.path);
+        case FailureCode::FetchServerError:
+            return WithPath("Server ohlásil chybu " + std::to_string(failure.line) +
+                                ". Zkuste to později, stažené měsíce zůstávají uloženy.",
+                            failure.path);
+        case FailureCode::FetchRefused:
+            return WithPath(
+                "Server odpověděl kódem " + std::to_string(failure.line) + " místo archivu.",
+                failure.path);
+        case FailureCode::FetchCutShort:
+            return WithPath(
+                "Spojení se přerušilo uprostřed přenosu; z neúplného měsíce nebylo nic uloženo.",
+                failure.path);
+        case FailureCode::FetchFailed:
+            return WithPath("Stahování selhalo: " + failure.detail, failure.path);
+        case FailureCode::FetchBrowserCheck:
+            return WithPath(
+                "Server vyžaduje ověření v prohlížeči: místo archivu poslal stránku, kterou musí "
+                "vyřešit prohlížeč (JavaScript, cookies). Z takového serveru program archiv "
+                "stáhnout neumí.",
+                failure.path);
+        case FailureCode::FetchNoArchive:
+            return WithPath(
+                "Na zadané adrese není archiv konference, který program umí stáhnout (Mailman, "
+                "HyperKitty, mod_mbox, public-inbox nebo adresář souborů mbox).",
+                failure.path);
+        case FailureCode::FetchNoLists:
+            return Czech(
+                "Databáze nebyla plněna z webu, není co aktualizovat. Zadejte adresu archivu "
+                "konference.");
+        case FailureCode::FetchFormatTooOld:
+            return Czech(
+                "Databáze první verze programu si nemůže pamatovat konference z webu. Převeďte "
+                "ji do nového formátu.");
+        case FailureCode::FetchNotSaved:
+            return WithPath("Stažený měsíc se nepodařilo zapsat do dočasného souboru.",
+                            failure.path);
     }
     return FailureCodeName(failure.code);
 }
