@@ -4,6 +4,7 @@
 // so that a rule is in force before the test goes on.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,7 +27,7 @@ class ArchiveServer {
     explicit ArchiveServer(const std::filesystem::path& root) {
         int toServer[2];
         int fromServer[2];
-        if (::pipe(toServer) != 0 || ::pipe(fromServer) != 0) return;
+        if (::pipe2(toServer, O_CLOEXEC) != 0 || ::pipe2(fromServer, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(toServer[0], STDIN_FILENO);
