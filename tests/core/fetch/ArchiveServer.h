@@ -23,7 +23,8 @@ namespace tolvaro::fetchtest {
 
 class ArchiveServer {
   public:
-    explicit ArchiveServer(const std::filesystem::path& root) {
+    // With tls, the server speaks HTTPS with a certificate of its own that no system trusts.
+    explicit ArchiveServer(const std::filesystem::path& root, bool tls = false) {
         int toServer[2];
         int fromServer[2];
         if (::pipe2(toServer, O_CLOEXEC) != 0 || ::pipe2(fromServer, O_CLOEXEC) != 0) return;
@@ -33,16 +34,24 @@ class ArchiveServer {
             ::dup2(fromServer[1], STDOUT_FILENO);
             ::close(toServer[1]);
             ::close(fromServer[0]);
-            const std::string script =
-                std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/fetch/server/archive_server.py";
-            ::execlp("python3", "python3", script.c_str(), root.c_str(), nullptr);
+            const std::string server = std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/fetch/server/";
+            const std::string script = server + "archive_server.py";
+            const std::string cert = server + "untrusted-cert.pem";
+            const std::string key = server + "untrusted-key.pem";
+            if (tls)
+                ::execlp("python3", "python3", script.c_str(), root.c_str(), "--tls", cert.c_str(),
+                         key.c_str(), nullptr);
+            else
+                ::execlp("python3", "python3", script.c_str(), root.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(toServer[0]);
         ::close(fromServer[1]);
         commands_ = ::fdopen(toServer[1], "w");
         replies_ = ::fdopen(fromServer[0], "r");
-        port_ = std::stoi(ReadLine());
+        const std::string port = ReadLine();
+        port_ = port.empty() ? 0 : std::stoi(port);
+        scheme_ = tls ? "https" : "http";
     }
 
     ~ArchiveServer() {
@@ -57,7 +66,7 @@ class ArchiveServer {
     int Port() const { return port_; }
     // The address of a path on the server ("/pipermail/konf/").
     std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
     // Sends one command and gives its answer.
@@ -84,6 +93,7 @@ class ArchiveServer {
     FILE* commands_ = nullptr;
     FILE* replies_ = nullptr;
     int port_ = 0;
+    std::string scheme_;
 
     std::string ReadLine() {
         std::string line;

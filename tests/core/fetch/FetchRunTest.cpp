@@ -257,6 +257,19 @@ TEST_F(FetchRunTest, ARefusedConnectionAndAnAddressOfNoWebAreTold) {
     EXPECT_TRUE(ListsOf(database_).empty());
 }
 
+TEST_F(FetchRunTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
+    tree_.WritePipermail();
+    ArchiveServer https(tree_.root, true);
+    const auto result = FetchAddress(https.Url("/pipermail/konf/"));
+    ASSERT_EQ(result.exit, FetchExit::Failed);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->code, FailureCode::FetchTlsFailed) << Outcome(result);
+    EXPECT_EQ(result.failure->path, "127.0.0.1");
+    EXPECT_FALSE(result.failure->detail.empty());
+    EXPECT_EQ(https.Counts()["requests"], 0);
+    EXPECT_TRUE(ListsOf(database_).empty());
+}
+
 TEST_F(FetchRunTest, TheRequestsNameTheProgram) {
     tree_.WritePipermail();
     ASSERT_EQ(Fetch("/pipermail/konf/").exit, FetchExit::Regular);

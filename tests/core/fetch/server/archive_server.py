@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A web server of archives for the fetch's tests, on 127.0.0.1 only.
 
-Serves the files under the directory given as the argument; a directory without index.html
+Serves the files under the directory given as the first argument (over HTTPS with
+"--tls CERT KEY" after it); a directory without index.html
 is answered with a generated listing. Validators: ETag (size and mtime) and Last-Modified,
 answered 304 when they match. A path ".../export/NAME-YYYY-MM.mbox.gz" wants HyperKitty's
 start and end; a POST with "x=m" answers a date-range search with the file
@@ -31,6 +32,8 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ROOT = os.path.abspath(sys.argv[1])
+# "--tls CERT KEY" after the directory: HTTPS with that certificate, which no client trusts.
+TLS = sys.argv[3:5] if len(sys.argv) >= 5 and sys.argv[2] == "--tls" else None
 LOCK = threading.Lock()
 RULES = {}
 COUNTS = {"requests": 0, "conditional": 0, "notmodified": 0, "posts": 0, "held": 0}
@@ -170,6 +173,11 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if TLS:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(TLS[0], TLS[1])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05},
                      daemon=True).start()
     print(server.server_address[1], flush=True)
