@@ -12,8 +12,10 @@
 #include "Commands.h"
 #include "InterruptAsStop.h"
 #include "core/fetch/FetchRun.h"
+#include "core/import/ImportReport.h"
 #include "core/settings/AppSettings.h"
 #include "core/settings/RecentFiles.h"
+#include "core/settings/SideFile.h"
 #include "core/util/Cp1250.h"
 #include "texts/FetchTexts.h"
 #include "texts/MessageCatalogue.h"
@@ -86,9 +88,15 @@ int RunFetch(const std::vector<std::string>& raw) {
     const fetch::FetchSettings fetchSettings = fetch::LoadFetchSettings(settingsPath);
     const settings::ImportRules rules = ImportRulesOf(settingsPath);
 
-    session::DatabaseSession session(
-        [](const Failure& failure) { PrintError(texts::FailureText(failure)); });
+    // The journal's report, as an import leaves it; a side file not saved is the command's
+    // failure, whatever became of the messages.
+    bool journalNotSaved = false;
+    session::DatabaseSession session([&](const Failure& failure) {
+        PrintError(texts::FailureText(failure));
+        journalNotSaved = true;
+    });
     session.Open(request.databasePath, store::SortOrder::ById);
+    const import::ImportAccount account(session.Store());
 
     FetchProgressLine progressLine;
     fetch::FetchCallbacks callbacks;
@@ -106,10 +114,20 @@ int RunFetch(const std::vector<std::string>& raw) {
     progressLine.Break();
     if (result.exit != fetch::FetchExit::Failed || result.monthsImported > 0)
         std::cout << cp1250::ToUtf8(texts::FetchSummary(result)) << '\n';
+    if (result.monthsImported > 0) {
+        if (const auto failure = account.WriteReport(
+                session.Store(), fetch::AsImportResult(result), {}, settings::JournalTimestampNow(),
+                [&session](std::string_view label, std::string_view text) {
+                    session.AppendJournalLine(label, text);
+                })) {
+            PrintError(texts::ImportReportFailedText(*failure));
+            journalNotSaved = true;
+        }
+    }
     session.Close();
     switch (result.exit) {
         case fetch::FetchExit::Regular:
-            return kOk;
+            return journalNotSaved ? kFailure : kOk;
         case fetch::FetchExit::Stopped:
             PrintError(texts::FetchStoppedText());
             return kInterrupted;

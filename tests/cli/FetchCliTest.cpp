@@ -44,6 +44,12 @@ TEST_F(FetchCliTest, AListIsFetchedWholeAndThenOnlyAskedAboutAgain) {
               std::string::npos)
         << first.out;
     EXPECT_EQ(ListedMessages(), 9u);
+    // The journal names the address, as it names an import's file.
+    const std::string info = RunCliStdout("info " + Quoted(database_)).out;
+    EXPECT_NE(info.find("Soubor:                   " + server_.Url("/pipermail/konf/")),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("Pridano prispevku:        9"), std::string::npos) << info;
 
     const CliRun update = Fetch("");
     EXPECT_EQ(update.status, 0) << update.out;

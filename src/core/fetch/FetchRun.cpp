@@ -298,6 +298,7 @@ class FetchRunner {
     // False when the run ends here.
     bool FetchList(const FetchedList& list) {
         result_.final.address = list.address;
+        result_.addresses.append(result_.addresses.empty() ? "" : " ").append(list.address);
         result_.final.month = result_.final.months = 0;
         result_.final.monthName.clear();
         Report();
@@ -392,6 +393,18 @@ class FetchRunner {
 };
 
 }  // namespace
+
+import::ImportResult AsImportResult(const FetchResult& result){import::ImportResult imported;
+imported.exit = result.exit == FetchExit::Regular   ? import::ImportExit::Regular
+                : result.exit == FetchExit::Stopped ? import::ImportExit::Stopped
+                                                    : import::ImportExit::Failed;
+imported.failure = result.failure;
+imported.inputName = result.addresses;
+imported.final.messageCount = result.final.messagesRead;
+imported.final.storedCount = result.final.messagesStored;
+imported.final.skippedCount = result.final.messagesRead - result.final.messagesStored;
+return imported;
+}  // namespace tolvaro::fetch
 
 std::string TemporaryFileOf(const std::string& databasePath, int slot) {
     return databasePath + "-fetch" + std::to_string(slot);

@@ -26,6 +26,7 @@
 
 #include "core/fetch/ArchiveListing.h"
 #include "core/fetch/FetchSettings.h"
+#include "core/import/ImportRun.h"
 #include "core/mail/Mime.h"
 #include "core/settings/ImportRules.h"
 #include "core/store/MessageStore.h"
@@ -62,7 +63,13 @@ struct FetchResult {
     int monthsUnchanged = 0;  // answered 304
     int requests = 0;         // pages and months, repeats after Retry-After not counted
     int conditionalRequests = 0;
+    // The addresses of the lists asked for, blank-separated: the input the journal names.
+    std::string addresses;
 };
+
+// The run as an import's result, for the journal's report (import/ImportReport.h): the
+// addresses as the input, the messages read and stored, no lines.
+import::ImportResult AsImportResult(const FetchResult& result);
 
 struct FetchCallbacks {
     // Asked often, from the downloading thread too: must be cheap and thread-safe.

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "core/fetch/FetchSettings.h"
+#include "core/import/ImportReport.h"
+#include "core/settings/SideFile.h"
 #include "gui/fetch/FetchDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -64,6 +66,8 @@ void FetchCommands::Run(const fetch::FetchRequest& asked) {
     const fetch::FetchSettings settings = fetch::LoadFetchSettings(window_.SettingsPath());
     const settings::ImportRules rules = window_.Settings().importRules;
 
+    session::DatabaseSession& session = window_.Model().Session();
+    const import::ImportAccount account(session.Store());
     WorkerProgress progress(window_.DialogParent(),
                             {"fetchProgress", Cz("Stahování z webu"), Cz("Načítám seznam měsíců…")},
                             stop_);
@@ -86,6 +90,15 @@ void FetchCommands::Run(const fetch::FetchRequest& asked) {
         return fetch::RunFetch(request, settings, rules, store, callbacks);
     });
     window_.ReloadMessages();
+    // The journal tells of the months stored, as of an import.
+    if (result.monthsImported > 0) {
+        if (const auto failure = account.WriteReport(
+                session.Store(), fetch::AsImportResult(result), {}, settings::JournalTimestampNow(),
+                [&session](std::string_view label, std::string_view text) {
+                    session.AppendJournalLine(label, text);
+                }))
+            ShowError(window_.DialogParent(), texts::ImportReportFailedText(*failure));
+    }
     for (const Failure& warning : warnings)
         ShowWarning(window_.DialogParent(), texts::FailureText(warning));
     switch (result.exit) {
