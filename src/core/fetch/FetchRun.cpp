@@ -66,7 +66,9 @@ class MonthDownloader {
         thread_ = std::thread([this] { Run(); });
     }
 
+    // A transfer still running is broken off within a second: the run ends without its month.
     ~MonthDownloader() {
+        quitting_ = true;
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
@@ -183,15 +185,11 @@ class MonthDownloader {
 
 // What a failed import of a downloaded month tells: of the month's address, not of the
 // temporary file the user never named.
-Failure MonthFailure(Failure failure, const ArchiveMonth& month) {
-    switch (failure.code) {
-        case FailureCode::NotMbox:
-            return {FailureCode::FetchNoArchive, month.url};
-        case FailureCode::UnexpectedEnd:
-            return {FailureCode::FetchCutShort, month.url};
-        default:
-            return failure;
-    }
+Failure MonthFailure(Failure failure, const std::string& temporary, const ArchiveMonth& month) {
+    if (failure.code == FailureCode::NotMbox) return {FailureCode::FetchNoArchive, month.url};
+    if (failure.code == FailureCode::UnexpectedEnd) return {FailureCode::FetchCutShort, month.url};
+    if (failure.path == temporary) failure.path = month.url;
+    return failure;
 }
 
 class FetchRunner {
@@ -363,7 +361,10 @@ class FetchRunner {
                 Report();
                 return StopAsked();
             };
-            importCallbacks.warning = callbacks_.warning;
+            importCallbacks.warning = [&](const Failure& warning) {
+                if (callbacks_.warning)
+                    callbacks_.warning(MonthFailure(warning, path, planned.month));
+            };
             importCallbacks.waitingForWriter = [this](int) { return !StopAsked(); };
             import::ImportResult imported;
             {
@@ -378,7 +379,7 @@ class FetchRunner {
                 return false;
             }
             if (imported.exit == import::ImportExit::Failed) {
-                Fail(MonthFailure(*imported.failure, planned.month));
+                Fail(MonthFailure(*imported.failure, path, planned.month));
                 return false;
             }
             messages = imported.final.messageCount;

@@ -234,6 +234,18 @@ TEST_F(FetchRunTest, EveryFailureIsToldAndTheMonthsBeforeItAreKept) {
     }
 }
 
+TEST_F(FetchRunTest, AMonthThatIsAWebPageIsToldByItsAddress) {
+    tree_.WritePipermail();
+    WriteBytes(tree_.root / "pipermail/konf/2026-March.txt.gz",
+               "<html><body>Archiv se přesunul.</body></html>\n");
+    const auto result = Fetch("/pipermail/konf/");
+    ASSERT_EQ(result.exit, FetchExit::Failed);
+    EXPECT_EQ(result.failure, Failure(FailureCode::FetchNoArchive,
+                                      Server().Url("/pipermail/konf/2026-March.txt.gz")));
+    EXPECT_EQ(MessageCount(database_), 5);
+    EXPECT_EQ(ListsOf(database_)[0].months.size(), 2u);
+}
+
 TEST_F(FetchRunTest, AStalledServerTimesOutAndTheMonthsBeforeAreKept) {
     tree_.WritePipermail();
     settings_.timeout = std::chrono::seconds(1);
