@@ -2,6 +2,7 @@
 // the failures, and Ctrl-C in the middle of a month.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@ namespace {
 class FetchCliTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The tests' server is asked directly, whatever proxy the machine's environment names.
+        ::setenv("no_proxy", "127.0.0.1", 1);
         tree_.WritePipermail();
         WriteBytes(settings_, "[Settings]\nFetchPauseMs=0\n");
         ASSERT_EQ(RunCli("create " + Quoted(database_)).status, 0);

@@ -1,6 +1,7 @@
 // "Přidat konferenci z webu…" and "Aktualizovat konference" through the real window, against
 // the tests' web server: the months fetched into the open database and shown, Stop between
 // two months with the rest taken by the update, and a failure told in its box.
+#include <stdlib.h>
 #include <QAction>
 #include <QLineEdit>
 #include <QTest>
@@ -47,6 +48,8 @@ class FetchCommandsTest : public QObject {
 
   private slots:
     void init() {
+        // The tests' server is asked directly, whatever proxy the machine's environment names.
+        ::setenv("no_proxy", "127.0.0.1", 1);
         fixture_ = std::make_unique<WindowFixture>();
         const fetchtest::ArchiveTree tree{fixture_->PathOf("web")};
         tree.WritePipermail();

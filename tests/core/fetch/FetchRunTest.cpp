@@ -282,6 +282,18 @@ TEST_F(FetchRunTest, AServerWhoseCertificateIsNotTrustedIsRefused) {
     EXPECT_TRUE(ListsOf(database_).empty());
 }
 
+// The proxy the environment names carries every request, the page's and the months'; the tests'
+// server answers as one, by the path of the address it is asked for.
+TEST_F(FetchRunTest, TheProxyOfTheEnvironmentIsUsed) {
+    tree_.WritePipermail();
+    ::setenv("http_proxy", Server().Url("").c_str(), 1);
+    const auto result = FetchAddress("http://lists.example.invalid/pipermail/konf/");
+    ::unsetenv("http_proxy");
+    ASSERT_EQ(result.exit, FetchExit::Regular) << Outcome(result);
+    EXPECT_EQ(MessageCount(database_), 9);
+    EXPECT_EQ(Server().Counts()["requests"], 4);
+}
+
 TEST_F(FetchRunTest, TheRequestsNameTheProgram) {
     tree_.WritePipermail();
     ASSERT_EQ(Fetch("/pipermail/konf/").exit, FetchExit::Regular);

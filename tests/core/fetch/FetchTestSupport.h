@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -47,6 +49,8 @@ class FetchFixture : public ::testing::Test {
     std::atomic<bool> stop_{false};
 
     void SetUp() override {
+        // The tests' server is asked directly, whatever proxy the machine's environment names.
+        ::setenv("no_proxy", "127.0.0.1", 1);
         store::MessageStore::Create(database_);
         std::filesystem::create_directories(tree_.root);
         settings_.pause = std::chrono::milliseconds(0);
