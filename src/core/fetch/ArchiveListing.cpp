@@ -6,7 +6,6 @@
 #include <charconv>
 #include <ctime>
 #include <map>
-#include <regex>
 
 #include "core/fetch/HttpClient.h"
 #include "core/util/UserError.h"
@@ -28,6 +27,18 @@ int Number(std::string_view digits) {
     int value = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value);
     return value;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the text at `at` holds `count` digits.
+bool DigitsAt(std::string_view text, size_t at, size_t count) {
+    if (at + count > text.size()) return false;
+    for (size_t i = at; i < at + count; ++i)
+        if (!IsDigit(text[i])) return false;
+    return true;
 }
 
 bool Valid(const YearMonth& month) {
@@ -64,16 +75,36 @@ std::string WithoutEntities(std::string_view link) {
     return plain;
 }
 
-// The href values of the page, in their order.
+// The href values of the page, in their order. Read by hand, in one pass: a page is the
+// server's to make, and a pattern matcher that recurses per character would overflow its stack
+// on a long enough link. Links beyond kLongestLink are no archive's and are left out.
+constexpr size_t kLongestLink = 4096;
+
 std::vector<std::string> LinksOf(const std::string& page) {
-    static const std::regex href(R"re(href\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>"']+)))re",
-                                 std::regex::icase | std::regex::optimize);
     std::vector<std::string> links;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), href);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        for (int group = 1; group <= 3; ++group)
-            if (m[group].matched) links.push_back(WithoutEntities(m[group].str()));
+    const std::string lowered = Lowered(page);
+    const auto blank = [&](size_t at) {
+        return at < page.size() && std::isspace(static_cast<unsigned char>(page[at]));
+    };
+    for (size_t at = lowered.find("href"); at != std::string::npos; at = lowered.find("href", at)) {
+        at += 4;
+        while (blank(at)) ++at;
+        if (at >= page.size() || page[at] != '=') continue;
+        ++at;
+        while (blank(at)) ++at;
+        if (at >= page.size()) break;
+        size_t end;
+        if (page[at] == '"' || page[at] == '\'') {
+            end = page.find(page[at], at + 1);
+            if (end == std::string::npos) break;
+            ++at;
+        } else {
+            end = page.find_first_of(" \t\r\n>\"'", at);
+            if (end == std::string::npos) end = page.size();
+        }
+        if (end - at <= kLongestLink)
+            links.push_back(WithoutEntities(std::string_view(page).substr(at, end - at)));
+        at = end;
     }
     return links;
 }
@@ -105,16 +136,25 @@ class MonthSet {
     std::map<std::string, ArchiveMonth> months_;
 };
 
+// "2026-March.txt" or "2026-March.txt.gz": the month, and whether it is gzip'd.
+std::optional<std::pair<YearMonth, bool>> PipermailFile(std::string_view link) {
+    if (!DigitsAt(link, 0, 4) || link.size() < 6 || link[4] != '-') return std::nullopt;
+    const size_t dot = link.find('.', 5);
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = link.substr(dot);
+    if (rest != ".txt" && rest != ".txt.gz") return std::nullopt;
+    const YearMonth month{Number(link.substr(0, 4)), MonthOfName(link.substr(5, dot - 5))};
+    if (!Valid(month)) return std::nullopt;
+    return std::pair(month, rest == ".txt.gz");
+}
+
 bool ReadPipermail(const std::string& base, const std::vector<std::string>& links, MonthSet& set) {
-    static const std::regex file(R"(^(\d{4})-([A-Z][a-z]+)\.txt(\.gz)?$)");
     for (const std::string& link : links) {
-        if (link.find('/') != std::string::npos || link.find('?') != std::string::npos) continue;
-        std::smatch m;
-        if (!std::regex_match(link, m, file)) continue;
-        const YearMonth month{Number(m[1].str()), MonthOfName(m[2].str())};
-        if (!Valid(month)) continue;
+        if (link.find_first_of("/?") != std::string::npos) continue;
+        const auto file = PipermailFile(link);
+        if (!file) continue;
         // Both forms of a month: the gzip'd one is the smaller transfer.
-        set.Add({month.Text(), ResolveLink(base, link)}, m[3].matched);
+        set.Add({file->first.Text(), ResolveLink(base, link)}, file->second);
     }
     return !set.Empty();
 }
@@ -125,48 +165,95 @@ std::string ExportOf(const std::string& listBase, const std::string& name, YearM
            "-01&end=" + next.Text() + "-01";
 }
 
+// A link into a HyperKitty list, ".../list/NAME/2026/3/" or its month's export
+// ".../list/NAME/export/NAME-2026-03.mbox.gz?start=2026-03-01&...": the list's base address
+// (up to "list/NAME/"), the list's name and the month.
+struct HyperKittyLink {
+    std::string listBase;
+    std::string name;
+    YearMonth month;
+};
+
+std::optional<HyperKittyLink> ReadHyperKittyLink(const std::string& url) {
+    const size_t list = url.rfind("/list/");
+    if (list == std::string::npos) return std::nullopt;
+    const size_t nameStart = list + 6;
+    const size_t nameEnd = url.find('/', nameStart);
+    if (nameEnd == std::string::npos || nameEnd == nameStart) return std::nullopt;
+    const std::string name = url.substr(nameStart, nameEnd - nameStart);
+    if (name.find_first_of("?#") != std::string::npos) return std::nullopt;
+    const std::string_view rest = std::string_view(url).substr(nameEnd + 1);
+    HyperKittyLink link{url.substr(0, nameEnd + 1), name, {}};
+    if (DigitsAt(rest, 0, 4) && rest.size() > 5 && rest[4] == '/') {
+        size_t digits = 5;
+        while (digits < rest.size() && digits < 7 && IsDigit(rest[digits])) ++digits;
+        const std::string_view tail = rest.substr(digits);
+        if (digits == 5 || (!tail.empty() && tail != "/")) return std::nullopt;
+        link.month = {Number(rest.substr(0, 4)), Number(rest.substr(5, digits - 5))};
+    } else if (rest.starts_with("export/")) {
+        const size_t start = rest.find(".mbox.gz?start=");
+        if (start == std::string_view::npos) return std::nullopt;
+        const size_t date = start + 15;
+        if (!DigitsAt(rest, date, 4) || !DigitsAt(rest, date + 5, 2) || rest[date + 4] != '-')
+            return std::nullopt;
+        link.month = {Number(rest.substr(date, 4)), Number(rest.substr(date + 5, 2))};
+    } else {
+        return std::nullopt;
+    }
+    if (!Valid(link.month)) return std::nullopt;
+    return link;
+}
+
 bool ReadHyperKitty(const std::string& base, const std::string& lowered,
                     const std::vector<std::string>& links, MonthSet& set) {
     if (lowered.find("hyperkitty") == std::string::npos) return false;
-    static const std::regex monthPage(R"(^(.*/list/([^/?#]+)/)(\d{4})/(\d{1,2})/?$)");
-    static const std::regex exportLink(
-        R"(^(.*/list/([^/?#]+)/)export/[^?#]*\.mbox\.gz\?start=(\d{4})-(\d{2})-\d{2}.*$)");
     for (const std::string& link : links) {
-        const std::string url = ResolveLink(base, link);
-        std::smatch m;
-        if (!std::regex_match(url, m, monthPage) && !std::regex_match(url, m, exportLink)) continue;
-        const YearMonth month{Number(m[3].str()), Number(m[4].str())};
-        if (!Valid(month)) continue;
-        set.Add({month.Text(), ExportOf(m[1].str(), m[2].str(), month)});
+        const auto month = ReadHyperKittyLink(ResolveLink(base, link));
+        if (month)
+            set.Add({month->month.Text(), ExportOf(month->listBase, month->name, month->month)});
     }
     return !set.Empty();
 }
 
-// mod_mbox's directory and a plain listing of monthly files named YYYYMM.mbox.
+// mod_mbox's directory and a plain listing of monthly files named YYYYMM.mbox (mod_mbox
+// links them as "YYYYMM.mbox/date", "/thread" or "/author").
 bool ReadModMbox(const std::string& base, const std::vector<std::string>& links, MonthSet& set,
                  bool& browsable) {
-    static const std::regex file(R"(^(\d{4})(\d{2})\.mbox(/[a-z]*)?$)");
     for (const std::string& link : links) {
-        std::smatch m;
-        if (!std::regex_match(link, m, file)) continue;
-        const YearMonth month{Number(m[1].str()), Number(m[2].str())};
+        if (!DigitsAt(link, 0, 6) || link.compare(6, 5, ".mbox") != 0) continue;
+        const std::string_view view = std::string_view(link).substr(11);
+        if (!view.empty() &&
+            (view.front() != '/' || !std::all_of(view.begin() + 1, view.end(),
+                                                 [](char c) { return c >= 'a' && c <= 'z'; })))
+            continue;
+        const YearMonth month{Number(link.substr(0, 4)), Number(link.substr(4, 2))};
         if (!Valid(month)) continue;
-        if (m[3].matched && m[3].length() > 1) browsable = true;
-        set.Add({month.Text(), ResolveLink(base, m[1].str() + m[2].str() + ".mbox")});
+        if (view.size() > 1) browsable = true;
+        set.Add({month.Text(), ResolveLink(base, link.substr(0, 11))});
     }
     return !set.Empty();
 }
 
+// The month a file's name tells: "…2026-March…", else "…2026-03…", "…202603…", "…2026_03…"
+// (four digits, a separator or none, two digits and no third); the name itself otherwise.
 std::string MonthOfFileName(const std::string& name) {
-    static const std::regex numeric(R"((\d{4})[-_.]?(\d{2})(?!\d))");
-    static const std::regex named(R"((\d{4})-([A-Z][a-z]+))");
-    std::smatch m;
-    if (std::regex_search(name, m, named)) {
-        const YearMonth month{Number(m[1].str()), MonthOfName(m[2].str())};
+    for (size_t at = 0; at + 4 < name.size(); ++at) {
+        if (!DigitsAt(name, at, 4) || (at > 0 && IsDigit(name[at - 1])) || name[at + 4] != '-')
+            continue;
+        size_t end = at + 5;
+        while (end < name.size() && std::isalpha(static_cast<unsigned char>(name[end]))) ++end;
+        const YearMonth month{Number(name.substr(at, 4)),
+                              MonthOfName(name.substr(at + 5, end - at - 5))};
         if (Valid(month)) return month.Text();
     }
-    if (std::regex_search(name, m, numeric)) {
-        const YearMonth month{Number(m[1].str()), Number(m[2].str())};
+    for (size_t at = 0; at + 6 <= name.size(); ++at) {
+        if (!DigitsAt(name, at, 4) || (at > 0 && IsDigit(name[at - 1]))) continue;
+        size_t digits = at + 4;
+        if (digits < name.size() &&
+            (name[digits] == '-' || name[digits] == '_' || name[digits] == '.'))
+            ++digits;
+        if (!DigitsAt(name, digits, 2) || DigitsAt(name, digits + 2, 1)) continue;
+        const YearMonth month{Number(name.substr(at, 4)), Number(name.substr(digits, 2))};
         if (Valid(month)) return month.Text();
     }
     return name;
@@ -187,12 +274,15 @@ bool ReadDirectory(const std::string& base, const std::vector<std::string>& link
     return !set.Empty();
 }
 
+// The oldest YYYY-MM-DD the page shows.
 std::optional<YearMonth> OldestDateShown(const std::string& page) {
-    static const std::regex date(R"((\d{4})-(\d{2})-(\d{2}))");
     std::optional<YearMonth> oldest;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), date);
-         it != std::sregex_iterator(); ++it) {
-        const YearMonth month{Number((*it)[1].str()), Number((*it)[2].str())};
+    for (size_t at = page.find('-'); at != std::string::npos; at = page.find('-', at + 1)) {
+        if (at < 4 || !DigitsAt(page, at - 4, 4) || !DigitsAt(page, at + 1, 2) ||
+            at + 3 >= page.size() || page[at + 3] != '-' || !DigitsAt(page, at + 4, 2))
+            continue;
+        const YearMonth month{Number(std::string_view(page).substr(at - 4, 4)),
+                              Number(std::string_view(page).substr(at + 1, 2))};
         if (Valid(month) && (!oldest || month < *oldest)) oldest = month;
     }
     return oldest;
@@ -242,11 +332,10 @@ std::string YearMonth::Text() const {
 }
 
 std::optional<YearMonth> ParseYearMonth(std::string_view text) {
-    static const std::regex form(R"(^(\d{4})-(\d{1,2})$)");
-    const std::string value(text);
-    std::smatch m;
-    if (!std::regex_match(value, m, form)) return std::nullopt;
-    const YearMonth month{Number(m[1].str()), Number(m[2].str())};
+    if (!DigitsAt(text, 0, 4) || text.size() < 6 || text.size() > 7 || text[4] != '-' ||
+        !DigitsAt(text, 5, text.size() - 5))
+        return std::nullopt;
+    const YearMonth month{Number(text.substr(0, 4)), Number(text.substr(5))};
     return Valid(month) ? std::optional(month) : std::nullopt;
 }
 
@@ -290,7 +379,7 @@ std::string ResolveLink(const std::string& base, std::string_view link) {
     const std::string origin = base.substr(0, pathStart);
     std::string path = base.substr(pathStart);
     path = path.substr(0, path.find_first_of("?#"));
-    if (path.empty()) path = "/";
+    if (path.empty()) path.push_back('/');
     if (link.empty() || link.front() == '#') return origin + path;
     if (link.front() == '?') return origin + path + std::string(link);
     std::string joined;

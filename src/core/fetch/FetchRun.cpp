@@ -170,6 +170,7 @@ class MonthDownloader {
             // A date-range search that finds nothing is a month without messages.
             if (kind_ == ArchiveKind::PublicInbox && result.response.status == 404) {
                 result.response.status = 200;
+                result.response.bytes = 0;
                 std::ofstream(path, std::ios::trunc);
             }
             result.failure = FailureOfStatus(result.response, request.url);

@@ -102,6 +102,29 @@ TEST(ArchiveListingTest, PagesWithoutAnArchiveAreToldWhatTheyAre) {
     }
 }
 
+// Pages are the server's to make: a link of megabytes, a page of digits and dashes, an href
+// never closed are read in one pass and give what they hold.
+TEST(ArchiveListingTest, HostilePagesAreReadWithoutHarm) {
+    const std::string longLink = "<a href=\"" + std::string(2'000'000, 'x') + "\">x</a>";
+    const std::string pages[] = {
+        longLink + "<a href=\"2026-May.txt.gz\">x</a>",
+        std::string(3'000'000, '2') + "-" + std::string(1'000'000, '-') + " public-inbox",
+        "<a href=\"2026-May.txt.gz",
+        "<a href='202605.mbox/date'",
+        "href= href =href=\"9999-Smarch.txt\" 2026-13.mbox 1969-01.mbox.gz",
+    };
+    for (const std::string& page : pages) {
+        try {
+            const auto listing = ReadArchiveListing("http://h/konf/", page, std::nullopt, kNow);
+            EXPECT_LE(listing.months.size(), 1u);
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.Details().code, FailureCode::FetchNoArchive);
+        }
+    }
+    EXPECT_EQ(ReadArchiveListing("http://h/konf/", pages[0], std::nullopt, kNow).months[0].url,
+              "http://h/konf/2026-May.txt.gz");
+}
+
 TEST(ArchiveListingTest, LinksResolveAgainstThePage) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"http://h/a/b/", "c.txt", "http://h/a/b/c.txt"},
