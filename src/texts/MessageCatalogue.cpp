@@ -66,8 +66,9 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::OtherWebArchive:
             return WithPath(
                 "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
-                "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
-                "soubory mbox (.txt.gz) a importujte je jako poštovní schránku mbox.",
+                "MHonArc). Stránky archivu hypermail nebo MHonArc importujte jako stránky "
+                "zpráv; z archivu pipermail stáhněte měsíční soubory mbox (.txt.gz) a "
+                "importujte je jako poštovní schránku mbox.",
                 failure.path);
         case FailureCode::NoArchivePage:
             return WithPath(
@@ -173,6 +174,11 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::FetchNotSaved:
             return WithPath("Stažený měsíc se nepodařilo zapsat do dočasného souboru.",
                             failure.path);
+        case FailureCode::NoMessagePages:
+            return WithPath(
+                "V adresáři není žádná stránka zprávy, jak je píší archivy hypermail a MHonArc "
+                "(s poli zprávy v komentářích).",
+                failure.path);
     }
     return FailureCodeName(failure.code);
 }
@@ -280,6 +286,8 @@ const char* KindName(import::InputKind kind) {
             return "mbox";
         case import::InputKind::Maildir:
             return "Maildir";
+        case import::InputKind::MessagePages:
+            return "stránky zpráv (hypermail, MHonArc)";
     }
     return "?";
 }

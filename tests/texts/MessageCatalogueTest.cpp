@@ -62,9 +62,10 @@ TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
          "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, který "
          "uložil poštovní program, importujte jako „Data z jednoho souboru“.\r(/data/export.txt)"},
         {{FailureCode::OtherWebArchive, "/data/pipermail"},
-         "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc), "
-         "jehož stránky program nečte. Stáhněte z archivu konference měsíční soubory mbox "
-         "(.txt.gz) a importujte je jako poštovní schránku mbox.\r(/data/pipermail)"},
+         "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc). "
+         "Stránky archivu hypermail nebo MHonArc importujte jako stránky zpráv; z archivu "
+         "pipermail stáhněte měsíční soubory mbox (.txt.gz) a importujte je jako poštovní "
+         "schránku mbox.\r(/data/pipermail)"},
         {{FailureCode::NoArchivePage, "/data/prázdný"},
          "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
          "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.\r(/data/prázdný)"},
@@ -139,9 +140,12 @@ TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
          "nového formátu."},
         {{FailureCode::FetchNotSaved, "/data/konf.db-fetch0"},
          "Stažený měsíc se nepodařilo zapsat do dočasného souboru.\r(/data/konf.db-fetch0)"},
+        {{FailureCode::NoMessagePages, "/data/archiv"},
+         "V adresáři není žádná stránka zprávy, jak je píší archivy hypermail a MHonArc (s poli "
+         "zprávy v komentářích).\r(/data/archiv)"},
     };
     // One case for every code, in the enumeration's order.
-    ASSERT_EQ(std::size(cases), static_cast<size_t>(FailureCode::FetchNotSaved) + 1);
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(FailureCode::NoMessagePages) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const FailureCase& c = cases[i];
         EXPECT_EQ(c.failure.code, static_cast<FailureCode>(i));
@@ -243,6 +247,8 @@ TEST(MessageCatalogueTest, RecognisedKindNamesTheKind) {
     const std::tuple<InputKind, bool, const char*> cases[] = {
         {InputKind::Mbox, true, "Druh vstupu: mbox (rozpoznáno podle obsahu)"},
         {InputKind::Maildir, true, "Druh vstupu: Maildir (rozpoznáno podle obsahu)"},
+        {InputKind::MessagePages, true,
+         "Druh vstupu: stránky zpráv (hypermail, MHonArc) (rozpoznáno podle obsahu)"},
         {InputKind::WebArchive, true, "Druh vstupu: webový archiv (rozpoznáno podle obsahu)"},
         {InputKind::MailboxFile, false,
          "Druh vstupu: textový export poštovního programu (jiný druh nebyl rozpoznán)"},

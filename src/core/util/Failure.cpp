@@ -95,6 +95,8 @@ const char* FailureCodeName(FailureCode code) {
             return "FetchFormatTooOld";
         case FailureCode::FetchNotSaved:
             return "FetchNotSaved";
+        case FailureCode::NoMessagePages:
+            return "NoMessagePages";
     }
     return "UnknownFailure";
 }

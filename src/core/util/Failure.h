@@ -64,6 +64,8 @@ enum class FailureCode {
     FetchNoLists,            // an update of a database that was never filled from the web
     FetchFormatTooOld,       // a format 1 database, which cannot remember its lists
     FetchNotSaved,           // path is the temporary file a month could not be written to
+    // The import of message pages: the directory holds no page of hypermail or MHonArc.
+    NoMessagePages,
 };
 
 struct Failure {
