@@ -116,6 +116,14 @@ std::string LastSegment(std::string_view link) {
     return std::string(slash == std::string_view::npos ? link : link.substr(slash + 1));
 }
 
+ArchiveMonth MonthAt(std::string month, std::string url, bool post = false) {
+    ArchiveMonth archived;
+    archived.month = std::move(month);
+    archived.url = std::move(url);
+    archived.post = post;
+    return archived;
+}
+
 // Months by their text, so that each comes once and in order; `better` decides between two
 // files of one month.
 class MonthSet {
@@ -154,7 +162,7 @@ bool ReadPipermail(const std::string& base, const std::vector<std::string>& link
         const auto file = PipermailFile(link);
         if (!file) continue;
         // Both forms of a month: the gzip'd one is the smaller transfer.
-        set.Add({file->first.Text(), ResolveLink(base, link)}, file->second);
+        set.Add(MonthAt(file->first.Text(), ResolveLink(base, link)), file->second);
     }
     return !set.Empty();
 }
@@ -210,7 +218,8 @@ bool ReadHyperKitty(const std::string& base, const std::string& lowered,
     for (const std::string& link : links) {
         const auto month = ReadHyperKittyLink(ResolveLink(base, link));
         if (month)
-            set.Add({month->month.Text(), ExportOf(month->listBase, month->name, month->month)});
+            set.Add(
+                MonthAt(month->month.Text(), ExportOf(month->listBase, month->name, month->month)));
     }
     return !set.Empty();
 }
@@ -229,7 +238,7 @@ bool ReadModMbox(const std::string& base, const std::vector<std::string>& links,
         const YearMonth month{Number(link.substr(0, 4)), Number(link.substr(4, 2))};
         if (!Valid(month)) continue;
         if (view.size() > 1) browsable = true;
-        set.Add({month.Text(), ResolveLink(base, link.substr(0, 11))});
+        set.Add(MonthAt(month.Text(), ResolveLink(base, link.substr(0, 11))));
     }
     return !set.Empty();
 }
@@ -269,9 +278,42 @@ bool ReadDirectory(const std::string& base, const std::vector<std::string>& link
         if (url.rfind(base.substr(0, base.rfind('/') + 1), 0) != 0) continue;
         const bool gz = name.ends_with(".mbox.gz") || name.ends_with(".txt.gz");
         if (!gz && !name.ends_with(".mbox")) continue;
-        set.Add({MonthOfFileName(name), url}, gz);
+        set.Add(MonthAt(MonthOfFileName(name), url), gz);
     }
     return !set.Empty();
+}
+
+// hypermail's "0123.html" and MHonArc's "msg01234.html".
+bool IsMessagePageName(std::string_view name) {
+    if (!name.ends_with(".html")) return false;
+    const std::string_view stem = name.substr(0, name.size() - 5);
+    if (stem.size() == 4) return DigitsAt(stem, 0, 4);
+    return stem.size() == 8 && stem.starts_with("msg") && DigitsAt(stem, 3, 5);
+}
+
+// The index's links to message pages beside it, as one month named by the index's folder.
+bool ReadMessagePages(const std::string& base, const std::string& lowered,
+                      const std::vector<std::string>& links, MonthSet& set) {
+    if (lowered.find("hypermail") == std::string::npos &&
+        lowered.find("mhonarc") == std::string::npos)
+        return false;
+    ArchiveMonth month;
+    month.url = base;
+    std::vector<std::string> seen;
+    for (const std::string& link : links) {
+        if (link.find_first_of("/?#") != std::string::npos || !IsMessagePageName(link)) continue;
+        const std::string url = ResolveLink(base, link);
+        if (std::find(seen.begin(), seen.end(), url) != seen.end()) continue;
+        seen.push_back(url);
+    }
+    if (seen.empty()) return false;
+    std::sort(seen.begin(), seen.end());
+    month.pages = std::move(seen);
+    const std::string path = base.substr(0, base.find_first_of("?#"));
+    const std::string folder = LastSegment(path.substr(0, path.rfind('/') + 1));
+    month.month = folder.empty() ? std::string("pages") : MonthOfFileName(folder);
+    set.Add(std::move(month));
+    return true;
 }
 
 // The oldest YYYY-MM-DD the page shows.
@@ -298,7 +340,7 @@ bool ReadPublicInbox(const std::string& base, const std::string& page, const std
         const std::string from = Digits(month.year, 4) + Digits(month.month, 2);
         const std::string query =
             "?q=d:" + from + "01.." + from + Digits(DaysIn(month), 2) + "&x=m";
-        set.Add({month.Text(), root + query, true});
+        set.Add(MonthAt(month.Text(), root + query, true));
     }
     return true;
 }
@@ -356,6 +398,8 @@ const char* ArchiveKindId(ArchiveKind kind) {
             return "mod_mbox";
         case ArchiveKind::Directory:
             return "directory";
+        case ArchiveKind::MessagePages:
+            return "message-pages";
         case ArchiveKind::PublicInbox:
             return "public-inbox";
     }
@@ -363,8 +407,9 @@ const char* ArchiveKindId(ArchiveKind kind) {
 }
 
 std::optional<ArchiveKind> ArchiveKindOfId(std::string_view id) {
-    for (ArchiveKind kind : {ArchiveKind::Pipermail, ArchiveKind::HyperKitty, ArchiveKind::ModMbox,
-                             ArchiveKind::Directory, ArchiveKind::PublicInbox})
+    for (ArchiveKind kind :
+         {ArchiveKind::Pipermail, ArchiveKind::HyperKitty, ArchiveKind::ModMbox,
+          ArchiveKind::Directory, ArchiveKind::MessagePages, ArchiveKind::PublicInbox})
         if (id == ArchiveKindId(kind)) return kind;
     return std::nullopt;
 }
@@ -408,6 +453,8 @@ ArchiveListing ReadArchiveListing(const std::string& pageUrl, const std::string&
         listing.kind = browsable ? ArchiveKind::ModMbox : ArchiveKind::Directory;
     else if (ReadDirectory(pageUrl, links, set))
         listing.kind = ArchiveKind::Directory;
+    else if (ReadMessagePages(pageUrl, lowered, links, set))
+        listing.kind = ArchiveKind::MessagePages;
     else if (ReadPublicInbox(pageUrl, page, lowered, first, last, set))
         listing.kind = ArchiveKind::PublicInbox;
     else if (LooksLikeBrowserCheck(page))

@@ -6,6 +6,9 @@
 //                 exports are …/list/NAME/export/NAME-YYYY-MM.mbox.gz?start=…&end=…
 //   ModMbox       Apache mod_mbox's list directory: YYYYMM.mbox (with /date, /thread)
 //   Directory     a listing of .mbox, .mbox.gz or .txt.gz files
+//   MessagePages  an index page of hypermail or MHonArc: its links to the message pages
+//                 (NNNN.html, msgNNNNN.html), fetched one by one as one month and read by the
+//                 import of message pages (import/readers/MessagePage.h)
 //   PublicInbox   a public-inbox archive: each month a gzip'd mbox of a date-range search,
 //                 asked for by POST (?q=d:YYYYMMDD..YYYYMMDD&x=m)
 //
@@ -39,10 +42,10 @@ std::optional<YearMonth> ParseYearMonth(std::string_view text);
 // The month the system's clock is in, in UTC.
 YearMonth CurrentMonth();
 
-enum class ArchiveKind { Pipermail, HyperKitty, ModMbox, Directory, PublicInbox };
+enum class ArchiveKind { Pipermail, HyperKitty, ModMbox, Directory, MessagePages, PublicInbox };
 
 // The id stored in the table of lists and shown by the CLI: "pipermail", "hyperkitty",
-// "mod_mbox", "directory", "public-inbox".
+// "mod_mbox", "directory", "message-pages", "public-inbox".
 const char* ArchiveKindId(ArchiveKind kind);
 std::optional<ArchiveKind> ArchiveKindOfId(std::string_view id);
 
@@ -51,6 +54,8 @@ struct ArchiveMonth {
     std::string month;
     std::string url;
     bool post = false;
+    // The message pages of a hypermail or MHonArc index (url is the index), in their order.
+    std::vector<std::string> pages;
 };
 
 struct ArchiveListing {

@@ -44,9 +44,10 @@ int64_t Now() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+// A month's file, or the folder of a month's message pages.
 void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
-    fs::remove(path, ignored);
+    fs::remove_all(path, ignored);
 }
 
 // Downloads the plan's months in order on a thread of its own, at most kAhead months ahead of
@@ -166,6 +167,7 @@ class MonthDownloader {
         }
         const std::string path = TemporaryFileOf(databasePath_, static_cast<int>(index % kSlots));
         try {
+            if (!planned.month.pages.empty()) return DownloadPages(client, planned.month, path);
             result.response = client.Download(request, path);
             // A date-range search that finds nothing is a month without messages.
             if (kind_ == ArchiveKind::PublicInbox && result.response.status == 404) {
@@ -182,12 +184,39 @@ class MonthDownloader {
         quitting_ = quitting_ || result.stopped;
         return result;
     }
+
+    // Every message page of the month into a folder of its own, under the pages' own names.
+    Downloaded DownloadPages(HttpClient& client, const ArchiveMonth& month,
+                             const std::string& dir) {
+        Downloaded result;
+        RemoveQuietly(dir);
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error) {
+            result.failure = Failure(FailureCode::FetchNotSaved, dir);
+            return result;
+        }
+        result.response.status = 200;
+        for (const std::string& page : month.pages) {
+            HttpRequest request;
+            request.url = page;
+            const std::string name = page.substr(page.rfind('/') + 1);
+            const HttpResponse response = client.Download(request, dir + "/" + name);
+            if (auto failure = FailureOfStatus(response, page)) {
+                result.failure = std::move(failure);
+                return result;
+            }
+            result.response.bytes += response.bytes;
+        }
+        return result;
+    }
 };
 
 // What a failed import of a downloaded month tells: of the month's address, not of the
 // temporary file the user never named.
 Failure MonthFailure(Failure failure, const std::string& temporary, const ArchiveMonth& month) {
-    if (failure.code == FailureCode::NotMbox) return {FailureCode::FetchNoArchive, month.url};
+    if (failure.code == FailureCode::NotMbox || failure.code == FailureCode::NoMessagePages)
+        return {FailureCode::FetchNoArchive, month.url};
     if (failure.code == FailureCode::UnexpectedEnd) return {FailureCode::FetchCutShort, month.url};
     if (failure.path == temporary) failure.path = month.url;
     return failure;
@@ -351,7 +380,9 @@ class FetchRunner {
             TemporaryFileOf(request_.databasePath, static_cast<int>(index % kSlots));
         int64_t messages = 0;
         if (month.response.bytes > 0) {
-            import::ImportRequest importRequest{import::InputKind::Mbox, path, {}};
+            const auto kind = planned.month.pages.empty() ? import::InputKind::Mbox
+                                                          : import::InputKind::MessagePages;
+            import::ImportRequest importRequest{kind, path, {}};
             importRequest.commitInterval = kNoCommitByTime;
             const int64_t readBefore = result_.final.messagesRead;
             const int64_t storedBefore = result_.final.messagesStored;

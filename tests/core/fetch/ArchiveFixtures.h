@@ -105,6 +105,36 @@ struct ArchiveTree {
         WriteGzip(root / "files" / "konf-2026-03.txt.gz", MonthMbox(2));
     }
 
+    // January's messages as hypermail's pages and February's as MHonArc's, each month under an
+    // index of its archiver.
+    void WriteMessagePages() const {
+        const auto dir = root / "hypermail/konf/2026-January";
+        WriteBytes(dir / "index.html",
+                   "<html><head><meta name=\"generator\" content=\"hypermail 2.4.0\"></head>"
+                   "<body><a href=\"0001.html\">b</a><a href=\"0000.html\">a</a>"
+                   "<a href=\"0000.html\">a</a><a href=\"date.html\">date</a></body></html>\n");
+        for (int i = 0; i < 2; ++i)
+            WriteBytes(dir / ("000" + std::to_string(i) + ".html"),
+                       "<html><head>\n<!-- sent=\"" + std::to_string(11 + i) +
+                           " Jan 2026 10:00:00 +0100\" -->\n<!-- name=\"Jana\" -->\n"
+                           "<!-- email=\"jana_at_example.org\" -->\n<!-- subject=\"Stranka " +
+                           std::to_string(i) + "\" -->\n<!-- id=\"p" + std::to_string(i) +
+                           "@example.org\" -->\n<!-- charset=\"utf-8\" -->\n</head><body>\n"
+                           "<!-- body=\"start\" -->\n<p>Text &amp; text</p>\n"
+                           "<!-- body=\"end\" -->\n</body></html>\n");
+        const auto mhonarc = root / "mhonarc/konf/2026-02";
+        WriteBytes(mhonarc / "maillist.html",
+                   "<!-- MHonArc v2.6.19 -->\n<html><body><a href=\"msg00000.html\">x</a>"
+                   "</body></html>\n");
+        WriteBytes(mhonarc / "msg00000.html",
+                   "<!-- MHonArc v2.6.19 -->\n<!--X-Subject: Unor -->\n"
+                   "<!--X-From-R13: wnanNrknzcyr.bet -->\n"
+                   "<!--X-Date: 3 Feb 2026 10:00:00 +0100 -->\n"
+                   "<!--X-Message-Id: q1&#64;example.org -->\n<!--X-Head-End-->\n"
+                   "<html><body><!--X-Body-of-Message-->\n<pre>Text</pre>\n"
+                   "<!--X-Body-of-Message-End--></body></html>\n");
+    }
+
     void WritePublicInbox() const {
         WriteBytes(root / "inbox/index.html",
                    "<html><body><pre>2026-03-12 10:00 Zpráva\n2026-01-11 10:00 Zpráva\n</pre>"

@@ -93,6 +93,34 @@ TEST_F(FetchRunTest, EveryKindOfArchiveGivesItsThreeMonths) {
     EXPECT_EQ(Server().Counts()["posts"], 3);
 }
 
+TEST_F(FetchRunTest, TheMessagePagesOfHypermailAndMhonarcAreFetchedPageByPage) {
+    tree_.WriteMessagePages();
+    const auto hypermail = Fetch("/hypermail/konf/2026-January/");
+    ASSERT_EQ(hypermail.exit, FetchExit::Regular) << Outcome(hypermail);
+    EXPECT_EQ(hypermail.monthsImported, 1);
+    EXPECT_EQ(Server().Command("log"),
+              "/hypermail/konf/2026-January/ /hypermail/konf/2026-January/0000.html "
+              "/hypermail/konf/2026-January/0001.html");
+    const auto mhonarc = Fetch("/mhonarc/konf/2026-02/maillist.html");
+    ASSERT_EQ(mhonarc.exit, FetchExit::Regular) << Outcome(mhonarc);
+    EXPECT_EQ(MessageCount(database_), 3);
+    const auto lists = ListsOf(database_);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].kind, "message-pages");
+    EXPECT_EQ(lists[0].months.begin()->first, "2026-01");
+    EXPECT_EQ(lists[1].months.begin()->first, "2026-02");
+    auto store = store::MessageStore::Open(database_);
+    EXPECT_EQ(store.Fetch(3).author, "jana@example.org");
+    EXPECT_EQ(
+        store::ReadOriginal(store.Db(), 3).bytes,
+        store::testing::ReadFile((tree_.root / "mhonarc/konf/2026-02/msg00000.html").string()));
+    // Fetched again, the pages add nothing.
+    const auto again = Fetch("");
+    ASSERT_EQ(again.exit, FetchExit::Regular) << Outcome(again);
+    EXPECT_EQ(again.final.messagesStored, 0);
+    EXPECT_EQ(MessageCount(database_), 3);
+}
+
 TEST_F(FetchRunTest, ASecondFetchAsksConditionallyAndImportsNothing) {
     tree_.WritePipermail();
     ASSERT_EQ(Fetch("/pipermail/konf/").exit, FetchExit::Regular);
