@@ -161,7 +161,8 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::FetchNoArchive:
             return WithPath(
                 "Na zadané adrese není archiv konference, který program umí stáhnout (Mailman, "
-                "HyperKitty, mod_mbox, public-inbox nebo adresář souborů mbox).",
+                "HyperKitty, mod_mbox, hypermail, MHonArc, public-inbox nebo adresář souborů "
+                "mbox).",
                 failure.path);
         case FailureCode::FetchNoLists:
             return Czech(

@@ -131,7 +131,8 @@ TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
          "neumí.\r(http://example.org/konf/)"},
         {{FailureCode::FetchNoArchive, "http://example.org/"},
          "Na zadané adrese není archiv konference, který program umí stáhnout (Mailman, "
-         "HyperKitty, mod_mbox, public-inbox nebo adresář souborů mbox).\r(http://example.org/)"},
+         "HyperKitty, mod_mbox, hypermail, MHonArc, public-inbox nebo adresář souborů mbox).\r"
+         "(http://example.org/)"},
         {{FailureCode::FetchNoLists},
          "Databáze nebyla plněna z webu, není co aktualizovat. Zadejte adresu archivu "
          "konference."},

@@ -40,8 +40,8 @@ FetchDialog::FetchDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(Cz("&Od měsíce:"), since_);
     form->addRow(Cz("&Do měsíce:"), until_);
     auto* hint = new QLabel(
-        Cz("Archiv Mailmanu (pipermail, HyperKitty), mod_mbox, public-inbox nebo adresář "
-           "souborů mbox. Každý měsíc se stáhne a uloží jen jednou."),
+        Cz("Archiv Mailmanu (pipermail, HyperKitty), mod_mbox, hypermail, MHonArc, public-inbox "
+           "nebo adresář souborů mbox. Každý měsíc se stáhne a uloží jen jednou."),
         this);
     hint->setWordWrap(true);
 

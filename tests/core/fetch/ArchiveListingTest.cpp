@@ -55,6 +55,13 @@ TEST(ArchiveListingTest, EachKindGivesItsMonths) {
          ArchiveKind::Directory,
          {"2026-02", "all.txt.gz"},
          {"http://h/files/konf-2026-02.mbox.gz", "http://h/files/all.txt.gz"}},
+        {"hypermail",
+         "http://h/hypermail/konf/2026-February/index.html",
+         R"(<meta name="generator" content="hypermail 2.4.0"><a href="0002.html">b</a>
+            <a href="0001.html">a</a><a href="date.html">d</a><a href="../0003.html">x</a>)",
+         ArchiveKind::MessagePages,
+         {"2026-02"},
+         {"http://h/hypermail/konf/2026-February/index.html"}},
         {"public-inbox",
          "https://h/konf/",
          "<pre>2026-02-03 12:00 Re: x</pre><a href=\"https://public-inbox.org/\">public-inbox</a>",
@@ -72,6 +79,7 @@ TEST(ArchiveListingTest, EachKindGivesItsMonths) {
             months.push_back(month.month);
             urls.push_back(month.url);
             EXPECT_EQ(month.post, c.kind == ArchiveKind::PublicInbox);
+            EXPECT_EQ(month.pages.size(), c.kind == ArchiveKind::MessagePages ? 2u : 0u);
         }
         EXPECT_EQ(months, c.months);
         EXPECT_EQ(urls, c.urls);
