@@ -510,8 +510,8 @@ class ImportCommandTest : public QObject {
         QTest::newRow("pipermail tree as web archive")
             << int(import::InputKind::WebArchive) << "pipermail"
             << Cz("Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
-                  "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
-                  "soubory mbox (.txt.gz)");
+                  "MHonArc). Stránky archivu hypermail nebo MHonArc importujte jako stránky "
+                  "zpráv; z archivu pipermail stáhněte měsíční soubory mbox (.txt.gz)");
         QTest::newRow("Maildir without cur and new")
             << int(import::InputKind::Maildir) << "prazdny"
             << Cz("Adresář není složka Maildir: chybí v něm podadresáře cur a new.");
@@ -817,7 +817,8 @@ class ImportCommandTest : public QObject {
         const QStringList captions = {
             Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"),
             Cz("Data ve více souborech (ve formátu archívu na webu)"),
-            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir")};
+            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir"),
+            Cz("Stránky zpráv archivu hypermail nebo MHonArc (adresář)")};
         const std::vector<const import::InputReader*>& readers = import::InputReaders();
         QCOMPARE(readers.size(), size_t(captions.size()));
         for (int index = 0; index < captions.size(); ++index) {

@@ -48,6 +48,10 @@ void ProgressWindow::End() {
     window_.close();
 }
 
+void ProgressWindow::SetLabel(const QString& label) {
+    window_.setLabelText(label);
+}
+
 void ProgressWindow::ShowUncountedStep(const QString& label) {
     window_.setLabelText(label);
     window_.setRange(0, 0);

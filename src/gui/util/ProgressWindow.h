@@ -39,6 +39,8 @@ class ProgressWindow : public ProgressView {
     // A step that has nothing to count: the text changes and the bar only shows that the work
     // goes on.
     void ShowUncountedStep(const QString& label);
+    // A new line of text, the bar as it is.
+    void SetLabel(const QString& label);
 
   private:
     QProgressDialog window_;

@@ -31,6 +31,7 @@
 #include "core/viewer/LineSegments.h"
 #include "core/viewer/WindowPlacement.h"
 #include "gui/export/ExportCommands.h"
+#include "gui/fetch/FetchCommands.h"
 #include "gui/import/ImportCommand.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
@@ -134,6 +135,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
     exportCommands_ = new ExportCommands(*this);
+    new FetchCommands(*this);
     overviewCommand_ = new OverviewCommand(*this);
 }
 
@@ -398,7 +400,7 @@ void MainWindow::BuildMenus() {
     fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
     fileMenu_->addActions({c.newDatabase, c.openDatabase});
     fileMenu_->addSeparator();
-    fileMenu_->addAction(c.addData);
+    fileMenu_->addActions({c.addData, c.addFromWeb, c.updateLists});
     fileMenu_->addSeparator();
     fileMenu_->addActions({c.loadSelection, c.saveSelection});
     fileMenu_->addSeparator();
