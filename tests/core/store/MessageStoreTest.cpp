@@ -90,7 +90,7 @@ TEST(MessageStoreTest, AReaderIsRefusedWhenTheFileWasReplaced) {
     }
 }
 
-TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
+TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf32KB) {
     TempDir dir;
     MessageStore::Create(dir / "new.db");
     MessageStore store = MessageStore::Open(dir / "new.db");
@@ -101,7 +101,7 @@ TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
     EXPECT_TRUE(store.ListIds(SortOrder::BySubject).empty());
     EXPECT_EQ(store.Path(), dir / "new.db");
     EXPECT_EQ(store.DatabaseName(), "new");
-    EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 16384);
+    EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 32768);
 }
 
 TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
@@ -386,6 +386,8 @@ TEST(MessageStoreTest, DatabasesMadeBeforeKeepTheirFormAndTheSameOrder) {
     }
     MessageStore old = MessageStore::Open(before);
     EXPECT_EQ(schemaOf(old), oldSchema);
+    // and the pages it was made with, whatever size a new file gets.
+    EXPECT_EQ(old.Db().QueryInt("PRAGMA page_size"), 16384);
 }
 
 TEST(MessageStoreWriterTest, DuplicateMeansTheSameBytesOfSubjectAuthorAndDate) {
