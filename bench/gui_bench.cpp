@@ -3,7 +3,9 @@
 // computing the keys of a database made before them, through the progress window), jumping to
 // the last row and showing a 1 MB message; then "Přehled": opened over the whole database (the
 // order keys at hand by then), opened again, and switched to a found set of half the messages,
-// each until its chart is painted.
+// each until its chart is painted; last "&Vyhledat" over the whole table for a word of the
+// subjects, the find dialog answered at once, to the painted found view (the run on its worker
+// behind the progress window).
 // Figures are also given as multiples of a yardstick measured in the same run: the core alone
 // opening the cursor in ID order, which is the least any start can cost. Beside the wall clock
 // each step gives the processor time of the process (all its threads), the steadier figure on
@@ -19,8 +21,11 @@
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +38,7 @@
 #include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
+#include "gui/search/FindDialog.h"
 #include "gui/stats/OverviewCommand.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/viewer/CommandSet.h"
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
     const bench::Timed toAuthorAgain = switchTo(c.sortByAuthor);
     switchTo(c.sortById);
     const bench::Timed last = bench::Time([&] {
-        window->Model().Session().Cursor().Last();
+        window->Model().Last();
         grid->WaitForPaint();
     });
     // A long message is rendered in turns behind the stop dialog, and reaches the pane as a
@@ -190,14 +196,33 @@ int main(int argc, char** argv) {
     const bench::Timed overviewAgain = openOverview();
     std::vector<int32_t> half;
     std::mt19937 pick(19);
-    for (const int32_t id : window->Model().Session().Store().ListIds(store::SortOrder::ById))
+    for (const int32_t id : window->Model().Reader().ListIds(store::SortOrder::ById))
         if (pick() % 2 == 0) half.push_back(id);
-    window->Model().Search().found = search::FoundSet(half);
-    window->Model().AnnounceFoundSetChanged();
+    window->Model().ShowFoundSet(search::FoundSet(half));
     const bench::Timed overviewHalf = bench::Time([&] {
         overview->FoundOnly()->click();
         chart->WaitForPaint();
     });
+
+    // The find dialog is answered at once from its own modal loop; the step ends when the grid
+    // has painted the found view.
+    window->Model().ShowFoundView(false);
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* find = qobject_cast<gui::FindDialog*>(QApplication::activeModalWidget());
+        if (!find || !find->isVisible()) return;
+        answer.stop();
+        find->FindWord()->setEditText("linux");
+        find->SubjectToo()->setChecked(true);
+        find->OkButton()->click();
+    });
+    answer.start();
+    const bench::Timed search = bench::Time([&] {
+        c.find->trigger();
+        grid->WaitForPaint();
+    });
+    const int found = window->Model().Search().found.Count();
 
     std::printf("\nDatabase: %s, %d messages\n\n", path.c_str(),
                 window->Model().Session().Cursor().RecordCount());
@@ -221,6 +246,9 @@ int main(int argc, char** argv) {
     row("open the overview (painted)", overviewFirst);
     row("open the overview again (painted)", overviewAgain);
     row("the overview over a found set of half (painted)", overviewHalf);
+    std::printf(
+        "| search the table for one word, %d found (found view painted) | %.1f | %.1f | %.2f |\n",
+        found, search.wall * 1e3, search.processor * 1e3, search.wall / yardstick.wall);
     window->close();
     return 0;
 }

@@ -319,9 +319,13 @@ int main() {
              folded);
         const Times grep = Best(3, [&] { Count("grep", textPath, c.words); });
         line(std::string("grep -c -i -F, ") + c.name, grep);
-        if (rg)
+        // rg takes patterns in UTF-8 only: the code page's bytes of a word with diacritics make
+        // it stop at once with an error (exit status 2), which is no figure.
+        if (rg && Count("rg", textPath, c.words) <= 1)
             line(std::string("rg -c -i -F, ") + c.name,
                  Best(3, [&] { Count("rg", textPath, c.words); }));
+        else if (rg)
+            std::printf("| rg -c -i -F, %s: refuses the code page's bytes | | | | |\n", c.name);
         const int64_t before = gAllocations.load();
         Search(state, store, cursor, c.words);
         const double allocations = static_cast<double>(gAllocations.load() - before);

@@ -6,7 +6,9 @@
 // What it prints (processor seconds of the thread, best of three runs each):
 //   - reading the date fields of all messages (a mix of the forms archives hold);
 //   - parsing the References fields of all messages into IDs (the import's share);
-//   - threading with IDs (subject joining for messages without references, and of all tops);
+//   - threading with IDs: by the links alone, with the subject joining for messages without
+//     references (subjects whose prefixes are not known, and subjects with their reply prefixes
+//     where 2 % of the answers lost their links), and joining all tops;
 //   - threading without IDs, as the mailbox text file and web-archive kinds need it (subject
 //     and date alone);
 //   - a chain of 100,000 answers in time order, reversed, and with every other answer first.
@@ -36,6 +38,7 @@ namespace {
 
 using tolvaro::conversation::BuildThreads;
 using tolvaro::conversation::CivilFromDays;
+using tolvaro::conversation::ReplyMark;
 using tolvaro::conversation::SubjectJoining;
 using tolvaro::conversation::ThreadingOptions;
 using tolvaro::conversation::ThreadMessage;
@@ -145,6 +148,9 @@ std::string DateField(int64_t seconds, uint32_t pick) {
 struct Corpus {
     std::vector<ThreadMessage> withIds;
     std::vector<ThreadMessage> withoutIds;
+    // withIds with the subjects' reply prefixes known, as a file that keeps mail whole has them:
+    // answers carry "Re:", and 2 % of them lost their References and In-Reply-To.
+    std::vector<ThreadMessage> withPrefixes;
     std::vector<std::string> dates;
     std::vector<std::string> referenceFields;
 };
@@ -205,6 +211,15 @@ Corpus MakeCorpus(int64_t count) {
     }
     for (size_t i = 1; i < corpus.withIds.size(); ++i) {
         if (pick(50) == 0) std::swap(corpus.withIds[i - 1], corpus.withIds[i]);
+    }
+    corpus.withPrefixes = corpus.withIds;
+    for (ThreadMessage& message : corpus.withPrefixes) {
+        const bool answer = !message.references.empty();
+        message.reply = answer ? ReplyMark::Present : ReplyMark::Absent;
+        if (answer && pick(50) == 0) {
+            message.references.clear();
+            message.inReplyTo.clear();
+        }
     }
     corpus.withoutIds = corpus.withIds;
     for (ThreadMessage& message : corpus.withoutIds) {
@@ -296,8 +311,12 @@ int main(int argc, char** argv) {
             threads = order.ThreadCount();
         });
     };
+    const double linksAlone = thread(corpus.withIds, SubjectJoining::Off);
     const double withIds = thread(corpus.withIds, SubjectJoining::MessagesWithoutReferences);
     const size_t threadsWithIds = threads;
+    const double withPrefixes =
+        thread(corpus.withPrefixes, SubjectJoining::MessagesWithoutReferences);
+    const size_t threadsWithPrefixes = threads;
     const double allTops = thread(corpus.withIds, SubjectJoining::AllTops);
     const size_t threadsAllTops = threads;
     const double withoutIds = thread(corpus.withoutIds, SubjectJoining::MessagesWithoutReferences);
@@ -317,7 +336,9 @@ int main(int argc, char** argv) {
     row("yardstick: std::sort of (sort time, ID) pairs", yardstick);
     row("reading every date field", dates);
     row("parsing every References field", references);
+    row("threads with IDs, links alone (no subject joining)", linksAlone);
     row("threads with IDs, subject joining for messages without references", withIds);
+    row("threads with IDs and reply prefixes, 2 % of answers without references", withPrefixes);
     row("threads with IDs, subject joining of all tops", allTops);
     row("threads without IDs (subject and date alone)", withoutIds);
     row("chain of 100,000 answers, in time order", chainForward);
@@ -325,9 +346,10 @@ int main(int argc, char** argv) {
     row("chain of 100,000 answers, every other one first", chainOddFirst);
     std::printf(
         "\nDates read: %lld of %lld; IDs in References: %lld; threads: %zu with IDs, "
-        "%zu joining all tops, %zu without IDs\n\n",
+        "%zu with reply prefixes, %zu joining all tops, %zu without IDs\n\n",
         static_cast<long long>(readable), static_cast<long long>(rows),
-        static_cast<long long>(referenceIds), threadsWithIds, threadsAllTops, threadsWithoutIds);
+        static_cast<long long>(referenceIds), threadsWithIds, threadsWithPrefixes, threadsAllTops,
+        threadsWithoutIds);
     std::fflush(stdout);
 
     benchmark::RunSpecifiedBenchmarks();

@@ -7,7 +7,11 @@
 //     seconds, and the ratio of format 4's time to format 3's (goal: at most 1.2);
 //   - allocations a message of a format-4 scan (goal: none once the buffers fit);
 //   - the substring index of each: the build's time and the index's size; a selective search
-//     through it in both.
+//     through it in both;
+//   - the scan of format 4, case ignored, against rg -c -i -F and grep -c -i -F over the same
+//     texts (each subject and text on lines of their own) as one file, in a UTF-8 locale, which
+//     read every byte once but judge no message; rg only when it is installed. Run the whole
+//     benchmark under taskset -c 0,1 for the figures of two processors.
 // The corpus: synthetic Czech list messages (subjects of 2 to 5 words, texts of 500 to 3,000
 // bytes in lines, some quoted), of words with and without diacritics, the same characters in both
 // files.
@@ -15,6 +19,7 @@
 // Environment: TOLVARO_BENCH_ROWS (default 100000), TOLVARO_BENCH_DIR (default: the system's
 // temporary directory), TOLVARO_BENCH_RUNS (default 5).
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -107,8 +112,12 @@ class Corpus {
     std::mt19937_64 random_{7};
 };
 
-// Fills a store of the format with the corpus. Returns the bytes of SUBJECT and MAIL.
-int64_t Fill(const std::string& path, int32_t format, int64_t rows) {
+// Fills a store of the format with the corpus, and the text file, when named, with each
+// subject and text on lines of their own. Returns the bytes of SUBJECT and MAIL.
+int64_t Fill(const std::string& path, int32_t format, int64_t rows,
+             const std::string& textPath = {}) {
+    std::ofstream text;
+    if (!textPath.empty()) text.open(textPath, std::ios::binary);
     MessageStore::Create(path, format);
     MessageStore store = MessageStore::Open(path);
     const TextEncoding encoding = store.Texts();
@@ -121,6 +130,7 @@ int64_t Fill(const std::string& path, int32_t format, int64_t rows) {
         const std::string mail = tolvaro::text::FromUtf8(m.mail, encoding);
         writer.Insert(subject, tolvaro::text::FromUtf8(m.author, encoding), m.date, mail);
         bytes += static_cast<int64_t>(subject.size() + mail.size());
+        if (text.is_open()) text << subject << '\n' << mail << '\n';
         if (n % 10000 == 0) writer.Commit();
     }
     writer.Commit();
@@ -158,6 +168,23 @@ struct Side {
     }
 };
 
+// A text search tool over the text file, counting matching lines, case ignored, in a UTF-8
+// locale; false when it did not run as asked (exit status 2: a bad pattern, no such file).
+bool Count(const char* tool, const std::string& textPath, const std::vector<std::string>& words) {
+    std::string command = "LC_ALL=C.UTF-8 ";
+    command.append(tool).append(" -c -i -F");
+    for (const std::string& w : words) command.append(" -e '").append(w).append("'");
+    // Not to /dev/null: GNU grep then stops at the first match, as with -q.
+    command.append(" '").append(textPath).append("' > '").append(textPath).append(".count'");
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+}
+
+bool Installed(const char* tool) {
+    const std::string command = std::string("command -v ") + tool + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 struct Best {
     Timed times{1e300, 1e300};
     void Take(const Timed& t) {
@@ -178,11 +205,12 @@ int main() {
     const std::string stem = "tolvaro-unicode-search-bench-" + std::to_string(::getpid());
     const std::string cpPath = (dir / (stem + "-3.db")).string();
     const std::string utfPath = (dir / (stem + "-4.db")).string();
+    const std::string textPath = (dir / (stem + "-4.txt")).string();
 
     std::printf("Machine: %u hardware threads, %s\n", std::thread::hardware_concurrency(),
                 CpuModel().c_str());
     const int64_t cpBytes = Fill(cpPath, tolvaro::store::kFirstFormatKeepingMailWhole, rows);
-    const int64_t utfBytes = Fill(utfPath, tolvaro::store::kFirstFormatInUnicode, rows);
+    const int64_t utfBytes = Fill(utfPath, tolvaro::store::kFirstFormatInUnicode, rows, textPath);
     std::printf("Rows: %lld; SUBJECT + MAIL: format 3 %.1f MB, format 4 %.1f MB\n\n",
                 static_cast<long long>(rows), static_cast<double>(cpBytes) / 1e6,
                 static_cast<double>(utfBytes) / 1e6);
@@ -232,6 +260,34 @@ int main() {
         }
     }
 
+    // Against the tools, case ignored: the tools take their turns with the run.
+    const bool rg = Installed("rg");
+    std::printf(
+        "\n| Format 4 against the tools, case ignored, %lld messages | run s | rg -i s | grep -i s "
+        "| rg / run | grep / run | run processor s |\n|---|---:|---:|---:|---:|---:|---:|\n",
+        static_cast<long long>(rows));
+    for (const auto& c : cases) {
+        Best run, rgTime, grepTime;
+        bool rgRan = rg, grepRan = true;
+        for (int i = 0; i < runs; ++i) {
+            run.Take(Time([&] { utf.Search(c.words, false, false, IndexUse::Never); }));
+            if (rgRan) rgTime.Take(Time([&] { rgRan = Count("rg", textPath, c.words); }));
+            grepTime.Take(Time([&] { grepRan = grepRan && Count("grep", textPath, c.words); }));
+        }
+        const auto cell = [](bool ran, double value) {
+            char text[32] = "-";
+            if (ran) std::snprintf(text, sizeof text, "%.3f", value);
+            return std::string(text);
+        };
+        std::printf(
+            "| %s | %.3f | %s | %s | %s | %s | %.3f |\n", c.name, run.times.wall,
+            cell(rgRan, rgTime.times.wall).c_str(), cell(grepRan, grepTime.times.wall).c_str(),
+            cell(rgRan, rgTime.times.wall / run.times.wall).c_str(),
+            cell(grepRan, grepTime.times.wall / run.times.wall).c_str(), run.times.processor);
+        std::fflush(stdout);
+    }
+    if (!rg) std::printf("\n(rg is not installed: no rg figures.)\n");
+
     for (Side* side : {&cp, &utf}) {
         side->Search({"tiskárna"}, false, true, IndexUse::Never);
         const int64_t before = gAllocations.load();
@@ -277,5 +333,7 @@ int main() {
     for (const std::string& path : {cpPath, utfPath}) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix);
     }
+    fs::remove(textPath);
+    fs::remove(textPath + ".count");
     return 0;
 }

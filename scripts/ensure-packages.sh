@@ -3,10 +3,10 @@
 # machine builds and a prepared one goes straight on.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build pkg-config libsqlite3-dev zlib1g-dev libzstd-dev libgmime-3.0-dev libicu-dev
+packages=(cmake g++ ninja-build pkg-config libsqlite3-dev zlib1g-dev libzstd-dev libgmime-3.0-dev libicu-dev libcurl4-openssl-dev
           libgtest-dev libbenchmark-dev qt6-base-dev qt6-charts-dev libqt6opengl6-dev
           qt6-translations-l10n clang clang-format libclang-rt-14-dev
-          poppler-utils)
+          poppler-utils python3)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -36,7 +36,7 @@ cmake --build build-tsan --parallel "$(nproc)"
 export G_SLICE=always-malloc
 export TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 suppressions=$root/scripts/tsan.supp"
 (cd build-tsan && ./tolvaro_core_tests \
-  --gtest_filter='SubjectNumbering*:ArchiveStats*:ThreadsByReferences*:JudgingPool*:SearchRun*:SearchThread*:ImportThread*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:OriginalCapture*:OriginalStore*:SubstringIndex*:IndexPrefilter*:IndexedSearch*')
+  --gtest_filter='SubjectNumbering*:ArchiveStats*:ThreadsByReferences*:JudgingPool*:SearchRun*:SearchOnWorker*:ImportOnWorker*:MessageFieldReader*:MessageStore*:MailParsingPool*:MailFileImport*:OriginalCapture*:OriginalStore*:SubstringIndex*:IndexPrefilter*:IndexedSearch*:FetchRun*:HostGate*:MessagePages*')
 # The window's tests: its worker threads (the progress worker, the search and the import) beside
 # the window's thread.
 (cd build-tsan && ctest --output-on-failure --parallel "$(nproc)" -R '^gui_')

@@ -13,6 +13,7 @@ namespace tolvaro::cli {
 int RunAttachments(const std::vector<std::string>& args);
 int RunCreate(const std::vector<std::string>& args);
 int RunExport(const std::vector<std::string>& args);
+int RunFetch(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunIndex(const std::vector<std::string>& args);
 int RunInfo(const std::vector<std::string>& args);

@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "InterruptAsStop.h"
+#include "MessageJson.h"
 #include "OrderKeysOnTerminal.h"
 #include "SearchOptions.h"
 #include "core/search/FoundSet.h"
@@ -37,7 +38,7 @@ constexpr OrderFlag kOrderFlags[] = {
 
 int RunList(const std::vector<std::string>& raw) {
     const auto args =
-        ParseArguments(raw, {"by-subject", "by-date", "by-author", "threads"}, {"sel"});
+        ParseArguments(raw, {"by-subject", "by-date", "by-author", "threads"}, {"sel", "format"});
     if (!args || args->positional.size() != 1) {
         PrintUsage(true);
         return kUsage;
@@ -53,19 +54,21 @@ int RunList(const std::vector<std::string>& raw) {
         PrintUsage(true);
         return kUsage;
     }
+    const OutputFormat format = OutputFormatOf(*args);
     auto session = NewSession();
     const auto selection = args->Value("sel");
     session->OpenUnlisted(args->positional[0]);
+    // JSON names every message's thread, whatever the order.
+    if (store::NeedsOrderKeys(order) || format == OutputFormat::Json) {
+        // A database made before, or filled by an older version, gets its keys here once.
+        if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
+    }
     if (selection && order == store::SortOrder::ById) {
         // The selected messages in ID order are the selection's IDs the file holds: no other
         // message needs to be listed.
         session->Cursor().Open(session->Store(), order,
                                session->Store().PresentIds(SelectionIds(*selection)));
     } else {
-        if (store::NeedsOrderKeys(order)) {
-            // A database made before, or filled by an older version, gets its keys here once.
-            if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
-        }
         session->ListMessages(order);
         if (selection) {
             // A selection saved by hand or by another program need not be ascending; sorted,
@@ -75,6 +78,13 @@ int RunList(const std::vector<std::string>& raw) {
     }
 
     store::MessageCursor& cursor = session->Cursor();
+    if (format == OutputFormat::Json) {
+        MessageJson json(session->Store());
+        for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
+            PrintUtf8Line(json.Line(cursor.RowAt(cursor.Position())));
+        }
+        return kOk;
+    }
     const TextEncoding texts = session->Store().Texts();
     for (cursor.First(); !cursor.AtEnd(); cursor.Next()) {
         const store::MessageRecord row = cursor.RowAt(cursor.Position());

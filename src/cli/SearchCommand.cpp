@@ -8,6 +8,9 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "InterruptAsStop.h"
+#include "MessageJson.h"
+#include "OrderKeysOnTerminal.h"
 #include "SearchOptions.h"
 #include "core/search/SearchRun.h"
 #include "core/search/SelectionFile.h"
@@ -17,9 +20,17 @@
 namespace tolvaro::cli {
 namespace {
 
-void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, bool idsOnly) {
+void PrintFound(store::MessageStore& store, const std::vector<int32_t>& ids, bool idsOnly,
+                OutputFormat format) {
     if (idsOnly) {
         for (const int32_t id : ids) PrintLine(std::to_string(id));
+        return;
+    }
+    if (format == OutputFormat::Json) {
+        MessageJson json(store);
+        for (const store::MessageRecord& row : store.FetchHeaders(ids)) {
+            if (row.id != 0) PrintUtf8Line(json.Line(row));
+        }
         return;
     }
     for (const store::MessageRecord& row : store.FetchHeaders(ids)) {
@@ -36,7 +47,7 @@ int RunSearch(const std::vector<std::string>& raw) {
     std::vector<std::string> flags = SearchFlagOptions();
     flags.push_back("ids");
     std::vector<std::string> values = SearchValueOptions();
-    values.insert(values.end(), {"within", "save"});
+    values.insert(values.end(), {"within", "save", "format"});
     const auto args = ParseArguments(raw, flags, values);
     if (!args || args->positional.size() != 2) {
         PrintUsage(true);
@@ -48,6 +59,7 @@ int RunSearch(const std::vector<std::string>& raw) {
         return kUsage;
     }
 
+    const OutputFormat format = OutputFormatOf(*args);
     auto session = NewSession();
     session->OpenUnlisted(args->positional[0]);
     const auto found = SearchFoundIds(*session, *request, args->Value("within"));
@@ -56,7 +68,11 @@ int RunSearch(const std::vector<std::string>& raw) {
         if (!search::WriteSelectionFile(*save, *found))
             throw CommandError(texts::SelectionNotSavedText());
     }
-    PrintFound(session->Store(), *found, args->Has("ids"));
+    if (format == OutputFormat::Json && !args->Has("ids") && !found->empty() &&
+        !PrepareOrderKeysOnTerminal(session->Store())) {
+        return kInterrupted;
+    }
+    PrintFound(session->Store(), *found, args->Has("ids"), format);
     return kOk;
 }
 

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         {"attachments", RunAttachments},
         {"create", RunCreate},
         {"export", RunExport},
+        {"fetch", RunFetch},
         {"import", RunImport},
         {"index", RunIndex},
         {"info", RunInfo},

@@ -66,8 +66,9 @@ std::string FailureText(const Failure& failure) {
         case FailureCode::OtherWebArchive:
             return WithPath(
                 "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
-                "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
-                "soubory mbox (.txt.gz) a importujte je jako poštovní schránku mbox.",
+                "MHonArc). Stránky archivu hypermail nebo MHonArc importujte jako stránky "
+                "zpráv; z archivu pipermail stáhněte měsíční soubory mbox (.txt.gz) a "
+                "importujte je jako poštovní schránku mbox.",
                 failure.path);
         case FailureCode::NoArchivePage:
             return WithPath(
@@ -122,6 +123,63 @@ std::string FailureText(const Failure& failure) {
             return WithPath("Nepodařilo se zapsat soubor!", failure.path);
         case FailureCode::OrderKeysFailed:
             return Czech("Zprávy nelze seřadit.\r") + failure.detail;
+        case FailureCode::FetchAddressInvalid:
+            return WithPath("Adresa není webová adresa (http:// nebo https://).", failure.path);
+        case FailureCode::FetchHostNotFound:
+            return Czech("Server ") + Czech(failure.path) +
+                   Czech(" nebyl nalezen. Zkontrolujte adresu a připojení k internetu.");
+        case FailureCode::FetchConnectionRefused:
+            return Czech("Server ") + Czech(failure.path) + Czech(" odmítl spojení.");
+        case FailureCode::FetchTimedOut:
+            return Czech("Server ") + Czech(failure.path) +
+                   Czech(" přestal odpovídat (vypršel časový limit).");
+        case FailureCode::FetchTlsFailed:
+            return Czech("Zabezpečené spojení se serverem ") + Czech(failure.path) +
+                   Czech(" se nepodařilo navázat:\r") + failure.detail;
+        case FailureCode::FetchNotFound:
+            return WithPath("Server na zadané adrese nic nemá (chyba 404).", failure.path);
+        case FailureCode::FetchServerError:
+            return WithPath("Server ohlásil chybu " + std::to_string(failure.line) +
+                                ". Zkuste to později, stažené měsíce zůstávají uloženy.",
+                            failure.path);
+        case FailureCode::FetchRefused:
+            return WithPath(
+                "Server odpověděl kódem " + std::to_string(failure.line) + " místo archivu.",
+                failure.path);
+        case FailureCode::FetchCutShort:
+            return WithPath(
+                "Spojení se přerušilo uprostřed přenosu; z neúplného měsíce nebylo nic uloženo.",
+                failure.path);
+        case FailureCode::FetchFailed:
+            return WithPath("Stahování selhalo: " + failure.detail, failure.path);
+        case FailureCode::FetchBrowserCheck:
+            return WithPath(
+                "Server vyžaduje ověření v prohlížeči: místo archivu poslal stránku, kterou musí "
+                "vyřešit prohlížeč (JavaScript, cookies). Z takového serveru program archiv "
+                "stáhnout neumí.",
+                failure.path);
+        case FailureCode::FetchNoArchive:
+            return WithPath(
+                "Na zadané adrese není archiv konference, který program umí stáhnout (Mailman, "
+                "HyperKitty, mod_mbox, hypermail, MHonArc, public-inbox nebo adresář souborů "
+                "mbox).",
+                failure.path);
+        case FailureCode::FetchNoLists:
+            return Czech(
+                "Databáze nebyla plněna z webu, není co aktualizovat. Zadejte adresu archivu "
+                "konference.");
+        case FailureCode::FetchFormatTooOld:
+            return Czech(
+                "Databáze první verze programu si nemůže pamatovat konference z webu. Převeďte "
+                "ji do nového formátu.");
+        case FailureCode::FetchNotSaved:
+            return WithPath("Stažený měsíc se nepodařilo zapsat do dočasného souboru.",
+                            failure.path);
+        case FailureCode::NoMessagePages:
+            return WithPath(
+                "V adresáři není žádná stránka zprávy, jak je píší archivy hypermail a MHonArc "
+                "(s poli zprávy v komentářích).",
+                failure.path);
     }
     return FailureCodeName(failure.code);
 }
@@ -179,6 +237,13 @@ std::string OrderKeysFailedText(const store::EngineError& failure) {
     return FailureText({FailureCode::OrderKeysFailed, {}, EngineReasonText(failure)});
 }
 
+std::string OpenElsewhereText() {
+    return Czech(
+        "Databáze je otevřena i v jiném okně programu.\r"
+        "Záložky, historie hledání a deník obou oken se při ukládání sloučí; zprávy přidané "
+        "v jednom okně se ve druhém objeví, jakmile se do něj vrátíte.");
+}
+
 std::string SelectionNotSavedText() {
     return Czech("Nepodařilo se uložit výběr");
 }
@@ -229,6 +294,8 @@ const char* KindName(import::InputKind kind) {
             return "mbox";
         case import::InputKind::Maildir:
             return "Maildir";
+        case import::InputKind::MessagePages:
+            return "stránky zpráv (hypermail, MHonArc)";
     }
     return "?";
 }

@@ -44,6 +44,10 @@ std::string MessageNotReadText(const store::EngineError& failure);
 // with the reason.
 std::string OrderKeysFailedText(const store::EngineError& failure);
 
+// The database just opened is open in another window of the program as well: what each window
+// adds to the side file is kept, and messages stored through one show in the other.
+std::string OpenElsewhereText();
+
 // A selection file (the found set's IDs) that could not be written or read.
 std::string SelectionNotSavedText();
 std::string SelectionNotLoadedText();

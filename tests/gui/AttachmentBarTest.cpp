@@ -39,7 +39,6 @@ class AttachmentBarTest : public QObject {
     }
     void cleanup() {
         urlOpenerHook = nullptr;
-        ActiveDirectoryChooser() = nullptr;
         window_.reset();
         fixture_.reset();
     }
@@ -50,7 +49,7 @@ class AttachmentBarTest : public QObject {
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->itemText(0), kName + " (48 KB)");
 
-        window_->Model().Session().Cursor().MoveTo(1);
+        window_->Model().MoveTo(1);
         window_->ShowMail();
         QVERIFY(!Bar()->isVisible());
     }
@@ -58,7 +57,7 @@ class AttachmentBarTest : public QObject {
     void saveAsWritesTheExactBytes() {
         FileRequest asked;
         const QString target = fixture_->dir.filePath("faktura.pdf");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return target;
         };
@@ -76,7 +75,7 @@ class AttachmentBarTest : public QObject {
         taken.open(QIODevice::WriteOnly);
         taken.write("jiny soubor");
         taken.close();
-        ActiveDirectoryChooser() = [&](QWidget*, const QString&, const QString&) {
+        fixture_->prompts.directoryChooser = [&](QWidget*, const QString&, const QString&) {
             return directory;
         };
         Button("saveAllAttachments")->click();

@@ -19,6 +19,7 @@
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
+#include "texts/MessageCatalogue.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -139,7 +140,7 @@ class BookmarkCommandsTest : public QObject {
         const std::string path = DatabaseWith("konf.db", {"Prvni", "Druha & treti"});
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
-        window->Model().Session().Cursor().FindNearest(2);
+        window->Model().MoveToNearest(2);
 
         QString offered, title, prompt;
         WhenShown<NewBookmarkDialog>([&](NewBookmarkDialog* dialog) {
@@ -162,7 +163,7 @@ class BookmarkCommandsTest : public QObject {
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
         for (const int id : {1, 2}) {
-            window->Model().Session().Cursor().FindNearest(id);
+            window->Model().MoveToNearest(id);
             WhenShown<NewBookmarkDialog>([](NewBookmarkDialog* dialog) {
                 dialog->NameField()->setText("Indexy");
                 dialog->OkButton()->click();
@@ -190,7 +191,7 @@ class BookmarkCommandsTest : public QObject {
                                               {"Prvni|1", "Tipy|Treti|3", "Chybi|9", "Nula|x"});
         auto window = fixture_->NewWindow();
         window->OpenDatabase(path);
-        window->Model().Session().Cursor().FindNearest(2);
+        window->Model().MoveToNearest(2);
 
         QAction* bookmark = FindEntry(BookmarkMenuOf(*window), entry);
         QVERIFY(bookmark);
@@ -274,6 +275,30 @@ class BookmarkCommandsTest : public QObject {
         }
         QCOMPARE(StoredIn(second), QStringList{"Jen v druhe|1"});
         QCOMPARE(StoredIn(first), (QStringList{"Stara|1", Cz("Články|Nová|1")}));
+    }
+
+    // Two windows on one database: the second is told of the first, and what each adds survives
+    // the other's closing.
+    void aSecondWindowIsToldAndBothKeepTheirBookmarks() {
+        const std::string path = DatabaseWith("konf.db", {"Prvni"}, {"Stara|1"});
+        auto first = fixture_->NewWindow(path);
+        QVERIFY(fixture_->messages.isEmpty());
+        // The second is told of the first.
+        auto second = fixture_->NewWindow(path);
+        QCOMPARE(fixture_->messages, QStringList{MessageText(ToQt(texts::OpenElsewhereText()))});
+        QCOMPARE(fixture_->kinds, std::vector<MessageKind>{MessageKind::Information});
+        for (auto* window : {first.get(), second.get()}) {
+            const QString name = window == first.get() ? "Z prvniho" : "Z druheho";
+            WhenShown<NewBookmarkDialog>([name](NewBookmarkDialog* dialog) {
+                dialog->NameField()->setText(name);
+                dialog->OkButton()->click();
+            });
+            window->Commands().addBookmark->trigger();
+        }
+        first->close();
+        second->close();
+        // The later one puts its own after the entry it follows in its menu.
+        QCOMPARE(StoredIn(path), (QStringList{"Stara|1", "Z druheho|1", "Z prvniho|1"}));
     }
 
     void aNewDatabaseStartsWithoutBookmarks() {

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "BookmarkTestSupport.h"
+#include "ScriptedPrompts.h"
 #include "core/settings/Bookmarks.h"
 #include "core/util/Cp1250.h"
 #include "gui/settings/EditBookmarksDialog.h"
@@ -57,6 +58,8 @@ class EditBookmarksDialogTest : public QObject {
     Q_OBJECT
 
   private:
+    // Declared first: the dialogs given them go before them.
+    testing::ScriptedPrompts prompts_;
     std::unique_ptr<NewBookmarkDialog> names_;
     std::unique_ptr<EditBookmarksDialog> editor_;
     QStringList questions_;
@@ -79,16 +82,17 @@ class EditBookmarksDialogTest : public QObject {
     void init() {
         names_ = std::make_unique<NewBookmarkDialog>();
         editor_ = std::make_unique<EditBookmarksDialog>(nullptr, *names_);
+        GivePrompts(*editor_, prompts_);
+        GivePrompts(*names_, prompts_);
         questions_.clear();
         answerYes_ = true;
-        messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
+        prompts_.messageBox = [this](MessageKind kind, const QString&, const QString& text) {
             if (kind == MessageKind::Confirmation) questions_ << text;
             return answerYes_;
         };
     }
 
     void cleanup() {
-        messageBoxHook = nullptr;
         editor_.reset();
         names_.reset();
     }

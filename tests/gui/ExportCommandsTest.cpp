@@ -3,6 +3,7 @@
 // the PDF every message from a page of its own with its head, read back with pdftotext), and a
 // stopped export leaving neither the file nor a temporary one.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -10,10 +11,12 @@
 #include <atomic>
 
 #include "PdfText.h"
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
 #include "gui/export/ExportCommands.h"
+#include "gui/util/ThreadInbox.h"
 #include "gui/viewer/CommandSet.h"
 
 using namespace tolvaro;
@@ -26,12 +29,6 @@ std::vector<TestMessage> ThreeMessages() {
     return {{"Prvni zprava", "Text první.\r\nFrom Brna\r\n", "Jan Novák <jan@example.cz>"},
             {"Druha zprava", "Text druhé.\r\n", "Eva Malá <eva@example.cz>"},
             {"Treti zprava", "Text třetí.\r\n", "Petr Velký <petr@example.cz>"}};
-}
-
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
 }
 
 QString ContentOf(const QString& path) {
@@ -47,13 +44,15 @@ class ExportCommandsTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
+    // The observer looks at the window from the export's thread through it.
+    ThreadInbox windowThread_;
     QString chosen_;
     QString caption_;
     int choosers_ = 0;
 
     void ChooseFile(const QString& name) {
         chosen_ = fixture_->dir.filePath(name);
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             ++choosers_;
             caption_ = request.caption;
             return request.save ? chosen_ : QString();
@@ -65,15 +64,11 @@ class ExportCommandsTest : public QObject {
         fixture_ = std::make_unique<WindowFixture>();
         choosers_ = 0;
     }
-    void cleanup() {
-        mboxExportGate = nullptr;
-        pdfExportGate = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void FoundSetGoesToTheFileInUtf8() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportMbox->isEnabled());
         ChooseFile("vyvoz");
         window->Commands().exportMbox->trigger();
@@ -95,7 +90,7 @@ class ExportCommandsTest : public QObject {
     void WithoutFoundSetTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         QVERIFY(!window->Model().HasFoundSet());
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         QCOMPARE(window->Model().Session().Cursor().CurrentId(), 2);
         ChooseFile("jedna.mbox");
         window->Commands().exportMbox->trigger();
@@ -110,7 +105,7 @@ class ExportCommandsTest : public QObject {
 
     void CancelledChoiceWritesNothing() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        ActiveFileChooser() = [this](QWidget*, const FileRequest&) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest&) {
             ++choosers_;
             return QString();
         };
@@ -120,30 +115,39 @@ class ExportCommandsTest : public QObject {
     }
 
     // Stop pressed while the first message is written: the old file stays as it was and no
-    // temporary file is left beside it.
+    // temporary file is left beside it. Meanwhile the progress window alone takes input, over
+    // the main window still in view, so that no second request starts.
     void StoppedExportLeavesTheOldFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("stara.mbox");
         {
             QFile old(chosen_);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("stary obsah\n");
         }
-        auto* commands = window->findChild<ExportCommands*>();
-        QVERIFY(commands);
         std::atomic<int> reports = 0;
         std::atomic<int64_t> stoppedAt = 0;
-        mboxExportGate = [&](const exporting::ExportProgress& at) {
-            if (++reports == 1) {
-                stoppedAt = at.done;
-                commands->RequestStop();
-            }
-        };
+        QString modalAtTheReport;
+        bool mainWindowShown = false;
+        WatchedWork stopAtTheFirst("exportProgress", [&](const WorkReport& at) {
+            if (++reports != 1) return false;
+            stoppedAt = at.done;
+            windowThread_.CallAndWait([&] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modalAtTheReport = modal->objectName();
+                mainWindowShown = window->isVisible();
+            });
+            return true;
+        });
+        window->ObserveWork(&stopAtTheFirst);
         window->Commands().exportMbox->trigger();
+        window->ObserveWork(nullptr);
 
         QCOMPARE(reports.load(), 1);
         QCOMPARE(stoppedAt.load(), int64_t(1));
+        QCOMPARE(modalAtTheReport, QString("exportProgress"));
+        QVERIFY(mainWindowShown);
         QCOMPARE(ContentOf(chosen_), QString("stary obsah\n"));
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.mbox*"}, QDir::Files),
                  QStringList{"stara.mbox"});
@@ -158,7 +162,7 @@ class ExportCommandsTest : public QObject {
         for (int line = 0; line < 90; ++line) longText += "Radek " + std::to_string(line) + "\r\n";
         list[2].mail = longText.c_str();
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(list));
-        SetFoundSet(*window, {1, 3});
+        fixture_->LoadSelection(*window, {1, 3});
         QVERIFY(window->Commands().exportPdf->isEnabled());
         ChooseFile("zpravy");
         window->Commands().exportPdf->trigger();
@@ -187,7 +191,7 @@ class ExportCommandsTest : public QObject {
 
     void PdfOfTheCurrentMessage() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         ChooseFile("jedna.pdf");
         window->Commands().exportPdf->trigger();
         QCOMPARE(caption_, Cz("Exportovat do PDF – aktuální zpráva"));
@@ -199,15 +203,16 @@ class ExportCommandsTest : public QObject {
 
     void StoppedPdfLeavesNoFile() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {1, 2, 3});
+        fixture_->LoadSelection(*window, {1, 2, 3});
         ChooseFile("zastaveno.pdf");
-        auto* commands = window->findChild<ExportCommands*>();
         int reports = 0;
-        pdfExportGate = [&](int done) {
+        WatchedWork stopAtTheSecond("pdfProgress", [&](const WorkReport& at) {
             ++reports;
-            if (done == 2) commands->RequestStop();
-        };
+            return at.done == 2;
+        });
+        window->ObserveWork(&stopAtTheSecond);
         window->Commands().exportPdf->trigger();
+        window->ObserveWork(nullptr);
         QCOMPARE(reports, 2);
         QCOMPARE(QDir(fixture_->dir.path()).entryList({"*.pdf*"}, QDir::Files), QStringList());
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Export byl zastaven."));
@@ -222,7 +227,7 @@ class ExportCommandsTest : public QObject {
     void ADirectoryThatIsNotThereIsReported() {
         QFETCH(QString, name);
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
-        SetFoundSet(*window, {2});
+        fixture_->LoadSelection(*window, {2});
         ChooseFile(name);
         (name.endsWith(".pdf") ? window->Commands().exportPdf : window->Commands().exportMbox)
             ->trigger();

@@ -80,7 +80,7 @@ class FindInTextTest : public QObject {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a kočka\r\n"}}));
         WaitForMessage(*window);
-        window->Model().Search().findWords = {"pes", cp1250::FromUtf8("pes a kočka")};
+        window->Model().SetFindWords({"pes", cp1250::FromUtf8("pes a kočka")});
         QCOMPARE(F3(*window).text, QString("pes"));
         F3(*window);
         QCOMPARE(StatusPanelOf(*window, 1)->text(), kNoMore);
@@ -92,8 +92,8 @@ class FindInTextTest : public QObject {
             f.DatabaseWith({{"A", "jedna\r\n"}, {"B", "dva\r\n"}, {"C", "tri nic\r\n"}}));
         WaitForMessage(*window);
         window->Settings().searchOptions.findInNext = true;
-        window->Model().Search().findWords = {"nic"};
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
+        window->Model().SetFindWords({"nic"});
+        const store::MessageCursor& cursor = window->Model().Cursor();
 
         F3(*window);
         QCOMPARE(cursor.CurrentId(), 2);
@@ -142,7 +142,7 @@ class FindInTextTest : public QObject {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
-        window->Model().Search().findWords = {"stare"};
+        window->Model().SetFindWords({"stare"});
         AnswerFindInText(typed, ok);
         window->Commands().findInText->trigger();
         QCOMPARE(f.messages, messages);
@@ -163,7 +163,7 @@ class FindInTextTest : public QObject {
         WaitForMessage(*window);
         window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
         window->Settings().display.findFont.color = 0x0000FF;
-        window->Model().Search().findWords = {"zivot"};
+        window->Model().SetFindWords({"zivot"});
         window->ShowMail();
 
         for (const QString& hit : hits) QCOMPARE(F3(*window).text, hit);
@@ -183,8 +183,7 @@ class FindInTextTest : public QObject {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith({{"A", "pes a koza\r\n"}}));
         WaitForMessage(*window);
-        window->Model().Search().findWords = {text::FromUtf8("kočka", window->Model().Texts()),
-                                              "koza"};
+        window->Model().SetFindWords({text::FromUtf8("kočka", window->Model().Texts()), "koza"});
         window->Settings().display.findFont.color = 0x0000FF;
         QString shown;
         WhenShown<FindInTextDialog>([&shown](FindInTextDialog& dialog) {

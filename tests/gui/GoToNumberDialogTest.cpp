@@ -1,16 +1,20 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "ScriptedPrompts.h"
 #include "gui/search/NumEdit.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/viewer/GoToNumberDialog.h"
 
 using namespace tolvaro::gui;
+using tolvaro::gui::testing::ScriptedPrompts;
 
 class GoToNumberDialogTest : public QObject {
     Q_OBJECT
+    ScriptedPrompts prompts_;
+
   private slots:
-    void cleanup() { messageBoxHook = nullptr; }
+    void cleanup() { prompts_.messageBox = nullptr; }
 
     void looksAsDescribed() {
         GoToNumberDialog dialog;
@@ -43,11 +47,12 @@ class GoToNumberDialogTest : public QObject {
         QFETCH(int, number);
 
         QStringList shown;
-        messageBoxHook = [&](MessageKind kind, const QString& title, const QString& message) {
+        prompts_.messageBox = [&](MessageKind kind, const QString& title, const QString& message) {
             shown << (kind == MessageKind::Error ? title + ": " : QString()) + message;
             return false;
         };
         GoToNumberDialog dialog;
+        GivePrompts(dialog, prompts_);
         dialog.SetUpperBound(bound);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -65,10 +70,11 @@ class GoToNumberDialogTest : public QObject {
 
     void cancelIsNeverChecked() {
         int shown = 0;
-        messageBoxHook = [&](MessageKind, const QString&, const QString&) {
+        prompts_.messageBox = [&](MessageKind, const QString&, const QString&) {
             return ++shown, false;
         };
         GoToNumberDialog dialog;
+        GivePrompts(dialog, prompts_);
         dialog.SetUpperBound(5);
         dialog.show();
         dialog.NumberEdit()->setText("77");

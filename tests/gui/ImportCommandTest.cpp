@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/import/readers/InputReaders.h"
@@ -162,8 +163,6 @@ class ImportCommandTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    KindChooser savedKindChooser_;
-    DirectoryChooser savedDirectoryChooser_;
     std::vector<FileRequest> fileRequests_;
     int directoryRequests_ = 0;
 
@@ -178,12 +177,13 @@ class ImportCommandTest : public QObject {
     // The answers of the kind dialog and the choosers for the next command; an empty answer
     // cancels.
     void Answer(std::optional<import::InputKind> kind, const QString& chosen) {
-        ActiveKindChooser() = [kind](KindDialog&) { return kind; };
-        ActiveFileChooser() = [this, chosen](QWidget*, const FileRequest& request) {
+        fixture_->prompts.kindChooser = [kind](KindDialog&) { return kind; };
+        fixture_->prompts.fileChooser = [this, chosen](QWidget*, const FileRequest& request) {
             fileRequests_.push_back(request);
             return chosen;
         };
-        ActiveDirectoryChooser() = [this, chosen](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.directoryChooser = [this, chosen](QWidget*, const QString&,
+                                                            const QString& start) {
             ++directoryRequests_;
             return start.isEmpty() ? chosen : QString("<not empty>");
         };
@@ -200,17 +200,11 @@ class ImportCommandTest : public QObject {
   private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        savedKindChooser_ = ActiveKindChooser();
-        savedDirectoryChooser_ = ActiveDirectoryChooser();
         fileRequests_.clear();
         directoryRequests_ = 0;
     }
 
-    void cleanup() {
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = savedDirectoryChooser_;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void endsWithoutImporting_data() {
         QTest::addColumn<int>("kind");  // -1: the kind dialog cancelled
@@ -403,10 +397,12 @@ class ImportCommandTest : public QObject {
         // it, so Stop comes exactly after that message.
         QSemaphore looked;
         bool held = false;
-        importProgressGate = [&looked, &held](const import::ImportProgress& progress) {
-            if (progress.messageCount == 0 || std::exchange(held, true)) return;
+        WatchedWork holdAtTheFirstMessage("importProgress", [&looked, &held](const WorkReport& at) {
+            if (at.done == 0 || std::exchange(held, true)) return false;
             looked.acquire();
-        };
+            return false;
+        });
+        window->ObserveWork(&holdAtTheFirstMessage);
         QString shownAtStop;
         bool ended = false;
         AddFileAnswer answer(
@@ -431,7 +427,7 @@ class ImportCommandTest : public QObject {
                 QVERIFY(!dialog.StopButton()->isEnabled());
             });
         window->Commands().addData->trigger();
-        importProgressGate = nullptr;
+        window->ObserveWork(nullptr);
 
         QCOMPARE(ended, !byCloseBox);
         // The message being read when Stop came was finished and stored; no other was begun.
@@ -514,8 +510,8 @@ class ImportCommandTest : public QObject {
         QTest::newRow("pipermail tree as web archive")
             << int(import::InputKind::WebArchive) << "pipermail"
             << Cz("Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo "
-                  "MHonArc), jehož stránky program nečte. Stáhněte z archivu konference měsíční "
-                  "soubory mbox (.txt.gz)");
+                  "MHonArc). Stránky archivu hypermail nebo MHonArc importujte jako stránky "
+                  "zpráv; z archivu pipermail stáhněte měsíční soubory mbox (.txt.gz)");
         QTest::newRow("Maildir without cur and new")
             << int(import::InputKind::Maildir) << "prazdny"
             << Cz("Adresář není složka Maildir: chybí v něm podadresáře cur a new.");
@@ -575,7 +571,7 @@ class ImportCommandTest : public QObject {
         window->Settings().importRules.attachDir = PathFromQt(PathIn(attachDir));
         Answer(import::InputKind::MailboxFile, PathIn("mbox.txt"));
         QStringList questions;
-        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&](MessageKind kind, const QString&, const QString& text) {
             if (kind == MessageKind::Confirmation) questions << text;
             return yes;
         };
@@ -596,8 +592,8 @@ class ImportCommandTest : public QObject {
         QCOMPARE(QFileInfo::exists(PathIn("prilohy/faktura.pdf")), attachmentWritten);
         QVERIFY(!QFileInfo::exists(PathIn("chybi")));
         if (imported) {
-            window->Model().Session().Cursor().First();
-            QVERIFY(ToQt(window->Model().Session().Cursor().Current().mail, window->Model().Texts())
+            window->Model().First();
+            QVERIFY(ToQt(window->Model().Current().mail, window->Model().Texts())
                         .startsWith(Cz("[Příloha v souboru: faktura.pdf]")));
         }
         // The setting itself stays as it was.
@@ -609,8 +605,9 @@ class ImportCommandTest : public QObject {
         Write(PathIn("archiv/JAN/01/dlfaaaab.htm"), Page("Re: Druhy"));
         Write(PathIn("archiv/MAR/07/dlfaaaaa.htm"), Page("Treti"));
         auto window = WindowWith({});
-        ActiveKindChooser() = savedKindChooser_;
-        ActiveDirectoryChooser() = [this](QWidget*, const QString&, const QString& start) {
+        fixture_->prompts.kindChooser = nullptr;
+        fixture_->prompts.directoryChooser = [this](QWidget*, const QString&,
+                                                    const QString& start) {
             return start.isEmpty() ? PathIn("archiv") : QString();
         };
         WhenShown<KindDialog>([](KindDialog& dialog) {
@@ -657,7 +654,7 @@ class ImportCommandTest : public QObject {
         WriteMaildir(PathIn("posta"));
         auto window = WindowWith({});
         Answer(std::nullopt, PathIn(input));
-        ActiveKindChooser() = savedKindChooser_;
+        fixture_->prompts.kindChooser = nullptr;
         WhenShown<KindDialog>([item](KindDialog& dialog) {
             QCOMPARE(dialog.KindItem(2)->text(),
                      Cz("Poštovní schránka mbox (také komprimovaná .gz)"));
@@ -712,12 +709,12 @@ class ImportCommandTest : public QObject {
         Write(PathIn("export.txt"), Mail("Treti"));
         auto window = WindowWith({"Stary"});
         std::optional<import::InputKind> offered;
-        ActiveKindChooser() = [&offered, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offered, chosen](KindDialog& dialog) {
             offered = dialog.Kind();
             return std::optional(import::InputKind(chosen));
         };
         QStringList errors;
-        messageBoxHook = [&errors](MessageKind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [&errors](MessageKind, const QString&, const QString& text) {
             errors << text;
             return true;
         };
@@ -764,7 +761,7 @@ class ImportCommandTest : public QObject {
         auto window = WindowWith({"Stary"});
         Answer(std::nullopt, PathIn(input));
         QList<int> offers;
-        ActiveKindChooser() = [&offers, chosen](KindDialog& dialog) {
+        fixture_->prompts.kindChooser = [&offers, chosen](KindDialog& dialog) {
             offers << int(dialog.Kind());
             // The first answer is the kind chosen; the second takes the kind offered.
             return std::optional(offers.size() == 1 ? import::InputKind(chosen) : dialog.Kind());
@@ -782,7 +779,7 @@ class ImportCommandTest : public QObject {
         const std::string other = fixture_->DatabaseWith({{"Jiny", "Text\r\n"}}, "jina.db");
         auto window = WindowWith({"Stary"});
         bool kindAsked = false;
-        ActiveKindChooser() = [&kindAsked](KindDialog&) {
+        fixture_->prompts.kindChooser = [&kindAsked](KindDialog&) {
             kindAsked = true;
             return std::optional<import::InputKind>();
         };
@@ -820,7 +817,8 @@ class ImportCommandTest : public QObject {
         const QStringList captions = {
             Cz("Data z jednoho souboru (který byl vygenerován poštovním klientem)"),
             Cz("Data ve více souborech (ve formátu archívu na webu)"),
-            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir")};
+            Cz("Poštovní schránka mbox (také komprimovaná .gz)"), Cz("Adresář Maildir"),
+            Cz("Stránky zpráv archivu hypermail nebo MHonArc (adresář)")};
         const std::vector<const import::InputReader*>& readers = import::InputReaders();
         QCOMPARE(readers.size(), size_t(captions.size()));
         for (int index = 0; index < captions.size(); ++index) {
@@ -834,7 +832,7 @@ class ImportCommandTest : public QObject {
     }
 
     void progressDialogStartsWithItsCaptions() {
-        session::DatabaseSession session(nullptr);
+        SessionModel session(nullptr);
         settings::ImportRules rules;
         ImportProgressDialog dialog(session, rules, {});
         QCOMPARE(dialog.windowTitle(), Cz("Načítám data..."));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QtTest>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "core/store/SubstringIndex.h"
 #include "gui/search/IndexCommands.h"
@@ -30,8 +31,6 @@ class IndexCommandsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { indexBuildGate = nullptr; }
-
     void buildsAndRemovesTheIndex() {
         WindowFixture fixture;
         const std::string database = fixture.DatabaseWith(SomeMessages());
@@ -57,12 +56,11 @@ class IndexCommandsTest : public QObject {
     void aStoppedBuildLeavesNoIndex() {
         WindowFixture fixture;
         const std::string database = fixture.DatabaseWith(SomeMessages());
-        auto window = fixture.NewWindow(database);
-        auto* commands = window->findChild<IndexCommands*>();
         int reports = 0;
-        indexBuildGate = [&](const store::IndexBuildProgress&) {
-            if (++reports == 1) commands->RequestStop();
-        };
+        WatchedWork stopAtTheFirst("indexProgress",
+                                   [&](const WorkReport&) { return ++reports == 1; });
+        auto window = fixture.NewWindow(database, &stopAtTheFirst);
+        auto* commands = window->findChild<IndexCommands*>();
         commands->BuildAction()->trigger();
         QVERIFY(reports >= 1);
         QVERIFY(!HasIndex(database));

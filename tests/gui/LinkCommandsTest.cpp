@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
+#include <QUrlQuery>
 
 #include "WindowFixture.h"
 #include "WindowParts.h"
@@ -17,13 +18,15 @@ using namespace tolvaro::gui::testing;
 
 namespace {
 
-// Pane lines 1 to 4 (line 0 stays empty).
+// Pane lines 1 to 7 (line 0 stays empty); lines 6 and 7 hold one link, wrapped.
 const char* const kMail =
     "viz http://a.cz/x dale\r\n"
     "(http://b.cz/y)\r\n"
     "HTTP://C.CZ/Z\r\n"
     "ftp://d.cz/soubor.txt\r\n"
-    "HTTPS://e.cz/bezpecne a dal";
+    "HTTPS://e.cz/bezpecne a dal\r\n"
+    "viz <http://f.cz/dlouha/\r\n"
+    "cesta.html> konec";
 
 }  // namespace
 
@@ -102,7 +105,11 @@ class LinkCommandsTest : public QObject {
         QTest::newRow("inside the link") << 1 << 12 << true;
         QTest::newRow("space before the link") << 1 << 4 << false;
         QTest::newRow("word after the link") << 1 << 20 << false;
-        QTest::newRow("after a bracket") << 2 << 5 << false;
+        QTest::newRow("after a bracket") << 2 << 5 << true;
+        QTest::newRow("the closing bracket") << 2 << 15 << false;
+        QTest::newRow("a wrapped link's first part") << 6 << 10 << true;
+        QTest::newRow("a wrapped link's second part") << 7 << 3 << true;
+        QTest::newRow("after the wrapped link") << 7 << 11 << false;
         QTest::newRow("upper case") << 3 << 3 << true;
         QTest::newRow("ftp") << 4 << 10 << true;
         QTest::newRow("secure scheme") << 5 << 9 << true;
@@ -150,6 +157,17 @@ class LinkCommandsTest : public QObject {
             // Only the part before the space opens, and no word stays selected.
             QCOMPARE(opened_.first(), QUrl("http://a.cz/x"));
             QVERIFY(!PaneOf(*window_)->textCursor().hasSelection());
+        }
+    }
+
+    // Either part of a wrapped link opens the whole link.
+    void aWrappedLinkOpensWhole() {
+        for (const QPoint& part : {CharacterAt(6, 12), CharacterAt(7, 4)}) {
+            opened_.clear();
+            MoveTo(part);
+            PressAt(part, 5000);
+            PressAt(part, 100);
+            QCOMPARE(opened_, QList<QUrl>{QUrl("http://f.cz/dlouha/cesta.html")});
         }
     }
 
@@ -239,14 +257,21 @@ class LinkCommandsTest : public QObject {
         QVERIFY(!PaneMenuOf(*window_)->isVisible());
     }
 
-    void mailsTheAuthorWithAnEncodedSubject() {
+    // The reply goes to the name and address, with the subject and the text quoted, every part
+    // encoded so that "&" and "?" stay in their parts.
+    void mailsTheAuthorWithAnEncodedSubjectAndTheQuotedText() {
         window_->Commands().mailToAuthor->trigger();
         QCOMPARE(opened_.size(), 1);
-        QCOMPARE(opened_.first().toString(QUrl::FullyEncoded),
-                 QString("mailto:jan.novak@example.cz?Subject=Re:%20Tom%20%26%20Jerry%20%3F"));
-        QCOMPARE(opened_.first().scheme(), QString("mailto"));
-        QCOMPARE(opened_.first().path(), QString("jan.novak@example.cz"));
-        QCOMPARE(opened_.first().query(QUrl::FullyDecoded), QString("Subject=Re: Tom & Jerry ?"));
+        const QUrl& url = opened_.first();
+        QCOMPARE(url.scheme(), QString("mailto"));
+        QCOMPARE(url.path(), Cz("\"Jan Novák\" <Jan.Novak@Example.CZ>"));
+        const QUrlQuery query(url);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), QString("Re: Tom & Jerry ?"));
+        const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
+        QVERIFY2(body.startsWith("> viz http://a.cz/x dale\r\n> (http://b.cz/y)\r\n"),
+                 qPrintable(body));
+        QVERIFY2(body.endsWith("> cesta.html> konec"), qPrintable(body));
+        QVERIFY(!query.hasQueryItem("In-Reply-To"));  // a mailbox text file's message has none
         QVERIFY(fixture_->messages.isEmpty());
     }
 };

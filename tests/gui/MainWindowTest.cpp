@@ -1,12 +1,13 @@
 // Drives the real main window under the offscreen platform: real database files, a real
-// settings file, the file dialogs answered through the replaceable chooser and the message
-// boxes through their hook.
+// settings file, the file dialogs and the message boxes answered through the window's scripted
+// prompts.
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -125,7 +126,9 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
         const QString shown = PaneOf(*window)->toPlainText();
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return PathToQt(notADatabase); };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) {
+            return PathToQt(notADatabase);
+        };
         window->Commands().openDatabase->trigger();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY(fixture_->messages.first().startsWith(Cz("Nepodařilo se otevřít tabulku text")));
@@ -140,7 +143,7 @@ class MainWindowTest : public QObject {
         const std::string other = DatabaseWith("druha.db", {"A", "B", "C"});
         auto window = fixture_->NewWindow();
 
-        ActiveFileChooser() = [this](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest& request) {
             return request.save ? fixture_->dir.filePath("nova") : QString();
         };
         window->Commands().newDatabase->trigger();
@@ -153,7 +156,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", ""),
                  PathFromQt(fixture_->dir.path()));
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? QString() : PathToQt(other);
         };
         window->Commands().openDatabase->trigger();
@@ -177,8 +180,8 @@ class MainWindowTest : public QObject {
         auto window = fixture_->NewWindow({db});
         window->Commands().sortBySubject->trigger();
         QAbstractItemModel* model = GridOf(*window)->model();
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
-        cursor.MoveToId(1);
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        window->Model().MoveToId(1);
         QCOMPARE(cursor.CurrentId(), 1);
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         window->CheckOutsideChanges();
@@ -288,7 +291,7 @@ class MainWindowTest : public QObject {
                  QString("> citace s http://example.org/x a dal"));
         QCOMPARE(StatusPanelOf(*window, 2)->text(), QString("0.1 KB"));
 
-        window->Model().Session().Cursor().Next();
+        window->Model().Next();
         QVERIFY(DisplayTimerOf(*window)->isActive());
         QCOMPARE(InfoValueOf(*window, 0)->text(), QString("B"));
         QTRY_VERIFY(!DisplayTimerOf(*window)->isActive());
@@ -380,12 +383,11 @@ class MainWindowTest : public QObject {
                                       palette.color(QPalette::Base)) >= 4.5);
             window->close();
         }
-        settings::AppSettings stored;
-        settings::WindowState state;
-        settings::RecentFiles recent;
-        settings::LoadAppSettings(fixture_->SettingsFile(), stored, state, recent);
-        QCOMPARE(stored.display.hrefFont, first.display.hrefFont);
-        QCOMPARE(stored.display.findFont, first.display.findFont);
+        // The colours are the desktop's, so the file leaves them out.
+        const settings::IniFile stored(fixture_->SettingsFile());
+        for (const char* key : {"Normal_Color", "Quote_Color", "Href_Color", "Find_Color"})
+            QCOMPARE(stored.ReadString("Fonts", key, "none"), std::string("none"));
+        QCOMPARE(stored.ReadString("Fonts", "Href_Style", ""), std::string("4"));
         auto again = fixture_->NewWindow();
         const settings::AppSettings& read = again->Settings();
         QCOMPARE(read.display.normalFont, first.display.normalFont);
@@ -405,6 +407,49 @@ class MainWindowTest : public QObject {
         for (const auto* font :
              {&values.normalFont, &values.quoteFont, &values.hrefFont, &values.findFont})
             QVERIFY(ContrastRatio(ColorOf(font->color, dark), dark.color(QPalette::Base)) >= 4.5);
+    }
+
+    // A switch to a dark desktop while the window is open, and a start on one after a start on
+    // a light one, give the built-in colours of the dark one; a colour the user chose stays.
+    void builtInColoursFollowTheDesktop() {
+        QPalette light;
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+        light.setColor(QPalette::WindowText, Qt::black);
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+        const QPalette before = QApplication::palette();
+        auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        std::ofstream(fixture_->SettingsFile()) << "[Fonts]\nQuote_Color=255\n";
+
+        auto readable = [](const settings::DisplaySettings& display, const QPalette& palette) {
+            for (const settings::FontSetting* font :
+                 {&display.normalFont, &display.hrefFont, &display.findFont})
+                if (ContrastRatio(ColorOf(font->color, palette), palette.color(QPalette::Base)) <
+                    4.5)
+                    return false;
+            return true;
+        };
+        QApplication::setPalette(light);
+        {
+            auto window = fixture_->NewWindow();
+            QVERIFY(readable(window->Settings().display, light));
+            // Qt delivers the change to the widgets as a posted event.
+            QApplication::setPalette(dark);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(readable(window->Settings().display, dark));
+            QCOMPARE(window->Settings().display.quoteFont.color, 255);
+            QCOMPARE(InfoValueOf(*window, 0)->styleSheet(), QString("color: #ff8a80"));
+            QApplication::setPalette(light);
+            QCoreApplication::sendPostedEvents();
+            window->close();
+        }
+        QApplication::setPalette(dark);
+        auto again = fixture_->NewWindow();
+        QVERIFY(readable(again->Settings().display, dark));
+        QCOMPARE(again->Settings().display.quoteFont.color, 255);
     }
 
     // Fonts saved before keep what the file says, the plain style of a link included.
@@ -453,6 +498,17 @@ class MainWindowTest : public QObject {
         QCOMPARE(stored.ReadInteger("Main Window", "Width", 0), normal.width());
         QCOMPARE(stored.ReadInteger("Main Window", "Height", 0), normal.height());
         QCOMPARE(stored.ReadInteger("Main Window", "Top", 0), normal.top());
+    }
+
+    // Ctrl+Q quits and Ctrl+, opens the settings, as in other Linux programs, beside the
+    // program's own keys, which the menus show.
+    void desktopKeysBesideTheProgramsOwn() {
+        auto window = fixture_->NewWindow();
+        QCOMPARE(window->Commands().exit->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Alt+X"), QKeySequence("Ctrl+Q")}));
+        QCOMPARE(window->Commands().settings->shortcuts(),
+                 (QList<QKeySequence>{QKeySequence("Ctrl+S"), QKeySequence("Ctrl+,")}));
+        QCOMPARE(window->Commands().exit->shortcut(), QKeySequence("Alt+X"));
     }
 
     // F1 opens the guide shipped with the program, beside the window, and again the same one.

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "ScriptedPrompts.h"
 #include "core/store/Sqlite.h"
 #include "core/util/Cp1250.h"
 #include "core/util/UserError.h"
@@ -26,8 +27,13 @@ QStringList ButtonCaptions(const QMessageBox& box) {
 
 class MessageBoxesTest : public QObject {
     Q_OBJECT
+    // What the boxes are shown over: a window given scripted prompts.
+    QWidget host_;
+    tolvaro::gui::testing::ScriptedPrompts prompts_;
+
   private slots:
-    void cleanup() { messageBoxHook = nullptr; }
+    void initTestCase() { GivePrompts(host_, prompts_); }
+    void cleanup() { prompts_.messageBox = nullptr; }
 
     void boxesCarryCzechTitlesAndButtons_data() {
         QTest::addColumn<MessageKind>("kind");
@@ -91,22 +97,22 @@ class MessageBoxesTest : public QObject {
         QCOMPARE(BuildMessageBox(nullptr, MessageKind::Error, text)->text(), shown);
     }
 
-    void theHookTakesTheBoxAndGivesTheAnswer_data() {
+    void thePromptsTakeTheBoxAndGiveTheAnswer_data() {
         QTest::addColumn<bool>("answer");
         QTest::newRow("Ano") << true;
         QTest::newRow("Ne") << false;
     }
-    void theHookTakesTheBoxAndGivesTheAnswer() {
+    void thePromptsTakeTheBoxAndGiveTheAnswer() {
         QFETCH(bool, answer);
         QList<std::tuple<MessageKind, QString, QString>> seen;
-        messageBoxHook = [&](MessageKind kind, const QString& title, const QString& text) {
+        prompts_.messageBox = [&](MessageKind kind, const QString& title, const QString& text) {
             seen.append({kind, title, text});
             return answer;
         };
-        QCOMPARE(AskYesNo(nullptr, QStringLiteral("Smazat?")), answer);
-        ShowError(nullptr, tolvaro::cp1250::FromUtf8("Soubor neexistuje!\r(/x)"));
-        ShowWarning(nullptr, QStringLiteral("w"));
-        ShowInformation(nullptr, QStringLiteral("i"));
+        QCOMPARE(AskYesNo(&host_, QStringLiteral("Smazat?")), answer);
+        ShowError(&host_, tolvaro::cp1250::FromUtf8("Soubor neexistuje!\r(/x)"));
+        ShowWarning(&host_, QStringLiteral("w"));
+        ShowInformation(&host_, QStringLiteral("i"));
         QCOMPARE(seen.size(), 4);
         QCOMPARE(std::get<0>(seen[0]), MessageKind::Confirmation);
         QCOMPARE(std::get<1>(seen[0]), QString::fromUtf8("Potvrzení"));
@@ -118,35 +124,34 @@ class MessageBoxesTest : public QObject {
 
     void czechCodePageTextIsConverted() {
         QString seen;
-        messageBoxHook = [&](MessageKind, const QString&, const QString& text) {
+        prompts_.messageBox = [&](MessageKind, const QString&, const QString& text) {
             seen = text;
             return false;
         };
-        ShowPlainMessage(nullptr, tolvaro::cp1250::FromUtf8("Nebylo zadáno žádné slovo!"));
+        ShowPlainMessage(&host_, tolvaro::cp1250::FromUtf8("Nebylo zadáno žádné slovo!"));
         QCOMPARE(seen, QString::fromUtf8("Nebylo zadáno žádné slovo!"));
     }
 
     // What a slot's work throws ends in the error box, in the program's words; nothing leaves.
     void aSlotsFailureIsShownInTheErrorBox() {
         QList<std::pair<MessageKind, QString>> seen;
-        messageBoxHook = [&](MessageKind kind, const QString&, const QString& text) {
+        prompts_.messageBox = [&](MessageKind kind, const QString&, const QString& text) {
             seen.append({kind, text});
             return false;
         };
         bool after = false;
-        ShowFailuresOf(nullptr, [] {
+        ShowFailuresOf(&host_, [] {
             throw tolvaro::UserError(
                 tolvaro::Failure{tolvaro::FailureCode::DatabaseMissing, "/data/konf.db"});
         });
-        ShowFailuresOf(nullptr, [] { throw std::runtime_error("disk I/O error"); });
-        ShowFailuresOf(nullptr, [&after] { after = true; });
+        ShowFailuresOf(&host_, [] { throw std::runtime_error("disk I/O error"); });
+        ShowFailuresOf(&host_, [&after] { after = true; });
         QVERIFY(after);
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen[0].first, MessageKind::Error);
         QCOMPARE(seen[0].second,
                  QString::fromUtf8("Soubor zadaného jména neexistuje!\n(/data/konf.db)"));
         QCOMPARE(seen[1].second, QStringLiteral("disk I/O error"));
-        messageBoxHook = nullptr;
     }
 
     // A store failure out of a slot is told in the program's words: the engine's own message
@@ -176,12 +181,11 @@ class MessageBoxesTest : public QObject {
                                         ? EngineError("disk I/O error")
                                         : EngineError(EngineFault(fault));
         QStringList seen;
-        messageBoxHook = [&](MessageKind, const QString&, const QString& text) {
+        prompts_.messageBox = [&](MessageKind, const QString&, const QString& text) {
             seen.append(text);
             return false;
         };
-        ShowFailuresOf(nullptr, [&failure] { throw failure; });
-        messageBoxHook = nullptr;
+        ShowFailuresOf(&host_, [&failure] { throw failure; });
         QCOMPARE(seen, QStringList{Cz("Chyba při práci s databází:\n") + reason});
     }
 };

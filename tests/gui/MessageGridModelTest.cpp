@@ -7,10 +7,10 @@
 #include <QTest>
 #include <string>
 
-#include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MessageGridModel.h"
+#include "gui/viewer/SessionModel.h"
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
@@ -28,9 +28,9 @@ class MessageGridModelTest : public QObject {
             writer.Insert("Prvni", "Autor", "1 Jan 2003", "text\r\n");
             writer.Commit();
         }
-        store::MessageCursor cursor;
-        cursor.Open(store, store::SortOrder::ById);
-        MessageGridModel model(cursor);
+        SessionModel session([](const Failure&) {});
+        session.Open(path, store::SortOrder::ById);
+        MessageGridModel model(session);
         QSignalSpy failures(&model, &MessageGridModel::readFailed);
 
         // Another program takes the table away before the grid reads its first row.
@@ -54,6 +54,38 @@ class MessageGridModelTest : public QObject {
         model.data(subject, Qt::DisplayRole);
         QCoreApplication::processEvents();
         QCOMPARE(failures.count(), 1);
+    }
+
+    // The author column shows the name; its tooltip the address, or the whole field without one.
+    void authorsByTheirNamesWithTheAddressInTheTooltip() {
+        QTemporaryDir dir;
+        const std::string path = PathFromQt(dir.filePath("konf.db"));
+        store::MessageStore::Create(path);
+        auto store = store::MessageStore::Open(path);
+        const char* authors[][3] = {
+            {"Andrea Arcangeli <andrea@x.org>", "Andrea Arcangeli", "andrea@x.org"},
+            {"ripley at stats.ox.ac.uk (Prof Brian Ripley)", "Prof Brian Ripley",
+             "ripley@stats.ox.ac.uk"},
+            {"<a@b.cz>", "a@b.cz", "a@b.cz"},
+            {"Jan Novak", "Jan Novak", "Jan Novak"},
+        };
+        {
+            store::MessageWriter writer(store);
+            for (const auto& author : authors) {
+                writer.Insert("Dotaz", author[0], "1 Jan 2003", "text\r\n");
+            }
+            writer.Commit();
+        }
+        SessionModel session([](const Failure&) {});
+        session.Open(path, store::SortOrder::ById);
+        MessageGridModel model(session);
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex cell = model.index(row, MessageGridModel::kAuthor);
+            QCOMPARE(model.data(cell, Qt::DisplayRole).toString(),
+                     QString::fromUtf8(authors[row][1]));
+            QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(),
+                     QString::fromUtf8(authors[row][2]));
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/IniFile.h"
@@ -28,6 +29,7 @@
 
 using namespace tolvaro;
 using namespace tolvaro::gui;
+using tolvaro::gui::testing::WatchedWork;
 using tolvaro::gui::testing::WindowFixture;
 
 namespace {
@@ -57,7 +59,7 @@ class OrdersTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    // The order keys' gates press Stop on the window's thread through it.
+    // The observer presses Stop on the window's thread through it.
     ThreadInbox windowThread_;
 
     std::string ConversationDatabase(const QString& name = "konf.db") {
@@ -103,21 +105,24 @@ class OrdersTest : public QObject {
             .bold();
     }
 
-    // Presses Stop in the progress window before the first message is computed: the gate runs on
-    // the computation's thread and waits while the window's thread clicks the button.
-    std::function<void(const store::OrderKeyProgress&)> StopAtTheFirstReport(
-        std::unique_ptr<MainWindow>& window, int& reports, bool& stopPressed) {
-        return [this, &window, &reports, &stopPressed](const store::OrderKeyProgress& at) {
-            if (++reports > 1 || at.messages != 0) return;
-            windowThread_.CallAndWait([&window, &stopPressed] {
-                auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
-                if (!progress) return;
-                auto* stop = progress->findChild<QPushButton*>();
-                if (!stop) return;
-                stop->click();
-                stopPressed = true;
+    // Presses Stop in the progress window before the first message is computed: the observer
+    // hears the report on the computation's thread and waits while the window's thread clicks
+    // the button.
+    WatchedWork StopAtTheFirstReport(std::unique_ptr<MainWindow>& window, int& reports,
+                                     bool& stopPressed) {
+        return WatchedWork(
+            "orderKeysProgress", [this, &window, &reports, &stopPressed](const WorkReport& at) {
+                if (++reports > 1 || at.done != 0) return false;
+                windowThread_.CallAndWait([&window, &stopPressed] {
+                    auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
+                    if (!progress) return;
+                    auto* stop = progress->findChild<QPushButton*>();
+                    if (!stop) return;
+                    stop->click();
+                    stopPressed = true;
+                });
+                return false;
             });
-        };
     }
 
   private slots:
@@ -132,10 +137,7 @@ class OrdersTest : public QObject {
         QVERIFY(fixture_->dir.isValid());
     }
 
-    void cleanup() {
-        orderKeysGate = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void theCommandsSitBesideTheOtherOrders() {
         auto window = fixture_->NewWindow();
@@ -208,8 +210,14 @@ class OrdersTest : public QObject {
 
     void aNewDatabaseOpensEmptyInEveryOrder() {
         auto window = fixture_->NewWindow();
-        for (const char* order : {"sortByDate", "sortByAuthor", "sortByThreads"}) {
-            window->findChild<QAction*>(order)->setChecked(true);
+        const std::pair<const char*, store::SortOrder> orders[] = {
+            {"sortByDate", store::SortOrder::ByDate},
+            {"sortByAuthor", store::SortOrder::ByAuthor},
+            {"sortByThreads", store::SortOrder::ByThreads}};
+        for (const auto& [order, sortOrder] : orders) {
+            // Without a database the order commands are disabled; the order is the one the
+            // settings gave.
+            window->Model().SetOrder(sortOrder);
             window->CreateDatabase(fixture_->PathOf(QString(order) + ".db"));
             QVERIFY(window->Model().IsOpen());
             QVERIFY(window->findChild<QAction*>(order)->isChecked());
@@ -247,7 +255,7 @@ class OrdersTest : public QObject {
                                                  Cz("Otázka"), Cz("\u2514 Re: Otázka"),
                                                  Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
         // The info panel shows the subject as it is stored.
-        window->Model().Session().Cursor().MoveTo(4);
+        window->Model().MoveTo(4);
         QCOMPARE(InfoValueOf(*window, 0)->text(), Cz("Odpověď jinak"));
         // Other orders show no indentation.
         window->Commands().sortByDate->trigger();
@@ -257,9 +265,8 @@ class OrdersTest : public QObject {
     void theFoundViewInThreadOrderKeepsTheThreads() {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         SessionModel& model = window->Model();
-        for (int32_t id : {4, 2, 6}) model.Search().found.Add(id);
-        model.Search().found.Sort();
-        model.AnnounceFoundSetChanged();
+        fixture_->LoadSelection(*window, {4, 2, 6});
+        window->Commands().showAll->trigger();
         window->Commands().sortByThreads->trigger();
         window->Commands().showFound->trigger();
         QVERIFY(model.FoundViewShown());
@@ -289,8 +296,8 @@ class OrdersTest : public QObject {
         QFETCH(std::vector<int32_t>, back);
         auto window = fixture_->NewWindow({ConversationDatabase()});
         window->findChild<QAction*>(order)->trigger();
-        store::MessageCursor& cursor = window->Model().Session().Cursor();
-        QVERIFY(cursor.FindNearest(start));
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        QVERIFY(window->Model().MoveToNearest(start));
         QCOMPARE(cursor.CurrentId(), start);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -349,16 +356,19 @@ class OrdersTest : public QObject {
 
     void aDatabaseMadeBeforeGainsItsKeysWhenAnOrderIsChosen() {
         const std::string db = DatabaseMadeBefore();
-        auto window = fixture_->NewWindow({db});
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
-        std::vector<store::OrderKeyProgress> reports;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
+        std::vector<WorkReport> reports;
+        WatchedWork noted("orderKeysProgress", [&](const WorkReport& at) {
+            reports.push_back(at);
+            return false;
+        });
+        auto window = fixture_->NewWindow({db}, &noted);
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(6));
         window->Commands().sortByDate->trigger();
         QVERIFY(!reports.empty());
         QCOMPARE(reports.front().total, int64_t(6));
         QVERIFY(window->Commands().sortByDate->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6, 5}));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(0));
         QVERIFY(!window->findChild<QProgressDialog*>("orderKeysProgress"));
         // Kept in the file: the next order needs no computation.
         reports.clear();
@@ -372,12 +382,13 @@ class OrdersTest : public QObject {
     // stores it, once; the window reads it back.
     void theFirstThreadOrderIsBuiltByTheWorker() {
         const std::string db = ConversationDatabase();
-        auto window = fixture_->NewWindow({db});
-        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
         int threadings = 0;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (at.messages < 0) ++threadings;
-        };
+        WatchedWork threadingsCounted("orderKeysProgress", [&](const WorkReport& at) {
+            if (at.done < 0) ++threadings;
+            return false;
+        });
+        auto window = fixture_->NewWindow({db}, &threadingsCounted);
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         window->Commands().sortByThreads->trigger();
         QCOMPARE(threadings, 1);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
@@ -395,17 +406,18 @@ class OrdersTest : public QObject {
         window->Commands().sortBySubject->trigger();
         int reports = 0;
         bool stopPressed = false;
-        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
+        WatchedWork stopAtTheFirst = StopAtTheFirstReport(window, reports, stopPressed);
+        window->ObserveWork(&stopAtTheFirst);
         window->Commands().sortByThreads->trigger();
         QVERIFY(stopPressed);
         QCOMPARE(reports, 1);
         QVERIFY(window->Commands().sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(6));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(6));
         QVERIFY(fixture_->messages.isEmpty());
 
         // Chosen again and not stopped, the order comes.
-        orderKeysGate = nullptr;
+        window->ObserveWork(nullptr);
         window->Commands().sortByThreads->trigger();
         QVERIFY(window->Commands().sortByThreads->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
@@ -418,9 +430,10 @@ class OrdersTest : public QObject {
         std::unique_ptr<MainWindow> window;
         int reports = 0;
         bool stopPressed = false;
-        orderKeysGate = StopAtTheFirstReport(window, reports, stopPressed);
-        window =
-            std::make_unique<MainWindow>(std::vector<std::string>{db}, fixture_->SettingsFile());
+        WatchedWork stopAtTheFirst = StopAtTheFirstReport(window, reports, stopPressed);
+        window = std::make_unique<MainWindow>(std::vector<std::string>{db},
+                                              fixture_->SettingsFile(), &fixture_->prompts);
+        window->ObserveWork(&stopAtTheFirst);
         window->show();
         window->OpenDatabaseFromCommandLine();
         QVERIFY(stopPressed);
@@ -434,8 +447,11 @@ class OrdersTest : public QObject {
     void aKeptOrderPreparesTheDatabaseItOpens() {
         std::ofstream(fixture_->SettingsFile()) << "[Settings]\nSortByID=0\nSortOrder=Author\n";
         int reports = 0;
-        orderKeysGate = [&](const store::OrderKeyProgress&) { ++reports; };
-        auto window = fixture_->NewWindow({DatabaseMadeBefore()});
+        WatchedWork counted("orderKeysProgress", [&](const WorkReport&) {
+            ++reports;
+            return false;
+        });
+        auto window = fixture_->NewWindow({DatabaseMadeBefore()}, &counted);
         QVERIFY(reports > 0);
         QVERIFY(window->Commands().sortByAuthor->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
@@ -98,12 +99,6 @@ QStringList Column(const QTableWidget& table, int column) {
     return texts;
 }
 
-void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
-}
-
 QBarSet* BarsOf(const OverviewWindow& overview) {
     auto* series = qobject_cast<QBarSeries*>(overview.Chart()->chart()->series().value(0));
     return series ? series->barSets().value(0) : nullptr;
@@ -163,10 +158,38 @@ class OverviewTest : public QObject {
 
   private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() {
-        statsProgressGate = nullptr;
-        orderKeysGate = nullptr;
-        fixture_.reset();
+    void cleanup() { fixture_.reset(); }
+
+    // Three years of a list, a message dated 3609 and one from 1969: the bars are the three
+    // years', the two are counted apart, every bar tells its month and count.
+    void DatesFarOutsideTheArchiveAreCountedApart() {
+        const std::string path = MonthlyDatabase(*fixture_, "mimo.db", 2001, 1, 36);
+        {
+            auto store = store::MessageStore::Open(path);
+            store::MessageWriter writer(store);
+            writer.Insert("Zprava", "Autor", "15 May 3609", "text");
+            writer.Insert("Zprava", "Autor", "15 Dec 1969", "text");
+            writer.Commit();
+        }
+        auto window = fixture_->NewWindow(path);
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QCOMPARE(overview->ShownPeriod(), OverviewWindow::Period::Months);
+        QCOMPARE(overview->BarCount(), 36);
+        QCOMPARE(BarsOf(*overview)->count(), 36);
+        QCOMPARE(overview->BarCaption(0), QStringLiteral("1/2001"));
+        QCOMPARE(overview->BarCaption(35), QStringLiteral("12/2003"));
+        QCOMPARE(overview->BarToolTip(0), Cz("1/2001: 1 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(overview->MessagesOfBar(0), std::vector<int32_t>{1});
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
+
+        overview->ShowPeriod(OverviewWindow::Period::Years);
+        QCOMPARE(BarCaptions(*overview), (QStringList{"2001", "2002", "2003"}));
+        QCOMPARE(BarValues(*overview), (std::vector<qreal>{12, 12, 12}));
+        QCOMPARE(overview->BarToolTip(2), Cz("2003: 12 zpráv (klepnutím je zobrazíte)"));
+        QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(),
+                 Cz("Zpráv: 38, bez data: 0, mimo rozsah: 2"));
     }
 
     void FiguresOfTheWholeDatabase() {
@@ -280,7 +303,7 @@ class OverviewTest : public QObject {
         QCheckBox* foundOnly = overview->FoundOnly();
         QVERIFY(!foundOnly->isEnabled());
 
-        SetFoundSet(*window, {2, 3, 5});
+        fixture_->LoadSelection(*window, {2, 3, 5});
         QVERIFY(foundOnly->isEnabled());
         foundOnly->click();
         QVERIFY(foundOnly->isChecked());
@@ -296,7 +319,8 @@ class OverviewTest : public QObject {
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
     }
 
-    // A selection loaded from a file is a found set like a search's: the open overview offers it.
+    // A selection loaded from a file through "Načíst výběr" is a found set like a search's: the
+    // open overview offers it, and counts it.
     void ALoadedSelectionIsAFoundSetToo() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         OverviewWindow* overview = OpenOverview(*window);
@@ -304,19 +328,20 @@ class OverviewTest : public QObject {
         QVERIFY(!overview->FoundOnly()->isEnabled());
         const QString selection = fixture_->dir.filePath("vyber.sel");
         QVERIFY(search::WriteSelectionFile(PathFromQt(selection), {2, 3}));
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return selection; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return selection; };
         window->Commands().loadSelection->trigger();
-        ActiveFileChooser() = nullptr;
         QVERIFY(overview->FoundOnly()->isEnabled());
+        overview->FoundOnly()->click();
+        QVERIFY(overview->FoundOnly()->isChecked());
+        QVERIFY(PartOf<QLabel>(*overview, "overviewSummary")->text().startsWith(Cz("Zpráv: 2,")));
     }
 
     // Stop while counting shows the figures of the messages read so far.
     void StopShowsWhatWasCounted() {
-        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         std::atomic<int> reports = 0;
-        statsProgressGate = [&](int64_t, int64_t) {
-            if (++reports == 2) window->findChild<OverviewCommand*>()->RequestStop();
-        };
+        WatchedWork stopAtTheSecond("overviewProgress",
+                                    [&](const WorkReport&) { return ++reports == 2; });
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_), &stopAtTheSecond);
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(reports.load(), 2);
@@ -328,16 +353,17 @@ class OverviewTest : public QObject {
     // subject counts with its thread, and two threads of one subject stay two.
     void ThreadsFollowTheirReferences() {
         const std::string path = ThreadedDatabase(*fixture_);
-        auto window = fixture_->NewWindow(path);
-        QVERIFY(!window->Model().Session().Store().ThreadsAtHand());
         int threadings = 0;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (at.messages < 0) ++threadings;
-        };
+        WatchedWork threadingsCounted("orderKeysProgress", [&](const WorkReport& at) {
+            if (at.done < 0) ++threadings;
+            return false;
+        });
+        auto window = fixture_->NewWindow(path, &threadingsCounted);
+        QVERIFY(!window->Model().Reader().ThreadsAtHand());
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(threadings, 1);
-        QVERIFY(window->Model().Session().Store().ThreadsAtHand());
+        QVERIFY(window->Model().Reader().ThreadsAtHand());
         const QTableWidget& threads = *overview->Threads();
         QCOMPARE(Column(threads, 0),
                  (QStringList{Cz("Dotaz na tiskárnu"), Cz("Dotaz na tiskárnu"), Cz("Kočka")}));
@@ -359,15 +385,18 @@ class OverviewTest : public QObject {
     // A database made before the orders gets their keys first, behind their progress window, and
     // keeps them; the figures are those of its messages.
     void ADatabaseMadeBeforeGetsItsKeysFirst() {
-        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
-        std::vector<store::OrderKeyProgress> reports;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) { reports.push_back(at); };
+        std::vector<WorkReport> reports;
+        WatchedWork noted("orderKeysProgress", [&](const WorkReport& at) {
+            reports.push_back(at);
+            return false;
+        });
+        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_), &noted);
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QVERIFY(!reports.empty());
         QCOMPARE(reports.front().total, int64_t(5));
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(0));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(0));
         QCOMPARE(BarValues(*overview), (std::vector<qreal>{2, 1, 0, 1}));
         QCOMPARE(overview->Authors()->item(0, 0)->text(), Cz("Jan Novák <jan@x.cz>"));
         QCOMPARE(overview->Authors()->item(0, 1)->text(), QString("3"));
@@ -376,10 +405,10 @@ class OverviewTest : public QObject {
 
     // Stop while those keys are computed opens no overview; the keys computed so far are kept.
     void StopWhileTheKeysAreComputedOpensNothing() {
-        auto window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_));
+        std::unique_ptr<MainWindow> window;
         bool stopPressed = false;
-        orderKeysGate = [&](const store::OrderKeyProgress& at) {
-            if (at.messages != 0 || stopPressed) return;
+        WatchedWork stopAtTheFirst("orderKeysProgress", [&](const WorkReport& at) {
+            if (at.done != 0 || stopPressed) return false;
             windowThread_.CallAndWait([&] {
                 auto* progress = window->findChild<QProgressDialog*>("orderKeysProgress");
                 auto* stop = progress ? progress->findChild<QPushButton*>() : nullptr;
@@ -387,14 +416,16 @@ class OverviewTest : public QObject {
                 stop->click();
                 stopPressed = true;
             });
-        };
+            return false;
+        });
+        window = fixture_->NewWindow(OverviewDatabaseMadeBefore(*fixture_), &stopAtTheFirst);
         window->Commands().overview->trigger();
         QVERIFY(stopPressed);
         auto* command = window->findChild<OverviewCommand*>();
         QVERIFY(!command->Window() || !command->Window()->isVisible());
-        QCOMPARE(window->Model().Session().Store().MessagesWithoutOrderKeys(), int64_t(5));
+        QCOMPARE(window->Model().Reader().MessagesWithoutOrderKeys(), int64_t(5));
 
-        orderKeysGate = nullptr;
+        window->ObserveWork(nullptr);
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         QCOMPARE(PartOf<QLabel>(*overview, "overviewSummary")->text(), Cz("Zpráv: 5, bez data: 1"));
@@ -405,7 +436,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("graf");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             return request.save ? path : QString();
         };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
@@ -420,7 +451,7 @@ class OverviewTest : public QObject {
         OverviewWindow* overview = OpenOverview(*window);
         QVERIFY(overview);
         const QString path = fixture_->dir.filePath("neni/graf.png");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) { return path; };
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest&) { return path; };
         PartOf<QPushButton>(*overview, "overviewSavePng")->click();
         QCOMPARE(fixture_->messages.size(), 1);
         QVERIFY2(fixture_->messages[0].startsWith(Cz("Nepodařilo se zapsat soubor!")),

@@ -43,7 +43,6 @@ class PrintCommandTest : public QObject {
     QString pdfPath_;
     bool printChosen_ = true;
     int dialogsShown_ = 0;
-    PrintDialogs desktopDialogs_;
 
     std::unique_ptr<MainWindow> WindowShowing(const std::string& mail) {
         const std::string db =
@@ -59,24 +58,20 @@ class PrintCommandTest : public QObject {
         pdfPath_ = fixture_->dir.filePath("tisk.pdf");
         printChosen_ = true;
         dialogsShown_ = 0;
-        desktopDialogs_ = ActivePrintDialogs();
-        ActivePrintDialogs().print = [this](QPrinter& printer, QWidget*) {
+        fixture_->prompts.print = [this](QPrinter& printer, QWidget*) {
             ++dialogsShown_;
             PrintIntoPdf(printer, pdfPath_);
             return printChosen_;
         };
-        ActivePrintDialogs().preview =
-            [this](QPrinter& printer, const std::function<void(QPrinter&)>& render, QWidget*) {
-                ++dialogsShown_;
-                PrintIntoPdf(printer, pdfPath_);
-                render(printer);
-            };
+        fixture_->prompts.preview = [this](QPrinter& printer,
+                                           const std::function<void(QPrinter&)>& render, QWidget*) {
+            ++dialogsShown_;
+            PrintIntoPdf(printer, pdfPath_);
+            render(printer);
+        };
     }
 
-    void cleanup() {
-        ActivePrintDialogs() = desktopDialogs_;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void printsTheHeadTheLinesAndPageNumbers_data() {
         QTest::addColumn<QString>("mail");
@@ -150,8 +145,7 @@ class PrintCommandTest : public QObject {
 
     // The real dialog, in Czech, offers printing into a PDF file even with no printer installed.
     void theDesktopsDialogOffersAPdfFile() {
-        const PrintDialogs& real = desktopDialogs_;
-        QVERIFY(real.print);
+        DesktopPrompts real;
         auto window = WindowShowing("text");
         QString title;
         QStringList destinations;
@@ -164,13 +158,13 @@ class PrintCommandTest : public QObject {
             dialog->reject();
         });
         QPrinter printer;
-        QVERIFY(!real.print(printer, window.get()));
+        QVERIFY(!real.AskToPrint(printer, window.get()));
         QCOMPARE(title, Cz("Tisk příspěvku"));
         QVERIFY2(destinations.filter("PDF").size() > 0, qPrintable(destinations.join(", ")));
     }
 
     void withNoMessageShownTheCommandsAreDisabled() {
-        MainWindow window({}, fixture_->SettingsFile());
+        MainWindow window({}, fixture_->SettingsFile(), &fixture_->prompts);
         window.show();
         QVERIFY(!window.Commands().print->isEnabled());
         QVERIFY(!window.Commands().printPreview->isEnabled());

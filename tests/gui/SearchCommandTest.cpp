@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
@@ -209,7 +210,7 @@ class SearchCommandTest : public QObject {
         QCOMPARE(FoundIds(*window), (std::vector<int32_t>{1, 2, 3}));
         QCOMPARE(StatusPanelOf(*window, 1)->text(),
                  Cz("Bylo nalezeno 1 příspěvků vyhovujících dotazu."));
-        QCOMPARE(window->Model().RowCount(), 1);
+        QCOMPARE(window->Model().RowCount(), 3);
         QCOMPARE(GridOf(*window)->model()->rowCount(), 3);
 
         // Within the found messages, a query that fits none leaves an empty found view.
@@ -301,14 +302,15 @@ class SearchCommandTest : public QObject {
         QFETCH(int, found);
         WindowFixture f;
         std::vector<TestMessage> many(200, TestMessage{"Zprava", "kočka\r\n"});
-        auto window = f.NewWindow(f.DatabaseWith(many));
 
         // The run waits at its reports of 50 and 100 records until the window has shown each
         // and the test has acted on it, so Stop is taken exactly at the report of 100.
         QSemaphore looked;
-        searchProgressGate = [&looked](const search::SearchProgress& progress) {
-            if (progress.processed == 50 || progress.processed == 100) looked.acquire();
-        };
+        WatchedWork held("searchProgress", [&looked](const WorkReport& at) {
+            if (at.done == 50 || at.done == 100) looked.acquire();
+            return false;
+        });
+        auto window = f.NewWindow(f.DatabaseWith(many), &held);
         QString titleWhileMinimised;
         QString totalShown;
         int barShown = -1;
@@ -334,7 +336,6 @@ class SearchCommandTest : public QObject {
             return true;
         });
         Search(*window, {Cz("kočka")});
-        searchProgressGate = nullptr;
 
         QCOMPARE(totalShown, QString("200"));
         QCOMPARE(barShown, 50);

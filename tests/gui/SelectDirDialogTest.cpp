@@ -86,7 +86,8 @@ class SelectDirDialogTest : public QObject {
         WhenShown<SelectDirDialog>([ok](SelectDirDialog& dialog) {
             QTest::mouseClick(ok ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
         });
-        QCOMPARE(ActiveDirectoryChooser()(nullptr, Cz("Výběr adresáře"), initial), expected);
+        QCOMPARE(DesktopPrompts().ChooseDirectory(nullptr, Cz("Výběr adresáře"), initial),
+                 expected);
     }
 };
 

@@ -22,10 +22,9 @@ std::vector<TestMessage> TenMessages() {
     return std::vector<TestMessage>(10, TestMessage{"Zprava", "text\r\n"});
 }
 
+// As the overview's click makes it, so that the remembered directory stays the saving's own.
 void SetFoundSet(MainWindow& window, const std::vector<int32_t>& ids) {
-    window.Model().Search().found = search::FoundSet(ids);
-    window.Model().AnnounceFoundSetChanged();
-    window.Model().ShowFoundView(true);
+    window.Model().ShowFoundSet(search::FoundSet(ids));
 }
 
 QByteArray Bytes(std::initializer_list<int> values) {
@@ -60,7 +59,7 @@ class SelectionCommandsTest : public QObject {
         QVERIFY(window->Commands().saveSelection->isEnabled());
 
         FileRequest asked;
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return f.dir.filePath(typed);
         };
@@ -101,7 +100,7 @@ class SelectionCommandsTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
 
         FileRequest asked;
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return file.fileName();
         };
@@ -113,7 +112,7 @@ class SelectionCommandsTest : public QObject {
         QVERIFY(window->Commands().showFound->isChecked());
         std::vector<int32_t> listed;
         for (int row = 0; row < GridOf(*window)->model()->rowCount(); ++row)
-            listed.push_back(window->Model().Session().Cursor().RowAt(row).id);
+            listed.push_back(window->Model().RowAt(row).id);
         QCOMPARE(listed, shown);
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString::number(count));
         QCOMPARE(window->Commands().showAll->isEnabled(), count > 0);
@@ -128,7 +127,7 @@ class SelectionCommandsTest : public QObject {
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
 
-        ActiveFileChooser() = [&](QWidget*, const FileRequest&) {
+        f.prompts.fileChooser = [&](QWidget*, const FileRequest&) {
             return f.dir.filePath("chybi/vyber.sel");
         };
         window->Commands().saveSelection->trigger();
@@ -149,7 +148,7 @@ class SelectionCommandsTest : public QObject {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(TenMessages()));
         SetFoundSet(*window, {1, 2});
-        ActiveFileChooser() = [](QWidget*, const FileRequest&) { return QString(); };
+        f.prompts.fileChooser = [](QWidget*, const FileRequest&) { return QString(); };
         window->Commands().saveSelection->trigger();
         window->Commands().loadSelection->trigger();
         QCOMPARE(window->Model().Search().found.Count(), 2);

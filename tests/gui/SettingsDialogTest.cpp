@@ -66,7 +66,6 @@ class SettingsDialogTest : public QObject {
   private:
     std::unique_ptr<WindowFixture> fixture_;
     bool answerYes_ = true;
-    DirectoryChooser savedDirectoryChooser_;
 
     std::unique_ptr<MainWindow> NewWindow(const std::string& database = {}) {
         if (!database.empty()) {
@@ -74,8 +73,8 @@ class SettingsDialogTest : public QObject {
             window->ShowMail();
             return window;
         }
-        auto window =
-            std::make_unique<MainWindow>(std::vector<std::string>{}, fixture_->SettingsFile());
+        auto window = std::make_unique<MainWindow>(std::vector<std::string>{},
+                                                   fixture_->SettingsFile(), &fixture_->prompts);
         window->show();
         return window;
     }
@@ -93,19 +92,14 @@ class SettingsDialogTest : public QObject {
   private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        savedDirectoryChooser_ = ActiveDirectoryChooser();
         answerYes_ = true;
-        messageBoxHook = [this](MessageKind, const QString&, const QString& text) {
+        fixture_->prompts.messageBox = [this](MessageKind, const QString&, const QString& text) {
             fixture_->messages << text;
             return answerYes_;
         };
     }
 
-    void cleanup() {
-        ActiveDirectoryChooser() = savedDirectoryChooser_;
-        ActiveFontChooser() = ChooseFontWithDialog;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void showsTheSettingsOfTheFile() {
         std::ofstream(fixture_->SettingsFile())
@@ -216,7 +210,8 @@ class SettingsDialogTest : public QObject {
         auto window = NewWindow();
         QString chooserStart = "unset";
         QString chosen = "/tmp/vybrany";
-        ActiveDirectoryChooser() = [&](QWidget*, const QString& caption, const QString& start) {
+        fixture_->prompts.directoryChooser = [&](QWidget*, const QString& caption,
+                                                 const QString& start) {
             chooserStart = start;
             return caption == Cz("Výběr adresáře") ? chosen : QString("wrong caption");
         };
@@ -288,7 +283,7 @@ class SettingsDialogTest : public QObject {
         const std::string db = fixture_->DatabaseWith({{"Dotaz", "Normalni text\r\n"}});
         auto window = NewWindow(db);
         settings::FontSetting before;
-        ActiveFontChooser() = [&](QWidget*, const FontChoice& initial) {
+        fixture_->prompts.fontChooser = [&](QWidget*, const FontChoice& initial) {
             before.name = ToCp1250(initial.font.family());
             QFont font = initial.font;
             font.setBold(true);
@@ -322,7 +317,7 @@ class SettingsDialogTest : public QObject {
     void aCancelledFontDialogChangesNothing() {
         auto window = NewWindow();
         const settings::AppSettings before = window->Settings();
-        ActiveFontChooser() = [](QWidget*, const FontChoice&) {
+        fixture_->prompts.fontChooser = [](QWidget*, const FontChoice&) {
             return std::optional<FontChoice>();
         };
         Settings(*window, [](SettingsDialog& dialog) {

@@ -35,13 +35,12 @@ class SourceViewTest : public QObject {
         QVERIFY(ShowSourceOf(*window)->isEnabled());
         QCOMPARE(ShowSourceOf(*window)->shortcut(), QKeySequence("Ctrl+U"));
         QVERIFY(PaneMenuOf(*window)->actions().contains(ShowSourceOf(*window)));
-        const store::OriginalRead original =
-            store::ReadOriginal(window->Model().Session().Store().Db(), 1);
+        const store::OriginalRead original = store::ReadOriginal(window->Model().Reader().Db(), 1);
         QCOMPARE(original.status, store::OriginalStatus::Read);
 
         FileRequest asked;
         const QString target = fixture_->dir.filePath("ulozena.eml");
-        ActiveFileChooser() = [&](QWidget*, const FileRequest& request) {
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
             asked = request;
             return target;
         };
@@ -75,7 +74,7 @@ class SourceViewTest : public QObject {
     }
 
     void noCommandWithoutADatabase() {
-        MainWindow window({}, fixture_->SettingsFile());
+        MainWindow window({}, fixture_->SettingsFile(), &fixture_->prompts);
         QVERIFY(!ShowSourceOf(window)->isEnabled());
     }
 };

@@ -29,14 +29,8 @@ void RenameTheTable(const std::string& path) {
 class StoreFailureBoxesTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() {
-        fixture_ = std::make_unique<WindowFixture>();
-        savedKindChooser_ = ActiveKindChooser();
-    }
-    void cleanup() {
-        ActiveKindChooser() = savedKindChooser_;
-        fixture_.reset();
-    }
+    void init() { fixture_ = std::make_unique<WindowFixture>(); }
+    void cleanup() { fixture_.reset(); }
 
     void everyBoxSpeaksCzech_data() {
         QTest::addColumn<QString>("command");
@@ -56,8 +50,10 @@ class StoreFailureBoxesTest : public QObject {
         const std::string input = fixture_->PathOf("mbox.txt");
         std::ofstream(input) << "Subject: Novy\n\nText\n";
         auto window = fixture_->NewWindow(database);
-        ActiveKindChooser() = [](KindDialog&) { return import::InputKind::MailboxFile; };
-        ActiveFileChooser() = [&input](QWidget*, const FileRequest&) { return PathToQt(input); };
+        fixture_->prompts.kindChooser = [](KindDialog&) { return import::InputKind::MailboxFile; };
+        fixture_->prompts.fileChooser = [&input](QWidget*, const FileRequest&) {
+            return PathToQt(input);
+        };
         // The import's dialog stays with its OK after the failure; it is closed once told.
         if (command == "addData")
             Watch([this] {
@@ -81,7 +77,6 @@ class StoreFailureBoxesTest : public QObject {
 
   private:
     std::unique_ptr<WindowFixture> fixture_;
-    KindChooser savedKindChooser_;
 };
 
 QTEST_MAIN(StoreFailureBoxesTest)

@@ -21,6 +21,7 @@
 #include "PdfText.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
+#include "core/mail/AuthorName.h"
 #include "core/store/StoreFormat.h"
 #include "gui/export/ExportCommands.h"
 #include "gui/search/FindDialog.h"
@@ -62,7 +63,7 @@ QString CellOf(MainWindow& window, int row, int column) {
 
 // Shows the message of the row now, as the display timer would a moment later.
 void ShowRow(MainWindow& window, int row) {
-    window.Model().Session().Cursor().MoveTo(row);
+    window.Model().MoveTo(row);
     window.Model().RequestMessageShown();
 }
 
@@ -123,10 +124,7 @@ class UnicodeDatabaseTest : public QObject {
 
   private slots:
     void init() { fixture_ = std::make_unique<WindowFixture>(); }
-    void cleanup() {
-        ActiveFileChooser() = nullptr;
-        fixture_.reset();
-    }
+    void cleanup() { fixture_.reset(); }
 
     void theGridTheInfoPanelAndThePaneShowEveryCharacter() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
@@ -134,10 +132,14 @@ class UnicodeDatabaseTest : public QObject {
         for (int row = 0; row < int(kWorldMail.size()); ++row) {
             const TestMessage& message = kWorldMail[size_t(row)];
             QCOMPARE(CellOf(*window, row, MessageGridModel::kSubject), Q(message.subject));
-            QCOMPARE(CellOf(*window, row, MessageGridModel::kAuthor), Q(message.author));
+            // The grid shows the name, the info panel the whole field.
+            QCOMPARE(CellOf(*window, row, MessageGridModel::kAuthor),
+                     Q(mail::AuthorNameOf(message.author).name.c_str()));
             ShowRow(*window, row);
             QCOMPARE(InfoValueOf(*window, 0)->text(), Q(message.subject));
             QCOMPARE(InfoValueOf(*window, 1)->text(), Q(message.author));
+            QCOMPARE(InfoValueOf(*window, 1)->toolTip(),
+                     Q(mail::AuthorNameOf(message.author).address.c_str()));
             QCOMPARE(PaneLines(*window) + "\n", Q(message.mail).replace("\r\n", "\n"));
         }
     }
@@ -159,8 +161,8 @@ class UnicodeDatabaseTest : public QObject {
     void thePdfHoldsTheTextsOfTheMessage() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
         const QString chosen = fixture_->dir.filePath("svet.pdf");
-        ActiveFileChooser() = [chosen](QWidget*, const FileRequest&) { return chosen; };
-        window->Model().Session().Cursor().MoveTo(0);
+        fixture_->prompts.fileChooser = [chosen](QWidget*, const FileRequest&) { return chosen; };
+        window->Model().MoveTo(0);
         window->Commands().exportPdf->trigger();
         QCOMPARE(fixture_->messages, QStringList());
         const QStringList pages = PdfPages(chosen);
@@ -219,7 +221,7 @@ class UnicodeDatabaseTest : public QObject {
         QFETCH(QStringList, hits);
         auto window = WindowOver(kWorldMail, kUtf8Format);
         window->Settings().searchOptions.ignoreDiacritics = ignoreDiacritics;
-        window->Model().Search().findWords = {word.toStdString()};
+        window->Model().SetFindWords({word.toStdString()});
         ShowRow(*window, row);
         const QString shown = PaneOf(*window)->toPlainText();
         qsizetype from = 0;
@@ -258,7 +260,7 @@ class UnicodeDatabaseTest : public QObject {
     // subject as the database holds it.
     void aNewBookmarkProposesTheSubjectAsItIs() {
         auto window = WindowOver(kWorldMail, kUtf8Format);
-        window->Model().Session().Cursor().MoveTo(1);
+        window->Model().MoveTo(1);
         QString proposed;
         WhenShown<NewBookmarkDialog>([&proposed](NewBookmarkDialog& dialog) {
             proposed = dialog.NameField()->text();
@@ -307,9 +309,11 @@ class UnicodeDatabaseTest : public QObject {
         urlOpenerHook = nullptr;
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].scheme(), QString("mailto"));
-        QCOMPARE(opened[0].path(), Q("jøran@example.com"));
-        QCOMPARE(QUrlQuery(opened[0]).queryItemValue("Subject", QUrl::FullyDecoded),
-                 Q("Re: Odkaz 😀"));
+        QCOMPARE(opened[0].path(), Q("\"Jøran Øster\" <Jøran@Example.COM>"));
+        const QUrlQuery query(opened[0]);
+        QCOMPARE(query.queryItemValue("subject", QUrl::FullyDecoded), Q("Re: Odkaz 😀"));
+        QCOMPARE(query.queryItemValue("body", QUrl::FullyDecoded),
+                 Q("> 😀😀😀😀😀😀 viz http://example.com/ø 😀 dál"));
     }
 
     // The same Czech mail in either format: the same texts shown, found, marked and selected.
@@ -326,7 +330,7 @@ class UnicodeDatabaseTest : public QObject {
                                  format);
         QCOMPARE(window->Model().Texts(), store::EncodingOfFormat(format));
         QCOMPARE(CellOf(*window, 0, MessageGridModel::kSubject), Q("Žluťoučký kůň"));
-        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAuthor), Q("Jiří Čermák <jiri@example.cz>"));
+        QCOMPARE(CellOf(*window, 0, MessageGridModel::kAuthor), Q("Jiří Čermák"));
         Search(*window, Q("ĎÁBELSKÉ"));
         QCOMPARE(window->Model().Search().found.Ids(), std::vector<int32_t>{1});
         window->Model().RequestMessageShown();
@@ -346,7 +350,7 @@ class UnicodeDatabaseTest : public QObject {
             fixture_->DatabaseWith({{"A", "žluťoučký kůň\r\n"}}, "stara.db", kCp1250Format);
         const std::string world = fixture_->DatabaseWith(kWorldMail, "svet.db", kUtf8Format);
         auto window = fixture_->NewWindow(czech);
-        window->Model().Search().findWords = {cp1250::FromUtf8("kůň")};
+        window->Model().SetFindWords({cp1250::FromUtf8("kůň")});
         window->OpenDatabase(world);
         QCOMPARE(window->Model().Search().findWords, std::vector<std::string>{"kůň"});
         window->OpenDatabase(czech);

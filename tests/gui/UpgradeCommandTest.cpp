@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <filesystem>
 
+#include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "core/store/FormatUpgrade.h"
 #include "gui/store/UpgradeCommand.h"
@@ -23,10 +24,9 @@ std::vector<TestMessage> SomeMessages() {
 }
 
 // The chooser answers with the name in the fixture's directory.
-void ChooseNewFile(const WindowFixture& fixture, const QString& name) {
-    ActiveFileChooser() = [path = PathToQt(fixture.PathOf(name))](QWidget*, const FileRequest&) {
-        return path;
-    };
+void ChooseNewFile(WindowFixture& fixture, const QString& name) {
+    fixture.prompts.fileChooser = [path = PathToQt(fixture.PathOf(name))](
+                                      QWidget*, const FileRequest&) { return path; };
 }
 
 }  // namespace
@@ -35,8 +35,6 @@ class UpgradeCommandTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void cleanup() { upgradeGate = nullptr; }
-
     void convertsTheOpenDatabaseAndOpensTheNewOne() {
         WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
@@ -74,8 +72,8 @@ class UpgradeCommandTest : public QObject {
                 QVERIFY(after.Fetch(id) == converted);
             }
         }
-        // Asked "Otevřít novou databázi?" and answered yes by the hook.
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), made);
+        // Asked "Otevřít novou databázi?" and answered yes by the scripted prompts.
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), made);
         QVERIFY(!command->Action()->isEnabled());
     }
 
@@ -83,22 +81,22 @@ class UpgradeCommandTest : public QObject {
         WindowFixture fixture;
         const std::string old = fixture.DatabaseWith(SomeMessages(), QStringLiteral("stara.db"),
                                                      store::kFirstFormatKeepingMailWhole);
-        auto window = fixture.NewWindow(old);
-        auto* command = window->findChild<UpgradeCommand*>();
-        ChooseNewFile(fixture, QStringLiteral("nova.db"));
         std::vector<int64_t> reports;
         // At the report after the last message, before the new file would take its name.
-        upgradeGate = [&](const store::UpgradeProgress& at) {
-            reports.push_back(at.messages);
-            if (at.messages == at.total) command->RequestStop();
-        };
+        WatchedWork stopAtTheEnd("upgradeProgress", [&](const WorkReport& at) {
+            reports.push_back(at.done);
+            return at.done == at.total;
+        });
+        auto window = fixture.NewWindow(old, &stopAtTheEnd);
+        auto* command = window->findChild<UpgradeCommand*>();
+        ChooseNewFile(fixture, QStringLiteral("nova.db"));
         command->Action()->trigger();
         QCOMPARE(reports, (std::vector<int64_t>{0, 3}));
         const std::string made = fixture.PathOf(QStringLiteral("nova.db"));
         QVERIFY(!std::filesystem::exists(made));
         QVERIFY(!std::filesystem::exists(store::UpgradeWorkPath(made)));
         QVERIFY(fixture.messages.isEmpty());
-        QCOMPARE(window->findChild<SessionModel*>()->Session().Store().Path(), old);
+        QCOMPARE(window->findChild<SessionModel*>()->Reader().Path(), old);
     }
 
     void anExistingNameIsRefused() {

@@ -1,6 +1,6 @@
-// What the window tests share: a window over a real database in a temporary directory, the
-// message boxes captured through their hook, and answers to modal dialogs given from the event
-// loop they run in.
+// What the window tests share: a window over a real database in a temporary directory, given
+// scripted prompts that capture the message boxes, and answers to modal dialogs given from the
+// event loop they run in.
 #pragma once
 
 #include <QApplication>
@@ -12,8 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ScriptedPrompts.h"
+#include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
 #include "core/util/TextEncoding.h"
@@ -34,15 +37,17 @@ struct TestMessage {
 class WindowFixture {
   public:
     WindowFixture() {
-        messageBoxHook = [this](MessageKind kind, const QString&, const QString& text) {
+        // The marks of databases open in a window stay among this test's files, so that a
+        // window of another test running beside it can never meet them.
+        QDir(dir.path()).mkdir("runtime");
+        QFile::setPermissions(dir.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("runtime")));
+        prompts.messageBox = [this](MessageKind kind, const QString&, const QString& text) {
             messages << text;
             kinds.push_back(kind);
             return true;
         };
-    }
-    ~WindowFixture() {
-        messageBoxHook = nullptr;
-        ActiveFileChooser() = nullptr;
     }
 
     std::string PathOf(const QString& name) const { return PathFromQt(dir.filePath(name)); }
@@ -68,14 +73,30 @@ class WindowFixture {
 
     // A shown window started as the command line would start it: with no database, with one, or
     // with any other parameters.
-    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {}) const {
-        auto window = std::make_unique<MainWindow>(parameters, SettingsFile());
+    // The observer, when given, hears the long work of the window from its start on.
+    std::unique_ptr<MainWindow> NewWindow(const std::vector<std::string>& parameters = {},
+                                          WorkObserver* observer = nullptr) {
+        auto window = std::make_unique<MainWindow>(parameters, SettingsFile(), &prompts);
+        window->ObserveWork(observer);
         window->show();
         window->OpenDatabaseFromCommandLine();
         return window;
     }
-    std::unique_ptr<MainWindow> NewWindow(const std::string& database) const {
-        return NewWindow(std::vector<std::string>{database});
+    std::unique_ptr<MainWindow> NewWindow(const std::string& database,
+                                          WorkObserver* observer = nullptr) {
+        return NewWindow(std::vector<std::string>{database}, observer);
+    }
+
+    // The IDs become the found set as a user makes one: a selection file of them loaded through
+    // "Načíst výběr". The file chooser is the test's again afterwards.
+    void LoadSelection(MainWindow& window, const std::vector<int32_t>& ids) {
+        const QString file = dir.filePath(QStringLiteral("nacteny.sel"));
+        if (!search::WriteSelectionFile(PathFromQt(file), ids))
+            qFatal("The selection file %s was not written", qPrintable(file));
+        const auto chooser = std::exchange(prompts.fileChooser,
+                                           [file](QWidget*, const FileRequest&) { return file; });
+        window.Commands().loadSelection->trigger();
+        prompts.fileChooser = chooser;
     }
 
     static SearchCommands* CommandsOf(const MainWindow& window) {
@@ -83,6 +104,8 @@ class WindowFixture {
     }
 
     QTemporaryDir dir;
+    // The window's; NewWindow gives them.
+    ScriptedPrompts prompts;
     QStringList messages;
     std::vector<MessageKind> kinds;
 };

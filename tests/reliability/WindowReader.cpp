@@ -11,9 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/UserPrompts.h"
 #include "gui/viewer/MainWindow.h"
+
+namespace {
+
+// Keeps the texts of the boxes instead of showing them; a box is never answered yes.
+struct BoxCollector : tolvaro::gui::DesktopPrompts {
+    bool ShowMessage(QWidget*, tolvaro::gui::MessageKind, const QString& text) override {
+        boxes << text;
+        return false;
+    }
+    QStringList boxes;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -22,16 +35,11 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList boxes;
-    tolvaro::gui::messageBoxHook = [&](tolvaro::gui::MessageKind, const QString&,
-                                       const QString& text) {
-        boxes << text;
-        return false;
-    };
+    BoxCollector prompts;
     const long expected = std::strtol(argv[2], nullptr, 10);
     int status = 0;
     {
-        tolvaro::gui::MainWindow window(std::vector<std::string>{argv[1]}, argv[3]);
+        tolvaro::gui::MainWindow window(std::vector<std::string>{argv[1]}, argv[3], &prompts);
         window.show();
         window.OpenDatabaseFromCommandLine();
         const auto* grid = window.findChild<QTableView*>("messageGrid");
@@ -41,10 +49,9 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
-    for (const QString& box : boxes) {
+    for (const QString& box : prompts.boxes) {
         std::fprintf(stderr, "the window said: %s\n", qPrintable(box));
         status = 1;
     }
-    tolvaro::gui::messageBoxHook = nullptr;
     return status;
 }

@@ -62,9 +62,10 @@ TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
          "Soubor není poštovní schránka mbox: nezačíná řádkem „From “. Soubor zpráv, který "
          "uložil poštovní program, importujte jako „Data z jednoho souboru“.\r(/data/export.txt)"},
         {{FailureCode::OtherWebArchive, "/data/pipermail"},
-         "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc), "
-         "jehož stránky program nečte. Stáhněte z archivu konference měsíční soubory mbox "
-         "(.txt.gz) a importujte je jako poštovní schránku mbox.\r(/data/pipermail)"},
+         "Adresář obsahuje webový archiv jiného druhu (pipermail, hypermail nebo MHonArc). "
+         "Stránky archivu hypermail nebo MHonArc importujte jako stránky zpráv; z archivu "
+         "pipermail stáhněte měsíční soubory mbox (.txt.gz) a importujte je jako poštovní "
+         "schránku mbox.\r(/data/pipermail)"},
         {{FailureCode::NoArchivePage, "/data/prázdný"},
          "V adresáři není žádná stránka webového archivu. Očekávají se složky měsíců se "
          "složkami dnů a stránkami zpráv, např. JAN/01/dlfaaaaa.htm.\r(/data/prázdný)"},
@@ -101,9 +102,51 @@ TEST(MessageCatalogueTest, EveryFailureHasTheProgramsText) {
          "Nepodařilo se zapsat soubor!\r(/data/výstup.mbox)"},
         {{FailureCode::OrderKeysFailed, {}, "disk I/O error"},
          "Zprávy nelze seřadit.\rdisk I/O error"},
+        {{FailureCode::FetchAddressInvalid, "ftp://example.org/konf"},
+         "Adresa není webová adresa (http:// nebo https://).\r(ftp://example.org/konf)"},
+        {{FailureCode::FetchHostNotFound, "lists.example.org"},
+         "Server lists.example.org nebyl nalezen. Zkontrolujte adresu a připojení k internetu."},
+        {{FailureCode::FetchConnectionRefused, "lists.example.org"},
+         "Server lists.example.org odmítl spojení."},
+        {{FailureCode::FetchTimedOut, "lists.example.org"},
+         "Server lists.example.org přestal odpovídat (vypršel časový limit)."},
+        {{FailureCode::FetchTlsFailed, "lists.example.org", "certificate has expired"},
+         "Zabezpečené spojení se serverem lists.example.org se nepodařilo navázat:\r"
+         "certificate has expired"},
+        {{FailureCode::FetchNotFound, "http://example.org/konf/"},
+         "Server na zadané adrese nic nemá (chyba 404).\r(http://example.org/konf/)"},
+        {{FailureCode::FetchServerError, "http://example.org/konf/", "", 503},
+         "Server ohlásil chybu 503. Zkuste to později, stažené měsíce zůstávají uloženy.\r"
+         "(http://example.org/konf/)"},
+        {{FailureCode::FetchRefused, "http://example.org/konf/", "", 403},
+         "Server odpověděl kódem 403 místo archivu.\r(http://example.org/konf/)"},
+        {{FailureCode::FetchCutShort, "http://example.org/konf/2026-May.txt.gz"},
+         "Spojení se přerušilo uprostřed přenosu; z neúplného měsíce nebylo nic uloženo.\r"
+         "(http://example.org/konf/2026-May.txt.gz)"},
+        {{FailureCode::FetchFailed, "http://example.org/konf/", "Weird server reply"},
+         "Stahování selhalo: Weird server reply\r(http://example.org/konf/)"},
+        {{FailureCode::FetchBrowserCheck, "http://example.org/konf/"},
+         "Server vyžaduje ověření v prohlížeči: místo archivu poslal stránku, kterou musí "
+         "vyřešit prohlížeč (JavaScript, cookies). Z takového serveru program archiv stáhnout "
+         "neumí.\r(http://example.org/konf/)"},
+        {{FailureCode::FetchNoArchive, "http://example.org/"},
+         "Na zadané adrese není archiv konference, který program umí stáhnout (Mailman, "
+         "HyperKitty, mod_mbox, hypermail, MHonArc, public-inbox nebo adresář souborů mbox).\r"
+         "(http://example.org/)"},
+        {{FailureCode::FetchNoLists},
+         "Databáze nebyla plněna z webu, není co aktualizovat. Zadejte adresu archivu "
+         "konference."},
+        {{FailureCode::FetchFormatTooOld},
+         "Databáze první verze programu si nemůže pamatovat konference z webu. Převeďte ji do "
+         "nového formátu."},
+        {{FailureCode::FetchNotSaved, "/data/konf.db-fetch0"},
+         "Stažený měsíc se nepodařilo zapsat do dočasného souboru.\r(/data/konf.db-fetch0)"},
+        {{FailureCode::NoMessagePages, "/data/archiv"},
+         "V adresáři není žádná stránka zprávy, jak je píší archivy hypermail a MHonArc (s poli "
+         "zprávy v komentářích).\r(/data/archiv)"},
     };
     // One case for every code, in the enumeration's order.
-    ASSERT_EQ(std::size(cases), static_cast<size_t>(FailureCode::OrderKeysFailed) + 1);
+    ASSERT_EQ(std::size(cases), static_cast<size_t>(FailureCode::NoMessagePages) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const FailureCase& c = cases[i];
         EXPECT_EQ(c.failure.code, static_cast<FailureCode>(i));
@@ -179,6 +222,13 @@ TEST(MessageCatalogueTest, AnImportWithoutItsThreadIsToldWithTheSystemsReason) {
                     "unavailable"));
 }
 
+TEST(MessageCatalogueTest, OpenElsewhere) {
+    EXPECT_EQ(OpenElsewhereText(),
+              Czech("Databáze je otevřena i v jiném okně programu.\rZáložky, historie hledání a "
+                    "deník obou oken se při ukládání sloučí; zprávy přidané v jednom okně se ve "
+                    "druhém objeví, jakmile se do něj vrátíte."));
+}
+
 TEST(MessageCatalogueTest, SelectionFiles) {
     EXPECT_EQ(SelectionNotSavedText(), Czech("Nepodařilo se uložit výběr"));
     EXPECT_EQ(SelectionNotLoadedText(), Czech("Nepodařilo se načíst výběr"));
@@ -205,6 +255,8 @@ TEST(MessageCatalogueTest, RecognisedKindNamesTheKind) {
     const std::tuple<InputKind, bool, const char*> cases[] = {
         {InputKind::Mbox, true, "Druh vstupu: mbox (rozpoznáno podle obsahu)"},
         {InputKind::Maildir, true, "Druh vstupu: Maildir (rozpoznáno podle obsahu)"},
+        {InputKind::MessagePages, true,
+         "Druh vstupu: stránky zpráv (hypermail, MHonArc) (rozpoznáno podle obsahu)"},
         {InputKind::WebArchive, true, "Druh vstupu: webový archiv (rozpoznáno podle obsahu)"},
         {InputKind::MailboxFile, false,
          "Druh vstupu: textový export poštovního programu (jiný druh nebyl rozpoznán)"},

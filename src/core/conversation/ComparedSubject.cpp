@@ -80,15 +80,22 @@ size_t ReplyPrefixLength(std::string_view text) {
 
 }  // namespace
 
-std::string_view ComparedSubject(std::string_view subject) {
-    std::string_view rest = WithoutLeadingBlanks(subject);
+SubjectParts PartsOfSubject(std::string_view subject) {
+    SubjectParts parts{WithoutLeadingBlanks(subject), false};
     for (;;) {
-        size_t length = ListTagLength(rest);
-        if (length == 0) length = ReplyPrefixLength(rest);
+        const size_t tag = ListTagLength(parts.compared);
+        const size_t length = tag > 0 ? tag : ReplyPrefixLength(parts.compared);
         // A tag or a prefix that is all there is, is the subject.
-        if (length == 0 || WithoutLeadingBlanks(rest.substr(length)).empty()) return rest;
-        rest = WithoutLeadingBlanks(rest.substr(length));
+        if (length == 0 || WithoutLeadingBlanks(parts.compared.substr(length)).empty()) {
+            return parts;
+        }
+        if (tag == 0) parts.replyPrefix = true;
+        parts.compared = WithoutLeadingBlanks(parts.compared.substr(length));
     }
+}
+
+std::string_view ComparedSubject(std::string_view subject) {
+    return PartsOfSubject(subject).compared;
 }
 
 }  // namespace tolvaro::conversation

@@ -20,4 +20,13 @@ namespace tolvaro::conversation {
 // Bytes of code page 1250 or UTF-8 alike: only ASCII letters, digits and punctuation decide.
 std::string_view ComparedSubject(std::string_view subject);
 
+// The subject as compared, and whether a reply prefix was among what went before it: a
+// message whose subject says it answers or forwards another ("Re: [R] x", "[PATCH] Re: x")
+// may join that one's thread by subject; "[PATCH v2 3/7] x" says nothing of the kind.
+struct SubjectParts {
+    std::string_view compared;
+    bool replyPrefix = false;
+};
+SubjectParts PartsOfSubject(std::string_view subject);
+
 }  // namespace tolvaro::conversation

@@ -51,7 +51,31 @@ std::string Utf8KeyOf(std::string_view subject) {
     return key;
 }
 
+bool IsLetterOrDigit(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Bytes above ASCII are letters of code page 1250 or parts of UTF-8 letters alike; a
+    // UTF-8 letter then counts more than once, which only a two-letter key of non-Latin
+    // letters would notice.
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+           (byte >= 'a' && byte <= 'z') || byte >= 0x80;
+}
+
 }  // namespace
+
+bool IsGenericSubjectKey(std::string_view key) {
+    static constexpr std::string_view kWords[] = {
+        "NO SUBJECT", "NOSUBJECT", "UNTITLED", "BEZ PREDMETU", "KEIN BETREFF", "SANS OBJET",
+        "SUBJECT",    "HELP",      "HELLO",    "TEST",         "QUESTION",     "NONE",
+    };
+    size_t letters = 0;
+    for (const char c : key) letters += IsLetterOrDigit(c) ? 1 : 0;
+    if (letters < 3) return true;
+    if (key.front() == '(' && key.back() == ')') return true;
+    for (const std::string_view word : kWords) {
+        if (key == word) return true;
+    }
+    return false;
+}
 
 std::string SubjectKeyOf(std::string_view subject, TextEncoding encoding) {
     if (subject == kNoSubject) return {};

@@ -18,4 +18,12 @@ namespace tolvaro::conversation {
 
 std::string SubjectKeyOf(std::string_view subject, TextEncoding encoding = TextEncoding::Cp1250);
 
+// Whether a key says too little to join messages by: shorter than three letters or digits
+// ("?", "Re", "ok"), a mail program's placeholder in parentheses ("(no subject)",
+// "(bez předmětu)"), or one of the words people write when they give no subject ("help",
+// "hello", "test", "untitled"). Messages with such subjects are seldom one conversation: ten
+// "(no subject)" posts of a month come from ten people. Keys of either encoding alike (their
+// letters are upper case without diacritics).
+bool IsGenericSubjectKey(std::string_view key);
+
 }  // namespace tolvaro::conversation

@@ -4,8 +4,8 @@
 // "the next and the previous message in this thread".
 //
 // Rows are counted from 0. A thread is a run of consecutive rows; its first row has depth 0.
-// Messages whose common parent is missing from the database form one thread whose top rows all
-// have depth 0 (see Threading.h).
+// Messages whose common parent is missing from the database form one thread, headed by the
+// earliest of them (see Threading.h).
 #pragma once
 
 #include <cstdint>

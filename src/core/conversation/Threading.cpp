@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/conversation/SubjectKey.h"
 #include "core/util/StringIndex.h"
 
 // Containers are numbered: 0 to n-1 are the messages in input order, n and above the empty
@@ -35,7 +36,13 @@ class Threader {
         for (int32_t m = 0; m < messageCount_; ++m) LinkChain(m);
         BreakLoops();
         DropEmptyContainers();
-        if (options_.subjectJoining != SubjectJoining::Off) JoinBySubject();
+        ComputeKeys();
+        if (options_.subjectJoining == SubjectJoining::AllTops) JoinAllTopsBySubject();
+        if (options_.subjectJoining == SubjectJoining::MessagesWithoutReferences) {
+            JoinRepliesBySubject();
+            JoinRunsOfSubjects();
+        }
+        PromoteEarliestUnderMissingTops();
         return Emit();
     }
 
@@ -202,7 +209,6 @@ class Threader {
                 keptEmpty_[up_[m] - messageCount_] = true;
             }
         }
-        ComputeKeys();
     }
 
     // Sort keys: a message's time (unknown last) and ID; an empty container's are those of its
@@ -241,48 +247,168 @@ class Threader {
                                     : keptEmpty_[container - messageCount_];
     }
 
-    // Joins tops that share a subject key under the earliest of them: every top, or only the
-    // messages that name no parent, as the options say.
-    void JoinBySubject() {
+    // The containers with a subject that may join, numbered by subject: a number is that of
+    // the first container entered with the subject.
+    std::vector<int32_t> SubjectNumbers(const std::vector<int32_t>& containers) {
+        StringIndex subjectIndex(subjects_, containers.size() / 4 + 16);
+        std::vector<uint64_t> hashes(containers.size());
+        for (size_t k = 0; k < containers.size(); ++k) {
+            hashes[k] = StringIndex::Hash(subjects_[containers[k]]);
+        }
+        std::vector<int32_t> numbers(containers.size());
+        for (size_t k = 0; k < containers.size(); ++k) {
+            if (k + kSlotsAhead < containers.size()) {
+                subjectIndex.PrefetchSlot(hashes[k + kSlotsAhead]);
+            }
+            if (k + kTextsAhead < containers.size()) {
+                subjectIndex.PrefetchText(hashes[k + kTextsAhead]);
+            }
+            numbers[k] = subjectIndex.Add(containers[k], hashes[k]);
+        }
+        return numbers;
+    }
+
+    bool MayJoin(int32_t container) const {
+        return !subjects_[container].empty() && !IsGenericSubjectKey(subjects_[container]);
+    }
+
+    // The containers sorted by subject, then time and ID; beside each, its subject's number.
+    std::vector<std::pair<int32_t, int32_t>> BySubjectAndTime(
+        const std::vector<int32_t>& containers) {
+        const std::vector<int32_t> numbers = SubjectNumbers(containers);
+        std::vector<std::pair<int32_t, int32_t>> sorted;  // subject, container
+        sorted.reserve(containers.size());
+        for (size_t k = 0; k < containers.size(); ++k)
+            sorted.emplace_back(numbers[k], containers[k]);
+        std::sort(sorted.begin(), sorted.end(), [this](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : Earlier(a.second, b.second);
+        });
+        return sorted;
+    }
+
+    // Whether a message may join by subject as the mark says: it names no parent, and no other
+    // message's References gave it one.
+    bool Joins(int32_t m, ReplyMark mark) const {
+        return !namesParent_[m] && up_[m] == kNone && messages_[m].reply == mark;
+    }
+
+    // The top of a message's tree, by its parents as they now stand.
+    int32_t TopOf(int32_t container) const {
+        while (IsMessage(container) && up_[container] != kNone) container = up_[container];
+        return container;
+    }
+
+    // A message whose subject says it answers another goes under the latest earlier message of
+    // its subject, when that one is near enough in time. Only a message with answers of its
+    // own could find the earlier one below itself (a clock set wrong); only then is that looked
+    // for.
+    void JoinRepliesBySubject() {
+        // Only the subjects of such answers are sorted, with the messages that share them: in a
+        // file whose answers name their parents, next to nothing.
+        std::vector<int32_t> joiners;
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (Joins(m, ReplyMark::Present) && messages_[m].sortTime && MayJoin(m)) {
+                joiners.push_back(m);
+            }
+        }
+        if (joiners.empty()) return;
+        StringIndex wanted(subjects_, joiners.size() + 16);
+        for (const int32_t m : joiners) wanted.Add(m);
+        std::vector<int32_t> subjected;
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (messages_[m].sortTime && !subjects_[m].empty() && wanted.Find(subjects_[m]) >= 0) {
+                subjected.push_back(m);
+            }
+        }
+        const auto sorted = BySubjectAndTime(subjected);
+        std::vector<bool> answered(messages_.size(), false);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] != kNone && IsMessage(up_[m])) answered[up_[m]] = true;
+        }
+        for (size_t k = 1; k < sorted.size(); ++k) {
+            const auto [subject, m] = sorted[k];
+            const auto [previousSubject, earlier] = sorted[k - 1];
+            if (subject != previousSubject || !Joins(m, ReplyMark::Present)) continue;
+            if (keyTime_[m] - keyTime_[earlier] > options_.joiningSeconds) continue;
+            if (answered[m] && TopOf(earlier) == m) continue;
+            up_[m] = earlier;
+            answered[earlier] = true;
+        }
+    }
+
+    // Messages whose subjects lost their prefixes join the head of their subject's run.
+    void JoinRunsOfSubjects() {
+        std::vector<int32_t> tops;
+        for (int32_t c = 0; c < static_cast<int32_t>(parent_.size()); ++c) {
+            if (IsTop(c) && MayJoin(c)) tops.push_back(c);
+        }
+        const auto sorted = BySubjectAndTime(tops);
+        int32_t firstHead = kNone;
+        int32_t head = kNone;
+        int64_t lastTime = 0;
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            const auto [subject, top] = sorted[k];
+            const bool known = keyTime_[top] != kUnknownTime;
+            if (k == 0 || subject != sorted[k - 1].first) {
+                firstHead = head = top;
+            } else if (known && keyTime_[top] - lastTime > options_.runGapSeconds) {
+                head = top;
+            } else if (IsMessage(top) && Joins(top, ReplyMark::Unknown)) {
+                up_[top] = known ? head : firstHead;
+            }
+            if (known) lastTime = keyTime_[top];
+        }
+    }
+
+    // Joins tops that share a subject key under the earliest of them, whatever their links say.
+    void JoinAllTopsBySubject() {
         const size_t total = parent_.size();
-        StringIndex subjectIndex(subjects_, messages_.size() / 4);
         std::vector<int32_t> tops;
         for (int32_t c = 0; c < static_cast<int32_t>(total); ++c) {
             if (IsTop(c) && !subjects_[c].empty()) tops.push_back(c);
         }
-        std::vector<uint64_t> hashes(tops.size());
-        for (size_t k = 0; k < tops.size(); ++k) hashes[k] = StringIndex::Hash(subjects_[tops[k]]);
+        const std::vector<int32_t> numbers = SubjectNumbers(tops);
         // earliest is indexed by the number a subject went into the table under.
         std::vector<int32_t> earliest(total, kNone);
-        std::vector<int32_t> entries(tops.size());
         for (size_t k = 0; k < tops.size(); ++k) {
-            if (k + kSlotsAhead < tops.size()) subjectIndex.PrefetchSlot(hashes[k + kSlotsAhead]);
-            if (k + kTextsAhead < tops.size()) subjectIndex.PrefetchText(hashes[k + kTextsAhead]);
-            const int32_t c = tops[k];
-            const int32_t entry = subjectIndex.Add(c, hashes[k]);
-            if (earliest[entry] == kNone || Earlier(c, earliest[entry])) earliest[entry] = c;
-            entries[k] = entry;
+            int32_t& first = earliest[numbers[k]];
+            if (first == kNone || Earlier(tops[k], first)) first = tops[k];
         }
-        const bool allTops = options_.subjectJoining == SubjectJoining::AllTops;
         std::vector<int32_t> movedEmpty(total - messages_.size(), kNone);
         for (size_t k = 0; k < tops.size(); ++k) {
             const int32_t top = tops[k];
-            const int32_t target = earliest[entries[k]];
+            const int32_t target = earliest[numbers[k]];
             if (target == top) continue;
             if (IsMessage(top)) {
-                if (allTops || !namesParent_[top]) up_[top] = target;
-            } else if (allTops) {
+                up_[top] = target;
+            } else {
                 movedEmpty[top - messageCount_] = target;
                 keptEmpty_[top - messageCount_] = false;
             }
         }
-        if (!allTops) return;
         for (int32_t m = 0; m < messageCount_; ++m) {
             if (up_[m] != kNone && !IsMessage(up_[m]) &&
                 movedEmpty[up_[m] - messageCount_] != kNone) {
                 up_[m] = movedEmpty[up_[m] - messageCount_];
             }
         }
+    }
+
+    // A missing first message leaves no row to stand at the top: its earliest answer takes its
+    // place, so that the thread shows as one, and the other answers go under that one.
+    void PromoteEarliestUnderMissingTops() {
+        std::vector<int32_t> earliest(parent_.size() - messages_.size(), kNone);
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] == kNone || IsMessage(up_[m])) continue;
+            int32_t& first = earliest[up_[m] - messageCount_];
+            if (first == kNone || Earlier(m, first)) first = m;
+        }
+        for (int32_t m = 0; m < messageCount_; ++m) {
+            if (up_[m] == kNone || IsMessage(up_[m])) continue;
+            const int32_t first = earliest[up_[m] - messageCount_];
+            up_[m] = m == first ? kNone : first;
+        }
+        keptEmpty_.assign(keptEmpty_.size(), false);
     }
 
     // The rows: children in one array by parent, sorted; a walk with an explicit stack.

@@ -15,17 +15,33 @@
 //   3. Empty containers are dropped and their children take their place one level up; an empty
 //      container stays only at the top, where it holds two or more messages that answer the
 //      same missing message.
-//   4. Subject joining (ThreadingOptions): a thread-starting message that names no parent at
-//      all (no References, no In-Reply-To) is put under the earliest thread top with the same
-//      subject key, as mail readers do for programs that write no references. The mailbox text
-//      file and web-archive kinds have no IDs at all, so their threads come from this step
-//      alone: the earliest message of a subject is the thread's top, the others its answers.
-//   5. Siblings are ordered by sort time (messages of unknown time after the others), then by
-//      ID; threads by the time of their top message (of an empty top: its earliest child).
+//   4. Subject joining (ThreadingOptions), only for a message that names no parent at all (no
+//      References, no In-Reply-To) and whose subject key is not generic (IsGenericSubjectKey:
+//      "(no subject)", "help", two letters), by what its subject says of it:
+//      - it carries a reply prefix ("Re:", "Aw:", "Odp:", "Fwd:"): it goes under the latest
+//        earlier message of the same subject key, if that one is at most 30 days older. So an
+//        answer from a program that writes no references finds its conversation, while the
+//        versions of a patch series ("[PATCH v2 0/5] x" after "[PATCH 0/5] x") and the yearly
+//        "Re: meeting" stay apart;
+//      - it carries none: it starts a conversation, and joins nothing;
+//      - nobody knows (ReplyMark::Unknown): the mailbox text file and web-archive kinds, and
+//        the mail files of formats 1 and 2, lost their prefixes to the import's cleanup, and the
+//        text kinds have no IDs at all, so the subject is all there is. The messages of a
+//        subject in time order then form runs, broken where one comes more than half a year
+//        after the one before; the earliest of a run heads its thread and the others of it
+//        answer that one, one level below, in time order. The text gives no ground for deeper
+//        answers. The lists these kinds come from answered slowly, over weeks and months, so
+//        the break is wider than the 30 days above: it keeps only a subject raised again after
+//        a long silence (next year's "Schůze výboru") out of the old thread. Messages of
+//        unknown time join the first run.
+//   5. A thread whose first message is missing (an empty container at the top, over two or
+//      more messages) is shown as one thread: its earliest message takes the top, and the other
+//      answers to the missing one go under it, one level deeper.
+//   6. Siblings are ordered by sort time (messages of unknown time after the others), then by
+//      ID; threads by the time of their top message.
 //
-// Rows: a message's depth is its number of ancestors that are messages. An empty container is
-// no row; its children are rows at the depth it would have had. So the messages answering a
-// missing first message are all tops (depth 0) of one thread, in time order.
+// Rows: a message's depth is its number of ancestors that are messages, counting the top that
+// stands in for a missing first message.
 //
 // Costs: hash tables and arrays, no recursion (a chain of 100,000 answers is no deeper on the
 // stack than one); a million messages take about a second.
@@ -40,23 +56,32 @@
 
 namespace tolvaro::conversation {
 
+// Whether a message's subject as sent carried a reply prefix (ComparedSubject.h); Unknown where
+// the import took the prefixes off.
+enum class ReplyMark : uint8_t { Unknown, Absent, Present };
+
 struct ThreadMessage {
-    int32_t id = 0;                       // the message's ID in the store
-    std::string messageId;                // without brackets (MessageIdList.h); "" for none
-    std::string inReplyTo;                // the parent's ID as In-Reply-To names it; "" for none
-    std::vector<std::string> references;  // the References IDs, oldest first; "" entries ignored
-    std::string subjectKey;               // SubjectKeyOf(the stored subject); "" joins nothing
-    std::optional<int64_t> sortTime;      // UTC seconds (MessageDate.h)
+    int32_t id = 0;                        // the message's ID in the store
+    std::string messageId;                 // without brackets (MessageIdList.h); "" for none
+    std::string inReplyTo;                 // the parent's ID as In-Reply-To names it; "" for none
+    std::vector<std::string> references;   // the References IDs, oldest first; "" entries ignored
+    std::string subjectKey;                // SubjectKeyOf(the stored subject); "" joins nothing
+    std::optional<int64_t> sortTime;       // UTC seconds (MessageDate.h)
+    ReplyMark reply = ReplyMark::Unknown;  // what the subject as sent said
 };
 
 enum class SubjectJoining {
     Off,                        // threads come from the IDs alone
-    MessagesWithoutReferences,  // thread tops that name no parent join the subject's thread
+    MessagesWithoutReferences,  // messages that name no parent join as step 4 says
     AllTops,                    // every thread top joins the earliest of its subject
 };
 
 struct ThreadingOptions {
     SubjectJoining subjectJoining = SubjectJoining::MessagesWithoutReferences;
+    // How far apart two messages of one subject may be to be joined by it: an answer and the
+    // message before it, and two messages of a run whose prefixes are not known.
+    int64_t joiningSeconds = int64_t{30} * 24 * 3600;
+    int64_t runGapSeconds = int64_t{183} * 24 * 3600;
 };
 
 // The thread order of the messages: every message exactly once (also when IDs repeat).

@@ -154,6 +154,13 @@ void ImportSession::SubmitMessage() {
     while (pool_->MustTake()) StoreParsed(pool_->TakeNext());
 }
 
+void ImportSession::SubmitComposedMessage(std::string message, std::string original) {
+    MailInput input(std::move(message));
+    input.originalApart = std::move(original);
+    pool_->Submit(std::move(input));
+    while (pool_->MustTake()) StoreParsed(pool_->TakeNext());
+}
+
 void ImportSession::StoreAllParsed() {
     while (!pool_->Empty()) StoreParsed(pool_->TakeNext());
 }

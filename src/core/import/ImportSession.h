@@ -102,6 +102,9 @@ class ImportSession {
     void DropLastMessageLine();
     // The message read is handed to the workers.
     void SubmitMessage();
+    // A message the reader composed itself (a web page's fields and text as mail) is handed to
+    // the workers instead, with the bytes it was made of as its original.
+    void SubmitComposedMessage(std::string message, std::string original);
 
     // Ends the run (RunEnd) with a failure.
     [[noreturn]] void Fail(Failure failure) const;

@@ -34,6 +34,7 @@ void WordMatcher::Reset() {
     (*transitions_)[0].fill(0);
     parent_.fill(0);
     edgeByte_.fill(0);
+    depth_.fill(0);
     complete_ = false;
     nearestEnd_.fill(0);
     nextEnd_.fill(0);
@@ -82,6 +83,7 @@ WordMatcher::State WordMatcher::AddWord(std::string_view word) {
         table[state][byte] = last_;
         parent_[last_] = state;
         edgeByte_[last_] = byte;
+        depth_[last_] = static_cast<uint16_t>(depth_[state] + 1);
         state = last_;
     }
     SetMark(state, kWordEnd);
@@ -185,52 +187,17 @@ void WordMatcher::MarkFound(State state) {
     MarkEndsFrom(state);
 }
 
-void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
-                       bool alignToCharacters) {
-    if (unseen_ == 0) return;
-    const Row* const table = rows.data();
-    // Read through a local pointer: a store of a mark may alias any byte, and the vector's own
-    // pointer would be loaded again at every step.
-    const uint8_t* const watch = watch_.data();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t size = text.size();
-    // Walks the bytes [from, to) from the state; false once every word has been seen.
-    auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
-        while (from != to) {
-            state = table[state][*from++];
-            if (watch[state] != 0) {
-                Visit(state);
-                if (unseen_ == 0) return false;
-            }
-        }
-        return true;
-    };
-    // A step waits for the one before it, so one walk through the text leaves the processor
-    // idle most of the time. Six walks over six parts, stepped in turn, keep it busy: 1.4 times
-    // the bytes a second of four walks; eight no longer fit the processor's registers and are
-    // slower than six. Each part after the first is entered from the root longest-1 bytes early,
-    // so a word that straddles a boundary is still seen whole; seeing a word twice changes
-    // nothing.
-    const size_t longest = longest_ > 0 ? longest_ - 1 : 0;
-    const size_t part = size / 6;
-    if (part < 4 * longest + 16 || part < overlap + 16) {
-        walk(0, bytes, bytes + size);
-        return;
-    }
-    auto start = [&](size_t at) {
-        const unsigned char* p = bytes + at;
-        // A character has at most three bytes after its first; a byte beyond is one of its own.
-        for (int i = 0; alignToCharacters && i < 3 && (*p & 0xC0) == 0x80; ++i) ++p;
-        return p;
-    };
-    const unsigned char* a = bytes;
-    const unsigned char* b = start(part - overlap);
-    const unsigned char* c = start(2 * part - overlap);
-    const unsigned char* d = start(3 * part - overlap);
-    const unsigned char* e = start(4 * part - overlap);
-    const unsigned char* f = start(5 * part - overlap);
-    State sa = 0, sb = 0, sc = 0, sd = 0, se = 0, sf = 0;
-    for (const unsigned char* const stop = bytes + part; a != stop;) {
+// On a function of its own the compiler keeps the six walks in registers; inlined into Scan, beside
+// what Scan needs after them, it kept three of them in memory, which made the scan 6 to 8 %
+// slower.
+[[gnu::noinline]] bool WordMatcher::StepSix(const Row* table, const uint8_t* watch, size_t steps,
+                                            SixWalks& walks) {
+    const unsigned char *a = walks.at[0], *b = walks.at[1], *c = walks.at[2], *d = walks.at[3],
+                        *e = walks.at[4], *f = walks.at[5];
+    State sa = walks.state[0], sb = walks.state[1], sc = walks.state[2], sd = walks.state[3],
+          se = walks.state[4], sf = walks.state[5];
+    bool more = true;
+    for (const unsigned char* const stop = a + steps; a != stop;) {
         sa = table[sa][*a++];
         sb = table[sb][*b++];
         sc = table[sc][*c++];
@@ -244,21 +211,85 @@ void WordMatcher::Scan(std::string_view text, const Table& rows, size_t overlap,
             Visit(sd);
             Visit(se);
             Visit(sf);
-            if (unseen_ == 0) return;
+            if (unseen_ == 0) {
+                more = false;
+                break;
+            }
         }
     }
-    walk(sb, b, bytes + 2 * part) && walk(sc, c, bytes + 3 * part) &&
-        walk(sd, d, bytes + 4 * part) && walk(se, e, bytes + 5 * part) && walk(sf, f, bytes + size);
+    walks.at = {a, b, c, d, e, f};
+    walks.state = {sa, sb, sc, sd, se, sf};
+    return more;
+}
+
+void WordMatcher::Scan(std::string_view text, const Table& rows, const uint16_t* spans,
+                       bool alignToCharacters) {
+    if (unseen_ == 0) return;
+    const Row* const table = rows.data();
+    // Read through a local pointer: a store of a mark may alias any byte, and the vector's own
+    // pointer would be loaded again at every step.
+    const uint8_t* const watch = watch_.data();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = bytes + text.size();
+    // Walks from the state from the byte on until the byte at the end, then on while the state
+    // may stand for bytes before that end; false once every word has been seen.
+    auto walk = [&](State state, const unsigned char* from, const unsigned char* to) {
+        while (from != to) {
+            state = table[state][*from++];
+            if (watch[state] != 0) {
+                Visit(state);
+                if (unseen_ == 0) return false;
+            }
+        }
+        while (from != end && spans[state] > static_cast<size_t>(from - to)) {
+            state = table[state][*from++];
+            if (watch[state] != 0) {
+                Visit(state);
+                if (unseen_ == 0) return false;
+            }
+        }
+        return true;
+    };
+    // A step waits for the one before it, so one walk through the text leaves the processor
+    // idle most of the time. Six walks over six parts, stepped in turn, keep it busy: 1.4 times
+    // the bytes a second of four walks; eight no longer fit the processor's registers and are
+    // slower than six. Short parts are still worth it: a walk across a boundary takes as many
+    // bytes as a word at most, and most often none.
+    constexpr size_t kParts = 6;
+    const size_t part = text.size() / kParts;
+    if (part < longest_ + 16) {
+        walk(0, bytes, end);
+        return;
+    }
+    // Each part begins at the root where the one before ends, at the start of a character (a
+    // character has at most three bytes after its first; a byte beyond is one of its own), so
+    // each is at most three bytes shorter than a sixth.
+    auto start = [&](size_t k) {
+        const unsigned char* p = bytes + k * part;
+        for (int i = 0; alignToCharacters && i < 3 && (*p & 0xC0) == 0x80; ++i) ++p;
+        return p;
+    };
+    SixWalks walks;
+    for (size_t k = 0; k < kParts; ++k) walks.at[k] = start(k);
+    if (!StepSix(table, watch, part - 3, walks)) return;
+    // Each part to its end; the walk then goes on across the boundary, for a word that began
+    // before it. A match's start only moves forward as a walk goes on, so once the bytes walked
+    // beyond the boundary hold all that the state may stand for, the next part's own walk is in
+    // that state too: there it stops.
+    for (size_t k = 0; k + 1 < kParts; ++k) {
+        if (!walk(walks.state[k], walks.at[k], start(k + 1))) return;
+    }
+    walk(walks.state[kParts - 1], walks.at[kParts - 1], end);
 }
 
 void WordMatcher::ScanText(std::string_view text) {
     if (!complete_) Complete();
-    Scan(text, *transitions_, longest_ > 0 ? longest_ - 1 : 0, false);
+    Scan(text, *transitions_, depth_.data(), false);
 }
 
 void WordMatcher::ScanText(std::string_view text, const ByteMap& map) {
     if (!complete_) Complete();
-    Scan(text, TableThrough(map), longest_ > 0 ? longest_ - 1 : 0, false);
+    Scan(text, TableThrough(map), depth_.data(), false);
 }
 
 const WordMatcher::Table& WordMatcher::TableThrough(const ByteMap& map) {
@@ -419,6 +450,16 @@ bool WordMatcher::PrepareUtf8(const CharacterFold& fold) {
         }
     }
     table[sink].fill(sink);
+    // A character of the table takes up to three bytes for one byte of its fold; inside one, the
+    // bytes of it read so far.
+    utf8Spans_.assign(static_cast<size_t>(rows), 0);
+    for (State s = 0; s < states; ++s) {
+        const auto span = static_cast<uint16_t>(3 * depth_[s]);
+        utf8Spans_[s] = span;
+        for (int row = 0; row < kInnerRows; ++row)
+            utf8Spans_[inner(s, row)] =
+                static_cast<uint16_t>(span + (row <= kTwoByteLeads ? 1 : 2));
+    }
     if (watch_.size() < static_cast<size_t>(rows)) watch_.resize(static_cast<size_t>(rows));
     std::fill(watch_.begin() + states, watch_.end(), 0);
     watch_[sink] = 1;
@@ -437,8 +478,7 @@ bool WordMatcher::ScanUtf8(std::string_view text) {
     std::copy_n(watch_.begin(), states, savedWatch_.begin());
     const int unseen = unseen_;
     sinkReached_ = false;
-    // A character of the table takes up to three bytes for one of its fold.
-    Scan(text, *utf8_, 3 * longest_ + 6, true);
+    Scan(text, *utf8_, utf8Spans_.data(), true);
     // A scan that saw every word stopped early and may not have reached a mark that changes the
     // letter a word ended with: the text must hold none.
     if (!sinkReached_ && (unseen_ != 0 || !MayHoldComposingCharacter(text))) return true;

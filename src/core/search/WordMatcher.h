@@ -128,10 +128,18 @@ class WordMatcher {
     // MarkEndsFrom for a state of either table; a state of the UTF-8 table inside a character
     // marks nothing, and its sink stops the scan.
     void Visit(State state);
-    // overlap: how many bytes before its part each part after the first is entered, enough for
-    // the longest word's bytes in the text; alignToCharacters moves each part's start to the
-    // start of a UTF-8 character.
-    void Scan(std::string_view text, const Table& table, size_t overlap, bool alignToCharacters);
+    // Six walks through a text, each at its own place and in its own state.
+    struct SixWalks {
+        std::array<const unsigned char*, 6> at{};
+        std::array<State, 6> state{};
+    };
+    // Steps each walk the number of bytes on; false once every word has been seen.
+    bool StepSix(const Row* table, const uint8_t* watch, size_t steps, SixWalks& walks);
+    // spans: for each state of the table, the most bytes of text the part of a word it stands
+    // for may take; alignToCharacters moves each part's start to the start of a UTF-8
+    // character.
+    void Scan(std::string_view text, const Table& table, const uint16_t* spans,
+              bool alignToCharacters);
     State FoldedStep(State state, std::string_view bytes) const;
     const Table& TableThrough(const ByteMap& map);
 
@@ -152,6 +160,8 @@ class WordMatcher {
     // The trie edge that made each state: its parent and byte.
     std::array<State, kStates> parent_{};
     std::array<unsigned char, kStates> edgeByte_{};
+    // The bytes of each state's path from the root.
+    std::array<uint16_t, kStates> depth_{};
     bool complete_ = false;
     // For every state, the nearest state on its failure chain (itself included) where a word
     // ends, or 0; for a word end, the next word end further up its chain, or 0. Marking walks
@@ -170,6 +180,8 @@ class WordMatcher {
     bool utf8Current_ = false;
     State firstInner_ = kStates;
     State sink_ = -1;
+    // The spans of the UTF-8 table's states for Scan.
+    std::vector<uint16_t> utf8Spans_;
     bool sinkReached_ = false;
     std::array<uint8_t, kStates> savedMarks_{};
     std::array<uint8_t, kStates> savedWatch_{};

@@ -40,6 +40,7 @@ class DatabaseSession {
     // The encoding of the open database's texts; code page 1250 while none is open.
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     store::MessageCursor& Cursor() { return cursor_; }
+    const store::MessageCursor& Cursor() const { return cursor_; }
     // The connection the session's searches read through on a thread of their own
     // (MessageStore::ReopenForReading): opened at the first search and kept while the database
     // stays open, so that the pages a search read stay in its cache for the next one. Used by

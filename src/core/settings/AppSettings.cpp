@@ -85,10 +85,16 @@ void ReadFontSetting(const IniFile& ini, const std::string& prefix, FontSetting&
     font.style = ini.ReadInteger(kFonts, styleKey, font.style) & bits;
 }
 
-void WriteFontSetting(IniFile& ini, const std::string& prefix, const FontSetting& font) {
+// A built-in colour is left out of the file (and taken out of one that holds it), so that the
+// next start gives the colour of the desktop it then finds.
+void WriteFontSetting(IniFile& ini, const std::string& prefix, PaneText kind,
+                      const FontSetting& font) {
     ini.WriteString(kFonts, prefix + "_Name", font.name);
     ini.WriteInteger(kFonts, prefix + "_Size", font.size);
-    ini.WriteInteger(kFonts, prefix + "_Color", font.color);
+    if (IsBuiltInColor(kind, font.color))
+        ini.RemoveKey(kFonts, prefix + "_Color");
+    else
+        ini.WriteInteger(kFonts, prefix + "_Color", font.color);
     ini.WriteInteger(kFonts, prefix + "_Charset", font.charset);
     ini.WriteInteger(kFonts, prefix + "_Style", font.style);
 }
@@ -213,10 +219,10 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
     ini.WriteString(kSettings, "SecSubj", settings.importRules.secSubj);
     ini.WriteBool(kSettings, "FindInNext", settings.searchOptions.findInNext);
 
-    WriteFontSetting(ini, "Normal", settings.display.normalFont);
-    WriteFontSetting(ini, "Quote", settings.display.quoteFont);
-    WriteFontSetting(ini, "Href", settings.display.hrefFont);
-    WriteFontSetting(ini, "Find", settings.display.findFont);
+    WriteFontSetting(ini, "Normal", PaneText::Normal, settings.display.normalFont);
+    WriteFontSetting(ini, "Quote", PaneText::Quote, settings.display.quoteFont);
+    WriteFontSetting(ini, "Href", PaneText::Link, settings.display.hrefFont);
+    WriteFontSetting(ini, "Find", PaneText::Find, settings.display.findFont);
 
     ini.WriteBool(kSettings, "SortByID", window.order == ListOrder::Id);
     ini.WriteString(kSettings, "SortOrder", ListOrderName(window.order));

@@ -39,4 +39,26 @@ struct DisplaySettings {
     bool operator==(const DisplaySettings&) const = default;
 };
 
+// The pane's kinds of text, each with a font of its own.
+enum class PaneText { Normal, Quote, Link, Find };
+inline constexpr PaneText kPaneTexts[] = {PaneText::Normal, PaneText::Quote, PaneText::Link,
+                                          PaneText::Find};
+
+FontSetting& FontOfText(DisplaySettings& settings, PaneText kind);
+const FontSetting& FontOfText(const DisplaySettings& settings, PaneText kind);
+
+// The program's own colour of a kind of text, chosen for a light or a dark desktop: normal
+// text in the desktop's own text colour, quotes muted, links and searched words strong, each
+// readable on that desktop's background.
+int32_t BuiltInColor(PaneText kind, bool darkDesktop);
+
+// Whether a colour is one of the kind's built-in ones, for either desktop. Such a colour was
+// never the user's choice (a file written before the colours followed the desktop holds the
+// built-in ones of the desktop it was written on), so it follows the desktop and is not saved.
+bool IsBuiltInColor(PaneText kind, int32_t color);
+
+// Gives every text whose colour is built in the colour of the desktop now shown; colours the
+// user chose stay.
+void FollowDesktopColors(DisplaySettings& settings, bool darkDesktop);
+
 }  // namespace tolvaro::settings

@@ -226,6 +226,28 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     ++target.keyLineCount;
 }
 
+void IniFile::RemoveKey(std::string_view section, std::string_view key) {
+    const auto found = sectionIndex_.find(IndexName(TrimBlanks(section)));
+    if (found == sectionIndex_.end()) return;
+    Section& target = sections_[found->second];
+    const std::string keyName = IndexName(TrimBlanks(key));
+    if (!target.keys.contains(keyName)) return;
+    // Every line of the key goes, so that no later duplicate takes its place; the index of
+    // what stays is made again from the lines.
+    std::vector<std::string> lines = std::move(target.lines);
+    target = Section{{std::move(lines.front())}, {}, 0, 0};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const auto name = KeyName(lines[i]);
+        if (name && IndexName(*name) == keyName) continue;
+        if (name) {
+            target.keys.emplace(IndexName(*name), target.lines.size());
+            target.lastKeyLine = target.lines.size();
+            ++target.keyLineCount;
+        }
+        target.lines.push_back(std::move(lines[i]));
+    }
+}
+
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
     WriteString(section, key, std::to_string(value));
 }

@@ -54,6 +54,8 @@ class IniFile {
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Takes every line of the key out of its section, so that reading it gives the default.
+    void RemoveKey(std::string_view section, std::string_view key);
 
     // Writes the whole text to the file. Throws std::system_error when the file exists without
     // write permission (also for a user whom the system would let write it), or when it cannot

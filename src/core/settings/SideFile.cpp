@@ -107,13 +107,57 @@ bool StartsWith(const std::vector<std::string>& list, const std::vector<std::str
     return list.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
 }
 
+bool Holds(const std::vector<std::string>& list, const std::string& entry) {
+    return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+// Where we add an entry to the other program's list: the history's newest first, a bookmark
+// after the entry it follows in our list, or last when that one is not there.
+enum class Placing { First, AfterOurPredecessor };
+
+// A list both programs changed: theirs, less what we removed, with what we added. So two
+// windows that each add a bookmark keep both, and one that removes a bookmark does not remove
+// another's new one.
+std::vector<std::string> MergedEntries(const std::vector<std::string>& loaded,
+                                       const std::vector<std::string>& ours,
+                                       const std::vector<std::string>& onDisk, Placing placing) {
+    std::vector<std::string> merged;
+    for (const std::string& entry : onDisk)
+        if (Holds(ours, entry) || !Holds(loaded, entry)) merged.push_back(entry);
+    auto front = merged.begin();
+    for (size_t i = 0; i < ours.size(); ++i) {
+        const std::string& entry = ours[i];
+        if (Holds(loaded, entry) || Holds(merged, entry)) continue;
+        if (placing == Placing::First) {
+            front = merged.insert(front, entry) + 1;
+            continue;
+        }
+        auto at = merged.end();
+        if (i > 0) {
+            const auto predecessor = std::find(merged.begin(), merged.end(), ours[i - 1]);
+            if (predecessor != merged.end()) at = predecessor + 1;
+        }
+        merged.insert(at, entry);
+    }
+    return merged;
+}
+
+std::vector<std::string> MergedList(const std::vector<std::string>& loaded,
+                                    const std::vector<std::string>& ours,
+                                    const std::vector<std::string>& onDisk, Placing placing) {
+    if (ours == loaded) return onDisk;
+    if (onDisk == loaded) return ours;
+    return MergedEntries(loaded, ours, onDisk, placing);
+}
+
 }  // namespace
 
 SideFile MergeSideFile(const SideFile& loaded, const SideFile& ours, const SideFile& onDisk) {
     SideFile merged;
     merged.findHistory =
-        ours.findHistory != loaded.findHistory ? ours.findHistory : onDisk.findHistory;
-    merged.bookmarks = ours.bookmarks != loaded.bookmarks ? ours.bookmarks : onDisk.bookmarks;
+        MergedList(loaded.findHistory, ours.findHistory, onDisk.findHistory, Placing::First);
+    merged.bookmarks = MergedList(loaded.bookmarks, ours.bookmarks, onDisk.bookmarks,
+                                  Placing::AfterOurPredecessor);
     if (StartsWith(ours.journal, loaded.journal)) {
         merged.journal = onDisk.journal;
         merged.journal.insert(merged.journal.end(),

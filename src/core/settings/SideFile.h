@@ -37,10 +37,12 @@ SideFile LoadSideFile(const std::string& path);
 void SaveSideFile(const std::string& path, const SideFile& side);
 
 // What a program saves of a side file that another program may have saved since this one loaded
-// it (two imports at once, the window and the command line): the journal on disk with the lines
-// this program appended to what it loaded; the find history and the bookmarks as this program has
-// them where it changed them, else as they are on disk. A journal changed otherwise than by
-// appending is saved as this program has it.
+// it (two imports at once, two windows, the window and the command line): the journal on disk
+// with the lines this program appended to what it loaded; the find history and the bookmarks as
+// this program has them where only it changed them, as on disk where only the other did, and
+// where both did the list on disk less the entries this program removed, with those it added
+// (find words first, bookmarks after the entry they follow here). A journal changed otherwise
+// than by appending is saved as this program has it.
 SideFile MergeSideFile(const SideFile& loaded, const SideFile& ours, const SideFile& onDisk);
 
 // Reads the file again, merges (MergeSideFile) and saves, all under an exclusive lock of the

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -103,6 +104,45 @@ int BusyTimeoutMilliseconds() {
 
 namespace {
 
+// MemAvailable of /proc/meminfo in KB, or what the system calls free when it has no such line.
+int64_t AvailableKilobytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    int64_t kilobytes = 0;
+    while (meminfo >> name >> kilobytes) {
+        if (name == "MemAvailable:") return kilobytes;
+        meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? int64_t{pages} * (pageSize / 1024) : 0;
+}
+
+}  // namespace
+
+int64_t ImportCacheKilobytes() {
+    constexpr int64_t kLeast = 32 * 1024;
+    constexpr int64_t kMost = 512 * 1024;
+    if (const char* value = std::getenv("TOLVARO_IMPORT_CACHE_MB")) {
+        char* end = nullptr;
+        const long megabytes = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && megabytes >= 8 && megabytes <= 4096)
+            return int64_t{megabytes} * 1024;
+    }
+    return std::clamp(AvailableKilobytes() / 4, kLeast, kMost);
+}
+
+namespace {
+
+void SetCacheKilobytes(Connection& db, int64_t kilobytes) {
+    db.Execute(("PRAGMA cache_size = -" + std::to_string(kilobytes)).c_str());
+}
+
+// Enough pages for the upper levels of both indexes of a large table, so that the duplicate
+// check and the insert of a writer without a cache of its own do not keep re-reading them from
+// the file.
+constexpr int64_t kCacheKilobytes = 32 * 1024;
+
 // Settings every connection to one of our files needs, for creating as for opening.
 void Configure(Connection& db) {
     sqlite3* handle = db.Handle();
@@ -119,9 +159,7 @@ void Configure(Connection& db) {
     // Full synchronisation in either journal mode: a committed transaction survives a killed
     // process and a power cut alike.
     db.Execute("PRAGMA synchronous = FULL");
-    // Enough pages for the upper levels of both indexes of a large table, so the import's
-    // duplicate check and insert do not keep re-reading them from the file.
-    db.Execute("PRAGMA cache_size = -32768");
+    SetCacheKilobytes(db, kCacheKilobytes);
 }
 
 // The last connection to close turns the file back into rollback-journal mode, so that a closed
@@ -319,11 +357,14 @@ void MessageStore::Create(const std::string& path, int32_t format) {
         try {
             db = Connection::Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
             Configure(db);
-            // Pages of 16 KB rather than the engine's 4 KB: a search reads the whole table, and
+            // Pages of 32 KB rather than the engine's 4 KB: a search reads the whole table, and
             // with small pages it spends most of its time asking the system for each page; an
-            // import writes fewer, larger pages. Larger pages still would read no faster through
-            // a search, which then waits on matching, but cost more for every single row read.
-            db.Execute("PRAGMA page_size = 16384");
+            // import writes fewer, larger pages. An original packed to 3 to 5 KB leaves a sixth
+            // of a page of 16 KB empty and a twentieth of one of 32 KB: a list's database with
+            // its originals is 1.09 times its mbox instead of 1.16. Pages of 64 KB would save 2 %
+            // more but make every read of a single row (the grid's rows, a message shown) a third
+            // slower. A file keeps the page size it was made with.
+            db.Execute("PRAGMA page_size = 32768");
         } catch (const EngineError&) {
             Fail(FailureCode::DatabaseNotCreated, path);
         }
@@ -712,6 +753,11 @@ MessageWriter::MessageWriter(MessageStore& store, bool withOrderKeys)
       insert_(db_, subjectKeys_ ? kInsertSql : kInsertFormat1Sql) {
     if (HasSubstringIndex(db_)) index_ = std::make_unique<SubstringIndexWriter>(db_);
     if (HasOriginals(db_)) originals_ = std::make_unique<OriginalWriter>(db_);
+    // Every message adds an entry to each of the secondary indexes (subject, duplicate test,
+    // Message-ID, the orders' keys) at a place of its own, so that in a large file each commit
+    // touches pages all over them: a cache that holds them saves reading them again and writing
+    // them out before the commit.
+    SetCacheKilobytes(db_, ImportCacheKilobytes());
 }
 
 MessageWriter::~MessageWriter() {
@@ -723,6 +769,11 @@ MessageWriter::~MessageWriter() {
     }
     transaction_.reset();
     CheckpointQuietly(db_);
+    // The connection may live on for reading (the command line's session): its pages go.
+    try {
+        SetCacheKilobytes(db_, kCacheKilobytes);
+    } catch (const EngineError&) {
+    }
 }
 
 // The first check or insert of a run begins its transaction; before the first the file goes into

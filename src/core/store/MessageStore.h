@@ -57,6 +57,11 @@ struct PackedOriginal;
 // a number from 0 to 600,000 (tests and scripts that lock a file on purpose wait less).
 int BusyTimeoutMilliseconds();
 
+// The page cache of an import's connection, in KB: TOLVARO_IMPORT_CACHE_MB megabytes when that
+// holds a number from 8 to 4,096, else a quarter of the memory the system has available, at
+// least 32 MB and at most 512 MB.
+int64_t ImportCacheKilobytes();
+
 class MessageStore {
   public:
     // Makes a new, empty database file. Refuses any existing file under the name and leaves it

@@ -10,6 +10,7 @@
 #include "core/conversation/MessageIdList.h"
 #include "core/conversation/SubjectKey.h"
 #include "core/conversation/Threading.h"
+#include "core/mail/AuthorName.h"
 #include "core/store/MailIdentity.h"
 #include "core/store/StoreFormat.h"
 #include "core/util/Cp1250.h"
@@ -27,7 +28,8 @@ constexpr const char* kCreateKeysSql =
     " ID INTEGER PRIMARY KEY,"
     " SORT_TIME INTEGER,"
     " AUTHOR_KEY BLOB,"
-    " THREAD_KEY BLOB);"
+    " THREAD_KEY BLOB,"
+    " REPLY INTEGER);"
     "CREATE INDEX IF NOT EXISTS %sIAuthor ON message_keys (AUTHOR_KEY)";
 // Links come only from the import; a file that may not be written has those it has.
 constexpr const char* kCreateLinksSql =
@@ -38,8 +40,8 @@ constexpr const char* kCreateLinksSql =
     " REFS TEXT)";
 
 constexpr const char* kInsertKeysSql =
-    "INSERT OR REPLACE INTO message_keys (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY)"
-    " VALUES (?, ?, ?, ?)";
+    "INSERT OR REPLACE INTO message_keys (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY, REPLY)"
+    " VALUES (?, ?, ?, ?, ?)";
 constexpr const char* kInsertLinksSql =
     "INSERT OR REPLACE INTO message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS) VALUES (?, ?, ?, ?)";
 
@@ -60,8 +62,9 @@ constexpr const char* kAllFromSql =
 // file without it for long.
 // Grows whenever OrderKeysOf would give a stored message other keys (the date parser reads more
 // forms, the subject key folds otherwise), so that keys another version computed are computed
-// again. A file whose keys carry no version has them from version 1.
-constexpr int64_t kOrderKeysVersion = 1;
+// again. A file whose keys carry no version has them from version 1. Version 2 added REPLY, which
+// the subject joining of threads asks; version 3 orders authors by their display names.
+constexpr int64_t kOrderKeysVersion = 3;
 // The keys of UTF-8 texts follow other rules, numbered from here on: keys a file holds from
 // before its texts were converted to UTF-8 are then another version's, and code page 1250's
 // files keep theirs. A UTF-8 file always records its version, so one without a record has keys
@@ -119,10 +122,19 @@ void WriteKeysVersion(Connection& db) {
     s.Reset();
 }
 
+// A table made by a version before REPLY existed gets it; its rows are discarded anyway.
+void AddMissingColumns(Connection& db) {
+    Statement s(db, "SELECT 1 FROM pragma_table_info('message_keys', 'main') WHERE name = 'REPLY'");
+    const bool hasReply = s.Step();
+    s.Reset();
+    if (!hasReply) db.Execute("ALTER TABLE main.message_keys ADD COLUMN REPLY INTEGER");
+}
+
 // Keys of another version count as none; so does the thread order computed from them, whose
 // stamp (counts and IDs) would still match. The caller holds the transaction.
 void DiscardKeysOfAnotherVersion(Connection& db) {
     db.Execute("DELETE FROM main.message_keys");
+    AddMissingColumns(db);
     if (TableExists(db, "main", "thread_stamp")) db.Execute("DELETE FROM main.thread_stamp");
     WriteKeysVersion(db);
 }
@@ -140,6 +152,11 @@ void BindKeys(Statement& s, int64_t id, const OrderKeys& keys) {
     }
     s.BindBlob(3, keys.authorKey);
     s.BindBlob(4, keys.threadKey);
+    if (keys.reply == conversation::ReplyMark::Unknown) {
+        s.BindNull(5);
+    } else {
+        s.BindInt(5, keys.reply == conversation::ReplyMark::Present ? 1 : 0);
+    }
 }
 
 std::string JoinedIds(const std::vector<std::string>& ids) {
@@ -213,16 +230,28 @@ std::string AuthorSortKey(std::string_view author, TextEncoding encoding) {
     std::string collapsed;
     collapsed.reserve(author.size());
     AppendCollapsedBlanks(collapsed, author);
-    return encoding == TextEncoding::Utf8 ? unicode::SortKey(collapsed)
-                                          : cp1250::SortKey(collapsed);
+    const auto key = [encoding](std::string_view text) {
+        return encoding == TextEncoding::Utf8 ? unicode::SortKey(text) : cp1250::SortKey(text);
+    };
+    // Each of the name key's three levels is ended by a 0 byte (code page 1250's key leaves its
+    // last one open), so the whole field's key after it only orders the authors of one name,
+    // and tells apart those whose fields differ.
+    std::string name = key(mail::AuthorNameOf(collapsed).name);
+    while (std::count(name.begin(), name.end(), '\0') < 3) name += '\0';
+    return name + key(collapsed);
 }
 
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent, TextEncoding encoding) {
-    const std::string_view compared =
-        subjectsAsSent ? conversation::ComparedSubject(subject) : subject;
+    using conversation::ReplyMark;
+    const conversation::SubjectParts parts = subjectsAsSent
+                                                 ? conversation::PartsOfSubject(subject)
+                                                 : conversation::SubjectParts{subject, false};
+    const ReplyMark reply = !subjectsAsSent     ? ReplyMark::Unknown
+                            : parts.replyPrefix ? ReplyMark::Present
+                                                : ReplyMark::Absent;
     return {conversation::ParseMessageDate(date, encoding), AuthorSortKey(author, encoding),
-            conversation::SubjectKeyOf(compared, encoding)};
+            conversation::SubjectKeyOf(parts.compared, encoding), reply};
 }
 
 void CreateOrderTables(Connection& db) {
@@ -406,7 +435,12 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 
 std::string_view UpperCaseLevelOf(std::string_view authorKey) {
     // The levels are ended by 0 bytes, which occur nowhere else (see cp1250::SortKey and
-    // unicode::SortKey).
+    // unicode::SortKey); the field's key follows the three levels of the name's.
+    for (int level = 0; level < 3; ++level) {
+        const size_t end = authorKey.find('\0');
+        if (end == std::string_view::npos) return {};
+        authorKey.remove_prefix(end + 1);
+    }
     const size_t first = authorKey.find('\0');
     if (first == std::string_view::npos) return {};
     authorKey.remove_prefix(first + 1);
@@ -415,6 +449,14 @@ std::string_view UpperCaseLevelOf(std::string_view authorKey) {
 
 bool HasMessageLinks(Connection& db) {
     return HasLinks(db) && db.QueryInt("SELECT EXISTS (SELECT 1 FROM message_links)") != 0;
+}
+
+MessageLinks StoredLinksOf(Connection& db, int32_t id) {
+    if (!HasLinks(db)) return {};
+    Statement s(db, "SELECT MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links WHERE ID = ?");
+    s.BindInt(1, id);
+    if (!s.Step()) return {};
+    return {s.ColumnBytes(0), s.ColumnBytes(1), s.ColumnBytes(2)};
 }
 
 std::vector<int32_t> IdsByDate(Connection& db) {
@@ -457,26 +499,43 @@ conversation::ThreadOrder ReadThreadOrder(Connection& db) {
     std::vector<conversation::ThreadMessage> messages;
     messages.reserve(static_cast<size_t>(db.QueryInt("SELECT count(*) FROM message_keys")));
     {
-        Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY FROM message_keys");
+        Statement keys(db, "SELECT ID, SORT_TIME, THREAD_KEY, REPLY FROM message_keys");
         while (keys.Step()) {
             conversation::ThreadMessage& message = messages.emplace_back();
             message.id = keys.ColumnInt(0);
             if (!keys.ColumnIsNull(1)) message.sortTime = keys.ColumnInt64(1);
             message.subjectKey = keys.ColumnBytes(2);
+            if (!keys.ColumnIsNull(3)) {
+                message.reply = keys.ColumnInt(3) != 0 ? conversation::ReplyMark::Present
+                                                       : conversation::ReplyMark::Absent;
+            }
         }
     }
+    // A message without links came from a kind of input that carries none (the mailbox text
+    // file, the web archive), whose subjects the import cleaned of their prefixes, whatever the
+    // file's format: what its subject says of a reply is not known.
     if (HasLinks(db)) {
         // Both tables are read in ID order; the links belong to some of the messages.
         Statement links(db, "SELECT ID, MESSAGE_ID, IN_REPLY_TO, REFS FROM message_links");
         auto message = messages.begin();
         while (links.Step()) {
             const int32_t id = links.ColumnInt(0);
-            while (message != messages.end() && message->id < id) ++message;
+            for (; message != messages.end() && message->id < id; ++message) {
+                message->reply = conversation::ReplyMark::Unknown;
+            }
             if (message == messages.end()) break;
             if (message->id != id) continue;
             message->messageId = links.ColumnBytes(1);
             message->inReplyTo = links.ColumnBytes(2);
             message->references = SplitIds(links.ColumnView(3));
+            ++message;
+        }
+        for (; message != messages.end(); ++message) {
+            message->reply = conversation::ReplyMark::Unknown;
+        }
+    } else {
+        for (conversation::ThreadMessage& message : messages) {
+            message.reply = conversation::ReplyMark::Unknown;
         }
     }
     return conversation::BuildThreads(messages);

@@ -1,11 +1,12 @@
 // What the date, author and thread orders read, kept beside the messages in two tables of their
 // own in the same file, so that an order never has to visit the rows with their texts:
 //
-//   message_keys  (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY), one row per message: the sort time
-//                 read from DATUM (UTC seconds, NULL when the date cannot be read), the sort key
-//                 of the author (the subject order's folding: cp1250::SortKey, in a file of
-//                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, and the subject
-//                 key the threads join by (conversation::SubjectKeyOf);
+//   message_keys  (ID, SORT_TIME, AUTHOR_KEY, THREAD_KEY, REPLY), one row per message: the sort
+//                 time read from DATUM (UTC seconds, NULL when the date cannot be read), the sort
+//                 key of the author (the subject order's folding: cp1250::SortKey, in a file of
+//                 UTF-8 texts unicode::SortKey) with the index IAuthor on it, the subject key
+//                 the threads join by (conversation::SubjectKeyOf), and whether the subject as
+//                 sent carried a reply prefix (1, 0; NULL where the import took prefixes off);
 //   message_links (ID, MESSAGE_ID, IN_REPLY_TO, REFS), only for messages of mail files that name
 //                 any: their own Message-ID, the parent In-Reply-To names and the References, the
 //                 ids without brackets, REFS separated by blanks, oldest first;
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "core/conversation/ThreadOrder.h"
+#include "core/conversation/Threading.h"
 #include "core/store/Sqlite.h"
 #include "core/util/TextEncoding.h"
 
@@ -58,12 +60,15 @@ struct OrderKeys {
     std::optional<int64_t> sortTime;
     std::string authorKey;
     std::string threadKey;
+    conversation::ReplyMark reply = conversation::ReplyMark::Unknown;
 };
 OrderKeys OrderKeysOf(std::string_view subject, std::string_view author, std::string_view date,
                       bool subjectsAsSent = false, TextEncoding encoding = TextEncoding::Cp1250);
 
-// The key of the author order: the stored author with its blanks trimmed and collapsed, under
-// the subject order's folding (letters without case, accented letters beside their base ones).
+// The key of the author order: the author's display name (mail/AuthorName.h), then the whole
+// stored field, each with its blanks trimmed and collapsed, under the subject order's folding
+// (letters without case, accented letters beside their base ones). So "Andrea Arcangeli
+// <andrea@…>" stands under A, and "ripley at stats.ox.ac.uk (Prof Brian Ripley)" under P.
 std::string AuthorSortKey(std::string_view author, TextEncoding encoding = TextEncoding::Cp1250);
 
 // Makes both tables and the index when they are missing. Throws EngineError.
@@ -123,13 +128,17 @@ void VisitOrderKeys(Connection& db, std::span<const int32_t> ascendingIds,
 // The same for every message with keys.
 void VisitAllOrderKeys(Connection& db, const std::function<bool(const StoredOrderKeys&)>& visit);
 
-// The part of an author key (AuthorSortKey) that tells letters apart by their upper case only:
-// equal for exactly the authors whose stored texts differ in case and blanks at most. Keys of
+// The part of an author key (AuthorSortKey) that tells letters apart by their upper case only,
+// of the whole field: equal for exactly the authors whose stored texts differ in case and blanks
+// at most. Keys of
 // both encodings have their levels ended by 0 bytes.
 std::string_view UpperCaseLevelOf(std::string_view authorKey);
 
 // Whether any message has its Message-ID, In-Reply-To or References stored. Throws EngineError.
 bool HasMessageLinks(Connection& db);
+
+// The stored links of one message; empty ones for a message without any. Throws EngineError.
+MessageLinks StoredLinksOf(Connection& db, int32_t id);
 
 // The orders, read from the keys alone (every message must have its keys). By date: known times
 // first, ascending, then the messages of unknown date; ties by ID. By author: the author key,

@@ -13,8 +13,9 @@ namespace tolvaro::store {
 namespace {
 
 // Grows whenever conversation::BuildThreads would order the same messages differently, so that an
-// order stored by another version is computed again.
-constexpr int64_t kThreadingVersion = 1;
+// order stored by another version is computed again. Version 2: subjects join only answers
+// near in time, and a missing first message's answers stand under the earliest of them.
+constexpr int64_t kThreadingVersion = 2;
 
 constexpr const char* kCreateSql =
     "CREATE TABLE IF NOT EXISTS thread_rows ("

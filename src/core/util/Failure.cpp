@@ -65,6 +65,38 @@ const char* FailureCodeName(FailureCode code) {
             return "ExportNotWritten";
         case FailureCode::OrderKeysFailed:
             return "OrderKeysFailed";
+        case FailureCode::FetchAddressInvalid:
+            return "FetchAddressInvalid";
+        case FailureCode::FetchHostNotFound:
+            return "FetchHostNotFound";
+        case FailureCode::FetchConnectionRefused:
+            return "FetchConnectionRefused";
+        case FailureCode::FetchTimedOut:
+            return "FetchTimedOut";
+        case FailureCode::FetchTlsFailed:
+            return "FetchTlsFailed";
+        case FailureCode::FetchNotFound:
+            return "FetchNotFound";
+        case FailureCode::FetchServerError:
+            return "FetchServerError";
+        case FailureCode::FetchRefused:
+            return "FetchRefused";
+        case FailureCode::FetchCutShort:
+            return "FetchCutShort";
+        case FailureCode::FetchFailed:
+            return "FetchFailed";
+        case FailureCode::FetchBrowserCheck:
+            return "FetchBrowserCheck";
+        case FailureCode::FetchNoArchive:
+            return "FetchNoArchive";
+        case FailureCode::FetchNoLists:
+            return "FetchNoLists";
+        case FailureCode::FetchFormatTooOld:
+            return "FetchFormatTooOld";
+        case FailureCode::FetchNotSaved:
+            return "FetchNotSaved";
+        case FailureCode::NoMessagePages:
+            return "NoMessagePages";
     }
     return "UnknownFailure";
 }
@@ -75,6 +107,8 @@ std::string Describe(const Failure& failure) {
     if (!failure.detail.empty()) text.append(": ").append(failure.detail);
     if (failure.code == FailureCode::UnexpectedEnd)
         text.append(" (line ").append(std::to_string(failure.line)).append(")");
+    else if (failure.code >= FailureCode::FetchAddressInvalid && failure.line != 0)
+        text.append(" (status ").append(std::to_string(failure.line)).append(")");
     return text;
 }
 

@@ -47,6 +47,25 @@ enum class FailureCode {
     ExportNotWritten,
     // The date, author and thread orders' keys cannot be computed; detail is the engine's message.
     OrderKeysFailed,
+    // A list's archive fetched from the web (core/fetch). path is the address or the host
+    // concerned; line is the server's HTTP status where one came.
+    FetchAddressInvalid,     // the address is no http or https address
+    FetchHostNotFound,       // path is the host (or the proxy) no name server knows
+    FetchConnectionRefused,  // path is the host that refused the connection
+    FetchTimedOut,           // path is the host that stopped answering
+    FetchTlsFailed,          // path is the host; detail is the TLS library's reason
+    FetchNotFound,           // the server has nothing under the address (404)
+    FetchServerError,        // the server failed (5xx, or 429 longer than is waited for)
+    FetchRefused,            // any other answer that is not the archive; line is the status
+    FetchCutShort,           // the answer ended before the length the server announced
+    FetchFailed,             // the transfer failed otherwise; detail is libcurl's reason
+    FetchBrowserCheck,       // the server sent a page to be solved in a browser instead
+    FetchNoArchive,          // the page under the address shows no archive the program reads
+    FetchNoLists,            // an update of a database that was never filled from the web
+    FetchFormatTooOld,       // a format 1 database, which cannot remember its lists
+    FetchNotSaved,           // path is the temporary file a month could not be written to
+    // The import of message pages: the directory holds no page of hypermail or MHonArc.
+    NoMessagePages,
 };
 
 struct Failure {

@@ -1,6 +1,7 @@
 // Work on a thread of its own, so that the thread that started it (the window's) stays free
-// meanwhile: what the work gives, or what it threw, comes back once it has ended. The search and
-// the import run this way; each adds what its own run needs (a stop, a connection of its own).
+// meanwhile: what the work gives, or what it threw, comes back once it has ended. The window runs
+// all its long work this way (the search, the import, the order keys...); the work brings what
+// its own run needs (a stop flag, a connection of its own).
 #pragma once
 
 #include <exception>

@@ -39,33 +39,21 @@ bool IsQuoteLine(std::string_view line) {
     return first != line.end() && (*first == '>' || *first == '|');
 }
 
-// The first position at or after `from` in the upper-cased line, or npos.
-size_t LinkStart(const std::string& upperLine, size_t from) {
-    return std::min({upperLine.find("HTTP://", from), upperLine.find("HTTPS://", from),
-                     upperLine.find("FTP://", from)});
-}
-
 struct WordHit {
     size_t position = std::string::npos;
     size_t length = 0;
 };
 
-// Where the next link and the next searched word of a line begin, as positions in the line. The
-// words are looked for as find-in-text compares them; the links, which are ASCII, in code page
-// 1250 in the same compared form, which maps byte to byte, and in UTF-8, whose compared form
-// need not, in the line's ASCII upper case. A UTF-8 line is folded only when there are words.
-class LineFinder {
+// Where the next searched word of a line begins, as a position in the line, the words looked
+// for as find-in-text compares them. The line is folded only when there are words.
+class WordFinder {
   public:
-    LineFinder(std::string_view line, const std::vector<std::string>& findWords, bool markFindWords,
+    WordFinder(std::string_view line, const std::vector<std::string>& findWords, bool markFindWords,
                bool ignoreDiacritics, TextEncoding texts)
         : words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
                                : std::vector<std::string>{}) {
-        if (texts == TextEncoding::Cp1250 || !words_.empty())
-            compared_.emplace(line, ignoreDiacritics, texts);
-        upperLine_ = texts == TextEncoding::Cp1250 ? compared_->Form() : cp1250::AsciiUpper(line);
+        if (!words_.empty()) compared_.emplace(line, ignoreDiacritics, texts);
     }
-
-    size_t NextLink(size_t from) const { return LinkStart(upperLine_, from); }
 
     // On a tie the word listed first stays.
     WordHit NextWord(size_t from) const {
@@ -77,21 +65,33 @@ class LineFinder {
   private:
     std::vector<std::string> words_;
     std::optional<search::ComparedText> compared_;
-    std::string upperLine_;
 };
+
+// The links of the line, the part that goes on with the previous line's link first.
+std::vector<LinkSpan> LinksWith(std::string_view line, LinkSpan carried) {
+    std::vector<LinkSpan> links = LinksOfLine(line);
+    if (carried.Empty()) return links;
+    std::erase_if(links, [carried](const LinkSpan& link) { return link.begin < carried.end; });
+    links.insert(links.begin(), carried);
+    return links;
+}
 
 }  // namespace
 
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
-                         bool markFindWords, bool ignoreDiacritics, TextEncoding texts) {
+                         bool markFindWords, bool ignoreDiacritics, TextEncoding texts,
+                         LinkSpan carried) {
     RenderedLine rendered;
     rendered.quote = IsQuoteLine(line);
-    const LineFinder finder(line, findWords, markFindWords, ignoreDiacritics, texts);
+    const WordFinder finder(line, findWords, markFindWords, ignoreDiacritics, texts);
+    const std::vector<LinkSpan> links = LinksWith(line, carried);
+    auto nextLink = links.begin();
 
     size_t pos = 0;
     while (pos < line.size()) {
         const WordHit word = finder.NextWord(pos);
-        const size_t link = finder.NextLink(pos);
+        while (nextLink != links.end() && nextLink->begin < pos) ++nextLink;
+        const size_t link = nextLink == links.end() ? std::string::npos : nextLink->begin;
         const size_t next = std::min(word.position, link);
         const size_t plainEnd = std::min(next, line.size());
         if (plainEnd > pos) {
@@ -100,8 +100,7 @@ RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& 
         }
         if (next == std::string::npos) break;
         if (next == link) {
-            const size_t space = line.find(' ', link);
-            const size_t end = space == std::string_view::npos ? line.size() : space;
+            const size_t end = nextLink->end;
             rendered.segments.push_back(
                 {std::string(line.substr(link, end - link)), SegmentKind::Link});
             pos = end;

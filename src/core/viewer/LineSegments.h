@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/util/TextEncoding.h"
+#include "core/viewer/LinkExtent.h"
 
 namespace tolvaro::viewer {
 
@@ -36,16 +37,16 @@ struct RenderedLine {
     std::vector<Segment> segments;
 };
 
-// Classifies one message line and cuts it into segments, left to right without overlap. A link
-// begins with "http://", "https://" or "ftp://" in any case and runs to the next space or the end
-// of the line. With markFindWords, the earliest occurrence of any non-empty entry of findWords
-// (as find-in-text compares them: case ignored, with ignoreDiacritics also diacritics) is a
-// searched word, as long as the text it matched; at the same position the earlier entry wins, and
-// a link that starts at or before it wins over it. Concatenating the segments' texts gives the
-// line back. The line and the words are in the encoding given; in UTF-8 a segment never begins
-// or ends inside a character.
+// Classifies one message line and cuts it into segments, left to right without overlap. The
+// links are those of LinksOfLine (LinkExtent.h); carried is the part of the line that goes on
+// with the previous line's link (LinkContinuation), a link too. With markFindWords, the earliest
+// occurrence of any non-empty entry of findWords (as find-in-text compares them: case ignored, with
+// ignoreDiacritics also diacritics) is a searched word, as long as the text it matched; at the same
+// position the earlier entry wins, and a link that starts at or before it wins over it.
+// Concatenating the segments' texts gives the line back. The line and the words are in the encoding
+// given; in UTF-8 a segment never begins or ends inside a character.
 RenderedLine SegmentLine(std::string_view line, const std::vector<std::string>& findWords,
                          bool markFindWords, bool ignoreDiacritics,
-                         TextEncoding texts = TextEncoding::Cp1250);
+                         TextEncoding texts = TextEncoding::Cp1250, LinkSpan carried = {});
 
 }  // namespace tolvaro::viewer

@@ -1,6 +1,4 @@
-// The reply to a message's author as a mail URL for the desktop's mail program. Texts are in
-// their database's encoding (code page 1250 unless told); characters beyond ASCII stay as they
-// are, the desktop's URL handling encodes them on the way out.
+// The reply to a message's author as a mail URL for the desktop's mail program.
 #pragma once
 
 #include <string>
@@ -10,16 +8,30 @@
 
 namespace tolvaro::viewer {
 
-// The address of an author field in lower case: the text between the first "<" and the next
-// ">" when the field has a "<" (empty when no ">" follows it); without one, "user@host" for
-// Mailman's hidden form "user at host (Name)", otherwise the whole field.
-std::string AuthorAddress(std::string_view author, TextEncoding texts = TextEncoding::Cp1250);
+// What a reply to a message takes from it, in UTF-8 (the caller converts a code page 1250 file's
+// texts): the stored author field, subject and text, and its links (store::MessageLinks).
+struct ReplyTo {
+    std::string author;
+    std::string subject;
+    std::string text;
+    std::string messageId;   // without brackets; "" for none
+    std::string references;  // the ids of its References, oldest first, blank-separated
+};
 
-// "mailto:" + the author's address + "?Subject=Re: " + subject. Percent sign, ampersand,
-// question mark, number sign and equals sign are percent-encoded in the address and in the
-// subject, so that neither can end the address or add fields to the URL; spaces of the subject
-// become "%20".
-std::string ReplyMailUrl(std::string_view author, std::string_view subject,
-                         TextEncoding texts = TextEncoding::Cp1250);
+// The longest reply URL made: mail programs and the desktop's URL handling take URLs of a few
+// thousand bytes safely; beyond that some cut them or refuse them.
+constexpr size_t kLongestReplyUrl = 8000;
+
+// The reply to the author as a mail program writes one, as a mailto URL (RFC 6068):
+//   mailto:%22Jan%20Nov%C3%A1k%22%20%3Cjan@x.cz%3E?subject=Re%3A%20Dotaz
+//     &In-Reply-To=%3Ca@x%3E&References=%3Cr@x%3E%20%3Ca@x%3E&body=%3E%20...
+// to the author's display name and address (mail/AuthorName.h; none when the field names no
+// address); the subject with "Re: " before it unless it begins with "Re:" already; In-Reply-To
+// the message's Message-ID and References its References followed by it (both left out when it
+// has none); the body its text quoted, each line after "> " ("" lines as ">"), lines joined by
+// CR LF, as many whole lines as keep the URL within longest bytes. Every byte but the letters,
+// digits and "-._~" (and the "@" of addresses and ids) is percent-encoded, UTF-8 byte by byte, so
+// that no text can end a part or add one.
+std::string ReplyMailUrl(const ReplyTo& message, size_t longest = kLongestReplyUrl);
 
 }  // namespace tolvaro::viewer

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <filesystem>
 #include <optional>
 
@@ -17,17 +16,15 @@
 #include "core/viewer/LineSegments.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/TextPrinter.h"
 #include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const exporting::ExportProgress&)> mboxExportGate;
-std::function<void(int done)> pdfExportGate;
 
 namespace {
 
@@ -68,7 +65,7 @@ std::vector<int32_t> ExportCommands::MessagesToExport() const {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return {};
     if (model.HasFoundSet()) return model.Search().found.Ids();
-    store::MessageCursor& cursor = model.Session().Cursor();
+    const store::MessageCursor& cursor = model.Cursor();
     if (cursor.RecordCount() == 0) return {};
     return {cursor.CurrentId()};
 }
@@ -82,7 +79,7 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
         window_.Model().HasFoundSet()
             ? Cz("vyhovující zprávy (%1)").arg(window_.Model().Search().found.Count())
             : Cz("aktuální zpráva");
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
     if (chosen.isEmpty()) return {};
     try {
@@ -112,23 +109,21 @@ void ExportCommands::ExportMbox() {
 // this thread.
 exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t>& ids,
                                                        const std::string& path) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     if (!connection) return exporting::ExportToMbox(store, ids, path);
 
-    WorkerProgress progress(window_.DialogParent(),
+    ProgressWindow progress(window_.DialogParent(),
                             {.objectName = "exportProgress",
                              .title = Cz("Export do mbox"),
-                             .label = Cz("Exportuji zprávy do souboru mbox..."),
-                             .modality = Qt::ApplicationModal},
-                            stop_);
+                             .label = Cz("Exportuji zprávy do souboru mbox...")});
+    WorkRunner run(progress, window_.Observer());
     exporting::ExportHooks hooks;
     hooks.every = std::max<int64_t>(1, static_cast<int64_t>(ids.size()) / 200);
-    hooks.progress = [&progress](const exporting::ExportProgress& at) {
-        if (mboxExportGate) mboxExportGate(at);
-        return progress.Report(at.done, at.total);
+    hooks.progress = [&run](const exporting::ExportProgress& at) {
+        return run.Report(at.done, at.total);
     };
-    return progress.Run([&] { return exporting::ExportToMbox(*connection, ids, path, hooks); });
+    return run.Run([&] { return exporting::ExportToMbox(*connection, ids, path, hooks); });
 }
 
 void ExportCommands::ExportPdf() {
@@ -159,25 +154,23 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
     if (QFile probe(partial); !probe.open(QIODevice::WriteOnly))
         throw UserError(Failure(FailureCode::ExportNotCreated, PathFromQt(path)));
 
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<Printout> printout(std::in_place, printer, window_.DialogParent());
     if (!printout->Begin()) {
         QFile::remove(partial);
         return std::nullopt;
     }
     const int total = static_cast<int>(ids.size());
-    WorkerProgress progress(window_.DialogParent(),
+    ProgressWindow progress(window_.DialogParent(),
                             {.objectName = "pdfProgress",
                              .title = Cz("Export do PDF"),
-                             .label = Cz("Tisknu zprávy do souboru PDF..."),
-                             .maximum = total,
-                             .modality = Qt::ApplicationModal},
-                            stop_);
+                             .label = Cz("Tisknu zprávy do souboru PDF...")});
+    WorkRunner run(progress, window_.Observer());
     int done = 0;
     int printed = 0;
     bool whole = true;
     try {
-        progress.RunInTurns([&](QProgressDialog& window) {
+        run.RunInTurns([&] {
             if (done == total) return false;
             const store::MessageRecord record = store.Fetch(ids[static_cast<size_t>(done++)]);
             // A message deleted meanwhile is left out, as the mbox export leaves it out.
@@ -188,8 +181,7 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
                 }
                 ++printed;
             }
-            window.setValue(done);
-            if (pdfExportGate) pdfExportGate(done);
+            run.Report(done, total);
             return true;
         });
     } catch (...) {
@@ -198,10 +190,10 @@ std::optional<int> ExportCommands::PrintPdf(const std::vector<int32_t>& ids, con
         throw;
     }
 
-    if (progress.StopRequested() || !whole || !printout->End()) {
+    if (run.StopRequested() || !whole || !printout->End()) {
         printout.reset();
         QFile::remove(partial);
-        if (progress.StopRequested()) window_.ShowStatusText(Cz("Export byl zastaven."));
+        if (run.StopRequested()) window_.ShowStatusText(Cz("Export byl zastaven."));
         return std::nullopt;
     }
     printout.reset();

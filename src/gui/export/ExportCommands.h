@@ -6,9 +6,7 @@
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,11 +23,6 @@ class WindowServices;
 // fields and the lines as the pane holds them (its first line empty).
 PrintedMessage PrintedOf(const store::MessageRecord& record, TextEncoding texts);
 
-// For tests: called on the export's thread at each progress report, before Stop is looked at.
-extern std::function<void(const exporting::ExportProgress&)> mboxExportGate;
-// For tests: called after each message printed into the PDF, before Stop is looked at.
-extern std::function<void(int done)> pdfExportGate;
-
 class ExportCommands : public QObject {
     Q_OBJECT
   public:
@@ -37,8 +30,6 @@ class ExportCommands : public QObject {
 
     // The messages an export takes: the found set when there is one, else the current message.
     std::vector<int32_t> MessagesToExport() const;
-    // Asks a running export to stop at its next progress report (the progress window's Stop).
-    void RequestStop() { stop_ = true; }
 
   private:
     void ExportMbox();
@@ -51,7 +42,6 @@ class ExportCommands : public QObject {
     std::optional<int> PrintPdf(const std::vector<int32_t>& ids, const QString& path);
 
     WindowServices& window_;
-    std::atomic<bool> stop_ = false;
 };
 
 // The name with the extension (".mbox", ".pdf") appended when its file name has none.

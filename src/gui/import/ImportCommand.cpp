@@ -97,8 +97,8 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ImportCommand::AddData() {
-    if (!window_.Model().Session().IsOpen()) return;
-    std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
+    if (!window_.Model().IsOpen()) return;
+    std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
     if (!kind) return;
     const std::optional<std::string> input =
         ReadsOneFile(*kind) ? ChooseMailboxFile(*kind) : ChooseArchiveDirectory();
@@ -118,8 +118,8 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), kNewsFileKey, PathFromQt(QDir::homePath()));
     const QString filter = InputKindFileFilter(import::ReaderOf(kind).Id());
-    const QString chosen = ActiveFileChooser()(window_.DialogParent(),
-                                               {Cz("Otevřít"), PathToQt(start), filter, false});
+    const QString chosen =
+        ChooseFile(window_.DialogParent(), {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
     try {
         settings::WritePath(window_.SettingsPath(), kNewsFileKey,
@@ -131,8 +131,7 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
 }
 
 std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
-    const QString chosen =
-        ActiveDirectoryChooser()(window_.DialogParent(), Cz("Výběr adresáře"), QString());
+    const QString chosen = ChooseDirectory(window_.DialogParent(), Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return std::nullopt;
     return PathFromQt(chosen);
 }
@@ -147,13 +146,13 @@ std::optional<import::InputKind> ImportCommand::ConfirmedKind(const std::string&
     const import::InputKind recognised = import::RecognizeInputKind(input);
     if (recognised == chosen || ReadsOneFile(recognised) != ReadsOneFile(chosen)) return chosen;
     kindDialog_->SetKind(recognised);
-    return ActiveKindChooser()(*kindDialog_);
+    return ChooseKind(*kindDialog_);
 }
 
 void ImportCommand::ImportInput(const std::string& path) {
-    if (!window_.Model().Session().IsOpen() && !OpenTargetDatabase()) return;
+    if (!window_.Model().IsOpen() && !OpenTargetDatabase()) return;
     kindDialog_->SetKind(import::RecognizeInputKind(path));
-    const std::optional<import::InputKind> kind = ActiveKindChooser()(*kindDialog_);
+    const std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
     if (!kind) return;
     const import::ImportRequest probe{*kind, path, {}};
     if (!InputExists(probe)) {
@@ -168,12 +167,12 @@ void ImportCommand::ImportInput(const std::string& path) {
 bool ImportCommand::OpenTargetDatabase() {
     const std::string start =
         settings::ReadPath(window_.SettingsPath(), "DataPath", PathFromQt(QDir::homePath()));
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
     if (chosen.isEmpty()) return false;
     window_.OpenDatabase(PathFromQt(chosen));
-    return window_.Model().Session().IsOpen();
+    return window_.Model().IsOpen();
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import
@@ -189,9 +188,9 @@ std::optional<std::string> ImportCommand::AttachmentDirectory() {
 
 void ImportCommand::RunImport(const import::ImportRequest& request) {
     {
-        ImportProgressDialog progress(window_.Model().Session(), window_.Settings().importRules,
-                                      request, window_.DialogParent());
-        progress.exec();
+        ImportProgressDialog progress(window_.Model(), window_.Settings().importRules, request,
+                                      window_.DialogParent());
+        progress.Run(window_.Observer());
     }
     window_.ReloadMessages();
 }

@@ -7,23 +7,22 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/import/readers/InputReaders.h"
 #include "core/settings/SideFile.h"
+#include "core/store/MessageStore.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
 #include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/util/ThreadInbox.h"
+#include "gui/util/WorkRunner.h"
+#include "gui/viewer/SessionModel.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const import::ImportProgress&)> importProgressGate;
-
 namespace {
 
 QLabel* BoldLabel(const QString& text, const char* name) {
@@ -55,7 +54,7 @@ QLabel* PlainLabel(const QString& text, const char* name) {
 
 }  // namespace
 
-ImportProgressDialog::ImportProgressDialog(session::DatabaseSession& session,
+ImportProgressDialog::ImportProgressDialog(SessionModel& session,
                                            const settings::ImportRules& rules,
                                            import::ImportRequest request, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -129,31 +128,42 @@ void ImportProgressDialog::BuildControls() {
     layout->addLayout(button);
 }
 
-void ImportProgressDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (activated_) return;
-    activated_ = true;
-    // The run starts once the dialog is on screen, from the modal loop that shows it.
-    QTimer::singleShot(0, this, &ImportProgressDialog::StartRun);
+// The dialog stays after the run for the comment and OK, in a modal loop of its own; a close
+// asked for during the run has closed it already.
+void ImportProgressDialog::Run(WorkObserver* observer) {
+    show();
+    StartRun(observer);
+    if (!closeWhenEnded_) exec();
 }
 
-void ImportProgressDialog::StartRun() {
-    stopFlag_ = false;
+void ImportProgressDialog::Begin(std::function<void()> stop) {
+    stop_ = std::move(stop);
+}
+
+void ImportProgressDialog::ShowShare(int64_t done, int64_t total) {
+    if (total > 0) bar_->setValue(static_cast<int>(done * 100 / total));
+}
+
+void ImportProgressDialog::End() {
+    stop_ = nullptr;
+}
+
+void ImportProgressDialog::StartRun(WorkObserver* observer) {
     // A long path keeps its beginning and its file name; the whole of it is in the tooltip.
     const QString input = PathToQt(request_.inputName);
     input_->setText(input_->fontMetrics().elidedText(input, Qt::ElideMiddle, input_->width()));
     input_->setToolTip(input);
     try {
-        account_.emplace(session_.Store());
+        account_.emplace(session_.Reader());
     } catch (const store::EngineError& failure) {
         ShowError(this, texts::ImportNotStartedText(failure));
         SwitchToOk();
         return;
     }
-    RunImport();
+    RunImport(observer);
 }
 
-void ImportProgressDialog::RunImport() {
+void ImportProgressDialog::RunImport(WorkObserver* observer) {
     // A web archive is read page by page with no known end: it shows the date of the page
     // being read instead of the share read.
     const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
@@ -165,50 +175,58 @@ void ImportProgressDialog::RunImport() {
     button_->setFocus();
     running_ = true;
 
-    // The run works on a thread of its own, through a connection of its own to the file; the
+    // The run works on a worker thread, through a connection of its own to the file; the
     // window's connection stays on this thread. The counters come back as queued calls.
+    WorkRunner run(*this, observer);
     import::ImportCallbacks callbacks;
-    callbacks.progress = [this](const import::ImportProgress& progress) {
-        return ReportProgress(progress);
+    callbacks.progress = [this, &run](const import::ImportProgress& progress) {
+        return ReportProgress(run, progress);
     };
-    callbacks.warning = [this](const Failure& failure) {
+    callbacks.warning = [this, &run](const Failure& failure) {
         // The run waits while the user reads the box, as it always has.
         const QString message = ToQt(texts::FailureText(failure));
-        inbox_.CallAndWait([this, &message] { ShowError(this, message); });
+        run.CallAndWait([this, &message] { ShowError(this, message); });
     };
     // Another program writing into the database: the run waits for it, said where the summary
     // comes at the end; Stop ends the waiting.
-    callbacks.waitingForWriter = [this](int attempt) {
+    callbacks.waitingForWriter = [this, &run](int attempt) {
         if (attempt == 0) {
-            inbox_.Post([this] {
+            run.Post([this] {
                 summary_->setText(Cz("Čekám na jiný program, který do databáze zapisuje…"));
                 summary_->show();
             });
         }
-        return !stopFlag_;
+        return !run.StopRequested();
     };
-    try {
-        run_.emplace(request_, rules_, session_.DatabasePath(), callbacks,
-                     [this] { inbox_.Post([this] { RunEnded(); }); });
-    } catch (const std::system_error& failure) {
-        ShowError(this, texts::ImportThreadNotStartedText(failure.what()));
-        result_ = FailedRun(request_.inputName);
-        running_ = false;
-        animation_->Stop();
-        SwitchToOk();
-    }
-}
-
-void ImportProgressDialog::RunEnded() {
-    const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
+    const std::string databasePath = session_.Session().DatabasePath();
     std::optional<QString> failure;
     try {
-        result_ = run_->Result();
+        result_ = run.Run([this, &databasePath, &callbacks] {
+            store::MessageStore own = store::MessageStore::Open(databasePath);
+            store::MessageWriter writer(own);
+            return import::RunImport(request_, rules_, writer, callbacks);
+        });
+    } catch (const WorkerNotStarted& notStarted) {
+        RunNotStarted(texts::ImportThreadNotStartedText(notStarted.what()));
+        return;
     } catch (const std::exception& error) {
+        // What kept the run from starting: the database file could not be opened once more.
         failure = ExceptionMessage(error);
         result_ = FailedRun(request_.inputName);
     }
-    run_.reset();
+    RunEnded(failure);
+}
+
+void ImportProgressDialog::RunNotStarted(const std::string& message) {
+    ShowError(this, message);
+    result_ = FailedRun(request_.inputName);
+    running_ = false;
+    animation_->Stop();
+    SwitchToOk();
+}
+
+void ImportProgressDialog::RunEnded(const std::optional<QString>& failure) {
+    const bool shareKnown = import::ReaderOf(request_.kind).MeasuresShare();
     running_ = false;
 
     if (lastProgress_) ShowCounters(*lastProgress_);
@@ -228,14 +246,13 @@ void ImportProgressDialog::RunEnded() {
 // the import itself, so the counters are sent a few dozen times a second, and the last update
 // is shown when the run ends. The counters change only through updates: a run shorter than 51
 // ticks leaves them at "0".
-bool ImportProgressDialog::ReportProgress(const import::ImportProgress& progress) {
+bool ImportProgressDialog::ReportProgress(WorkRunner& run, const import::ImportProgress& progress) {
     constexpr qint64 kRepaintMs = 40;
     lastProgress_ = progress;
-    if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return stopFlag_;
+    if (shownAt_.isValid() && shownAt_.elapsed() < kRepaintMs) return run.StopRequested();
     shownAt_.start();
-    inbox_.Post([this, progress] { ShowCounters(progress); });
-    if (importProgressGate) importProgressGate(progress);
-    return stopFlag_;
+    // No total: the share read is the bar's own figure, shown with the counters.
+    return run.Report(progress.messageCount, 0, [this, progress] { ShowCounters(progress); });
 }
 
 void ImportProgressDialog::ShowCounters(const import::ImportProgress& progress) {
@@ -281,7 +298,7 @@ void ImportProgressDialog::SwitchToOk() {
 void ImportProgressDialog::PressButton() {
     if (!okMode_) {
         SwitchToOk();
-        stopFlag_ = true;
+        if (stop_) stop_();
         return;
     }
     if (running_) return;
@@ -292,8 +309,8 @@ void ImportProgressDialog::PressButton() {
 void ImportProgressDialog::WriteReport() {
     if (!account_ || !result_) return;
     if (const auto failure = account_->WriteReport(
-            session_.Store(), *result_, ToCp1250(comment_->text()), settings::JournalTimestampNow(),
-            [this](std::string_view label, std::string_view text) {
+            session_.Reader(), *result_, ToCp1250(comment_->text()),
+            settings::JournalTimestampNow(), [this](std::string_view label, std::string_view text) {
                 session_.AppendJournalLine(label, text);
             }))
         ShowError(this, texts::ImportReportFailedText(*failure));
@@ -304,7 +321,7 @@ void ImportProgressDialog::reject() {
         QDialog::reject();
         return;
     }
-    stopFlag_ = true;
+    if (stop_) stop_();
     closeWhenEnded_ = true;
 }
 

@@ -1,22 +1,20 @@
-// ImportProgressDialog, "Načítám data...": the progress dialog of one import. Shown modally, it
-// starts the run on a worker thread as soon as it is on screen, shows the counters every 51 ticks
-// and offers Stop; when the run has ended its button says OK, and OK writes the import's report
-// into the database journal and closes the dialog. The title-bar close box closes it without a
-// report.
+// ImportProgressDialog, "Načítám data...": the progress dialog of one import, the view the
+// import's WorkRunner drives. Shown modally, it runs the import on a worker thread, shows the
+// counters a few dozen times a second and offers Stop; when the run has ended its button says
+// OK, and OK writes the import's report into the database journal and closes the dialog. The
+// title-bar close box closes it without a report.
 #pragma once
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <atomic>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
-#include "core/import/ImportThread.h"
-#include "core/session/DatabaseSession.h"
 #include "core/settings/ImportRules.h"
-#include "gui/util/ThreadInbox.h"
+#include "gui/util/ProgressView.h"
 
 class QLabel;
 class QLineEdit;
@@ -26,14 +24,26 @@ class QPushButton;
 namespace tolvaro::gui {
 
 class CopyAnimation;
+class SessionModel;
+class WorkObserver;
+class WorkRunner;
 
-class ImportProgressDialog : public QDialog {
+class ImportProgressDialog : public QDialog, public ProgressView {
     Q_OBJECT
 
   public:
     // The session must hold an open database for the dialog's whole life.
-    ImportProgressDialog(session::DatabaseSession& session, const settings::ImportRules& rules,
+    ImportProgressDialog(SessionModel& session, const settings::ImportRules& rules,
                          import::ImportRequest request, QWidget* parent = nullptr);
+
+    // Shows the dialog, runs the import behind it (the observer, when given, hears its
+    // reports), then waits for OK or the close box; returns when the dialog has closed.
+    void Run(WorkObserver* observer);
+
+    std::string_view WorkName() const override { return "importProgress"; }
+    void Begin(std::function<void()> stop) override;
+    void ShowShare(int64_t done, int64_t total) override;
+    void End() override;
 
     bool Running() const { return running_; }
     // How the run ended; empty until it has.
@@ -55,15 +65,15 @@ class ImportProgressDialog : public QDialog {
     void reject() override;
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void BuildControls();
-    void StartRun();
-    void RunImport();
-    bool ReportProgress(const import::ImportProgress& progress);
-    void RunEnded();
+    void StartRun(WorkObserver* observer);
+    void RunImport(WorkObserver* observer);
+    bool ReportProgress(WorkRunner& run, const import::ImportProgress& progress);
+    void RunEnded(const std::optional<QString>& failure);
+    void RunNotStarted(const std::string& message);
     void ShowCounters(const import::ImportProgress& progress);
     void ShowFailure(const import::ImportResult& result);
     void ShowSummary(const import::ImportResult& result);
@@ -71,14 +81,13 @@ class ImportProgressDialog : public QDialog {
     void PressButton();
     void WriteReport();
 
-    session::DatabaseSession& session_;
+    SessionModel& session_;
     const settings::ImportRules& rules_;
     import::ImportRequest request_;
 
-    bool activated_ = false;
     bool running_ = false;
-    // Set here, read by the run's thread at every update.
-    std::atomic<bool> stopFlag_{false};
+    // Set while the run goes on: the run stops at its next update.
+    std::function<void()> stop_;
     // The button's two modes: Stop while the run goes on, OK once it has been asked to end.
     bool okMode_ = false;
     bool closeWhenEnded_ = false;
@@ -88,10 +97,6 @@ class ImportProgressDialog : public QDialog {
     std::optional<import::ImportProgress> lastProgress_;
     // The run's thread's own: when it last sent the counters.
     QElapsedTimer shownAt_;
-    // The run's counters, questions and end come to the dialog's thread through it; declared
-    // before the run, so that it outlives the run's thread.
-    ThreadInbox inbox_;
-    std::optional<import::ImportThread> run_;
 
     QLabel* input_;
     QLabel* lineCaption_;
@@ -105,10 +110,5 @@ class ImportProgressDialog : public QDialog {
     QLineEdit* comment_;
     QPushButton* button_;
 };
-
-// When set, called on the import's thread after each update it sends to the dialog and before
-// Stop is looked at, so that a test can hold the run at an exact update. The program never sets
-// it.
-extern std::function<void(const import::ImportProgress&)> importProgressGate;
 
 }  // namespace tolvaro::gui

@@ -20,6 +20,7 @@ constexpr KindWords kKindWords[] = {
     {"mbox", "Poštovní schránka mbox (také komprimovaná .gz)",
      "Poštovní schránky (*.mbox *.mbx *.txt *.gz)|*.mbox;*.mbx;*.txt;*.gz|"},
     {"maildir", "Adresář Maildir", ""},
+    {"pages", "Stránky zpráv archivu hypermail nebo MHonArc (adresář)", ""},
 };
 
 const KindWords* WordsOf(std::string_view kindId) {

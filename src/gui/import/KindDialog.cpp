@@ -1,5 +1,7 @@
 #include "gui/import/KindDialog.h"
 
+#include "gui/util/UserPrompts.h"
+
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,14 +15,7 @@
 #include "gui/util/QtText.h"
 
 namespace tolvaro::gui {
-namespace {
-
-std::optional<import::InputKind> AskWithDialog(KindDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Kind();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 KindDialog::KindDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -66,9 +61,13 @@ void KindDialog::SetKind(import::InputKind kind) {
         if (readers[index]->Kind() == kind) items_[index]->setChecked(true);
 }
 
-KindChooser& ActiveKindChooser() {
-    static KindChooser chooser = AskWithDialog;
-    return chooser;
+std::optional<import::InputKind> ChooseKindWithDialog(KindDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Kind();
+}
+
+std::optional<import::InputKind> ChooseKind(KindDialog& dialog) {
+    return PromptsOf(&dialog).ChooseKind(dialog);
 }
 
 }  // namespace tolvaro::gui

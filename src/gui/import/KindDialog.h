@@ -36,10 +36,10 @@ class KindDialog : public QDialog {
     QDialogButtonBox* buttons_ = nullptr;
 };
 
-// Shows the dialog modally: the kind selected when the user pressed OK, nothing otherwise.
-using KindChooser = std::function<std::optional<import::InputKind>(KindDialog& dialog)>;
-
-// The chooser in use: the modal dialog unless a test has put another in its place.
-KindChooser& ActiveKindChooser();
+// The kind selected when the user pressed OK, nothing otherwise; through the prompts of the
+// dialog's window (UserPrompts::ChooseKind).
+std::optional<import::InputKind> ChooseKind(KindDialog& dialog);
+// Shows the dialog modally, as the real prompts do.
+std::optional<import::InputKind> ChooseKindWithDialog(KindDialog& dialog);
 
 }  // namespace tolvaro::gui

@@ -15,20 +15,19 @@
 namespace tolvaro::gui {
 
 void SearchCommands::EditFindWords() {
-    std::vector<std::string>& words = window_.Model().Search().findWords;
     findInTextDialog_->SetTexts(window_.Model().SearchTexts());
-    findInTextDialog_->SetWords(words);
+    findInTextDialog_->SetWords(window_.Model().Search().findWords);
     const bool accepted = findInTextDialog_->exec() == QDialog::Accepted;
     // The edit is the list: what was typed stays, also when the dialog was cancelled, and the
-    // pane's highlighting follows it.
-    words = findInTextDialog_->Words();
+    // pane's highlighting follows it once the first word was looked for.
+    const std::vector<std::string> words = findInTextDialog_->Words();
     if (accepted) {
         if (words.empty())
             ShowPlainMessage(window_.DialogParent(), Cz("Nebylo zadáno žádné slovo!"));
         else
-            FindNextWord();
+            FindNextInText(words);
     }
-    window_.Model().RequestMessageShown();
+    window_.Model().SetFindWords(words);
 }
 
 void SearchCommands::FindNextWord() {
@@ -36,14 +35,13 @@ void SearchCommands::FindNextWord() {
         EditFindWords();
         return;
     }
-    FindNextInText();
+    FindNextInText(window_.Model().Search().findWords);
 }
 
 // The words are looked for in the pane's text in the database's encoding, where the hit is
 // counted in bytes; the pane's selection counts UTF-16 code units.
-void SearchCommands::FindNextInText() {
+void SearchCommands::FindNextInText(const std::vector<std::string>& words) {
     QTextEdit* pane = window_.Pane();
-    const std::vector<std::string>& words = window_.Model().Search().findWords;
     const TextEncoding texts = window_.Model().SearchTexts();
     const QString shown = pane->toPlainText();
     const std::string text = FromQt(shown, texts);
@@ -55,11 +53,12 @@ void SearchCommands::FindNextInText() {
         SelectInPane(static_cast<size_t>(from), static_cast<size_t>(to - from));
         return;
     }
-    session::DatabaseSession& session = window_.Model().Session();
-    if (window_.Settings().searchOptions.findInNext && session.IsOpen() &&
-        session.Cursor().IsOpen() && !session.Cursor().AtEnd()) {
-        session.Cursor().Next();
-        if (!session.Cursor().AtEnd()) {
+    SessionModel& model = window_.Model();
+    const store::MessageCursor& cursor = model.Cursor();
+    if (window_.Settings().searchOptions.findInNext && model.IsOpen() && cursor.IsOpen() &&
+        !cursor.AtEnd()) {
+        model.Next();
+        if (!cursor.AtEnd()) {
             // The display timer shows the next message; the next F3 searches it from the top.
             pane->moveCursor(QTextCursor::Start);
             return;

@@ -4,15 +4,16 @@
 #include <QWidget>
 
 #include "core/store/MessageStore.h"
+#include "core/store/SubstringIndex.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
-
 namespace {
 
 QAction* IndexAction(QObject* owner, const char* name, const char* caption, const char* hint) {
@@ -32,65 +33,70 @@ struct BuildEnd {
 
 }  // namespace
 
-IndexCommands::IndexCommands(QWidget& window, session::DatabaseSession& session)
-    : QObject(&window),
+IndexCommands::IndexCommands(WindowServices& window)
+    : QObject(window.DialogParent()),
       window_(window),
-      session_(session),
       build_(IndexAction(this, "buildSubstringIndex", "Vytvořit rejstřík pro rychlé hledání",
                          "Rejstřík zrychlí hledání slov ve velké databázi")),
       drop_(IndexAction(this, "dropSubstringIndex", "Odstranit rejstřík pro rychlé hledání",
                         "Odstranění rejstříku pro rychlé hledání z databáze")) {
     connect(build_, &QAction::triggered, this,
-            [this] { ShowFailuresOf(&window_, [this] { Build(); }); });
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Build(); }); });
     connect(drop_, &QAction::triggered, this,
-            [this] { ShowFailuresOf(&window_, [this] { Drop(); }); });
+            [this] { ShowFailuresOf(window_.DialogParent(), [this] { Drop(); }); });
+    connect(&window.Model(), &SessionModel::databaseChanged, this, &IndexCommands::UpdateEnabled);
+    UpdateEnabled();
 }
 
 void IndexCommands::UpdateEnabled() {
-    build_->setEnabled(session_.IsOpen());
-    drop_->setEnabled(session_.IsOpen());
+    build_->setEnabled(window_.Model().IsOpen());
+    drop_->setEnabled(window_.Model().IsOpen());
 }
 
 // The build writes through a connection of its own on a worker thread; the window's connection
-// goes on reading meanwhile.
+// goes on reading meanwhile. The model's writer is held for the whole build, so that its end
+// tells the views that the file now holds an index.
 void IndexCommands::Build() {
-    if (!session_.IsOpen()) return;
-    const std::string path = session_.Store().Path();
-    WorkerProgress progress(&window_,
-                            {.objectName = "indexProgress",
-                             .title = Cz("Rejstřík pro rychlé hledání"),
-                             .label = Cz("Vytvářím rejstřík pro rychlé hledání...")},
-                            stop_);
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
+    const std::string path = writing.Store().Path();
+    QWidget* parent = window_.DialogParent();
+    ProgressWindow progress(parent, {.objectName = "indexProgress",
+                                     .title = Cz("Rejstřík pro rychlé hledání"),
+                                     .label = Cz("Vytvářím rejstřík pro rychlé hledání...")});
+    WorkRunner run(progress, window_.Observer());
     BuildEnd end;
     try {
-        end = progress.Run([&progress, path] {
+        end = run.Run([&run, path] {
             BuildEnd built;
             store::MessageStore store = store::MessageStore::Open(path);
             built.result =
                 store::BuildSubstringIndex(store, [&](const store::IndexBuildProgress& at) {
-                    if (indexBuildGate) indexBuildGate(at);
-                    return progress.Report(at.messages, at.total);
+                    return run.Report(at.messages, at.total);
                 });
             if (built.result == store::IndexBuildResult::Built)
                 built.bytes = store::SubstringIndexSize(store.Db());
             return built;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::SubstringIndexFailedText(failure));
+        ShowError(parent, texts::SubstringIndexFailedText(failure));
         return;
     }
     if (end.result == store::IndexBuildResult::Built)
-        ShowInformation(&window_, texts::SubstringIndexBuiltText(end.bytes));
+        ShowInformation(parent, texts::SubstringIndexBuiltText(end.bytes));
 }
 
 void IndexCommands::Drop() {
-    if (!session_.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    SessionModel::StoreWriter writing = model.WriteStore();
     try {
-        ShowInformation(&window_, store::DropSubstringIndex(session_.Store())
-                                      ? texts::SubstringIndexDroppedText()
-                                      : texts::NoSubstringIndexText());
+        ShowInformation(window_.DialogParent(), store::DropSubstringIndex(writing.Store())
+                                                    ? texts::SubstringIndexDroppedText()
+                                                    : texts::NoSubstringIndexText());
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::SubstringIndexFailedText(failure));
+        ShowError(window_.DialogParent(), texts::SubstringIndexFailedText(failure));
     }
 }
 

@@ -1,46 +1,35 @@
 // The substring index from the window: "Vytvořit rejstřík pro rychlé hledání" builds it on a
 // worker thread with its own connection to the file, behind a progress window with Stop (a
 // stopped build leaves the database as it was), and "Odstranit rejstřík pro rychlé hledání"
-// removes it. Both act on the open database of the session.
+// removes it. Both act on the open database of the session model, and are enabled while one is
+// open.
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <functional>
-
-#include "core/session/DatabaseSession.h"
-#include "core/store/SubstringIndex.h"
 
 class QAction;
-class QWidget;
 
 namespace tolvaro::gui {
 
-// For tests: called on the build's thread at each progress report, before Stop is looked at.
-extern std::function<void(const store::IndexBuildProgress&)> indexBuildGate;
+class WindowServices;
 
 class IndexCommands : public QObject {
     Q_OBJECT
   public:
-    IndexCommands(QWidget& window, session::DatabaseSession& session);
+    explicit IndexCommands(WindowServices& window);
 
     QAction* BuildAction() const { return build_; }
     QAction* DropAction() const { return drop_; }
 
-    // The commands need an open database.
-    void UpdateEnabled();
-    // Asks a running build to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
-
   private:
     void Build();
     void Drop();
+    // The commands need an open database.
+    void UpdateEnabled();
 
-    QWidget& window_;
-    session::DatabaseSession& session_;
+    WindowServices& window_;
     QAction* build_;
     QAction* drop_;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -3,12 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
-#include <optional>
 #include <utility>
-#include <variant>
-
-#include "core/search/SearchThread.h"
 
 #include "gui/search/FindDialog.h"
 #include "gui/search/FindInTextDialog.h"
@@ -16,15 +11,13 @@
 #include "gui/util/ExceptionDialog.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
-#include "gui/util/ThreadInbox.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const search::SearchProgress&)> searchProgressGate;
 
 SearchCommands::SearchCommands(WindowServices& window)
     : QObject(window.DialogParent()),
@@ -48,7 +41,7 @@ SearchCommands::SearchCommands(WindowServices& window)
 SearchCommands::~SearchCommands() = default;
 
 void SearchCommands::SearchTable() {
-    session::DatabaseSession& session = window_.Model().Session();
+    const session::DatabaseSession& session = window_.Model().Session();
     if (!session.IsOpen()) return;
     findDialog_->SetTexts(session.Texts());
     findDialog_->SetHistory(session.Side().findHistory);
@@ -61,26 +54,17 @@ void SearchCommands::SearchTable() {
     const search::SearchRequest request = findDialog_->Request();
     options.ignoreDiacritics = request.IgnoreDiacritics;
     RememberExpression(request.Expression);
-    search::SearchOutcome outcome;
-    try {
-        outcome = RunSearch(request);
-    } catch (...) {
-        window_.Model().AnnounceFoundSetChanged();
-        throw;
-    }
-    window_.Model().AnnounceFoundSetChanged();
-    ShowOutcome(outcome);
+    ShowOutcome(RunSearch(request));
 }
 
 // The history belongs to the database: its side file keeps it, in code page 1250 whatever the
 // database's encoding.
 void SearchCommands::RememberExpression(const std::string& typed) {
-    session::DatabaseSession& session = window_.Model().Session();
-    const std::string expression = text::Converted(typed, session.Texts(), TextEncoding::Cp1250);
-    std::vector<std::string>& history = session.Side().findHistory;
-    if (expression.empty() || (!history.empty() && history.front() == expression)) return;
-    history.insert(history.begin(), expression);
-    findDialog_->SetHistory(history);
+    SessionModel& model = window_.Model();
+    const std::vector<std::string>& history = model.Session().Side().findHistory;
+    const size_t before = history.size();
+    model.RememberExpression(text::Converted(typed, model.Texts(), TextEncoding::Cp1250));
+    if (history.size() != before) findDialog_->SetHistory(history);
 }
 
 // The progress window appears once the expression has been accepted and the run is about to
@@ -98,22 +82,13 @@ void SearchCommands::EndProgressWindow() {
     window_.DialogParent()->activateWindow();
 }
 
+// The progress window shows once the run switches the view, that is once the expression has
+// been accepted.
 search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& request) {
-    search::SearchHooks hooks;
-    hooks.showFoundView = [this](bool on) {
-        ShowProgressWindow();
-        window_.Model().ShowFoundView(on);
-    };
-    search::SearchState& state = window_.Model().Search();
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    std::variant<search::SearchPlan, search::SearchOutcome> prepared =
-        search::PrepareSearch(state, request, cursor, hooks);
-    if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) return *refused;
-    const search::SearchPlan& plan = std::get<search::SearchPlan>(prepared);
     try {
-        const search::SearchResult result = RunOnWorker(plan);
-        const search::SearchOutcome outcome =
-            search::FinishSearch(state, plan, result, cursor, hooks);
+        const search::SearchOutcome outcome = window_.Model().RunSearch(
+            request, [this](const search::SearchPlan& plan) { return RunOnWorker(plan); },
+            [this] { ShowProgressWindow(); });
         EndProgressWindow();
         return outcome;
     } catch (...) {
@@ -123,15 +98,14 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
     }
 }
 
-// The run judges on a thread of its own over the session's read-only search connection, kept
-// from one search to the next with the pages it read; this thread shows its reports as they
-// come and passes Stop on, and the window waits in an event loop of its own, as a modal dialog
-// does, so that it neither pumps events nor freezes.
+// The run judges on a worker thread over the session's read-only search connection, kept from
+// one search to the next with the pages it read, behind the progress window, which shows its
+// reports as they come and passes Stop on.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     store::MessageStore* connection = nullptr;
     try {
-        connection = &window_.Model().Session().SearchReader();
+        connection = &window_.Model().SearchReader();
     } catch (const store::EngineError&) {
         // The file cannot be opened once more (moved away while open): the store's own
         // connection reads it, on this thread, and the progress window shows the figures
@@ -143,20 +117,16 @@ search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan)
         });
     }
     if (!waitDialog_) waitDialog_ = std::make_unique<WaitDialog>();
-    QEventLoop wait;
-    ThreadInbox inbox;
-    search::SearchThread run(
-        plan, connection,
-        [this, &inbox](const search::SearchProgress& progress) {
-            inbox.Post([this, progress] {
-                ShowProgressWindow();
-                waitDialog_->ShowProgress(progress);
+    WorkRunner run(*waitDialog_, window_.Observer());
+    return run.Run([this, &run, &plan, &connection] {
+        return search::RunSearch(
+            plan, *connection, [this, &run](const search::SearchProgress& progress) {
+                return run.Report(progress.processed, progress.total, [this, progress] {
+                    ShowProgressWindow();
+                    waitDialog_->ShowProgress(progress);
+                });
             });
-        },
-        [&wait, &inbox] { inbox.Post([&wait] { wait.quit(); }); }, searchProgressGate);
-    connect(waitDialog_.get(), &WaitDialog::stopRequested, &wait, [&run] { run.RequestStop(); });
-    wait.exec();
-    return run.Result();
+    });
 }
 
 void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
@@ -176,8 +146,6 @@ void SearchCommands::ShowOutcome(const search::SearchOutcome& outcome) {
         return;
     }
     window_.ShowStatusText(ToQt(texts::FoundStatusText(outcome.found)));
-    window_.Model().SetRowCount(outcome.found);
-    window_.Model().ShowFoundView(true);
 }
 
 }  // namespace tolvaro::gui

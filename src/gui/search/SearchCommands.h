@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/search/SearchRun.h"
 
@@ -44,7 +45,7 @@ class SearchCommands : public QObject {
     // Find in text.
     void EditFindWords();
     void FindNextWord();
-    void FindNextInText();
+    void FindNextInText(const std::vector<std::string>& words);
     void SelectInPane(size_t position, size_t length);
 
     // Selections.
@@ -61,10 +62,6 @@ class SearchCommands : public QObject {
     std::unique_ptr<WaitDialog> waitDialog_;
     bool progressShown_ = false;
 };
-
-// When set, called on the search's worker thread after each progress report and before Stop is
-// looked at, so that a test can hold the run at an exact report. The program never sets it.
-extern std::function<void(const search::SearchProgress&)> searchProgressGate;
 
 // The name with ".sel" appended when its file name has no extension (no dot after the last
 // "/"); "hledani.txt" keeps its name.

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/search/FoundSet.h"
 #include "core/search/SelectionFile.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/UserError.h"
@@ -29,8 +28,8 @@ QString WithSelectionExtension(const QString& path) {
 
 void SearchCommands::SaveSelection() {
     const QString chosen =
-        ActiveFileChooser()(window_.DialogParent(),
-                            {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Uložit výběr"), SelectionDirectory(), Cz(kSelectionFilter), true});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
     const std::string path = PathFromQt(WithSelectionExtension(chosen));
@@ -39,18 +38,13 @@ void SearchCommands::SaveSelection() {
 }
 
 void SearchCommands::LoadSelection() {
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Načíst výběr"), SelectionDirectory(), Cz(kSelectionFilter), false});
     if (chosen.isEmpty()) return;
     RememberSelectionDirectory(chosen);
-    window_.Model().ShowFoundView(false);
-    const bool loaded = search::LoadSelection(window_.Model().Search().found, PathFromQt(chosen));
-    // The found set is replaced, as by a search: whatever follows it (the overview's scope) is
-    // told.
-    window_.Model().AnnounceFoundSetChanged();
-    if (!loaded) ShowPlainMessage(window_.DialogParent(), texts::SelectionNotLoadedText());
-    window_.Model().ShowFoundView(true);
+    if (!window_.Model().LoadSelection(PathFromQt(chosen)))
+        ShowPlainMessage(window_.DialogParent(), texts::SelectionNotLoadedText());
 }
 
 QString SearchCommands::SelectionDirectory() const {

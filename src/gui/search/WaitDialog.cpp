@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "gui/util/QtText.h"
 
@@ -26,7 +27,7 @@ QLabel* Value(const char* name) {
 }  // namespace
 
 WaitDialog::WaitDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("searchProgress");
+    setObjectName(QString::fromLatin1(WorkName().data(), WorkName().size()));
     setWindowTitle(Cz("Vyhledávám..."));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -109,12 +110,25 @@ void WaitDialog::ShowFor(const QString& expression, const QWidget* over) {
     stopButton_->setFocus();
 }
 
+void WaitDialog::Begin(std::function<void()> stop) {
+    stop_ = std::move(stop);
+}
+
 void WaitDialog::ShowProgress(const search::SearchProgress& progress) {
     total_->setText(QString::number(progress.total));
     processed_->setText(QString::number(progress.processed));
     matching_->setText(QString::number(progress.found));
-    bar_->setValue(progress.Percent());
+    ShowShare(progress.processed, progress.total);
+}
+
+void WaitDialog::ShowShare(int64_t done, int64_t total) {
+    const search::SearchProgress share{static_cast<int32_t>(done), 0, static_cast<int32_t>(total)};
+    bar_->setValue(share.Percent());
     if (isMinimized()) setWindowTitle(MinimizedTitle(bar_->value(), applicationTitle_));
+}
+
+void WaitDialog::End() {
+    stop_ = nullptr;
 }
 
 void WaitDialog::Finish() {
@@ -135,7 +149,7 @@ void WaitDialog::closeEvent(QCloseEvent* event) {
 
 void WaitDialog::RequestStop() {
     stopRequested_ = true;
-    emit stopRequested();
+    if (stop_) stop_();
 }
 
 }  // namespace tolvaro::gui

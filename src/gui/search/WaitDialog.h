@@ -1,13 +1,16 @@
 // WaitDialog: the progress window of a search run, modal over the main window, which stays in
 // view: it shows the expression, the counters and a bar, and its Stop button (or Esc) asks the
 // run, which works on another thread, to end at its next report. Its close button only hides
-// it; the run goes on.
+// it; the run goes on. It shows at the run's first report, or before when the search switches
+// the view, so that a run with nothing to visit never shows it.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "core/search/SearchRun.h"
+#include "gui/util/ProgressView.h"
 
 class QLabel;
 class QProgressBar;
@@ -15,10 +18,16 @@ class QPushButton;
 
 namespace tolvaro::gui {
 
-class WaitDialog : public QDialog {
+class WaitDialog : public QDialog, public ProgressView {
     Q_OBJECT
   public:
     explicit WaitDialog(QWidget* parent = nullptr);
+
+    std::string_view WorkName() const override { return "searchProgress"; }
+    void Begin(std::function<void()> stop) override;
+    // The bar, and the title while minimised.
+    void ShowShare(int64_t done, int64_t total) override;
+    void End() override;
 
     // Clears the stop request, shows the expression and zero counters, and shows the window
     // centred over the given one without blocking.
@@ -45,10 +54,6 @@ class WaitDialog : public QDialog {
     // The task bar's text while minimised, from the bar's position and the application title.
     static QString MinimizedTitle(int percent, const QString& applicationTitle);
 
-  signals:
-    // Stop was pressed (or Esc) since the window was shown.
-    void stopRequested();
-
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -56,6 +61,8 @@ class WaitDialog : public QDialog {
     void RequestStop();
 
     bool stopRequested_ = false;
+    // Set while a run goes on.
+    std::function<void()> stop_;
     QString applicationTitle_;
     QLabel* expression_;
     QLabel* total_;

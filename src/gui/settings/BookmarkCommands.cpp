@@ -55,10 +55,10 @@ EditBookmarksDialog& BookmarkCommands::Editor() {
 }
 
 void BookmarkCommands::AddCurrentMessage() {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
+    SessionModel& model = window_.Model();
     // Without a current message there is nothing a bookmark could lead back to.
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.Position());
+    if (!model.HasCurrent()) return;
+    const store::MessageRecord row = model.RowAt(model.Cursor().Position());
 
     NewBookmarkDialog& dialog = NameDialog();
     dialog.NameField()->setText(ToQt(row.subject, window_.Model().Texts()));
@@ -73,13 +73,13 @@ void BookmarkCommands::AddCurrentMessage() {
 
 void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (window_.Model().Session().IsOpen() && cursor.IsOpen()) {
+    SessionModel& model = window_.Model();
+    if (model.IsOpen() && model.Cursor().IsOpen()) {
         // The message is looked for among the listed ones; the cursor moves only to it.
-        const std::span<const int32_t> listed = cursor.ListedIds();
+        const std::span<const int32_t> listed = model.Cursor().ListedIds();
         const auto at = std::find(listed.begin(), listed.end(), id);
         found = at != listed.end();
-        if (found) cursor.MoveTo(static_cast<int32_t>(at - listed.begin()));
+        if (found) model.MoveTo(static_cast<int32_t>(at - listed.begin()));
     }
     if (!found) ShowPlainMessage(window_.DialogParent(), Cz("Záložka nebyla nalezena!"));
 }
@@ -95,7 +95,7 @@ void BookmarkCommands::LoadFromSideFile() {
 
 void BookmarkCommands::TreeChanged() {
     // The side file stores what the menu shows, as it would read it back.
-    window_.Model().Session().Side().bookmarks = settings::SaveBookmarks(tree_);
+    window_.Model().SetBookmarks(settings::SaveBookmarks(tree_));
     RebuildMenu();
 }
 

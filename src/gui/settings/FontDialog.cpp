@@ -1,5 +1,7 @@
 #include "gui/settings/FontDialog.h"
 
+#include "gui/util/UserPrompts.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,9 +24,8 @@ QIcon Swatch(const QColor& color) {
 
 }  // namespace
 
-FontChooser& ActiveFontChooser() {
-    static FontChooser chooser = ChooseFontWithDialog;
-    return chooser;
+std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial) {
+    return PromptsOf(parent).ChooseFont(parent, initial);
 }
 
 std::optional<FontChoice> ChooseFontWithDialog(QWidget* parent, const FontChoice& initial) {

@@ -14,7 +14,7 @@ SettingsCommand::SettingsCommand(WindowServices& window)
     : QObject(window.DialogParent()),
       window_(window),
       fSettings_(new SettingsDialog(
-          window.Settings(), [&window] { window.Model().Session().Side().findHistory.clear(); },
+          window.Settings(), [&window] { window.Model().ClearFindHistory(); },
           window.DialogParent())) {
     connect(window.Commands().settings, &QAction::triggered, this,
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { EditSettings(); }); });

@@ -328,7 +328,7 @@ void SettingsDialog::SaveAttachmentsToggled() {
 }
 
 void SettingsDialog::PickAttachmentDir() {
-    const QString chosen = ActiveDirectoryChooser()(this, Cz("Výběr adresáře"), QString());
+    const QString chosen = ChooseDirectory(this, Cz("Výběr adresáře"), QString());
     if (chosen.isEmpty()) return;
     attachmentDir_->setText(chosen);
     settings_.importRules.attachDir = PathFromQt(chosen);
@@ -341,7 +341,7 @@ void SettingsDialog::ClearHistory() {
 void SettingsDialog::ChooseFont(int index) {
     settings::FontSetting& font = *fonts_[index];
     const FontChoice initial{FontOf(font), ColorOf(font.color, palette())};
-    const std::optional<FontChoice> chosen = ActiveFontChooser()(this, initial);
+    const std::optional<FontChoice> chosen = gui::ChooseFont(this, initial);
     if (!chosen) return;
     font.name = ToCp1250(chosen->font.family());
     if (chosen->font.pointSize() > 0) font.size = chosen->font.pointSize();

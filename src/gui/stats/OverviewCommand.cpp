@@ -3,25 +3,24 @@
 #include <QAction>
 #include <QCheckBox>
 #include <optional>
+#include <utility>
 
 #include "core/search/FoundSet.h"
 #include "core/store/MessageStore.h"
 #include "gui/stats/OverviewWindow.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/CommandSet.h"
-#include "gui/viewer/OrderKeysCommand.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
-std::function<void(int64_t done, int64_t total)> statsProgressGate;
-
-OverviewCommand::OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys)
-    : QObject(window.DialogParent()), window_(window), orderKeys_(orderKeys) {
+OverviewCommand::OverviewCommand(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
     setObjectName("overviewCommand");
     connect(window.Commands().overview, &QAction::triggered, this,
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { Open(); }); });
@@ -54,10 +53,10 @@ void OverviewCommand::Open() {
 bool OverviewCommand::Collect(bool overFoundSet) {
     SessionModel& model = window_.Model();
     if (!model.IsOpen()) return false;
-    store::MessageStore& store = model.Session().Store();
+    store::MessageStore& store = model.Reader();
     const store::SortOrder basis =
         store.HasMessageLinks() ? store::SortOrder::ByThreads : store::SortOrder::ByDate;
-    if (!orderKeys_.Prepare(basis)) return false;
+    if (!model.PrepareOrder(basis)) return false;
     overFoundSet = overFoundSet && model.HasFoundSet();
     const std::vector<int32_t> found =
         overFoundSet ? model.Search().found.Ids() : std::vector<int32_t>();
@@ -69,7 +68,7 @@ bool OverviewCommand::Collect(bool overFoundSet) {
 // The counting reads through a connection of its own on a worker thread; the window waits in
 // the progress window's event loop. A stop shows the figures of the messages read so far.
 stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t>* ids) {
-    store::MessageStore& store = window_.Model().Session().Store();
+    store::MessageStore& store = window_.Model().Reader();
     std::optional<store::MessageStore> connection = store.ReaderForAnotherThread();
     stats::StatsOptions options;
     options.threads = OverviewWindow::kBusiestThreads;
@@ -79,36 +78,28 @@ stats::CollectedStats OverviewCommand::CollectOnWorker(const std::vector<int32_t
     };
     if (!connection) return count(store);
 
-    WorkerProgress progress(window_.DialogParent(),
+    // Application-modal as every progress window: the overview window too waits, so that no
+    // second count starts from it meanwhile.
+    ProgressWindow progress(window_.DialogParent(),
                             {.objectName = "overviewProgress",
                              .title = Cz("Přehled"),
                              .label = Cz("Počítám přehled databáze..."),
-                             // The overview window too waits, so that no second count starts
-                             // from it meanwhile.
-                             .modality = Qt::ApplicationModal,
                              // Short counts finish before the window would be worth showing.
-                             .showAfterMs = 500},
-                            stop_);
+                             .showAfterMs = 500});
+    WorkRunner run(progress, window_.Observer());
     options.every = 0;  // a report every hundredth
-    options.progress = [&progress](int64_t done, int64_t total) {
-        if (statsProgressGate) statsProgressGate(done, total);
-        return progress.Report(done, total);
-    };
-    return progress.Run([&] { return count(*connection); });
+    options.progress = [&run](int64_t done, int64_t total) { return run.Report(done, total); };
+    return run.Run([&] { return count(*connection); });
 }
 
 // The messages become the found set and the grid shows them, as after a search.
 void OverviewCommand::ShowMessages(const std::vector<int32_t>& ids) {
     SessionModel& model = window_.Model();
     if (!model.IsOpen() || ids.empty()) return;
-    model.ShowFoundView(false);
-    model.Search().found = search::FoundSet(ids);
-    model.Search().found.Sort();
-    model.AnnounceFoundSetChanged();
-    const auto count = static_cast<int32_t>(ids.size());
-    model.SetRowCount(count);
-    model.ShowFoundView(true);
-    window_.ShowStatusText(ToQt(texts::FoundStatusText(count)));
+    search::FoundSet found(ids);
+    found.Sort();
+    model.ShowFoundSet(std::move(found));
+    window_.ShowStatusText(ToQt(texts::FoundStatusText(static_cast<int32_t>(ids.size()))));
 }
 
 // The figures belong to the database they were counted in.

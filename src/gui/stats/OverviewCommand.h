@@ -4,36 +4,28 @@
 // same found set a search fills, so that F3, selections, printing and export work on it.
 // The figures are counted from the keys the date, author and thread orders keep, and the threads
 // follow the thread order where messages name their parents; a database that lacks them gets
-// them first, as when such an order is chosen (OrderKeysCommand), and keeps them.
+// them first, as when such an order is chosen (SessionModel::PrepareOrder), and keeps them.
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
 
 namespace tolvaro::gui {
 
-class OrderKeysCommand;
 class OverviewWindow;
 class WindowServices;
-
-// For tests: called on the collecting thread at each progress report, before Stop is looked at.
-extern std::function<void(int64_t done, int64_t total)> statsProgressGate;
 
 class OverviewCommand : public QObject {
     Q_OBJECT
   public:
-    OverviewCommand(WindowServices& window, OrderKeysCommand& orderKeys);
+    explicit OverviewCommand(WindowServices& window);
 
     // Null until the overview was opened once.
     OverviewWindow* Window() const { return overview_; }
-    // Asks a running collection to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
     void Open();
@@ -44,9 +36,7 @@ class OverviewCommand : public QObject {
     void DatabaseChanged();
 
     WindowServices& window_;
-    OrderKeysCommand& orderKeys_;
     OverviewWindow* overview_ = nullptr;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -147,10 +147,9 @@ void OverviewWindow::Show(stats::CollectedStats collected, bool overFoundSet, Te
         const QSignalBlocker quiet(foundOnly_);
         foundOnly_->setChecked(overFoundSet);
     }
-    summary_->setText(
-        Cz("Zpráv: %1, bez data: %2").arg(collected_.stats.messages).arg(collected_.stats.undated));
+    span_ = stats::ChartSpanOf(collected_.stats);
     const QSignalBlocker quiet(period_);
-    period_->setCurrentIndex(collected_.stats.months.size() > kMostMonths ? 1 : 0);
+    period_->setCurrentIndex(span_.monthEnd - span_.monthBegin > kMostMonths ? 1 : 0);
     BuildChart();
     FillAuthors();
     FillThreads();
@@ -168,21 +167,36 @@ void OverviewWindow::ShowPeriod(Period period) {
     period_->setCurrentIndex(period == Period::Years ? 1 : 0);
 }
 
+int OverviewWindow::BarCount() const {
+    return static_cast<int>(ShownPeriod() == Period::Years ? span_.yearEnd - span_.yearBegin
+                                                           : span_.monthEnd - span_.monthBegin);
+}
+
+size_t OverviewWindow::FigureOfBar(int index) const {
+    return static_cast<size_t>(index) +
+           (ShownPeriod() == Period::Years ? span_.yearBegin : span_.monthBegin);
+}
+
 QString OverviewWindow::BarCaption(int index) const {
-    const auto at = static_cast<size_t>(index);
+    const size_t at = FigureOfBar(index);
     if (ShownPeriod() == Period::Years) return QString::number(collected_.stats.years[at].year);
     const stats::MonthCount& month = collected_.stats.months[at];
     return QStringLiteral("%1/%2").arg(month.month).arg(month.year);
 }
 
+QString OverviewWindow::BarToolTip(int index) const {
+    const size_t at = FigureOfBar(index);
+    const int64_t count = ShownPeriod() == Period::Years ? collected_.stats.years[at].messages
+                                                         : collected_.stats.months[at].messages;
+    return Cz("%1: %2 zpráv (klepnutím je zobrazíte)").arg(BarCaption(index)).arg(count);
+}
+
 std::vector<int32_t> OverviewWindow::MessagesOfBar(int index) const {
-    if (index < 0) return {};
-    const auto at = static_cast<size_t>(index);
+    if (index < 0 || index >= BarCount()) return {};
+    const size_t at = FigureOfBar(index);
     if (ShownPeriod() == Period::Years) {
-        if (at >= collected_.stats.years.size()) return {};
         return stats::IdsOfYear(collected_.places, collected_.stats.years[at].year);
     }
-    if (at >= collected_.stats.months.size()) return {};
     const stats::MonthCount& month = collected_.stats.months[at];
     return stats::IdsOfMonth(collected_.places, month.year, month.month);
 }
@@ -205,11 +219,17 @@ void OverviewWindow::BuildChart() {
     auto* set = new QBarSet(Cz("Zpráv"));
     QStringList captions;
     qint64 highest = 0;
-    const int bars =
-        static_cast<int>(years ? collected_.stats.years.size() : collected_.stats.months.size());
+    // Messages dated far outside the bulk are told apart rather than squeezing its bars.
+    const int64_t outside = years ? span_.yearsOutside : span_.monthsOutside;
+    QString summary =
+        Cz("Zpráv: %1, bez data: %2").arg(collected_.stats.messages).arg(collected_.stats.undated);
+    if (outside > 0) summary += Cz(", mimo rozsah: %1").arg(outside);
+    summary_->setText(summary);
+    const int bars = BarCount();
     for (int index = 0; index < bars; ++index) {
-        const int64_t count = years ? collected_.stats.years[static_cast<size_t>(index)].messages
-                                    : collected_.stats.months[static_cast<size_t>(index)].messages;
+        const size_t at = FigureOfBar(index);
+        const int64_t count =
+            years ? collected_.stats.years[at].messages : collected_.stats.months[at].messages;
         *set << static_cast<qreal>(count);
         captions << BarCaption(index);
         highest = std::max<qint64>(highest, count);
@@ -217,11 +237,9 @@ void OverviewWindow::BuildChart() {
     set->setColor(QColor(0x3a, 0x6e, 0xa5));
     set->setBorderColor(QColor(0x2a, 0x50, 0x78));
     connect(set, &QBarSet::clicked, this, [this](int index) { Choose(MessagesOfBar(index)); });
-    connect(set, &QBarSet::hovered, this, [this, set](bool over, int index) {
+    connect(set, &QBarSet::hovered, this, [this](bool over, int index) {
         if (over)
-            QToolTip::showText(QCursor::pos(), Cz("%1: %2 zpráv (klepnutím je zobrazíte)")
-                                                   .arg(BarCaption(index))
-                                                   .arg(set->at(index)));
+            QToolTip::showText(QCursor::pos(), BarToolTip(index));
         else
             QToolTip::hideText();
     });
@@ -254,11 +272,9 @@ void OverviewWindow::BuildChart() {
         x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
         const std::vector<stats::MonthCount>& months = collected_.stats.months;
         for (int index = 0; index < bars; ++index) {
-            const bool lastOfYear =
-                index + 1 == bars || months[static_cast<size_t>(index) + 1].year !=
-                                         months[static_cast<size_t>(index)].year;
-            if (lastOfYear)
-                x->append(QString::number(months[static_cast<size_t>(index)].year), index + 0.5);
+            const size_t at = FigureOfBar(index);
+            const bool lastOfYear = index + 1 == bars || months[at + 1].year != months[at].year;
+            if (lastOfYear) x->append(QString::number(months[at].year), index + 0.5);
         }
         chart->addAxis(x, Qt::AlignBottom);
         series->attachAxis(x);
@@ -303,9 +319,9 @@ void OverviewWindow::Choose(const std::vector<int32_t>& ids) {
 }
 
 void OverviewWindow::SaveAsPng() {
-    const QString chosen = ActiveFileChooser()(
-        this, {Cz("Uložit jako PNG"), QDir::homePath(),
-               Cz("Obrázky PNG (*.png)|*.png|Všechny soubory (*.*)|*.*"), true});
+    const QString chosen =
+        ChooseFile(this, {Cz("Uložit jako PNG"), QDir::homePath(),
+                          Cz("Obrázky PNG (*.png)|*.png|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     const QString path = name.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".png");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
+#include "core/stats/ChartSpan.h"
 #include "core/util/TextEncoding.h"
 
 class QBarSet;
@@ -58,6 +59,10 @@ class OverviewWindow : public QDialog {
     std::vector<int32_t> MessagesOfThread(int row) const;
     // The bar's caption: "3/2003" or "2003".
     QString BarCaption(int index) const;
+    // The text shown when the pointer is over the bar: its caption and its count.
+    QString BarToolTip(int index) const;
+    // The bars of the shown period cover the bulk of the messages (stats::ChartSpanOf).
+    int BarCount() const;
 
     // Called with the messages the user picked by a click.
     std::function<void(const std::vector<int32_t>& ids)> messagesChosen;
@@ -66,12 +71,15 @@ class OverviewWindow : public QDialog {
 
   private:
     void BuildChart();
+    // The index into the figures' months or years of a bar of the shown period.
+    size_t FigureOfBar(int index) const;
     void FillAuthors();
     void FillThreads();
     void Choose(const std::vector<int32_t>& ids);
     void SaveAsPng();
 
     stats::CollectedStats collected_;
+    stats::ChartSpan span_;
     TextEncoding texts_ = TextEncoding::Cp1250;
     std::vector<stats::ThreadCount> busiest_;
     QComboBox* period_;

@@ -9,15 +9,14 @@
 #include "core/store/MessageStore.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
-
-std::function<void(const store::UpgradeProgress&)> upgradeGate;
 
 UpgradeCommand::UpgradeCommand(WindowServices& window)
     : QObject(window.DialogParent()),
@@ -36,19 +35,19 @@ UpgradeCommand::UpgradeCommand(WindowServices& window)
 }
 
 void UpgradeCommand::UpdateEnabled() {
-    session::DatabaseSession& session = window_.Model().Session();
-    action_->setEnabled(session.IsOpen() && session.Store().Texts() != TextEncoding::Utf8);
+    const SessionModel& model = window_.Model();
+    action_->setEnabled(model.IsOpen() && model.Texts() != TextEncoding::Utf8);
 }
 
 void UpgradeCommand::Upgrade() {
-    session::DatabaseSession& session = window_.Model().Session();
-    if (!session.IsOpen()) return;
-    const std::string oldPath = session.Store().Path();
-    const QString chosen = ActiveFileChooser()(
-        window_.DialogParent(),
-        {Cz("Převést databázi do nového formátu – nová databáze"),
-         QFileInfo(PathToQt(oldPath)).absolutePath(),
-         QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen()) return;
+    const std::string oldPath = model.Reader().Path();
+    const QString chosen =
+        ChooseFile(window_.DialogParent(),
+                   {Cz("Převést databázi do nového formátu – nová databáze"),
+                    QFileInfo(PathToQt(oldPath)).absolutePath(),
+                    QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     const std::string newPath = session::DatabaseFileName(PathFromQt(chosen));
     Tell(RunOnWorker(oldPath, newPath), newPath);
@@ -58,18 +57,15 @@ void UpgradeCommand::Upgrade() {
 // window's connection goes on showing it meanwhile.
 store::UpgradeResult UpgradeCommand::RunOnWorker(const std::string& oldPath,
                                                  const std::string& newPath) {
-    WorkerProgress progress(window_.DialogParent(),
+    ProgressWindow progress(window_.DialogParent(),
                             {.objectName = "upgradeProgress",
                              .title = Cz("Převod databáze do nového formátu"),
-                             .label = Cz("Převádím zprávy do nové databáze...")},
-                            stop_);
-    return progress.Run([&progress, oldPath, newPath] {
+                             .label = Cz("Převádím zprávy do nové databáze...")});
+    WorkRunner run(progress, window_.Observer());
+    return run.Run([&run, oldPath, newPath] {
         return store::UpgradeDatabase(
             oldPath, newPath,
-            [&](const store::UpgradeProgress& at) {
-                if (upgradeGate) upgradeGate(at);
-                return progress.Report(at.messages, at.total);
-            },
+            [&](const store::UpgradeProgress& at) { return run.Report(at.messages, at.total); },
             import::RemadeInUnicode);
     });
 }

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <functional>
 
 #include "core/store/FormatUpgrade.h"
 
@@ -15,10 +13,6 @@ class QAction;
 namespace tolvaro::gui {
 
 class WindowServices;
-
-// For tests: called on the conversion's thread at each progress report, before Stop is looked
-// at.
-extern std::function<void(const store::UpgradeProgress&)> upgradeGate;
 
 class UpgradeCommand : public QObject {
     Q_OBJECT
@@ -29,8 +23,6 @@ class UpgradeCommand : public QObject {
 
     // The command needs an open database of an earlier format.
     void UpdateEnabled();
-    // Asks a running conversion to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
     void Upgrade();
@@ -39,7 +31,6 @@ class UpgradeCommand : public QObject {
 
     WindowServices& window_;
     QAction* action_;
-    std::atomic<bool> stop_ = false;
 };
 
 }  // namespace tolvaro::gui

@@ -4,11 +4,11 @@
 #include <QStringList>
 
 #include "gui/import/SelectDirDialog.h"
+#include "gui/util/UserPrompts.h"
 
 namespace tolvaro::gui {
-namespace {
 
-QString ChooseWithDialog(QWidget* parent, const FileRequest& request) {
+QString ChooseFileWithDialog(QWidget* parent, const FileRequest& request) {
     const QString filter = QtFileFilter(request.filter);
     if (request.save)
         return QFileDialog::getSaveFileName(parent, request.caption, request.directory, filter,
@@ -16,20 +16,16 @@ QString ChooseWithDialog(QWidget* parent, const FileRequest& request) {
     return QFileDialog::getOpenFileName(parent, request.caption, request.directory, filter);
 }
 
-}  // namespace
-
-FileChooser& ActiveFileChooser() {
-    static FileChooser chooser = ChooseWithDialog;
-    return chooser;
+QString ChooseDirectoryWithDialog(QWidget* parent, const QString& directory) {
+    return SelectDirDialog::SelectDirectory(parent, directory);
 }
 
-DirectoryChooser& ActiveDirectoryChooser() {
-    // The program's own chooser carries its own caption.
-    static DirectoryChooser chooser = [](QWidget* parent, const QString&,
-                                         const QString& directory) {
-        return SelectDirDialog::SelectDirectory(parent, directory);
-    };
-    return chooser;
+QString ChooseFile(QWidget* parent, const FileRequest& request) {
+    return PromptsOf(parent).ChooseFile(parent, request);
+}
+
+QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& directory) {
+    return PromptsOf(parent).ChooseDirectory(parent, caption, directory);
 }
 
 QString QtFileFilter(const QString& pairs) {

@@ -1,5 +1,5 @@
-// The file dialogs of the window, behind one replaceable function so that tests can answer
-// them without a person.
+// The file and directory dialogs of the window, asked through the window's UserPrompts so that
+// tests can answer them without a person.
 #pragma once
 
 #include <QString>
@@ -16,19 +16,15 @@ struct FileRequest {
     bool save = false;
 };
 
-// Returns the chosen path, or an empty string when the user cancels.
-using FileChooser = std::function<QString(QWidget* parent, const FileRequest& request)>;
+// Through the prompts of the parent's window (UserPrompts::ChooseFile and ChooseDirectory): the
+// chosen path, or an empty string when the user cancels.
+QString ChooseFile(QWidget* parent, const FileRequest& request);
+QString ChooseDirectory(QWidget* parent, const QString& caption, const QString& directory);
 
-// The chooser in use: Qt's file dialog unless a test has put another in its place.
-FileChooser& ActiveFileChooser();
-
-// Returns the chosen directory, or an empty string when the user cancels. An empty starting
-// directory starts at the process's current directory.
-using DirectoryChooser =
-    std::function<QString(QWidget* parent, const QString& caption, const QString& directory)>;
-
-// The directory chooser in use: SelectDirDialog unless a test has put another in its place.
-DirectoryChooser& ActiveDirectoryChooser();
+// Qt's file dialog, and the program's own directory chooser (which carries its own caption),
+// as the real prompts show them.
+QString ChooseFileWithDialog(QWidget* parent, const FileRequest& request);
+QString ChooseDirectoryWithDialog(QWidget* parent, const QString& directory);
 
 // "Name (*.x)|*.x|..." pairs turned into Qt's "Name (*.x);;..." form; "*.*" means every file.
 QString QtFileFilter(const QString& pairs);

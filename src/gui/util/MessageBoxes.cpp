@@ -5,10 +5,9 @@
 
 #include "gui/util/ExceptionDialog.h"
 #include "gui/util/QtText.h"
+#include "gui/util/UserPrompts.h"
 
 namespace tolvaro::gui {
-
-MessageBoxHook messageBoxHook;
 
 namespace {
 
@@ -35,9 +34,7 @@ QMessageBox::Icon IconOf(MessageKind kind) {
 }
 
 bool Show(QWidget* parent, MessageKind kind, const QString& text) {
-    if (messageBoxHook) return messageBoxHook(kind, MessageTitle(kind), MessageText(text));
-    const auto box = BuildMessageBox(parent, kind, text);
-    return box->exec() == QMessageBox::Yes;
+    return PromptsOf(parent).ShowMessage(parent, kind, text);
 }
 
 }  // namespace

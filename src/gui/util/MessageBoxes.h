@@ -1,6 +1,7 @@
 // Every message box of the program goes through here, so that each one carries the Czech
 // titles ("Chyba", "Varování", "Informace", "Potvrzení") and button captions ("&Ano", "&Ne",
-// "&Vše", "&Storno"; "OK" stays) whatever language Qt itself speaks.
+// "&Vše", "&Storno"; "OK" stays) whatever language Qt itself speaks. They are shown through the
+// prompts of the parent's window (UserPrompts::ShowMessage), so that tests answer them.
 #pragma once
 
 #include <QMessageBox>
@@ -14,12 +15,6 @@ class QWidget;
 namespace tolvaro::gui {
 
 enum class MessageKind { Error, Warning, Information, Plain, Confirmation };
-
-// When set, a box is not shown: the hook receives what it would show and returns the answer
-// (true for "&Ano"; ignored by boxes that only inform). Tests set it; the program never does.
-using MessageBoxHook =
-    std::function<bool(MessageKind kind, const QString& title, const QString& text)>;
-extern MessageBoxHook messageBoxHook;
 
 // The box's text with the program's "\r" line breaks (alone or as "\r\n") turned into "\n".
 QString MessageText(const QString& text);

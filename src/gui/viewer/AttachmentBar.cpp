@@ -89,7 +89,7 @@ void AttachmentBar::ShowMessage(int32_t id) {
     shownId_ = id;
     attachments_.clear();
     if (id != 0 && model_.IsOpen()) {
-        store::Connection& db = model_.Session().Store().Db();
+        store::Connection& db = model_.Reader().Db();
         // A message of the other kinds keeps its original in a form of its own, which is no
         // mail to take attachments from; an unreadable original is told by the source command.
         try {
@@ -157,9 +157,9 @@ void AttachmentBar::SaveCurrentAs() {
     if (index < 0) return;
     const QString directory = lastDirectory_.isEmpty() ? QDir::homePath() : lastDirectory_;
     const QString chosen =
-        ActiveFileChooser()(window(), {Cz("Uložit přílohu jako"),
-                                       directory + "/" + PathToQt(FileNameOf(attachments_[index])),
-                                       Cz("Všechny soubory (*.*)|*.*"), true});
+        ChooseFile(window(), {Cz("Uložit přílohu jako"),
+                              directory + "/" + PathToQt(FileNameOf(attachments_[index])),
+                              Cz("Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
     lastDirectory_ = QFileInfo(chosen).absolutePath();
     SaveBytesAs(window(), chosen, attachments_[index].bytes);
@@ -170,8 +170,8 @@ void AttachmentBar::SaveCurrentAs() {
 void AttachmentBar::SaveAll() {
     if (attachments_.empty()) return;
     const QString directory =
-        ActiveDirectoryChooser()(window(), Cz("Uložit přílohy do adresáře"),
-                                 lastDirectory_.isEmpty() ? QDir::homePath() : lastDirectory_);
+        ChooseDirectory(window(), Cz("Uložit přílohy do adresáře"),
+                        lastDirectory_.isEmpty() ? QDir::homePath() : lastDirectory_);
     if (directory.isEmpty()) return;
     lastDirectory_ = directory;
     AttachmentNames names;

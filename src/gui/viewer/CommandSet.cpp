@@ -18,6 +18,9 @@ struct CommandRow {
     const char* name;
     const char* caption;
     const char* key = "";
+    // A second key that Linux programs use for the command, where it takes none of the keys
+    // above; the menu shows the first.
+    const char* desktopKey = "";
     const char* hint = "";
     Check check = Check::None;
 };
@@ -39,10 +42,19 @@ constexpr CommandRow kCommands[] = {
      .name = "addData",
      .caption = "&Přidat data",
      .hint = "Přidání nových příspěvků ze souboru do databáze"},
+    {.member = &CommandSet::addFromWeb,
+     .name = "addFromWeb",
+     .caption = "Přidat konferenci z &webu…",
+     .hint = "Stáhne archiv konference z webové adresy po měsících do databáze"},
+    {.member = &CommandSet::updateLists,
+     .name = "updateLists",
+     .caption = "Aktualizovat konference",
+     .hint = "Stáhne nové a změněné měsíce konferencí, které byly do databáze staženy z webu"},
     {.member = &CommandSet::exit,
      .name = "exit",
      .caption = "&Konec",
      .key = "Alt+X",
+     .desktopKey = "Ctrl+Q",
      .hint = "Ukončení práce v tomto programu"},
     {.member = &CommandSet::find,
      .name = "find",
@@ -68,6 +80,7 @@ constexpr CommandRow kCommands[] = {
      .name = "settings",
      .caption = "&Nastavení programu",
      .key = "Ctrl+S",
+     .desktopKey = "Ctrl+,",
      .hint = "Nastavení programu"},
     {.member = &CommandSet::showHeader,
      .name = "showHeader",
@@ -263,7 +276,10 @@ static_assert(EachMemberOnce());
 QAction* Command(QObject* owner, const CommandRow& row) {
     auto* action = new QAction(Cz(row.caption), owner);
     action->setObjectName(row.name);
-    if (*row.key) action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+    QList<QKeySequence> keys;
+    for (const char* key : {row.key, row.desktopKey})
+        if (*key) keys << QKeySequence(QString::fromLatin1(key));
+    action->setShortcuts(keys);
     if (*row.hint) {
         action->setStatusTip(Cz(row.hint));
         action->setToolTip(Cz(row.hint));

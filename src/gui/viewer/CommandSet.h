@@ -14,6 +14,9 @@ struct CommandSet {
     QAction* newDatabase = nullptr;
     QAction* openDatabase = nullptr;
     QAction* addData = nullptr;
+    // A list's archive from its web address, and the update of the lists fetched before.
+    QAction* addFromWeb = nullptr;
+    QAction* updateLists = nullptr;
     QAction* exit = nullptr;
     QAction* find = nullptr;
     QAction* findInText = nullptr;

@@ -96,20 +96,15 @@ void ApplyBuiltInDisplayFonts(settings::DisplaySettings& settings, const QPalett
     base.name = ToCp1250(fixed.family());
     base.size = std::max(fixed.pointSize(), kReadablePointSize);
     base.charset = 238;
-    base.color = settings::kWindowTextColor;
 
     const bool dark = IsDarkPalette(palette);
     settings.normalFont = base;
     settings.quoteFont = base;
-    settings.quoteFont.color =
-        StoredColorOf(dark ? QColor(0xa3, 0xad, 0xb8) : QColor(0x5b, 0x67, 0x73));
     settings.hrefFont = base;
-    settings.hrefFont.color =
-        StoredColorOf(dark ? QColor(0x6c, 0xb6, 0xff) : QColor(0x06, 0x45, 0xad));
     settings.hrefFont.style = settings::kFontUnderline;
     settings.findFont = base;
-    settings.findFont.color =
-        StoredColorOf(dark ? QColor(0xff, 0x8a, 0x65) : QColor(0xb0, 0x00, 0x20));
+    for (settings::PaneText kind : settings::kPaneTexts)
+        settings::FontOfText(settings, kind).color = settings::BuiltInColor(kind, dark);
     settings.findFont.style = settings::kFontBold;
 }
 

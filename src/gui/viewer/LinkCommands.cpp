@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include "core/store/OrderKeys.h"
 #include "core/viewer/LinkUnderPointer.h"
 #include "core/viewer/MailUrl.h"
 #include "gui/util/MessageBoxes.h"
@@ -36,12 +37,13 @@ double NowMs() {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
 }
 
-// The pane line under a point of the pane's viewport, and the column (from 1) of the character
-// there; the column lies beyond the line's end when the point is right of its text or below
-// every line.
+// The message line (the pane's block) under a point of the pane's viewport, the column (from 1)
+// of the character there, and the lines around it, where a wrapped link goes on; the column
+// lies beyond the line's end when the point is right of its text or below every line.
 struct PaneLine {
     QString text;
     size_t column = 0;
+    QString previous, next;
 };
 
 PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
@@ -56,12 +58,13 @@ PaneLine PaneLineAt(const QTextEdit& pane, const QPoint& viewportPos) {
     for (int index = 0; index < layout->lineCount(); ++index) {
         const QTextLine line = layout->lineAt(index);
         if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height()) continue;
-        PaneLine found{block.text().mid(line.textStart(), line.textLength())};
+        PaneLine found{block.text(), 0, block.previous().text(), block.next().text()};
         if (inBlock.x() >= line.x() + line.naturalTextWidth()) {
+            // Right of a wrapped pane line's text is no character of the message line either.
             found.column = static_cast<size_t>(found.text.size()) + 1;
         } else {
             const int character = line.xToCursor(inBlock.x(), QTextLine::CursorOnCharacter);
-            found.column = static_cast<size_t>(std::max(character - line.textStart(), 0)) + 1;
+            found.column = static_cast<size_t>(std::max(character, 0)) + 1;
         }
         return found;
     }
@@ -95,6 +98,10 @@ LinkCommands::LinkCommands(WindowServices& window)
     on(c.copyLink, &LinkCommands::CopyLink);
     on(c.copyToClipboard, &LinkCommands::CopyPaneText);
     on(c.mailToAuthor, &LinkCommands::MailToAuthor);
+    // A link found under the pointer belongs to the message shown; another message (or none)
+    // has none until the pointer moves over one of its own.
+    for (auto change : {&SessionModel::databaseChanged, &SessionModel::currentChanged})
+        connect(&window.Model(), change, this, [this] { SetCurrentUrl({}); });
     ShowLinkCommands();
 }
 
@@ -137,7 +144,8 @@ void LinkCommands::PaneMouseMove(const QPoint& viewportPos) {
         line.column == 0
             ? 0
             : ByteOffsetAt(line.text, static_cast<qsizetype>(line.column) - 1, texts) + 1;
-    SetCurrentUrl(viewer::LinkUnderPointer(FromQt(line.text, texts), column));
+    SetCurrentUrl(viewer::LinkUnderPointer(FromQt(line.text, texts), column,
+                                           FromQt(line.previous, texts), FromQt(line.next, texts)));
     window_.Pane()->viewport()->setCursor(currentUrl_.empty() ? Qt::ArrowCursor
                                                               : Qt::PointingHandCursor);
 }
@@ -182,7 +190,7 @@ void LinkCommands::ShowCopyMenu(const QString& copyText, const QPoint& globalPos
 }
 
 void LinkCommands::PanePopup(const QPoint& viewportPos) {
-    if (!window_.Model().Session().IsOpen()) return;
+    if (!window_.Model().IsOpen()) return;
     const QTextCursor selection = window_.Pane()->textCursor();
     ShowCopyMenu(
         selection.hasSelection() ? QTextDocumentFragment(selection).toPlainText() : QString(),
@@ -190,11 +198,11 @@ void LinkCommands::PanePopup(const QPoint& viewportPos) {
 }
 
 void LinkCommands::InfoPopup(int field) {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen()) return;
+    SessionModel& model = window_.Model();
+    if (!model.IsOpen() || !model.Cursor().IsOpen()) return;
     QString value;
-    if (cursor.Position() >= 0) {
-        const store::MessageRecord row = cursor.RowAt(cursor.Position());
+    if (model.HasCurrent()) {
+        const store::MessageRecord row = model.RowAt(model.Cursor().Position());
         value = ToQt(field == 0   ? row.subject
                      : field == 1 ? row.author
                                   : row.date,
@@ -220,13 +228,17 @@ void LinkCommands::CopyPaneText() {
 }
 
 void LinkCommands::MailToAuthor() {
-    store::MessageCursor& cursor = window_.Model().Session().Cursor();
-    if (!window_.Model().Session().IsOpen() || !cursor.IsOpen() || cursor.Position() < 0) return;
-    const store::MessageRecord row = cursor.RowAt(cursor.Position());
-    // No mail program is not reported.
+    SessionModel& model = window_.Model();
+    if (!model.HasCurrent()) return;
+    // The whole row: the text is quoted.
+    const store::MessageRecord row = model.Current();
+    const store::MessageLinks links = store::StoredLinksOf(model.Reader().Db(), row.id);
     const TextEncoding texts = window_.Model().Texts();
-    OpenUrl(QUrl(ToQt(viewer::ReplyMailUrl(row.author, row.subject, texts), texts),
-                 QUrl::TolerantMode));
+    const viewer::ReplyTo reply{text::ToUtf8(row.author, texts), text::ToUtf8(row.subject, texts),
+                                text::ToUtf8(row.mail, texts), links.messageId, links.references};
+    // No mail program is not reported.
+    OpenUrl(QUrl::fromEncoded(QByteArray::fromStdString(viewer::ReplyMailUrl(reply)),
+                              QUrl::StrictMode));
 }
 
 }  // namespace tolvaro::gui

@@ -24,12 +24,14 @@
 #include <utility>
 
 #include "core/import/InputRecognition.h"
+#include "core/mail/AuthorName.h"
 #include "core/settings/SideFile.h"
 #include "core/util/UserError.h"
 #include "core/viewer/CommandLine.h"
 #include "core/viewer/LineSegments.h"
 #include "core/viewer/WindowPlacement.h"
 #include "gui/export/ExportCommands.h"
+#include "gui/fetch/FetchCommands.h"
 #include "gui/import/ImportCommand.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
@@ -40,6 +42,7 @@
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/UserPrompts.h"
 #include "gui/viewer/AboutDialog.h"
 #include "gui/viewer/AttachmentBar.h"
 #include "gui/viewer/DatabaseInfoDialog.h"
@@ -84,28 +87,23 @@ settings::ListOrder ListOrderOf(store::SortOrder order) {
     return orders[static_cast<int>(order)];
 }
 
-// A database is first opened in an order that needs no keys: a database made before the keys
-// gets them afterwards, behind the progress window (PrepareCheckedOrder).
-store::SortOrder OpeningOrder(store::SortOrder order) {
-    return store::NeedsOrderKeys(order) ? store::SortOrder::ById : order;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and shutdown
 
 MainWindow::MainWindow(const std::vector<std::string>& parameters,
-                       const std::string& defaultSettingsPath)
+                       const std::string& defaultSettingsPath, UserPrompts* prompts)
     : session_(new SessionModel(
           [this](const Failure& failure) { ReportFailure(texts::FailureText(failure)); }, this)),
       commands_(this) {
+    if (prompts) GivePrompts(*this, *prompts);
     setObjectName("mainWindow");
     resize(647, 440);
     setMinimumSize(300, 200);
 
     BuildWindow();
-    orderKeys_ = new OrderKeysCommand(*this, session_->Session());
+    orderKeys_ = new OrderKeysCommand(*this);
     databaseInfo_ = new DatabaseInfoDialog(this);
 
     const std::string fallbackSettings =
@@ -123,6 +121,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     ApplyBuiltInDisplayFonts(appSettings_.display, pane_->palette());
     settings::WindowState state = CurrentWindowState();
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
+    settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(pane_->palette()));
     ApplyWindowState(state);
     RebuildRecentFilesMenu();
     UpdateCaption();
@@ -136,21 +135,19 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     bookmarkCommands_ = new BookmarkCommands(*this);
     AddIndexCommands();
     exportCommands_ = new ExportCommands(*this);
-    overviewCommand_ = new OverviewCommand(*this, *orderKeys_);
+    new FetchCommands(*this);
+    overviewCommand_ = new OverviewCommand(*this);
 }
 
 // The index commands and the conversion into the newest format follow "Přidat data" in the
 // file menu.
 void MainWindow::AddIndexCommands() {
-    indexCommands_ = new IndexCommands(*this, session_->Session());
+    indexCommands_ = new IndexCommands(*this);
     const QList<QAction*> items = fileMenu_->actions();
     const qsizetype after = items.indexOf(commands_.addData) + 1;
     fileMenu_->insertActions(after < items.size() ? items[after] : nullptr,
                              {indexCommands_->BuildAction(), indexCommands_->DropAction(),
                               (new UpgradeCommand(*this))->Action()});
-    connect(session_, &SessionModel::databaseChanged, indexCommands_,
-            &IndexCommands::UpdateEnabled);
-    indexCommands_->UpdateEnabled();
 }
 
 MainWindow::~MainWindow() = default;
@@ -168,7 +165,7 @@ void MainWindow::OpenDatabaseFromCommandLine() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     SaveAppSettings();
-    session_->Session().Close();
+    session_->Close();
     event->accept();
 }
 
@@ -182,7 +179,7 @@ bool MainWindow::SaveAppSettings() {
     }
     // The side file is another file: it is written even when the settings file was refused,
     // so that a journal or history is not lost with it.
-    session_->Session().SaveSideFile();
+    session_->SaveSideFile();
     return saved;
 }
 
@@ -200,7 +197,7 @@ void MainWindow::BuildWindow() {
 
     grid_ = new QTableView;
     grid_->setObjectName("messageGrid");
-    model_ = new MessageGridModel(session_->Session().Cursor(), this);
+    model_ = new MessageGridModel(*session_, this);
     grid_->setModel(model_);
     connect(model_, &MessageGridModel::readFailed, this,
             [this](const QString& message) { ShowError(this, message); });
@@ -222,6 +219,11 @@ void MainWindow::BuildWindow() {
         grid_->setColumnWidth(column, widths[column]);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridRowSelected(current); });
+    // The ID column's check follows its width, also when the column is dragged narrow.
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (column == MessageGridModel::kId) commands_.showIdColumn->setChecked(width > 0);
+            });
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ShowFailuresOf(this, [this, column] { SortByColumn(column); }); });
 
@@ -234,10 +236,6 @@ void MainWindow::BuildWindow() {
     infoLayout->setVerticalSpacing(1);
     const char* captions[] = {"Subject:", "Autor:", "Datum:"};
     const char* names[] = {"subjectValue", "authorValue", "dateValue"};
-    // The header's colours, lighter on a dark desktop theme so that they stay readable.
-    const bool dark = IsDarkPalette(palette());
-    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
-                            dark ? "#4dd0c0" : "#008080"};
     for (int row = 0; row < 3; ++row) {
         auto* caption = new QLabel(Cz(captions[row]));
         QFont bold = caption->font();
@@ -246,13 +244,13 @@ void MainWindow::BuildWindow() {
         infoValues_[row] = new QLabel;
         infoValues_[row]->setObjectName(names[row]);
         infoValues_[row]->setTextFormat(Qt::PlainText);
-        infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
         if (row == 0) infoValues_[row]->setFont(bold);
         infoValues_[row]->setContextMenuPolicy(Qt::CustomContextMenu);
         infoLayout->addWidget(caption, row, 0);
         infoLayout->addWidget(infoValues_[row], row, 1);
     }
     infoLayout->setColumnStretch(1, 1);
+    ColorInfoValues();
 
     pane_ = new QTextEdit;
     pane_->setObjectName("messagePane");
@@ -316,8 +314,9 @@ void MainWindow::BuildWindow() {
     connect(session_, &SessionModel::viewChanged, this, [this] { FollowView(); });
     connect(session_, &SessionModel::messageShowRequested, this, [this] { ShowMail(); });
     // The commands' enabled states follow every change of the session and of the pane.
-    for (auto change : {&SessionModel::databaseChanged, &SessionModel::viewChanged,
-                        &SessionModel::currentChanged, &SessionModel::foundSetChanged})
+    for (auto change :
+         {&SessionModel::databaseChanged, &SessionModel::viewChanged, &SessionModel::currentChanged,
+          &SessionModel::foundSetChanged, &SessionModel::storeChanged})
         connect(session_, change, this, [this] { UpdateCommands(); });
 }
 
@@ -401,7 +400,7 @@ void MainWindow::BuildMenus() {
     fileMenu_->menuAction()->setStatusTip(Cz("Základní operace s databází příspěvků"));
     fileMenu_->addActions({c.newDatabase, c.openDatabase});
     fileMenu_->addSeparator();
-    fileMenu_->addAction(c.addData);
+    fileMenu_->addActions({c.addData, c.addFromWeb, c.updateLists});
     fileMenu_->addSeparator();
     fileMenu_->addActions({c.loadSelection, c.saveSelection});
     fileMenu_->addSeparator();
@@ -483,15 +482,14 @@ void MainWindow::ConnectCommands() {
     on(c.showHeader, [this] { SetHeaderShown(commands_.showHeader->isChecked()); });
     on(c.showToolBar, [this] { SetToolAreaShown(commands_.showToolBar->isChecked()); });
     on(c.showStatusBar, [this] { SetStatusBarShown(commands_.showStatusBar->isChecked()); });
-    on(c.showIdColumn,
-       [this] { SetIdColumnShown(grid_->columnWidth(MessageGridModel::kId) == 0); });
+    on(c.showIdColumn, [this] { SetIdColumnShown(commands_.showIdColumn->isChecked()); });
     on(c.showAuthorColumn, [this] {
         SetColumnShown(MessageGridModel::kAuthor, commands_.showAuthorColumn->isChecked());
     });
     on(c.showDateColumn,
        [this] { SetColumnShown(MessageGridModel::kDate, commands_.showDateColumn->isChecked()); });
-    on(c.showAll, [this] { ShowFoundView(false); });
-    on(c.showFound, [this] { ShowFoundView(true); });
+    on(c.showAll, [this] { session_->ShowFoundView(false); });
+    on(c.showFound, [this] { session_->ShowFoundView(true); });
     on(c.wordWrap, [this] {
         const bool wrapped = pane_->lineWrapMode() != QTextEdit::NoWrap;
         pane_->setLineWrapMode(wrapped ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
@@ -517,7 +515,7 @@ void MainWindow::ConnectCommands() {
 void MainWindow::UpdateCommands() {
     const CommandSet& c = commands_;
     const bool open = session_->IsOpen();
-    const bool found = open && !session_->Search().found.Empty();
+    const bool found = session_->HasFoundSet();
     const bool paneHasText = !pane_->document()->isEmpty();
     for (QAction* action :
          {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
@@ -529,13 +527,11 @@ void MainWindow::UpdateCommands() {
     c.selectAll->setEnabled(paneHasText);
     c.print->setEnabled(paneHasText);
     c.printPreview->setEnabled(paneHasText);
-    c.showIdColumn->setChecked(grid_->columnWidth(MessageGridModel::kId) > 0);
     c.overview->setEnabled(open);
-    const bool hasMessage = open && session_->Session().Cursor().RecordCount() > 0;
+    const bool hasMessage = open && session_->Cursor().RecordCount() > 0;
     c.exportMbox->setEnabled(found || hasMessage);
     c.exportPdf->setEnabled(found || hasMessage);
-    c.showSource->setEnabled(open && session_->Session().Cursor().IsOpen() &&
-                             session_->Session().Cursor().Position() >= 0);
+    c.showSource->setEnabled(session_->HasCurrent());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -560,7 +556,7 @@ settings::WindowState MainWindow::CurrentWindowState() const {
         state.columns[column].visible = !grid_->isColumnHidden(column);
         state.columns[column].width = grid_->columnWidth(column);
     }
-    state.order = ListOrderOf(CheckedOrder());
+    state.order = ListOrderOf(session_->Order());
     return state;
 }
 
@@ -598,8 +594,7 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
-    OrderCommand(SortOrderOf(state.order))->setChecked(true);
-    model_->SetSortColumn(MessageGridModel::SortColumnOf(SortOrderOf(state.order)));
+    session_->SetOrder(SortOrderOf(state.order));
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
@@ -641,7 +636,26 @@ bool MainWindow::event(QEvent* event) {
         statusPanels_[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    if (event->type() == QEvent::PaletteChange) FollowDesktopPalette();
     return QMainWindow::event(event);
+}
+
+// The header's colours, lighter on a dark desktop theme so that they stay readable.
+void MainWindow::ColorInfoValues() {
+    const bool dark = IsDarkPalette(palette());
+    const char* colors[] = {dark ? "#ff8a80" : "#800000", dark ? "#8ab4f8" : "#000080",
+                            dark ? "#4dd0c0" : "#008080"};
+    for (int row = 0; row < 3; ++row)
+        infoValues_[row]->setStyleSheet(QString("color: %1").arg(colors[row]));
+}
+
+// A switch between a light and a dark desktop while the window is open: the built-in colours
+// of the header and the pane are those of the new one, and the message is drawn in them.
+void MainWindow::FollowDesktopPalette() {
+    if (pane_ == nullptr) return;
+    ColorInfoValues();
+    settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(palette()));
+    session_->RequestMessageShown();
 }
 
 void MainWindow::ShowStatusText(const QString& text) {
@@ -649,14 +663,13 @@ void MainWindow::ShowStatusText(const QString& text) {
     statusPanels_[1]->repaint();
 }
 
-int MainWindow::ShowRowCount() {
-    int count = 0;
-    if (FoundViewShown())
-        count = session_->Search().found.Count();
-    else if (session_->IsOpen() && session_->Session().Cursor().IsOpen())
-        count = session_->Session().Cursor().RecordCount();
-    statusPanels_[3]->setText(QString::number(count));
-    return count;
+void MainWindow::ShowRowCount() {
+    statusPanels_[3]->setText(QString::number(session_->RowCount()));
+}
+
+void MainWindow::ShowDatabaseTotal() {
+    ShowStatusText(Cz("Celkem ") + QString::number(session_->Cursor().RecordCount()) +
+                   Cz(" záznamů v databázi."));
 }
 
 void MainWindow::FocusGrid() {
@@ -679,50 +692,31 @@ void MainWindow::UpdateCaption() {
 
 void MainWindow::OpenDatabase(const std::string& path) {
     try {
-        session_->Session().Open(path, OpeningOrder(CheckedOrder()));
+        session_->Open(path, session_->Order());
     } catch (const UserError& failure) {
         // The session keeps the database that was open; a file that would not open is not
         // remembered among the recent files.
         ReportFailure(texts::FailureText(failure.Details()));
-        session_->AnnounceDatabaseChanged();
         return;
     }
-    ShowFoundView(false);
-    PrepareCheckedOrder();
-    ReloadMessages();
+    ShowDatabaseTotal();
     AddRecentFile(session_->Session().DatabasePath());
-    session_->AnnounceDatabaseChanged();
+    if (session_->OpenElsewhere()) ShowInformation(this, texts::OpenElsewhereText());
 }
 
 void MainWindow::ReloadMessages() {
-    if (!session_->IsOpen()) return;
-    const store::SortOrder order = CheckedOrder();
-    model_->SetSortColumn(MessageGridModel::SortColumnOf(order));
-    try {
-        session_->Session().ListMessages(order);
-    } catch (const UserError& failure) {
-        model_->Reload(session_->Texts());
-        ReportFailure(texts::FailureText(failure.Details()));
-        UpdateCaption();
-        return;
-    }
-    model_->Reload(session_->Texts());
-    NoteDatabaseState();
-    session_->SetRowCount(session_->Session().Cursor().RecordCount());
-    ShowStatusText(Cz("Celkem ") + QString::number(session_->RowCount()) +
-                   Cz(" záznamů v databázi."));
-    ShowRowCount();
-    SyncGridToCursor();
-    RefreshInfoPanel();
-    RestartDisplayTimer();
+    ListMessages(SessionModel::Place::First);
 }
 
-// What the list now shows is the file's state: changes are those made after this.
-void MainWindow::NoteDatabaseState() {
+void MainWindow::ListMessages(SessionModel::Place place) {
+    if (!session_->IsOpen()) return;
     try {
-        session_->Session().Store().ChangedElsewhere();
-    } catch (const store::EngineError&) {
+        session_->ListMessages(place);
+    } catch (const UserError& failure) {
+        ReportFailure(texts::FailureText(failure.Details()));
+        return;
     }
+    ShowDatabaseTotal();
 }
 
 void MainWindow::CheckOutsideChanges() {
@@ -730,48 +724,32 @@ void MainWindow::CheckOutsideChanges() {
     if (!session_->IsOpen() || QThread::currentThread()->loopLevel() > 1) return;
     bool changed = false;
     try {
-        changed = session_->Session().Store().ChangedElsewhere();
+        changed = session_->ChangedElsewhere();
     } catch (const store::EngineError&) {
         // Asked again at the next turn; a file that can no longer be read says so when read.
         return;
     }
-    if (!changed) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    const int32_t current = cursor.CurrentId();
-    ReloadMessages();
-    if (current != 0 && cursor.MoveToId(current)) SyncGridToCursor();
-}
-
-// The order kept from the last session may need keys this database lacks; when their computation
-// is stopped, the database shows in ID order.
-void MainWindow::PrepareCheckedOrder() {
-    if (store::NeedsOrderKeys(CheckedOrder()) && !orderKeys_->Prepare(CheckedOrder()))
-        commands_.sortById->setChecked(true);
+    if (changed) ListMessages(SessionModel::Place::KeepCurrent);
 }
 
 void MainWindow::CloseDatabase() {
-    session_->Session().Close();
-    session_->AnnounceDatabaseChanged();
+    session_->Close();
 }
 
 void MainWindow::CreateDatabase(const std::string& path) {
     AddRecentFile(path);
     try {
-        const std::string created = session_->Session().Create(path, OpeningOrder(CheckedOrder()));
-        AddRecentFile(created);
+        AddRecentFile(session_->Create(path, session_->Order()));
     } catch (const UserError& failure) {
         ReportFailure(texts::FailureText(failure.Details()));
-        CloseDatabase();
         return;
     }
-    ShowFoundView(false);
-    ReloadMessages();
-    session_->AnnounceDatabaseChanged();
+    ShowDatabaseTotal();
 }
 
 void MainWindow::NewDatabaseCommand() {
     CloseDatabase();
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         this,
         {Cz("Nová databáze"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter, true});
     if (chosen.isEmpty()) return;
@@ -780,9 +758,9 @@ void MainWindow::NewDatabaseCommand() {
 }
 
 void MainWindow::OpenDatabaseCommand() {
-    const QString chosen = ActiveFileChooser()(
-        this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")), kDatabaseFilter,
-               false});
+    const QString chosen =
+        ChooseFile(this, {Cz("Otevřít databázi"), PathToQt(RememberedDirectory("DataPath")),
+                          kDatabaseFilter, false});
     if (chosen.isEmpty()) return;
     OpenDatabase(PathFromQt(chosen));
     RememberDirectory("DataPath", chosen);
@@ -828,11 +806,12 @@ void MainWindow::RebuildRecentFilesMenu() {
 
 void MainWindow::DatabaseInfoCommand() {
     if (!session_->IsOpen()) return;
-    databaseInfo_->SetSubstringIndex(ToQt(texts::SubstringIndexStateText(
-        store::SubstringIndexInfoOf(session_->Session().Store().Db()))));
-    databaseInfo_->ShowFor(
-        PathToQt(session_->Session().DatabaseName()), PathToQt(session_->Session().DataDir()),
-        session_->Session().Store().CountRecords(), session_->Session().Side().journal);
+    store::MessageStore& store = session_->Reader();
+    databaseInfo_->SetSubstringIndex(
+        ToQt(texts::SubstringIndexStateText(store::SubstringIndexInfoOf(store.Db()))));
+    databaseInfo_->ShowFor(PathToQt(session_->Session().DatabaseName()),
+                           PathToQt(session_->Session().DataDir()), store.CountRecords(),
+                           session_->Session().Side().journal);
 }
 
 // The user guide stays open beside the window, so that one can read and try at once.
@@ -852,14 +831,6 @@ void MainWindow::AboutCommand() {
 // ---------------------------------------------------------------------------------------------
 // The view of the cursor: grid, info panel and pane follow the current row.
 
-bool MainWindow::FoundViewShown() const {
-    return session_->FoundViewShown();
-}
-
-void MainWindow::ShowFoundView(bool on) {
-    session_->ShowFoundView(on);
-}
-
 // The caption names the open database; without one the grid, the pane, the info panel and the
 // message's size and row count are emptied.
 void MainWindow::FollowDatabase() {
@@ -873,13 +844,20 @@ void MainWindow::FollowDatabase() {
     statusPanels_[3]->clear();
 }
 
+// The cursor told its new row before the grid's rows followed it: the grid goes there now.
 void MainWindow::FollowView() {
     const bool on = session_->FoundViewShown();
     commands_.showAll->setChecked(!on);
     commands_.showFound->setChecked(on);
+    FollowOrder();
     model_->Reload(session_->Texts());
     SyncGridToCursor();
-    ShowRowCount();
+    if (session_->IsOpen()) ShowRowCount();
+}
+
+void MainWindow::FollowOrder() {
+    OrderCommand(session_->Order())->setChecked(true);
+    model_->SetSortColumn(MessageGridModel::SortColumnOf(session_->Order()));
 }
 
 void MainWindow::CurrentRowChanged() {
@@ -888,35 +866,34 @@ void MainWindow::CurrentRowChanged() {
     RestartDisplayTimer();
 }
 
+// The grid set to the cursor's row comes back here with the row the cursor is on already.
 void MainWindow::GridRowSelected(const QModelIndex& current) {
-    if (syncingGrid_ || !current.isValid()) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    if (cursor.IsOpen() && cursor.Position() != current.row()) cursor.MoveTo(current.row());
+    if (!current.isValid()) return;
+    const store::MessageCursor& cursor = session_->Cursor();
+    if (cursor.IsOpen() && cursor.Position() != current.row()) session_->MoveTo(current.row());
 }
 
 void MainWindow::SyncGridToCursor() {
-    const store::MessageCursor& cursor = session_->Session().Cursor();
+    const store::MessageCursor& cursor = session_->Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const QModelIndex target = model_->index(cursor.Position(), MessageGridModel::kSubject);
     if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
     const int horizontal = grid_->horizontalScrollBar()->value();
-    syncingGrid_ = true;
     grid_->setCurrentIndex(target);
     grid_->scrollTo(target);
     grid_->horizontalScrollBar()->setValue(horizontal);
-    syncingGrid_ = false;
 }
 
 void MainWindow::RefreshInfoPanel() {
-    store::MessageCursor& cursor = session_->Session().Cursor();
-    if (!cursor.IsOpen() || cursor.Position() < 0) {
+    infoValues_[1]->setToolTip({});
+    if (!session_->HasCurrent()) {
         for (QLabel* value : infoValues_) value->clear();
         return;
     }
     store::MessageRecord row;
     try {
-        row = cursor.RowAt(cursor.Position());
+        row = session_->RowAt(session_->Cursor().Position());
     } catch (const store::EngineError& failure) {
         for (QLabel* value : infoValues_) value->clear();
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));
@@ -924,6 +901,8 @@ void MainWindow::RefreshInfoPanel() {
     }
     infoValues_[0]->setText(ToQt(row.subject, session_->Texts()));
     infoValues_[1]->setText(ToQt(row.author, session_->Texts()));
+    // The grid shows the name alone; here the whole field, and its address to copy by sight.
+    infoValues_[1]->setToolTip(ToQt(mail::AuthorNameOf(row.author).address, session_->Texts()));
     infoValues_[2]->setText(ToQt(row.date, session_->Texts()));
 }
 
@@ -934,19 +913,21 @@ void MainWindow::RestartDisplayTimer() {
 }
 
 void MainWindow::ShowMail() {
-    if (!showEnabled_ || !session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
+    if (!showEnabled_ || !session_->IsOpen() || !session_->Cursor().IsOpen()) return;
     displayTimer_->stop();
-    store::MessageCursor& cursor = session_->Session().Cursor();
+    const bool current = session_->HasCurrent();
     std::string mail;
     try {
-        if (cursor.Position() >= 0) mail = cursor.Current().mail;
-        attachmentBar_->ShowMessage(cursor.Position() >= 0 ? cursor.CurrentId() : 0);
+        if (current) mail = session_->Current().mail;
+        attachmentBar_->ShowMessage(current ? session_->Cursor().CurrentId() : 0);
     } catch (const store::EngineError& failure) {
         // Called from the display timer: the failure is told here and the pane left as it is.
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
     }
-    const QPalette palette = pane_->palette();
+    // The window's palette, which the pane shares: on a switch of the desktop's the window has
+    // the new one before its children.
+    const QPalette palette = this->palette();
     const settings::DisplaySettings& display = appSettings_.display;
     const DisplayStyle style{CharFormatOf(display.normalFont, palette),
                              CharFormatOf(display.quoteFont, palette),

@@ -41,6 +41,7 @@ class PrintCommand;
 class SettingsCommand;
 class SourceCommand;
 class SearchCommands;
+class UserPrompts;
 class DatabaseInfoDialog;
 class GoToNumberDialog;
 class HelpDialog;
@@ -51,9 +52,12 @@ class MainWindow : public QMainWindow, public WindowServices {
   public:
     // Start-up: settles the settings file from the command line (parameters without the
     // program's name), loads the settings and applies them. The database named on the command
-    // line is opened by OpenDatabaseFromCommandLine once the window is shown.
+    // line is opened by OpenDatabaseFromCommandLine once the window is shown. The window and
+    // everything shown over it ask the prompts given (which must outlive it), or the real
+    // dialogs.
     explicit MainWindow(const std::vector<std::string>& parameters,
-                        const std::string& defaultSettingsPath = {});
+                        const std::string& defaultSettingsPath = {},
+                        UserPrompts* prompts = nullptr);
     ~MainWindow() override;
 
     void OpenDatabaseFromCommandLine();
@@ -80,6 +84,10 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::AppSettings& Settings() override { return appSettings_; }
     const settings::RecentFiles& RecentFiles() const { return recentFiles_; }
     const CommandSet& Commands() const override { return commands_; }
+    WorkObserver* Observer() const override { return workObserver_; }
+    // For tests: the observer hears every report of the long work the window runs from now on
+    // (null for none); it must outlive that work.
+    void ObserveWork(WorkObserver* observer) { workObserver_ = observer; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,13 +100,13 @@ class MainWindow : public QMainWindow, public WindowServices {
     QLabel* InfoValue(int index) const override { return infoValues_[index]; }
     QMenu* BookmarkMenu() const override { return bookmarkMenu_; }
     QMenu* PaneMenu() const override { return paneMenu_; }
-    bool FoundViewShown() const;
-    void ShowFoundView(bool on);
 
     void BuildWindow();
     void BuildMenus();
     void BuildToolArea();
     void BuildStatusBar();
+    void ColorInfoValues();
+    void FollowDesktopPalette();
     void ConnectCommands();
     void AddIndexCommands();
     // One routine decides every enabled state; it follows the session's and the pane's signals.
@@ -117,9 +125,9 @@ class MainWindow : public QMainWindow, public WindowServices {
     void SetIdColumnShown(bool shown);
     void SetColumnShown(int column, bool shown);
 
-    // The order the checked command names, and the command of an order.
-    store::SortOrder CheckedOrder() const;
+    // The command of an order; the checked one follows the session's order.
     QAction* OrderCommand(store::SortOrder order) const;
+    void FollowOrder();
     void ChooseSortOrder(store::SortOrder order);
     void SortByColumn(int column);
     void StepInThread(bool forward);
@@ -127,8 +135,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     int32_t LargestMessageId();
     void QuickSearchChanged(const QString& text);
     void LeaveQuickSearch();
-    void PrepareCheckedOrder();
-    void NoteDatabaseState();
+    void ListMessages(SessionModel::Place place);
     void NewDatabaseCommand();
     void OpenDatabaseCommand();
     void DatabaseInfoCommand();
@@ -137,7 +144,8 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     void CurrentRowChanged();
     void UpdateCaption();
-    int ShowRowCount();
+    void ShowRowCount();
+    void ShowDatabaseTotal();
     void FollowDatabase();
     void FollowView();
     void GridRowSelected(const QModelIndex& current);
@@ -155,7 +163,6 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::RecentFiles recentFiles_;
     SessionModel* session_ = nullptr;
     bool showEnabled_ = true;
-    bool syncingGrid_ = false;
 
     CommandSet commands_;
     QWidget* toolArea_ = nullptr;
@@ -195,6 +202,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     OrderKeysCommand* orderKeys_ = nullptr;
     ExportCommands* exportCommands_ = nullptr;
     OverviewCommand* overviewCommand_ = nullptr;
+    WorkObserver* workObserver_ = nullptr;
 };
 
 }  // namespace tolvaro::gui

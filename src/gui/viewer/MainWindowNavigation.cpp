@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/GoToNumberDialog.h"
@@ -38,13 +39,6 @@ bool OnlyAlt(Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-store::SortOrder MainWindow::CheckedOrder() const {
-    for (store::SortOrder order : {store::SortOrder::BySubject, store::SortOrder::ByDate,
-                                   store::SortOrder::ByAuthor, store::SortOrder::ByThreads})
-        if (OrderCommand(order)->isChecked()) return order;
-    return store::SortOrder::ById;
-}
-
 QAction* MainWindow::OrderCommand(store::SortOrder order) const {
     switch (order) {
         case store::SortOrder::BySubject:
@@ -61,12 +55,10 @@ QAction* MainWindow::OrderCommand(store::SortOrder order) const {
 }
 
 // The orders that read keys compute them first for a database made before them; a stopped or
-// failed computation leaves the order that was shown.
+// failed computation leaves the order that was shown, and its command checked again.
 void MainWindow::ChooseSortOrder(store::SortOrder order) {
-    const store::SortOrder shown =
-        session_->IsOpen() ? session_->Session().Cursor().Order() : CheckedOrder();
-    if (store::NeedsOrderKeys(order) && !orderKeys_->Prepare(order)) {
-        OrderCommand(shown)->setChecked(true);
+    if (!session_->PrepareOrder(order)) {
+        FollowOrder();
         return;
     }
     static const char* const statusTexts[] = {
@@ -74,8 +66,11 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
         "Uspořádávám zprávy podle autora...", "Uspořádávám zprávy do vláken..."};
     if (order != store::SortOrder::ById) ShowStatusText(Cz(statusTexts[static_cast<int>(order)]));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    OrderCommand(order)->setChecked(true);
-    ReloadMessages();
+    try {
+        session_->SetOrder(order);
+    } catch (const UserError& failure) {
+        ReportFailure(texts::FailureText(failure.Details()));
+    }
     QApplication::restoreOverrideCursor();
     ShowStatusText({});
 }
@@ -87,14 +82,13 @@ void MainWindow::SortByColumn(int column) {
     static const store::SortOrder orders[] = {store::SortOrder::ById, store::SortOrder::BySubject,
                                               store::SortOrder::ByAuthor, store::SortOrder::ByDate};
     if (column < 0 || column >= MessageGridModel::kColumnCount) return;
-    if (orders[column] != CheckedOrder()) ChooseSortOrder(orders[column]);
+    if (orders[column] != session_->Order()) ChooseSortOrder(orders[column]);
 }
 
 void MainWindow::StepInThread(bool forward) {
-    if (!session_->IsOpen() || !session_->Session().Cursor().IsOpen()) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
+    if (!session_->IsOpen() || !session_->Cursor().IsOpen()) return;
     try {
-        if (forward ? cursor.NextInThread() : cursor.PreviousInThread()) return;
+        if (session_->StepInThread(forward)) return;
     } catch (const store::EngineError& failure) {
         ShowError(this, ToQt(texts::MessageNotReadText(failure)));
         return;
@@ -104,7 +98,7 @@ void MainWindow::StepInThread(bool forward) {
 
 void MainWindow::GoToMessage() {
     if (!session_->IsOpen()) return;
-    if (CheckedOrder() == store::SortOrder::BySubject) {
+    if (session_->Order() == store::SortOrder::BySubject) {
         quickSearch_->clear();
         quickSearchPanel_->show();
         quickSearch_->setFocus();
@@ -115,12 +109,12 @@ void MainWindow::GoToMessage() {
     // lists a few of them: the largest ID of the table bounds it, not the number of rows.
     numberDialog_->SetUpperBound(LargestMessageId());
     if (numberDialog_->exec() != QDialog::Accepted) return;
-    session_->Session().Cursor().FindNearest(static_cast<int32_t>(numberDialog_->Number()));
+    session_->MoveToNearest(static_cast<int32_t>(numberDialog_->Number()));
 }
 
 int32_t MainWindow::LargestMessageId() {
     try {
-        return session_->Session().Store().GetLastMessage().id;
+        return session_->Reader().GetLastMessage().id;
     } catch (const store::EngineError&) {
         return session_->RowCount();
     }
@@ -128,11 +122,10 @@ int32_t MainWindow::LargestMessageId() {
 
 void MainWindow::QuickSearchChanged(const QString& text) {
     if (!quickSearchPanel_->isVisible() || !session_->IsOpen()) return;
-    store::MessageCursor& cursor = session_->Session().Cursor();
     if (text.isEmpty())
-        cursor.First();
+        session_->First();
     else
-        cursor.FindNearest(std::string_view(FromQt(text, session_->Texts())));
+        session_->MoveToNearestSubject(FromQt(text, session_->Texts()));
 }
 
 void MainWindow::LeaveQuickSearch() {
@@ -201,12 +194,12 @@ bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
 
 bool MainWindow::HandlePaneKey(QKeyEvent* key) {
     if (!(key->modifiers() & Qt::AltModifier) || !session_->IsOpen()) return false;
-    store::MessageCursor& cursor = session_->Session().Cursor();
+    const store::MessageCursor& cursor = session_->Cursor();
     if (key->key() == Qt::Key_Up && !cursor.AtStart()) {
-        cursor.Previous();
+        session_->Previous();
         pane_->moveCursor(QTextCursor::Start);
     } else if (key->key() == Qt::Key_Down && !cursor.AtEnd()) {
-        cursor.Next();
+        session_->Next();
         pane_->moveCursor(QTextCursor::Start);
     }
     return false;

@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include "core/conversation/MessageDate.h"
+#include "core/mail/AuthorName.h"
 #include "gui/util/QtText.h"
 #include "texts/MessageCatalogue.h"
 
@@ -43,8 +44,8 @@ int MessageGridModel::SortColumnOf(store::SortOrder order) {
     }
 }
 
-MessageGridModel::MessageGridModel(store::MessageCursor& cursor, QObject* parent)
-    : QAbstractTableModel(parent), cursor_(cursor) {}
+MessageGridModel::MessageGridModel(SessionModel& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {}
 
 void MessageGridModel::Reload(TextEncoding texts) {
     failureReported_ = false;
@@ -59,8 +60,8 @@ void MessageGridModel::SetSortColumn(int column) {
 }
 
 int MessageGridModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !cursor_.IsOpen()) return 0;
-    return cursor_.RecordCount();
+    if (parent.isValid() || !session_.Cursor().IsOpen()) return 0;
+    return session_.Cursor().RecordCount();
 }
 
 int MessageGridModel::columnCount(const QModelIndex& parent) const {
@@ -68,14 +69,14 @@ int MessageGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !cursor_.IsOpen()) return {};
+    if (!index.isValid() || !session_.Cursor().IsOpen()) return {};
     if (role == Qt::BackgroundRole && index.column() == kId)
         return QBrush(QPalette().color(QPalette::Button));
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
 
     store::MessageRecord row;
     try {
-        row = cursor_.RowAt(index.row());
+        row = session_.RowAt(index.row());
     } catch (const store::EngineError& failure) {
         // Nothing leaves data(): the view is painting. The window hears of it afterwards.
         if (!std::exchange(failureReported_, true)) {
@@ -93,7 +94,7 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         case kSubject:
             return ThreadIndent(index.row()) + ToQt(row.subject, texts_);
         case kAuthor:
-            return ToQt(row.author, texts_);
+            return AuthorShown(row.author, role);
         case kDate:
             return role == Qt::ToolTipRole ? ToQt(row.date, texts_) : ShownDate(row.date, texts_);
         default:
@@ -101,12 +102,20 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+// People by their names; the address, which the name hides, in the tooltip (the whole field
+// where it names no address).
+QString MessageGridModel::AuthorShown(const std::string& author, int role) const {
+    const mail::AuthorName parts = mail::AuthorNameOf(author);
+    if (role != Qt::ToolTipRole) return ToQt(parts.name, texts_);
+    return ToQt(parts.address.empty() ? author : parts.address, texts_);
+}
+
 // In thread order a reply stands below what it answers, indented by its depth, with a corner
 // that shows where it hangs; the indentation stops growing at a depth a grid can still show.
 QString MessageGridModel::ThreadIndent(int row) const {
     constexpr int kDeepest = 30;
-    if (cursor_.Order() != store::SortOrder::ByThreads) return {};
-    const int depth = std::min(cursor_.DepthAt(row), kDeepest);
+    if (session_.Cursor().Order() != store::SortOrder::ByThreads) return {};
+    const int depth = std::min(session_.Cursor().DepthAt(row), kDeepest);
     if (depth == 0) return {};
     return QString(2 * (depth - 1), QLatin1Char(' ')) + QString::fromUtf8("\u2514 ");
 }

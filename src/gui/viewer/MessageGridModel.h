@@ -1,4 +1,4 @@
-// The grid's model: it adapts the table cursor and nothing more. Rows are read through the
+// The grid's model: it adapts the session's cursor and nothing more. Rows are read through the
 // cursor's cache only when the view asks for them, so a million-row table opens at once and
 // scrolling fetches the visible rows alone.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include "core/store/MessageCursor.h"
 #include "core/util/TextEncoding.h"
+#include "gui/viewer/SessionModel.h"
 
 namespace tolvaro::gui {
 
@@ -20,7 +21,7 @@ class MessageGridModel : public QAbstractTableModel {
     // The column whose title is bold in an order: the thread order's is the subject's.
     static int SortColumnOf(store::SortOrder order);
 
-    explicit MessageGridModel(store::MessageCursor& cursor, QObject* parent = nullptr);
+    explicit MessageGridModel(SessionModel& session, QObject* parent = nullptr);
 
     // The cursor was opened, closed, re-sorted or filtered: every row may have changed. The
     // rows' texts are in the encoding of the database the cursor reads.
@@ -40,8 +41,9 @@ class MessageGridModel : public QAbstractTableModel {
 
   private:
     QString ThreadIndent(int row) const;
+    QString AuthorShown(const std::string& author, int role) const;
 
-    store::MessageCursor& cursor_;
+    SessionModel& session_;
     int sortColumn_ = kId;
     TextEncoding texts_ = TextEncoding::Cp1250;
     mutable bool failureReported_ = false;

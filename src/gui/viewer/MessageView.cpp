@@ -38,7 +38,9 @@ void MessageView::Render(const std::string& mail, const DisplayStyle& style,
     document->setDefaultFont(pane_->document()->defaultFont());
     if (length <= kLongMessage) {
         QTextCursor cursor(document);
-        for (const std::string& line : lines) RenderLine(cursor, line, style);
+        for (size_t number = 0; number < lines.size(); ++number)
+            RenderLine(cursor, lines[number], number > 0 ? lines[number - 1] : std::string(),
+                       style);
         ShowDocument(document);
         return;
     }
@@ -51,9 +53,10 @@ void MessageView::Render(const std::string& mail, const DisplayStyle& style,
 }
 
 void MessageView::RenderLine(QTextCursor& cursor, const std::string& text,
-                             const DisplayStyle& style) {
-    const viewer::RenderedLine line = viewer::SegmentLine(
-        text, style.findWords, style.markFindWords, style.ignoreDiacritics, style.texts);
+                             const std::string& previous, const DisplayStyle& style) {
+    const viewer::RenderedLine line =
+        viewer::SegmentLine(text, style.findWords, style.markFindWords, style.ignoreDiacritics,
+                            style.texts, viewer::LinkContinuation(previous, text));
     const QTextCharFormat& lineFormat = line.quote ? style.quote : style.normal;
     // Every message line starts a new pane line, so the pane's first line stays empty.
     cursor.insertBlock(QTextBlockFormat(), lineFormat);
@@ -76,7 +79,8 @@ void MessageView::ContinueLongRender(unsigned generation) {
     bool stopped = false;
     while (render.next < render.lines.size()) {
         const size_t number = render.next++;
-        RenderLine(cursor, render.lines[number], render.style);
+        RenderLine(cursor, render.lines[number],
+                   number > 0 ? render.lines[number - 1] : std::string(), render.style);
         if (stopDialog_->StopFlag()) {
             stopped = true;
             break;

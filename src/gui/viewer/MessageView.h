@@ -60,7 +60,8 @@ class MessageView {
         size_t next = 0;
     };
 
-    void RenderLine(QTextCursor& cursor, const std::string& line, const DisplayStyle& style);
+    void RenderLine(QTextCursor& cursor, const std::string& text, const std::string& previous,
+                    const DisplayStyle& style);
     void ContinueLongRender(unsigned generation);
     void ShowDocument(QTextDocument* document);
     void AbandonLongRender();

@@ -1,33 +1,24 @@
 #include "gui/viewer/OrderKeysCommand.h"
 
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QWidget>
 
-#include "core/store/MessageStore.h"
+#include "core/store/OrderKeys.h"
 #include "core/util/UserError.h"
 #include "gui/util/MessageBoxes.h"
+#include "gui/util/ProgressWindow.h"
 #include "gui/util/QtText.h"
-#include "gui/util/WorkerProgress.h"
+#include "gui/util/WorkRunner.h"
+#include "gui/viewer/SessionModel.h"
+#include "gui/viewer/WindowServices.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
-std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
-
-namespace {
-
-// Threading has no steps to count: the bar only shows that the work goes on, and Stop waits.
-void ShowThreading(QProgressDialog& progress) {
-    progress.setLabelText(Cz("Uspořádávám zprávy do vláken..."));
-    progress.setRange(0, 0);
-}
-
-}  // namespace
-
-OrderKeysCommand::OrderKeysCommand(QWidget& window, session::DatabaseSession& session)
-    : QObject(&window), window_(window), session_(session) {
+OrderKeysCommand::OrderKeysCommand(WindowServices& window)
+    : QObject(window.DialogParent()), window_(window) {
     setObjectName("orderKeysCommand");
+    window.Model().SetOrderPreparation([this](store::SortOrder order) { return Prepare(order); });
 }
 
 // The keys are written through a connection of its own on a worker thread, so that the window
@@ -35,41 +26,42 @@ OrderKeysCommand::OrderKeysCommand(QWidget& window, session::DatabaseSession& se
 // connection when the order lists (without progress): keys kept by another connection would
 // vanish with it.
 bool OrderKeysCommand::Prepare(store::SortOrder order) {
-    if (!session_.IsOpen()) return false;
-    store::MessageStore& store = session_.Store();
+    if (!window_.Model().IsOpen()) return false;
+    store::MessageStore& store = window_.Model().Reader();
+    QWidget* parent = window_.DialogParent();
     const bool threads = order == store::SortOrder::ByThreads;
     try {
         if (threads ? store.ThreadsAtHand() : store.MessagesWithoutOrderKeys() == 0) return true;
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::OrderKeysFailedText(failure));
+        ShowError(parent, texts::OrderKeysFailedText(failure));
         return false;
     }
     const std::string path = store.Path();
     if (!QFileInfo(PathToQt(path)).isWritable() || !store.ReadersElsewhereSeeTheSame()) return true;
-    WorkerProgress progress(&window_,
-                            {.objectName = "orderKeysProgress",
-                             .title = Cz("Řazení zpráv"),
-                             .label = Cz("Připravuji řazení zpráv...")},
-                            stop_);
+    ProgressWindow progress(parent, {.objectName = "orderKeysProgress",
+                                     .title = Cz("Řazení zpráv"),
+                                     .label = Cz("Připravuji řazení zpráv...")});
+    WorkRunner run(progress, window_.Observer());
     try {
-        return progress.Run([&progress, path, threads] {
+        return run.Run([&run, &progress, path, threads] {
             store::MessageStore own = store::MessageStore::Open(path);
             const store::OrderKeyResult result =
                 own.PrepareOrderKeys([&](const store::OrderKeyProgress& at) {
-                    if (orderKeysGate) orderKeysGate(at);
-                    return progress.Report(at.messages, at.total);
+                    return run.Report(at.messages, at.total);
                 });
             if (threads && result == store::OrderKeyResult::Complete) {
-                if (orderKeysGate) orderKeysGate({-1, -1});
-                progress.Post(ShowThreading);
+                // Threading has no steps to count, and Stop waits for its end.
+                run.Report(-1, -1, [&progress] {
+                    progress.ShowUncountedStep(Cz("Uspořádávám zprávy do vláken..."));
+                });
                 own.Threads();
             }
             return result == store::OrderKeyResult::Complete;
         });
     } catch (const store::EngineError& failure) {
-        ShowError(&window_, texts::OrderKeysFailedText(failure));
+        ShowError(parent, texts::OrderKeysFailedText(failure));
     } catch (const UserError& failure) {
-        ShowError(&window_, ToQt(texts::FailureText(failure.Details())));
+        ShowError(parent, ToQt(texts::FailureText(failure.Details())));
     }
     return false;
 }

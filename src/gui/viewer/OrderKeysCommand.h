@@ -3,41 +3,30 @@
 // file, behind a progress window with Stop. What was computed before a Stop is kept, and the
 // next choice of such an order computes only the rest. For the thread order the worker also
 // threads the messages when no current thread order is stored (seconds on a large database),
-// and stores it; the window then reads it back.
+// and stores it; the window then reads it back. The session model asks it whenever it lists
+// messages in such an order (SessionModel::PrepareOrder).
 #pragma once
 
 #include <QObject>
-#include <atomic>
-#include <functional>
 
-#include "core/session/DatabaseSession.h"
 #include "core/store/MessageStore.h"
-#include "core/store/OrderKeys.h"
-
-class QWidget;
 
 namespace tolvaro::gui {
 
-// For tests: called on the computation's thread at each progress report, before Stop is looked
-// at, and once before the worker threads the messages (with messages and total -1).
-extern std::function<void(const store::OrderKeyProgress&)> orderKeysGate;
+class WindowServices;
 
 class OrderKeysCommand : public QObject {
     Q_OBJECT
   public:
-    OrderKeysCommand(QWidget& window, session::DatabaseSession& session);
+    explicit OrderKeysCommand(WindowServices& window);
 
     // True when every message of the open database has the keys the order reads (and, for the
     // thread order, its threads are at hand), computed now if needed; false when Stop was
     // pressed or the computation failed (the failure is told).
     bool Prepare(store::SortOrder order);
-    // Asks a running computation to stop at its next progress report.
-    void RequestStop() { stop_ = true; }
 
   private:
-    QWidget& window_;
-    session::DatabaseSession& session_;
-    std::atomic<bool> stop_ = false;
+    WindowServices& window_;
 };
 
 }  // namespace tolvaro::gui

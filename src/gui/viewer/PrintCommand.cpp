@@ -1,13 +1,13 @@
 #include "gui/viewer/PrintCommand.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/CommandSet.h"
+#include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
 
 namespace tolvaro::gui {
@@ -20,32 +20,46 @@ PrintCommand::PrintCommand(WindowServices& window)
             [this] { ShowFailuresOf(window_.DialogParent(), [this] { PrintPreview(); }); });
 }
 
-// The lines as the pane holds them (its first line is empty), and the info panel's fields of
-// the row shown.
+// The lines as the pane holds them (its first line is empty), and the fields of the current
+// message.
 PrintedMessage PrintCommand::ShownMessage() const {
     PrintedMessage message;
-    message.subject = window_.InfoValue(0)->text();
-    message.author = window_.InfoValue(1)->text();
-    message.date = window_.InfoValue(2)->text();
+    const store::MessageRecord row = CurrentRow();
+    const TextEncoding texts = window_.Model().Texts();
+    message.subject = ToQt(row.subject, texts);
+    message.author = ToQt(row.author, texts);
+    message.date = ToQt(row.date, texts);
     const QTextDocument* document = window_.Pane()->document();
     for (QTextBlock line = document->begin(); line.isValid(); line = line.next())
         message.lines << line.text();
     return message;
 }
 
+// Empty without a current message, or when it cannot be read: the info panel shows no fields
+// then either.
+store::MessageRecord PrintCommand::CurrentRow() const {
+    SessionModel& model = window_.Model();
+    if (!model.HasCurrent()) return {};
+    try {
+        return model.RowAt(model.Cursor().Position());
+    } catch (const store::EngineError&) {
+        return {};
+    }
+}
+
 // Without a printer installed the dialog still offers printing into a PDF file.
 void PrintCommand::Print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(window_.InfoValue(0)->text());
-    if (!ActivePrintDialogs().print(printer, window_.DialogParent())) return;
+    printer.setDocName(ToQt(CurrentRow().subject, window_.Model().Texts()));
+    if (!AskToPrint(printer, window_.DialogParent())) return;
     PrintMessage(printer, ShownMessage(), window_.DialogParent());
 }
 
 void PrintCommand::PrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(window_.InfoValue(0)->text());
+    printer.setDocName(ToQt(CurrentRow().subject, window_.Model().Texts()));
     const PrintedMessage message = ShownMessage();
-    ActivePrintDialogs().preview(
+    ShowPrintPreview(
         printer,
         [this, &message](QPrinter& target) {
             PrintMessage(target, message, window_.DialogParent());

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "core/store/MessageStore.h"
 #include "gui/viewer/TextPrinter.h"
 
 namespace tolvaro::gui {
@@ -21,6 +22,7 @@ class PrintCommand : public QObject {
     void Print();
     void PrintPreview();
     PrintedMessage ShownMessage() const;
+    store::MessageRecord CurrentRow() const;
 
     WindowServices& window_;
 };

@@ -23,11 +23,9 @@ SourceCommand::SourceCommand(WindowServices& window)
 // the stored text as if it were the source.
 void SourceCommand::ShowSource() {
     SessionModel& model = window_.Model();
-    if (!model.IsOpen()) return;
-    store::MessageCursor& cursor = model.Session().Cursor();
-    if (!cursor.IsOpen() || cursor.Position() < 0) return;
-    const int32_t id = cursor.CurrentId();
-    store::OriginalRead original = store::ReadOriginal(model.Session().Store().Db(), id);
+    if (!model.HasCurrent()) return;
+    const int32_t id = model.Cursor().CurrentId();
+    store::OriginalRead original = store::ReadOriginal(model.Reader().Db(), id);
     switch (original.status) {
         case store::OriginalStatus::Read: {
             SourceDialog dialog(id, std::move(original.bytes), window_.DialogParent());

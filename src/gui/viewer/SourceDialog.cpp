@@ -70,7 +70,7 @@ QString SourceDialog::ShownText(const std::string& original) {
 
 void SourceDialog::SaveAs() {
     const QString directory = lastDirectory.isEmpty() ? QDir::homePath() : lastDirectory;
-    const QString chosen = ActiveFileChooser()(
+    const QString chosen = ChooseFile(
         this, {Cz("Uložit zprávu jako"), directory + "/" + QString("zprava-%1.eml").arg(id_),
                Cz("Zprávy (*.eml)|*.eml|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;

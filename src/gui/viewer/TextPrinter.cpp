@@ -10,24 +10,36 @@
 
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
+#include "gui/util/UserPrompts.h"
 
 namespace tolvaro::gui {
-namespace {
 
-bool AskToPrint(QPrinter& printer, QWidget* parent) {
+bool AskToPrintWithDialog(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(Cz("Tisk příspěvku"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& render, QWidget* parent) {
+void PreviewWithDialog(QPrinter& printer, const std::function<void(QPrinter&)>& render,
+                       QWidget* parent) {
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(Cz("Náhled tisku"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&render](QPrinter* target) { render(*target); });
     dialog.exec();
 }
+
+bool AskToPrint(QPrinter& printer, QWidget* parent) {
+    return PromptsOf(parent).AskToPrint(printer, parent);
+}
+
+void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& render,
+                      QWidget* parent) {
+    PromptsOf(parent).ShowPreview(printer, render, parent);
+}
+
+namespace {
 
 // The head and the lines as one document, laid out for the page's width.
 void FillDocument(QTextDocument& document, const PrintedMessage& message, QPaintDevice* device) {
@@ -67,11 +79,6 @@ void FillDocument(QTextDocument& document, const PrintedMessage& message, QPaint
 }
 
 }  // namespace
-
-PrintDialogs& ActivePrintDialogs() {
-    static PrintDialogs dialogs{AskToPrint, ShowPreview};
-    return dialogs;
-}
 
 QFont PrinterFont() {
     QFont font(QStringLiteral("Courier"), 11);

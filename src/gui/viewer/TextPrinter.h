@@ -1,7 +1,7 @@
 // The printout of a message: the subject, author and date at the top of the first page, then
 // the message's lines as the pane holds them in a fixed-width font, wrapped to the page, and
-// "Strana N z M" at the foot of every page. The print and preview dialogs stand behind a
-// replaceable pair of functions, so that tests print into a PDF file without a modal dialog.
+// "Strana N z M" at the foot of every page. The print and preview dialogs are asked through the
+// window's UserPrompts, so that tests print into a PDF file without a modal dialog.
 #pragma once
 
 #include <QFont>
@@ -20,18 +20,15 @@ struct PrintedMessage {
     QStringList lines;
 };
 
-struct PrintDialogs {
-    // Lets the user choose the printer (or a PDF file) and the pages; true to print.
-    std::function<bool(QPrinter& printer, QWidget* parent)> print;
-    // Shows the preview; render draws the printout on the printer the preview hands it.
-    std::function<void(QPrinter& printer, const std::function<void(QPrinter&)>& render,
-                       QWidget* parent)>
-        preview;
-};
+// Through the prompts of the parent's window (UserPrompts::AskToPrint and ShowPreview).
+bool AskToPrint(QPrinter& printer, QWidget* parent);
+void ShowPrintPreview(QPrinter& printer, const std::function<void(QPrinter&)>& render,
+                      QWidget* parent);
 
-// The dialogs in use: Qt's print and preview dialogs unless a test has put others in their
-// place.
-PrintDialogs& ActivePrintDialogs();
+// Qt's print and preview dialogs, as the real prompts show them.
+bool AskToPrintWithDialog(QPrinter& printer, QWidget* parent);
+void PreviewWithDialog(QPrinter& printer, const std::function<void(QPrinter&)>& render,
+                       QWidget* parent);
 
 // Courier, 11 points, fixed pitch, no style.
 QFont PrinterFont();

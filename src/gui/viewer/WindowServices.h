@@ -1,7 +1,8 @@
-// What the window's controllers need of the window besides the session model: a parent for
-// their dialogs, the commands they serve, the settings, the status text, and the few widgets
-// they act on (the pane, the info panel's values, the popups). The main window provides it;
-// the controllers know neither its class nor its other parts.
+// What every controller of the window is built from: the session model, which alone changes the
+// session, and what they need of the window besides it: a parent for their dialogs, the commands
+// they serve, the settings, the status text, and the few widgets they act on (the pane, the info
+// panel's values for their popup, the popups). The main window provides it; the controllers know
+// neither its class nor its other parts.
 #pragma once
 
 #include <QString>
@@ -18,6 +19,7 @@ namespace tolvaro::gui {
 
 struct CommandSet;
 class SessionModel;
+class WorkObserver;
 
 class WindowServices {
   public:
@@ -28,9 +30,11 @@ class WindowServices {
     virtual const std::string& SettingsPath() const = 0;
     virtual bool SaveAppSettings() = 0;
     virtual void ShowStatusText(const QString& text) = 0;
+    // What watches the long work the commands run (WorkRunner); none unless a test set one.
+    virtual WorkObserver* Observer() const = 0;
 
-    // Opening a database the user named, and showing its messages again after an import. The
-    // current message is rendered again through SessionModel::RequestMessageShown.
+    // Opening a database the user named, and showing its messages again after an import, with
+    // the failures told and the count in the status bar; both ask the session model.
     virtual void OpenDatabase(const std::string& path) = 0;
     virtual void ReloadMessages() = 0;
     // Gives the keys back to the message grid, when it can take them.

@@ -41,5 +41,32 @@ TEST(ComparedSubjectTest, TakesOffListTagsAndReplyPrefixesOnly) {
     for (const Case& c : cases) EXPECT_EQ(ComparedSubject(c.subject), c.compared) << c.subject;
 }
 
+// Only a reply prefix says a message answers another; list tags, alone, say nothing.
+TEST(ComparedSubjectTest, TellsWhetherAReplyPrefixWentBefore) {
+    struct Case {
+        const char* subject;
+        bool replyPrefix;
+    } const cases[] = {
+        {"Dotaz", false},
+        {"Re: Dotaz", true},
+        {"RE: Dotaz", true},
+        {"Aw: Anfrage", true},
+        {"Odp: Dotaz", true},
+        {"Re[2]: Dotaz", true},
+        {"Fwd: Dotaz", true},
+        {"[R] Re: Dotaz", true},
+        {"Re: [PATCH 2/8] iio: adc", true},
+        {"[PATCH v2 3/7] iio: adc: add driver", false},
+        {"[Twisted-Python] error", false},
+        {"Registry: keys", false},
+        {"Re:", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PartsOfSubject(c.subject).replyPrefix, c.replyPrefix) << c.subject;
+        EXPECT_EQ(PartsOfSubject(c.subject).compared, ComparedSubject(c.subject)) << c.subject;
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::conversation

@@ -27,6 +27,35 @@ TEST(SubjectKeyTest, FoldsCaseDiacriticsAndBlanks) {
     for (const Case& c : cases) EXPECT_EQ(SubjectKeyOf(c.subject), c.key) << c.subject;
 }
 
+TEST(SubjectKeyTest, GenericSubjectsJoinNothing) {
+    struct Case {
+        const char* subject;  // code page 1250: \xf8 ř, \xec ě
+        bool generic;
+    } const cases[] = {
+        {"(no subject)", true},
+        {"(bez p\xf8"
+         "edm\xect"
+         "u)",
+         true},
+        {"No Subject", true},
+        {"help", true},
+        {"Hello", true},
+        {"?", true},
+        {"ok", true},
+        {"", true},
+        {"Dotaz", false},
+        {"gcc 14", false},
+        {"help with lm()", false},
+        {"(fwd) meeting notes", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsGenericSubjectKey(SubjectKeyOf(c.subject)), c.generic) << c.subject;
+        EXPECT_EQ(IsGenericSubjectKey(SubjectKeyOf(cp1250::ToUtf8(c.subject), TextEncoding::Utf8)),
+                  c.generic)
+            << c.subject;
+    }
+}
+
 // Every character of the code page, alone, between letters and beside blanks: the key of the
 // UTF-8 form is the UTF-8 form of the key, so both encodings join the same subjects.
 TEST(SubjectKeyTest, Utf8KeysAreThoseOfCodePage1250) {

@@ -27,6 +27,7 @@ struct Mail {
     const char* inReplyTo;
     const char* subject;
     int64_t time;
+    ReplyMark reply = ReplyMark::Unknown;
 };
 
 std::vector<ThreadMessage> MessagesOf(const std::vector<Mail>& mails) {
@@ -40,6 +41,7 @@ std::vector<ThreadMessage> MessagesOf(const std::vector<Mail>& mails) {
         message.inReplyTo = mail.inReplyTo;
         message.subjectKey = mail.subject;
         if (mail.time >= 0) message.sortTime = mail.time;
+        message.reply = mail.reply;
         messages.push_back(message);
     }
     return messages;
@@ -62,6 +64,8 @@ std::string Shape(const ThreadOrder& order) {
 std::string ShapeOf(const std::vector<Mail>& mails, SubjectJoining joining) {
     return Shape(BuildThreads(MessagesOf(mails), ThreadingOptions{joining}));
 }
+
+constexpr int64_t kDay = 24 * 3600;
 
 struct ThreadCase {
     const char* name;
@@ -122,9 +126,9 @@ TEST(ThreadingTest, MissingParents) {
             {"one answer to a missing message is a thread of its own",
              {{2, "b", "x", "", "q", 2}},
              "2"},
-            {"answers to one missing message form one thread, all at the top",
+            {"answers to one missing message form one thread under the earliest of them",
              {{2, "b", "x", "", "q", 2}, {3, "c", "x", "", "q", 3}, {4, "d", "x c", "", "q", 4}},
-             "2 3 .4"},
+             "2 .3 ..4"},
             {"a missing message between two present ones is left out",
              {{1, "a", "", "", "q", 1}, {3, "c", "a x", "", "q", 3}},
              "1 .3"},
@@ -132,7 +136,7 @@ TEST(ThreadingTest, MissingParents) {
              {{2, "b", "x y", "", "q", 2},
               {3, "c", "x y", "", "q", 3},
               {4, "d", "x z", "", "q", 4}},
-             "2 3 4"},
+             "2 .3 .4"},
             {"a missing message in a chain of present ones",
              {{1, "a", "", "", "q", 1},
               {2, "b", "a x", "", "q", 2},
@@ -181,6 +185,8 @@ TEST(ThreadingTest, ContradictionsKeepTheEarlierLink) {
         "1 | 2 .3");
 }
 
+// Subjects whose reply prefixes the import took off (ReplyMark::Unknown), as the text kinds and
+// the older formats store them.
 TEST(ThreadingTest, SubjectJoiningForMessagesWithoutReferences) {
     ExpectShapes(
         {
@@ -209,12 +215,66 @@ TEST(ThreadingTest, SubjectJoiningForMessagesWithoutReferences) {
              {{2, "b", "x", "", "dotaz", 2},
               {3, "c", "x", "", "dotaz", 3},
               {4, "d", "", "", "dotaz", 4}},
-             "2 3 4"},
+             "2 .3 .4"},
             {"an earlier message without references stays apart from later answers",
              {{1, "a", "", "", "dotaz", 1},
               {2, "b", "x", "", "dotaz", 2},
               {3, "c", "x", "", "dotaz", 3}},
-             "1 | 2 3"},
+             "1 | 2 .3"},
+            {"half a year's silence starts a new thread of the subject",
+             {{1, "", "", "", "schuze", kDay},
+              {2, "", "", "", "schuze", 100 * kDay},
+              {3, "", "", "", "schuze", 280 * kDay},
+              {4, "", "", "", "schuze", 500 * kDay},
+              {5, "", "", "", "schuze", 501 * kDay},
+              {6, "", "", "", "schuze", -1}},
+             "1 .2 .3 .6 | 4 .5"},
+            {"generic subjects join nothing",
+             {{1, "", "", "", "(NO SUBJECT)", 1},
+              {2, "", "", "", "(NO SUBJECT)", 2},
+              {3, "", "", "", "HELP", 3},
+              {4, "", "", "", "HELP", 4},
+              {5, "", "", "", "OK", 5},
+              {6, "", "", "", "OK", 6}},
+             "1 | 2 | 3 | 4 | 5 | 6"},
+        },
+        SubjectJoining::MessagesWithoutReferences);
+}
+
+// Subjects as sent: only a message that names no parent and says by its prefix that it answers
+// joins, under the latest earlier message of its subject within 30 days.
+TEST(ThreadingTest, SubjectJoiningByReplyPrefix) {
+    constexpr ReplyMark kRe = ReplyMark::Present;
+    constexpr ReplyMark kNew = ReplyMark::Absent;
+    ExpectShapes(
+        {
+            {"an answer without references goes under the latest earlier message",
+             {{1, "a", "", "", "dotaz", 1, kNew},
+              {2, "b", "a", "", "dotaz", 2, kRe},
+              {3, "c", "", "", "dotaz", 3, kRe}},
+             "1 .2 ..3"},
+            {"a message without a prefix starts a thread of its own",
+             {{1, "a", "", "", "dotaz", 1, kNew}, {2, "b", "", "", "dotaz", 2, kNew}},
+             "1 | 2"},
+            {"an answer more than 30 days after the last message stays apart",
+             {{1, "a", "", "", "dotaz", kDay, kNew},
+              {2, "b", "", "", "dotaz", 40 * kDay, kRe},
+              {3, "c", "", "", "dotaz", 41 * kDay, kRe}},
+             "1 | 2 .3"},
+            {"an answer names its parent: its subject does not count",
+             {{1, "a", "", "", "dotaz", 1, kNew},
+              {2, "b", "", "", "dotaz", 2, kNew},
+              {3, "c", "a", "", "dotaz", 3, kRe}},
+             "1 .3 | 2"},
+            {"an answer of unknown time joins nothing",
+             {{1, "a", "", "", "dotaz", 1, kNew}, {2, "b", "", "", "dotaz", -1, kRe}},
+             "1 | 2"},
+            {"generic subjects join nothing",
+             {{1, "a", "", "", "(NO SUBJECT)", 1, kNew}, {2, "b", "", "", "(NO SUBJECT)", 2, kRe}},
+             "1 | 2"},
+            {"an answer whose own answers hold the earlier message stays above them",
+             {{1, "a", "", "", "dotaz", 5, kRe}, {2, "b", "a", "", "dotaz", 3, kRe}},
+             "1 .2"},
         },
         SubjectJoining::MessagesWithoutReferences);
 }
@@ -235,12 +295,12 @@ TEST(ThreadingTest, SubjectJoiningOfAllTops) {
               {3, "c", "x", "", "dotaz", 3},
               {4, "d", "y", "", "dotaz", 4},
               {5, "e", "y", "", "dotaz", 5}},
-             "2 3 4 5"},
+             "2 .3 .4 .5"},
             {"a message joins a group",
              {{2, "b", "x", "", "dotaz", 2},
               {3, "c", "x", "", "dotaz", 3},
               {4, "d", "", "", "dotaz", 4}},
-             "2 3 4"},
+             "2 .3 .4"},
             {"subjects apart stay apart",
              {{1, "a", "", "", "dotaz", 1}, {2, "b", "x", "", "jiny", 2}},
              "1 | 2"},

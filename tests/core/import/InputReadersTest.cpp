@@ -17,7 +17,7 @@ TEST(InputReadersTest, EachKindIsRegisteredOnceUnderItsOwnId) {
         EXPECT_EQ(&ReaderOf(reader->Kind()), reader);
         EXPECT_EQ(ReaderWithId(reader->Id()), reader);
     }
-    EXPECT_EQ(ids, (std::set<std::string>{"mailbox-file", "web", "mbox", "maildir"}));
+    EXPECT_EQ(ids, (std::set<std::string>{"mailbox-file", "web", "mbox", "maildir", "pages"}));
     EXPECT_EQ(ReaderWithId("pst"), nullptr);
 }
 
@@ -25,7 +25,7 @@ TEST(InputReadersTest, EachKindIsRegisteredOnceUnderItsOwnId) {
 // the kind dialog's items.
 TEST(InputReadersTest, TheKindsKeepTheirNumbersInTheirOrder) {
     const std::vector<const InputReader*>& readers = InputReaders();
-    ASSERT_EQ(readers.size(), 4u);
+    ASSERT_EQ(readers.size(), 5u);
     for (size_t index = 0; index < readers.size(); ++index)
         EXPECT_EQ(static_cast<size_t>(readers[index]->Kind()), index);
     EXPECT_FALSE(readers[0]->ReadsDirectory());
@@ -33,6 +33,7 @@ TEST(InputReadersTest, TheKindsKeepTheirNumbersInTheirOrder) {
     EXPECT_FALSE(readers[1]->MeasuresShare());
     EXPECT_FALSE(readers[2]->ReadsDirectory());
     EXPECT_TRUE(readers[3]->ReadsDirectory());
+    EXPECT_TRUE(readers[4]->ReadsDirectory());
 }
 
 }  // namespace

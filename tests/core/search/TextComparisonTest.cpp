@@ -73,5 +73,43 @@ TEST(TextComparisonTest, TheUtf8TableFindsWhatTheWrittenFoldFinds) {
     EXPECT_GT(found, 200);
 }
 
+// Long texts are read in parts; a word whose raw bytes are more than its fold's (two bytes of
+// "Č" for "c", three of the Kelvin sign for "k") must be seen across every boundary, as the
+// written fold sees it, and a near-miss nowhere.
+TEST(TextComparisonTest, TheUtf8TableSeesWordsAcrossTheParts) {
+    const TextComparison comparison(TextEncoding::Utf8, false, true);
+    const std::string word = comparison.Of("kocka");
+    struct Placed {
+        const char* raw;
+        bool seen;
+    };
+    const Placed kPlaced[] = {
+        {"kočka", true}, {"KOČKA", true}, {"\u212AOČKA", true}, {"\u212A\u212Ačka", false}};
+    for (const char* filler : {".", "ž", "\u2026"}) {
+        for (const size_t fillers : {200u, 431u}) {
+            std::string fill;
+            for (size_t i = 0; i < fillers; ++i) fill += filler;
+            for (const Placed& placed : kPlaced) {
+                for (size_t at = 0; at <= fill.size(); ++at) {
+                    // Only at the starts of the filler's characters.
+                    if ((static_cast<unsigned char>(fill[at < fill.size() ? at : 0]) & 0xC0) ==
+                        0x80)
+                        continue;
+                    const std::string text = fill.substr(0, at) + placed.raw + fill.substr(at);
+                    WordMatcher matcher(TextEncoding::Utf8);
+                    const WordMatcher::State end = matcher.AddWord(word);
+                    matcher.AddFailureLinks(word);
+                    comparison.Prepare(matcher);
+                    matcher.ClearFound();
+                    FoldBuffers buffers;
+                    comparison.Scan(matcher, text, buffers);
+                    ASSERT_EQ(matcher.IsFound(end), placed.seen)
+                        << placed.raw << " at " << at << " of " << fillers << " " << filler;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvaro::search

@@ -199,6 +199,31 @@ TEST_F(AppSettingsTest, AWrittenFileRoundTripsUnchanged) {
     EXPECT_EQ(BytesOf(path), text);
 }
 
+// The built-in colours follow the desktop, so a file holds only the colours a user chose; a
+// file written when every colour was saved loses the built-in ones at the next save.
+TEST_F(AppSettingsTest, OnlyChosenColoursAreSaved) {
+    const int32_t lightLink = BuiltInColor(PaneText::Link, false);
+    const std::string path =
+        WriteIni("[Fonts]\nNormal_Color=-16777208\nQuote_Color=255\nHref_Color=" +
+                 std::to_string(lightLink) +
+                 "\nFind_Color=" + std::to_string(BuiltInColor(PaneText::Find, true)) + "\n");
+    Loaded loaded = Load(path);
+    EXPECT_EQ(loaded.settings.display.hrefFont.color, lightLink);
+
+    FollowDesktopColors(loaded.settings.display, true);
+    EXPECT_EQ(loaded.settings.display.normalFont.color, kWindowTextColor);
+    EXPECT_EQ(loaded.settings.display.quoteFont.color, 255);
+    EXPECT_EQ(loaded.settings.display.hrefFont.color, BuiltInColor(PaneText::Link, true));
+    EXPECT_EQ(loaded.settings.display.findFont.color, BuiltInColor(PaneText::Find, true));
+
+    SaveAppSettings(path, loaded.settings, loaded.window, loaded.recent);
+    const IniFile saved(path);
+    EXPECT_EQ(saved.ReadString("Fonts", "Quote_Color", ""), "255");
+    for (const char* key : {"Normal_Color", "Href_Color", "Find_Color"})
+        EXPECT_EQ(saved.ReadString("Fonts", key, "none"), "none") << key;
+    EXPECT_EQ(saved.ReadString("Fonts", "Href_Style", ""), "0");
+}
+
 TEST_F(AppSettingsTest, LoadEdgeCases) {
     const std::string ce = cp1250::FromUtf8("Čas");
     const std::string ceOther = cp1250::FromUtf8("čAS");

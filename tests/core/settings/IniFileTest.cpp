@@ -158,6 +158,23 @@ TEST_F(IniFileTest, WritesInPlaceOrAtTheEndOfTheSection) {
     EXPECT_EQ(IniFile(path).ReadString("C", "k2", "none"), "none");
 }
 
+TEST_F(IniFileTest, RemovingAKeyTakesEveryLineOfItAndKeepsWritingInPlace) {
+    const std::string path = PathOf("remove.ini");
+    WriteBytes(path, "[A]\nx=1\ny=2\nX=duplicate\njunk\nz=3\n[B]\nx=other section\n");
+
+    IniFile ini(path);
+    ini.RemoveKey("a", "X");
+    ini.RemoveKey("A", "missing");
+    ini.RemoveKey("none", "x");
+    EXPECT_EQ(ini.ReadString("A", "x", "gone"), "gone");
+    EXPECT_EQ(ini.KeyLineCount("A"), 2u);
+    ini.WriteString("A", "z", "4");
+    ini.WriteString("A", "w", "5");
+    ini.Flush();
+
+    EXPECT_EQ(BytesOf(path), "[A]\ny=2\njunk\nz=4\nw=5\n[B]\nx=other section\n");
+}
+
 // Found by fuzzing: a value read before a rewrite must read the same after it.
 TEST_F(IniFileTest, LineEndsConvertedTwiceReadAsOneAndSurviveARewrite) {
     const std::string path = PathOf("crcr.ini");

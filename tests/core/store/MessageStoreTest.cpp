@@ -90,7 +90,7 @@ TEST(MessageStoreTest, AReaderIsRefusedWhenTheFileWasReplaced) {
     }
 }
 
-TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
+TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf32KB) {
     TempDir dir;
     MessageStore::Create(dir / "new.db");
     MessageStore store = MessageStore::Open(dir / "new.db");
@@ -101,7 +101,7 @@ TEST(MessageStoreTest, NewDatabaseIsEmptyWithPagesOf16KB) {
     EXPECT_TRUE(store.ListIds(SortOrder::BySubject).empty());
     EXPECT_EQ(store.Path(), dir / "new.db");
     EXPECT_EQ(store.DatabaseName(), "new");
-    EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 16384);
+    EXPECT_EQ(store.Db().QueryInt("PRAGMA page_size"), 32768);
 }
 
 TEST(MessageStoreTest, CreateRefusesAnyExistingFileAndLeavesItAsItWas) {
@@ -436,6 +436,37 @@ TEST(MessageStoreTest, DatabasesMadeBeforeKeepTheirFormAndTheSameOrder) {
     }
     MessageStore old = MessageStore::Open(before);
     EXPECT_EQ(schemaOf(old), oldSchema);
+    // and the pages it was made with, whatever size a new file gets.
+    EXPECT_EQ(old.Db().QueryInt("PRAGMA page_size"), 16384);
+}
+
+// The import's page cache: the setting when it holds a number within its bounds, else a share of
+// the memory within the default's bounds; the writer's connection has it while the writer lives.
+TEST(MessageStoreWriterTest, TheImportCacheFollowsItsSettingWithinBounds) {
+    const char* kName = "TOLVARO_IMPORT_CACHE_MB";
+    ::unsetenv(kName);
+    const int64_t byDefault = ImportCacheKilobytes();
+    EXPECT_GE(byDefault, 32 * 1024);
+    EXPECT_LE(byDefault, 512 * 1024);
+    const std::vector<std::pair<const char*, int64_t>> cases = {
+        {"64", 64 * 1024},   {"8", 8 * 1024}, {"4096", 4096 * 1024}, {"7", byDefault},
+        {"4097", byDefault}, {"", byDefault}, {"12x", byDefault},    {"-64", byDefault}};
+    for (const auto& [value, kilobytes] : cases) {
+        ::setenv(kName, value, 1);
+        EXPECT_EQ(ImportCacheKilobytes(), kilobytes) << value;
+    }
+
+    ::setenv(kName, "40", 1);
+    TempDir dir;
+    MessageStore::Create(dir / "cache.db");
+    MessageStore store = MessageStore::Open(dir / "cache.db");
+    EXPECT_EQ(store.Db().QueryInt("PRAGMA cache_size"), -32 * 1024);
+    {
+        MessageWriter writer(store);
+        EXPECT_EQ(store.Db().QueryInt("PRAGMA cache_size"), -40 * 1024);
+    }
+    EXPECT_EQ(store.Db().QueryInt("PRAGMA cache_size"), -32 * 1024);
+    ::unsetenv(kName);
 }
 
 TEST(MessageStoreWriterTest, DuplicateMeansTheSameBytesOfSubjectAuthorAndDate) {

@@ -128,6 +128,34 @@ TEST(OrderKeysTest, OrdersOfANewDatabase) {
     EXPECT_EQ(store.CheckIntegrity(), "ok");
 }
 
+// Authors stand under their display names, however their fields write them; one name's fields
+// keep an order of their own (by the whole field), and the overview still tells them apart.
+TEST(OrderKeysTest, AuthorsByTheirDisplayNames) {
+    TempDir dir;
+    const std::string path = dir / "konf.db";
+    MessageStore::Create(path);
+    {
+        MessageStore store = MessageStore::Open(path);
+        MessageWriter writer(store);
+        for (const char* author :
+             {"zeta@x.cz (Adam Alfa)", "Bohumil <a@x.cz>", "\"Cyril, Dan\" <z@x.cz>",
+              "ripley at stats.ox.ac.uk (Prof Brian Ripley)", "andrea@x.cz", "Bohumil <b@x.cz>",
+              "bohumil <A@X.CZ>"}) {
+            writer.Insert("Dotaz", author, "Mon, 10 Mar 2025 09:00:00 +0100", "text");
+        }
+    }
+    MessageStore store = MessageStore::Open(path);
+    EXPECT_EQ(store.ListIds(SortOrder::ByAuthor), (std::vector<int32_t>{1, 5, 2, 6, 7, 3, 4}));
+    std::vector<std::string> levels;
+    store.VisitAllOrderKeys([&levels](const StoredOrderKeys& keys) {
+        levels.emplace_back(UpperCaseLevelOf(keys.authorKey));
+        return true;
+    });
+    ASSERT_EQ(levels.size(), 7u);
+    EXPECT_EQ(levels[1], levels[6]);  // the same field but for its case
+    EXPECT_NE(levels[1], levels[5]);  // the same name, another address
+}
+
 TEST(OrderKeysTest, KeysAndLinksAsStored) {
     TempDir dir;
     MakeConversation(dir / "konf.db");
@@ -146,6 +174,8 @@ TEST(OrderKeysTest, KeysAndLinksAsStored) {
     }
     EXPECT_EQ(stored, (std::vector<std::string>{"1 a@x  ", "2 c@x b@x a@x b@x", "3 b@x a@x ",
                                                 "5 e@x a@x ", "7 g@x gone@x gone@x"}));
+    EXPECT_EQ(StoredLinksOf(store.Db(), 2), (MessageLinks{"c@x", "b@x", "a@x b@x"}));
+    EXPECT_EQ(StoredLinksOf(store.Db(), 4), MessageLinks{});
 }
 
 TEST(OrderKeysTest, LinksOfHeaderFields) {
@@ -342,7 +372,8 @@ TEST(OrderKeysTest, ThreadOrderKeptUntilMessagesAreAdded) {
 
 // Keys computed by other rules (another version's date parser, say) are computed again, with the
 // thread order made from them: by the orders, by an import, and in temporary tables for a file
-// that may not be written. A file whose keys carry no version has them by today's rules.
+// that may not be written. A file whose keys carry no version has them from the first rules,
+// which are not today's.
 TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     TempDir dir;
     const std::string path = dir / "konf.db";
@@ -363,7 +394,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
     {
         MessageStore store = MessageStore::Open(path);
         store.Db().Execute("DROP TABLE message_keys_version");
-        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 0);
+        EXPECT_EQ(store.MessagesWithoutOrderKeys(), 7);
     }
     MessageStore::Open(path).Db().Execute("DELETE FROM message_keys");
     MessageStore::Open(path).PrepareOrderKeys({});
@@ -383,7 +414,7 @@ TEST(OrderKeysTest, KeysOfAnotherVersionAreComputedAgain) {
         EXPECT_FALSE(store.ThreadsAtHand());
         EXPECT_EQ(store.ListIds(SortOrder::ByDate), kByDate);
         EXPECT_EQ(threadShape(store), kThreads);
-        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 1);
+        EXPECT_EQ(store.Db().QueryInt("SELECT VERSION FROM message_keys_version"), 3);
     }
     makeStale();
     {

@@ -1,6 +1,7 @@
 #include "core/util/TextHelpers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,7 +98,8 @@ TEST(TextHelpersTest, KindsOfBlank) {
 }
 
 TEST(TextHelpersTest, FileSizeAndDirectoryChecks) {
-    const auto dir = std::filesystem::temp_directory_path() / "tolvaro-texthelpers";
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("tolvaro-texthelpers-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "f.txt") << "12345";

@@ -1,6 +1,7 @@
 #include "core/viewer/CommandLine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,8 @@ namespace tolvaro::viewer {
 namespace {
 
 TEST(CommandLineTest, DatabaseAndSettingsOptions) {
-    const auto dir = std::filesystem::temp_directory_path() / "tolvaro-cmdline";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tolvaro-cmdline-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string other = (dir / "jine.ini").string();
     std::ofstream(other) << "[Settings]\n";

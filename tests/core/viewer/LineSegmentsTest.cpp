@@ -96,8 +96,8 @@ TEST(SegmentLineTest, ClassifiesAndCutsLines) {
         {"upper-case secure scheme", "HTTPS://A.CZ", none, true, "N:[HTTPS://A.CZ]"},
         {"other schemes stay text", "httpx://a.cz mailto:a@b", none, true,
          "N:httpx://a.cz mailto:a@b"},
-        {"tab, bracket, quote in link", "(http://a.cz)\t\"x\" y", none, true,
-                                        "N:([http://a.cz)\t\"x\"] y"},
+        {"brackets and punctuation around a link", "(http://a.cz)\t\"x\" y, <ftp://b.cz/c>.",
+         none, true, "N:([http://a.cz])\t\"x\" y, <[ftp://b.cz/c]>."},
         {"two links", "http://a ftp://b", none, true, "N:[http://a] [ftp://b]"},
         {"quote with link", "> see http://a.cz", none, true, "Q:> see [http://a.cz]"},
         {"every occurrence", "Pes, pes a PES", {"pes"}, true, "N:{Pes}, {pes} a {PES}"},
@@ -191,6 +191,16 @@ TEST(SegmentLineTest, Utf8LinesAreCutAtTheirOwnCharacters) {
         for (const auto& segment : rendered.segments) joined += segment.text;
         EXPECT_EQ(joined, c.line) << c.name;
     }
+}
+
+// The part of a wrapped "<…>" link on the next line is marked as a link too.
+TEST(SegmentLineTest, TheRestOfAWrappedLinkIsALink) {
+    const std::string first = "viz <http://a.cz/dlouha/";
+    const std::string second = "  cesta.html> a dal";
+    EXPECT_EQ(Show(SegmentLine(first, {}, false, false)), "N:viz <[http://a.cz/dlouha/]");
+    EXPECT_EQ(Show(SegmentLine(second, {}, false, false, TextEncoding::Cp1250,
+                               LinkContinuation(first, second))),
+              "N:  [cesta.html]> a dal");
 }
 
 }  // namespace

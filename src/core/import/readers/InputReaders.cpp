@@ -7,13 +7,12 @@ const InputReader& MailboxFileInput();
 const InputReader& WebArchiveInput();
 const InputReader& MboxInput();
 const InputReader& MaildirInput();
+const InputReader& MessagePagesInput();
 
 const std::vector<const InputReader*>& InputReaders() {
     static const std::vector<const InputReader*> readers = {
-        &MailboxFileInput(),
-        &WebArchiveInput(),
-        &MboxInput(),
-        &MaildirInput(),
+        &MailboxFileInput(), &WebArchiveInput(),   &MboxInput(),
+        &MaildirInput(),     &MessagePagesInput(),
     };
     return readers;
 }

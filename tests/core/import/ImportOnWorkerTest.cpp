@@ -1,5 +1,3 @@
-#include "core/import/ImportThread.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,12 +6,26 @@
 #include <string>
 
 #include "ImportTestSupport.h"
+#include "core/import/ImportRun.h"
+#include "core/store/MessageStore.h"
+#include "core/util/WorkerThread.h"
 
 namespace tolvaro::import::testing {
 namespace {
 
-class ImportThreadTest : public ImportFixture {
+// The window's way: the run on a worker thread, writing through a connection it opens there.
+class ImportOnWorkerTest : public ImportFixture {
   protected:
+    WorkerThread<ImportResult> RunOnWorker(ImportRequest request, ImportCallbacks callbacks) {
+        return WorkerThread<ImportResult>(
+            [this, request = std::move(request), callbacks = std::move(callbacks)] {
+                store::MessageStore own = store::MessageStore::Open(database_);
+                store::MessageWriter writer(own);
+                return RunImport(request, rules_, writer, callbacks);
+            },
+            {});
+    }
+
     ImportRequest RequestFor(int messages) {
         std::string text;
         for (int i = 1; i <= messages; ++i)
@@ -25,19 +37,17 @@ class ImportThreadTest : public ImportFixture {
 };
 
 // The run writes through its own connection while the test's connection reads the same file.
-TEST_F(ImportThreadTest, StoresTheInputWhileTheCallersConnectionReads) {
+TEST_F(ImportOnWorkerTest, StoresTheInputWhileTheCallersConnectionReads) {
     auto reader = store::MessageStore::Open(database_);
     int updates = 0;
-    bool done = false;
     ImportCallbacks callbacks;
     callbacks.progress = [&](const ImportProgress&) {
         ++updates;
         return false;
     };
-    ImportThread run(RequestFor(300), rules_, database_, callbacks, [&] { done = true; });
+    WorkerThread<ImportResult> run = RunOnWorker(RequestFor(300), callbacks);
     reader.CountRecords();
-    const ImportResult result = run.Result();
-    EXPECT_TRUE(done);
+    const ImportResult result = run.Take();
     EXPECT_EQ(result.exit, ImportExit::Regular);
     EXPECT_GT(updates, 0);
     EXPECT_EQ(reader.CountRecords(), 300);
@@ -45,7 +55,7 @@ TEST_F(ImportThreadTest, StoresTheInputWhileTheCallersConnectionReads) {
 
 // Stop is asked for while the run waits in its first update from the 100th message on: the
 // message counted there is the last one stored.
-TEST_F(ImportThreadTest, StopAtAnUpdateEndsTheRunThere) {
+TEST_F(ImportOnWorkerTest, StopAtAnUpdateEndsTheRunThere) {
     std::mutex mutex;
     std::condition_variable changed;
     bool atHundred = false;
@@ -63,7 +73,7 @@ TEST_F(ImportThreadTest, StopAtAnUpdateEndsTheRunThere) {
         }
         return stop.load();
     };
-    ImportThread run(RequestFor(300), rules_, database_, callbacks, {});
+    WorkerThread<ImportResult> run = RunOnWorker(RequestFor(300), callbacks);
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return atHundred; });
@@ -71,14 +81,9 @@ TEST_F(ImportThreadTest, StopAtAnUpdateEndsTheRunThere) {
         stopAsked = true;
         changed.notify_all();
     }
-    EXPECT_EQ(run.Result().exit, ImportExit::Stopped);
+    EXPECT_EQ(run.Take().exit, ImportExit::Stopped);
     EXPECT_LT(countAtStop, 300);
     EXPECT_EQ(static_cast<int64_t>(Rows().size()), countAtStop);
-}
-
-TEST_F(ImportThreadTest, ADatabaseThatWillNotOpenIsReportedByResult) {
-    ImportThread run(RequestFor(1), rules_, std::string(dir_ / "chybi") + "/konf.db", {}, {});
-    EXPECT_ANY_THROW(run.Result());
 }
 
 }  // namespace

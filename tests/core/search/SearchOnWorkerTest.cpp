@@ -1,14 +1,15 @@
-#include "core/search/SearchThread.h"
-
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/search/SearchRun.h"
 #include "core/store/StoreTestSupport.h"
+#include "core/util/WorkerThread.h"
 
 namespace tolvaro::search {
 namespace {
@@ -25,7 +26,7 @@ std::vector<Row> Messages(int count) {
     return rows;
 }
 
-class SearchThreadTest : public ::testing::Test {
+class SearchOnWorkerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         MakeStore(dir_ / "konf.db", Messages(600));
@@ -46,15 +47,20 @@ class SearchThreadTest : public ::testing::Test {
     SearchState state_;
 };
 
-TEST_F(SearchThreadTest, FindsWhatTheRunOnTheCallingThreadFinds) {
+// The window's way: the run on a worker thread through a read-only connection of its own.
+TEST_F(SearchOnWorkerTest, FindsWhatTheRunOnTheCallingThreadFinds) {
     const SearchPlan plan = Plan();
     std::vector<SearchProgress> reports;
-    bool done = false;
-    SearchThread thread(
-        plan, store_->ReopenForReading(), [&](const SearchProgress& p) { reports.push_back(p); },
-        [&] { done = true; });
-    const SearchResult result = thread.Result();
-    EXPECT_TRUE(done);
+    store::MessageStore connection = store_->ReopenForReading();
+    WorkerThread<SearchResult> worker(
+        [&] {
+            return RunSearch(plan, connection, [&](const SearchProgress& p) {
+                reports.push_back(p);
+                return false;
+            });
+        },
+        {});
+    const SearchResult result = worker.Take();
     EXPECT_FALSE(result.stoppedAt);
     EXPECT_EQ(result.added.Count(), 300);
     ASSERT_EQ(reports.size(), 12u);
@@ -71,33 +77,40 @@ TEST_F(SearchThreadTest, FindsWhatTheRunOnTheCallingThreadFinds) {
     EXPECT_EQ(state_.found, alone.found);
 }
 
-// Stop is asked for while the run waits at its report of 100 records: the run ends right
-// there, with the 50 messages found before, and the cursor is left on the 101st record.
-TEST_F(SearchThreadTest, StopEndsTheRunAtTheNextReport) {
+// Stop is asked for from this thread while the run waits at its report of 100 records: the run
+// ends right there, with the 50 messages found before, and the cursor is left on the 101st
+// record.
+TEST_F(SearchOnWorkerTest, StopEndsTheRunAtTheNextReport) {
     const SearchPlan plan = Plan();
     std::mutex mutex;
     std::condition_variable changed;
     bool atHundred = false;
     bool stopAsked = false;
+    std::atomic<bool> stop{false};
     std::vector<int32_t> processed;
-    SearchThread thread(
-        plan, store_->ReopenForReading(),
-        [&](const SearchProgress& p) { processed.push_back(p.processed); }, {},
-        [&](const SearchProgress& p) {
-            if (p.processed != 100) return;
-            std::unique_lock lock(mutex);
-            atHundred = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return stopAsked; });
-        });
+    store::MessageStore connection = store_->ReopenForReading();
+    WorkerThread<SearchResult> worker(
+        [&] {
+            return RunSearch(plan, connection, [&](const SearchProgress& p) {
+                processed.push_back(p.processed);
+                if (p.processed == 100) {
+                    std::unique_lock lock(mutex);
+                    atHundred = true;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return stopAsked; });
+                }
+                return stop.load();
+            });
+        },
+        {});
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return atHundred; });
-        thread.RequestStop();
+        stop = true;
         stopAsked = true;
         changed.notify_all();
     }
-    const SearchResult result = thread.Result();
+    const SearchResult result = worker.Take();
     EXPECT_EQ(processed, (std::vector<int32_t>{0, 50, 100}));
     EXPECT_EQ(result.added.Count(), 50);
     ASSERT_TRUE(result.stoppedAt);
@@ -107,37 +120,16 @@ TEST_F(SearchThreadTest, StopEndsTheRunAtTheNextReport) {
     EXPECT_EQ(state_.found.Ids().back(), 99);
 }
 
-// A run dropped before its end stops at its next report and is waited for.
-TEST_F(SearchThreadTest, DestroyingStopsAndWaits) {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool started = false;
-    int reports = 0;
-    {
-        SearchThread thread(Plan(), store_->ReopenForReading(),
-                            [&](const SearchProgress&) {
-                                ++reports;
-                                std::lock_guard lock(mutex);
-                                started = true;
-                                changed.notify_all();
-                            },
-                            {});
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return started; });
-    }
-    EXPECT_GE(reports, 1);
-    EXPECT_LE(reports, 12);
-}
-
-// A lent connection serves run after run and stays with its lender.
-TEST_F(SearchThreadTest, ALentConnectionServesOneRunAfterAnother) {
-    store::MessageStore lent = store_->ReopenForReading();
+// A connection its owner keeps (the session's search connection) serves run after run, each on
+// a worker thread of its own, and stays with its owner.
+TEST_F(SearchOnWorkerTest, AKeptConnectionServesOneRunAfterAnother) {
+    store::MessageStore kept = store_->ReopenForReading();
     const SearchPlan plan = Plan();
     for (int run = 0; run < 2; ++run) {
-        SearchThread thread(plan, &lent, {}, {});
-        EXPECT_EQ(thread.Result().added.Count(), 300);
+        WorkerThread<SearchResult> worker([&] { return RunSearch(plan, kept, {}); }, {});
+        EXPECT_EQ(worker.Take().added.Count(), 300);
     }
-    EXPECT_EQ(lent.CountRecords(), 600);
+    EXPECT_EQ(kept.CountRecords(), 600);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "texts/FetchTexts.h"
+
+#include <cstdio>
+
+#include "core/util/Cp1250.h"
+
+namespace tolvaro::texts {
+namespace {
+
+std::string Czech(std::string_view utf8) {
+    return cp1250::FromUtf8(utf8);
+}
+
+// "12,3 MB", with the Czech decimal comma.
+std::string Megabytes(int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    std::string out = text;
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = ',';
+    return out;
+}
+
+}  // namespace
+
+std::string FetchProgressText(const fetch::FetchProgress& progress) {
+    std::string text;
+    if (progress.lists > 1)
+        text = Czech("konference ") + std::to_string(progress.list) + Czech(" ze ") +
+               std::to_string(progress.lists) + ": ";
+    if (progress.month == 0) return text + Czech("načítám seznam měsíců");
+    return text + Czech("měsíc ") + std::to_string(progress.month) + Czech(" ze ") +
+           std::to_string(progress.months) + " (" + Czech(progress.monthName) +
+           Czech("), přijato ") + Megabytes(progress.bytes) + Czech(", zpráv ") +
+           std::to_string(progress.messagesRead);
+}
+
+std::string FetchSummary(const fetch::FetchResult& result) {
+    return Czech("Staženo měsíců: ") + std::to_string(result.monthsImported) +
+           Czech(", beze změny: ") + std::to_string(result.monthsUnchanged) + Czech(", přijato ") +
+           Megabytes(result.final.bytes) + Czech(", zpráv: ") +
+           std::to_string(result.final.messagesRead) + Czech(", uloženo nových: ") +
+           std::to_string(result.final.messagesStored);
+}
+
+std::string FetchStoppedText() {
+    return Czech(
+        "Stahování bylo zastaveno. Stažené měsíce zůstávají uloženy, příští stahování "
+        "pokračuje zbývajícími.");
+}
+
+}  // namespace tolvaro::texts
