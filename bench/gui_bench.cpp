@@ -43,6 +43,7 @@
 #include "gui/stats/OverviewWindow.h"
 #include "gui/viewer/CommandSet.h"
 #include "gui/viewer/MainWindow.h"
+#include "gui/viewer/StopReadDialog.h"
 
 namespace {
 
@@ -167,7 +168,17 @@ int main(int argc, char** argv) {
         window->Model().Last();
         grid->WaitForPaint();
     });
-    const bench::Timed bigMessage = bench::Time([&] { window->ShowMail(); });
+    // A long message is rendered in turns behind the stop dialog, and reaches the pane as a
+    // whole at the last turn: the step ends when the dialog is gone and the pane has painted.
+    auto* pane = window->findChild<QTextEdit*>("messagePane");
+    PaintWatcher paneShown(pane->viewport());
+    const bench::Timed bigMessage = bench::Time([&] {
+        window->ShowMail();
+        const auto* rendering = window->findChild<gui::StopReadDialog*>();
+        while (rendering && rendering->isVisible())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        paneShown.WaitForPaint();
+    });
 
     // The overview's figures are counted on a worker behind a progress window; the step ends
     // when the chart has painted.
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
     row("switch to thread order again (painted)", toThreads);
     row("switch to author order again (painted)", toAuthorAgain);
     row("jump to the last row (painted)", last);
-    row("show the 1 MB message", bigMessage);
+    row("show the 1 MB message (its text painted in the pane)", bigMessage);
     row("open the overview (painted)", overviewFirst);
     row("open the overview again (painted)", overviewAgain);
     row("the overview over a found set of half (painted)", overviewHalf);

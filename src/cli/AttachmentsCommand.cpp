@@ -25,7 +25,7 @@ int RunAttachments(const std::vector<std::string>& raw) {
         throw UsageError(Czech("Adresář pro přílohy neexistuje: ") + cp1250::FromUtf8(*directory));
 
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     const mail::ParsedMail mail =
         mail::ParseMail(OriginalOfMessage(*session, id), TextEncoding::Utf8);
     mail::AttachmentNames names;

@@ -73,7 +73,7 @@ int RunExport(const std::vector<std::string>& raw) {
     }
 
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     std::vector<int32_t> ids;
     if (request) {
         auto found = SearchFoundIds(*session, *request, args->Value("sel"));

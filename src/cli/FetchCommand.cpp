@@ -95,7 +95,8 @@ int RunFetch(const std::vector<std::string>& raw) {
         PrintError(texts::FailureText(failure));
         journalNotSaved = true;
     });
-    session.Open(request.databasePath, store::SortOrder::ById);
+    // Like the import, the fetch only adds messages: none is listed.
+    session.OpenUnlisted(request.databasePath);
     const import::ImportAccount account(session.Store());
 
     FetchProgressLine progressLine;

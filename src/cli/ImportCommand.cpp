@@ -136,7 +136,7 @@ int RunImport(const std::vector<std::string>& raw) {
         PrintError(texts::FailureText(failure));
         journalNotSaved = true;
     });
-    session.Open(args->positional[0], store::SortOrder::ById);
+    session.OpenUnlisted(args->positional[0]);
     const import::ImportAccount account(session.Store());
 
     ProgressLine progressLine;

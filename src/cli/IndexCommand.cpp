@@ -49,7 +49,7 @@ int RunIndex(const std::vector<std::string>& raw) {
         return kUsage;
     }
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     store::MessageStore& store = session->Store();
     try {
         if (args->Has("drop")) {

@@ -12,7 +12,7 @@ int RunInfo(const std::vector<std::string>& raw) {
         return kUsage;
     }
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     PrintLine(Czech("Název:          ") + session->DatabaseName());
     PrintLine(Czech("Cesta:          ") + session->DataDir());
     PrintLine(Czech("Počet záznamů:  ") + std::to_string(session->Store().CountRecords()));

@@ -56,19 +56,25 @@ int RunList(const std::vector<std::string>& raw) {
     }
     const OutputFormat format = OutputFormatOf(*args);
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
-
+    const auto selection = args->Value("sel");
+    session->OpenUnlisted(args->positional[0]);
     // JSON names every message's thread, whatever the order.
     if (store::NeedsOrderKeys(order) || format == OutputFormat::Json) {
         // A database made before, or filled by an older version, gets its keys here once.
         if (!PrepareOrderKeysOnTerminal(session->Store())) return kInterrupted;
     }
-    session->ListMessages(order);
-
-    if (const auto selection = args->Value("sel")) {
-        // A selection saved by hand or by another program need not be ascending; sorted, every
-        // listed message shows.
-        session->Cursor().SetFilter(search::FoundIdFilter(SelectionIds(*selection)));
+    if (selection && order == store::SortOrder::ById) {
+        // The selected messages in ID order are the selection's IDs the file holds: no other
+        // message needs to be listed.
+        session->Cursor().Open(session->Store(), order,
+                               session->Store().PresentIds(SelectionIds(*selection)));
+    } else {
+        session->ListMessages(order);
+        if (selection) {
+            // A selection saved by hand or by another program need not be ascending; sorted,
+            // every listed message shows.
+            session->Cursor().SetFilter(search::FoundIdFilter(SelectionIds(*selection)));
+        }
     }
 
     store::MessageCursor& cursor = session->Cursor();

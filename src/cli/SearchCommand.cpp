@@ -61,7 +61,7 @@ int RunSearch(const std::vector<std::string>& raw) {
 
     const OutputFormat format = OutputFormatOf(*args);
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     const auto found = SearchFoundIds(*session, *request, args->Value("within"));
     if (!found) return kExpressionRefused;
     if (const auto save = args->Value("save")) {

@@ -107,16 +107,13 @@ std::optional<std::vector<int32_t>> SearchFoundIds(session::DatabaseSession& ses
                                                    const search::SearchRequest& request,
                                                    const std::optional<std::string>& within) {
     search::SearchState state;
-    if (within) {
-        state.found = search::FoundSet(SelectionIds(*within));
-        search::ApplyFoundView(session.Cursor(), state.found, true);
-    }
+    if (within) state.found = search::FoundSet(SelectionIds(*within));
     search::SearchHooks hooks;
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     if (terminal) hooks.progress = ShowProgress;
     const search::SearchRequest inDatabase = InEncoding(request, session.Store().Texts());
     const search::SearchOutcome outcome =
-        search::SearchMessages(state, inDatabase, session.Store(), session.Cursor(), hooks);
+        search::SearchMessagesById(state, inDatabase, session.Store(), hooks);
     if (terminal) std::fprintf(stderr, "\r\033[K");
     if (outcome.status != search::SearchStatus::Ran) {
         PrintError(texts::SearchProblemText(outcome.status));

@@ -17,19 +17,22 @@ int RunShow(const std::vector<std::string>& raw) {
     const int32_t id = MessageIdArgument(idText);
 
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
-    store::MessageCursor& cursor = session->Cursor();
-    if (!cursor.FindNearest(id) || cursor.CurrentId() != id)
-        throw CommandError(Czech("Zpráva číslo ") + idText + Czech(" v databázi není."));
+    session->OpenUnlisted(args->positional[0]);
+    const auto missing = [&] {
+        return CommandError(Czech("Zpráva číslo ") + idText + Czech(" v databázi není."));
+    };
 
     // The original as the input held it, byte for byte, for mail programs and scripts.
     if (args->Has("source")) {
+        if (!session->Store().FetchSubject(id)) throw missing();
         std::cout << OriginalOfMessage(*session, id);
         return kOk;
     }
+    const store::MessageRecord message = session->Store().Fetch(id);
+    if (message.id != id) throw missing();
 
     // Stored lines end in CR LF; a terminal wants LF.
-    std::string text = text::ToUtf8(cursor.Current().mail, session->Store().Texts());
+    std::string text = text::ToUtf8(message.mail, session->Store().Texts());
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i)

@@ -183,7 +183,7 @@ int RunStats(const std::vector<std::string>& raw) {
     request.threads = *threads;
 
     auto session = NewSession();
-    session->Open(args->positional[0], store::SortOrder::ById);
+    session->OpenUnlisted(args->positional[0]);
     const std::optional<std::string> selection = args->Value("sel");
     const std::optional<std::vector<int32_t>> ids =
         selection ? std::optional(SelectionIds(*selection)) : std::nullopt;

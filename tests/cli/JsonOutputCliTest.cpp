@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CliRunner.h"
+#include "core/search/SelectionFile.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreTestSupport.h"
 
@@ -51,6 +52,15 @@ TEST_F(JsonOutputCliTest, ListAndSearchOfAMailFile) {
         const CliRun list = RunCliStdout("list " + Quoted(db) + " " + order + " --format json");
         EXPECT_EQ(list.status, 0);
         EXPECT_EQ(list.out, kFirst + kSecond) << order;
+    }
+    // A selection's messages alone, with their threads as the whole list names them, whether
+    // or not the others are listed.
+    ASSERT_TRUE(tolvaro::search::WriteSelectionFile((dir_ / "b.sel").string(), {2}));
+    for (const char* order : {"", "--threads"}) {
+        const CliRun selected = RunCliStdout("list " + Quoted(db) + " " + order + " --sel " +
+                                             Quoted(dir_ / "b.sel") + " --format json");
+        EXPECT_EQ(selected.status, 0);
+        EXPECT_EQ(selected.out, kSecond) << order;
     }
     const CliRun search = RunCliStdout("search " + Quoted(db) + " --format json caj");
     EXPECT_EQ(search.status, 0);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/util/Processors.h"
+
 namespace tolvaro::import {
 namespace {
 
@@ -30,8 +32,7 @@ int ImportWorkerCount() {
         if (end != value && *end == '\0' && count >= 1 && count <= kMaxWorkers)
             return static_cast<int>(count);
     }
-    const unsigned processors = std::thread::hardware_concurrency();
-    return processors == 0 ? 1 : static_cast<int>(std::min<unsigned>(processors, kMaxWorkers));
+    return static_cast<int>(std::min<unsigned>(UsableProcessors(), kMaxWorkers));
 }
 
 MailParsingPool::MailParsingPool(int workers, TextEncoding encoding, Finish finish)

@@ -29,7 +29,7 @@
 namespace tolvaro::import {
 
 // The number of workers an import uses: TOLVARO_IMPORT_WORKERS when it holds a number from 1 to
-// 64, else one per processor.
+// 64, else one per processor the process may run on (UsableProcessors).
 int ImportWorkerCount();
 
 // One message of a mail file as the reader cut it: what the parser reads, and the message's

@@ -103,12 +103,11 @@ IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request
     return narrowing;
 }
 
-std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
-                                                        const SearchRequest& request,
-                                                        store::MessageStore& store,
-                                                        std::span<const int32_t> ids,
-                                                        IndexUse use) {
-    if (use == IndexUse::Never || ids.empty()) return std::nullopt;
+std::optional<std::vector<int32_t>> CandidateIds(const TokenList& tokens,
+                                                 const SearchRequest& request,
+                                                 store::MessageStore& store, size_t visited,
+                                                 IndexUse use) {
+    if (use == IndexUse::Never || visited == 0) return std::nullopt;
     const IndexNarrowing narrowing = NarrowingOf(tokens, request, store.Texts());
     if (narrowing.kind == Kind::Everything) return std::nullopt;
     // Whatever goes wrong with the index (a query nested deeper than the engine takes, a damaged
@@ -116,25 +115,35 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
     try {
         store::Connection& db = store.Db();
         if (!store::SubstringIndexComplete(db)) return std::nullopt;
-        if (narrowing.kind == Kind::Nothing) return std::vector<uint32_t>();
+        if (narrowing.kind == Kind::Nothing) return std::vector<int32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
         if (use == IndexUse::WhenSelective) {
             const int64_t highestId =
                 std::max<int64_t>(0, db.QueryInt("SELECT max(ID) FROM messages"));
             maxCandidates =
-                std::max(static_cast<size_t>(highestId), ids.size()) / kSelectiveShareDivisor;
+                std::max(static_cast<size_t>(highestId), visited) / kSelectiveShareDivisor;
         }
-        const std::optional<std::vector<int32_t>> candidates =
-            store::IndexCandidates(db, *narrowing.query, maxCandidates);
-        if (!candidates) return std::nullopt;
-        std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
-        if (use == IndexUse::WhenSelective &&
-            positions.size() > ids.size() / kSelectiveShareDivisor)
-            return std::nullopt;
-        return positions;
+        return store::IndexCandidates(db, *narrowing.query, maxCandidates);
     } catch (const store::EngineError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
+                                                        const SearchRequest& request,
+                                                        store::MessageStore& store,
+                                                        std::span<const int32_t> ids,
+                                                        IndexUse use) {
+    const std::optional<std::vector<int32_t>> candidates =
+        CandidateIds(tokens, request, store, ids.size(), use);
+    if (!candidates) return std::nullopt;
+    std::vector<uint32_t> positions = PositionsOf(ids, *candidates);
+    if (!SelectiveEnough(positions.size(), ids.size(), use)) return std::nullopt;
+    return positions;
+}
+
+bool SelectiveEnough(size_t candidates, size_t visited, IndexUse use) {
+    return use != IndexUse::WhenSelective || candidates <= visited / kSelectiveShareDivisor;
 }
 
 }  // namespace tolvaro::search

@@ -51,4 +51,14 @@ std::optional<std::vector<uint32_t>> CandidatePositions(const TokenList& tokens,
                                                         store::MessageStore& store,
                                                         std::span<const int32_t> ids, IndexUse use);
 
+// The IDs the index leaves of a run that visits so many messages (the visited ones among them
+// or not), ascending; nothing as for CandidatePositions, but for the share of the visited, which
+// SelectiveEnough tells once the caller knows which of them it visits.
+std::optional<std::vector<int32_t>> CandidateIds(const TokenList& tokens,
+                                                 const SearchRequest& request,
+                                                 store::MessageStore& store, size_t visited,
+                                                 IndexUse use);
+// Whether so many candidates among the visited messages are few enough for the use.
+bool SelectiveEnough(size_t candidates, size_t visited, IndexUse use);
+
 }  // namespace tolvaro::search

@@ -130,6 +130,13 @@ SearchOutcome SearchMessages(SearchState& state, const SearchRequest& request,
                              store::MessageStore& store, store::MessageCursor& cursor,
                              const SearchHooks& hooks);
 
+// The same without a cursor, in ID order: over every message (SearchMethod::All), those of the
+// found set (WithinFound) or those after its highest ID (Continue). With the substring index
+// and a selective request only the candidates' rows are read, and no list of every message is
+// made. The found set becomes what SearchMessages would leave in it.
+SearchOutcome SearchMessagesById(SearchState& state, const SearchRequest& request,
+                                 store::MessageStore& store, const SearchHooks& hooks);
+
 // Filters the cursor by the found set (on) or lists all messages (off).
 void ApplyFoundView(store::MessageCursor& cursor, const FoundSet& found, bool on);
 

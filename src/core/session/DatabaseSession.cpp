@@ -22,6 +22,14 @@ std::string DatabaseSession::SideFilePath() const {
 }
 
 void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
+    OpenFile(path, order);
+}
+
+void DatabaseSession::OpenUnlisted(const std::string& path) {
+    OpenFile(path, std::nullopt);
+}
+
+void DatabaseSession::OpenFile(const std::string& path, std::optional<store::SortOrder> order) {
     // A missing file leaves the open database as it was; only then is anything given up.
     if (path.empty() || !fs::exists(path)) {
         throw UserError({FailureCode::DatabaseMissing, path});
@@ -29,16 +37,19 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     // Kept absolute, so that the recent-files list and the side file still find the database
     // when the program later runs in another directory.
     const fs::path file = fs::absolute(path).lexically_normal();
-    // The new file is opened and its table read once before the open database is given up: a
+    // The new file is opened and its messages listed before the open database is given up: a
     // file that is no database, or whose table cannot be read, leaves the open one as it was.
+    // The cursor then takes that listing rather than making it again.
     auto candidate = std::make_unique<store::MessageStore>(store::MessageStore::Open(path));
-    {
-        store::MessageCursor probe;
-        try {
-            probe.Open(*candidate, order);
-        } catch (const store::EngineError& failure) {
-            throw UserError({FailureCode::DatabaseEngineFailure, file.string(), failure.what()});
+    std::vector<int32_t> listed;
+    try {
+        if (order) {
+            listed = candidate->ListIds(*order);
+        } else {
+            candidate->TouchListingIndex();
         }
+    } catch (const store::EngineError& failure) {
+        throw UserError({FailureCode::DatabaseEngineFailure, file.string(), failure.what()});
     }
     Close();
 
@@ -48,10 +59,10 @@ void DatabaseSession::Open(const std::string& path, store::SortOrder order) {
     try {
         store_ = std::move(candidate);
         cursor_.SetFilter({});
-        OpenCursor(order);
-    } catch (const UserError&) {
+        if (order) cursor_.Open(*store_, *order, std::move(listed));
+    } catch (const store::EngineError& failure) {
         ClearCurrentDatabase();
-        throw;
+        throw UserError({FailureCode::DatabaseEngineFailure, file.string(), failure.what()});
     }
     side_ = settings::LoadSideFile(SideFilePath());
     loadedSide_ = side_;
@@ -114,8 +125,14 @@ void DatabaseSession::AppendJournalLine(std::string_view label, std::string_view
     settings::AppendJournalLine(side_.journal, label, text);
 }
 
+store::MessageStore& DatabaseSession::SearchReader() {
+    if (!searchReader_) searchReader_.emplace(store_->ReopenForReading());
+    return *searchReader_;
+}
+
 void DatabaseSession::ClearCurrentDatabase() {
     cursor_.Close();
+    searchReader_.reset();
     store_.reset();
     dataDir_.clear();
     databaseName_.clear();

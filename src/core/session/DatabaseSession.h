@@ -41,6 +41,11 @@ class DatabaseSession {
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     store::MessageCursor& Cursor() { return cursor_; }
     const store::MessageCursor& Cursor() const { return cursor_; }
+    // The connection the session's searches read through on a thread of their own
+    // (MessageStore::ReopenForReading): opened at the first search and kept while the database
+    // stays open, so that the pages a search read stay in its cache for the next one. Used by
+    // one thread at a time. Throws EngineError when the file cannot be opened again.
+    store::MessageStore& SearchReader();
     settings::SideFile& Side() { return side_; }
     const settings::SideFile& Side() const { return side_; }
 
@@ -50,6 +55,11 @@ class DatabaseSession {
     // open database as it was. Otherwise the side file of the open database is saved, the found-set
     // filter dropped, the new database opened and its side file read.
     void Open(const std::string& path, store::SortOrder order);
+    // Opens the database as Open does but lists none of its messages: for a command that reads
+    // only some of them (a search through the index, one message, the information). The cursor
+    // stays closed until ListMessages. Of the index the listing reads only the first entry is,
+    // so a file whose index is damaged at its root fails here as in Open.
+    void OpenUnlisted(const std::string& path);
 
     // Re-opens the cursor of the open database in the given order; the filter stays in force.
     // Throws UserError DatabaseEngineFailure and leaves no database open when the messages cannot
@@ -72,6 +82,9 @@ class DatabaseSession {
     void AppendJournalLine(std::string_view label, std::string_view text);
 
   private:
+    // The file checked as Open says, and opened; listed, when an order is given, before the
+    // open database is given up.
+    void OpenFile(const std::string& path, std::optional<store::SortOrder> order);
     void OpenCursor(store::SortOrder order);
     void ClearCurrentDatabase();
 
@@ -80,6 +93,7 @@ class DatabaseSession {
     std::string databaseName_;
     std::string databasePath_;
     std::unique_ptr<store::MessageStore> store_;
+    std::optional<store::MessageStore> searchReader_;
     store::MessageCursor cursor_;
     settings::SideFile side_;
     // The side file as it was read or last saved: what this session changed since is what it

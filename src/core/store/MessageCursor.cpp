@@ -46,6 +46,12 @@ void MessageCursor::Open(MessageStore& store, SortOrder order) {
     Load();
 }
 
+void MessageCursor::Open(MessageStore& store, SortOrder order, std::vector<int32_t> listed) {
+    store_ = &store;
+    order_ = order;
+    Load(std::move(listed));
+}
+
 void MessageCursor::Close() {
     store_ = nullptr;
     ids_ = {};
@@ -63,15 +69,16 @@ void MessageCursor::SetFilter(std::function<bool(int32_t id)> accept) {
     if (IsOpen()) Load();
 }
 
-void MessageCursor::Load() {
+void MessageCursor::Load(std::optional<std::vector<int32_t>> listed) {
     threads_.reset();
     std::vector<int32_t> ids;
     if (order_ == SortOrder::ByThreads) {
+        // The store keeps the order it computed for the listing: reading it here costs a copy.
         const conversation::ThreadOrder& all = store_->Threads();
         threads_ = filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : all;
         ids.assign(threads_->Ids().begin(), threads_->Ids().end());
     } else {
-        ids = store_->ListIds(order_);
+        ids = listed ? std::move(*listed) : store_->ListIds(order_);
         if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
         ids.shrink_to_fit();
     }

@@ -40,6 +40,9 @@ class MessageCursor {
     // Opening an open cursor opens it afresh, which also shows rows added meanwhile. The store
     // must stay open and in place while the cursor is open. Throws EngineError.
     void Open(MessageStore& store, SortOrder order);
+    // The same over the order's IDs as the store listed them (MessageStore::ListIds), which the
+    // cursor takes instead of listing them again.
+    void Open(MessageStore& store, SortOrder order, std::vector<int32_t> listed);
     void Close();
     bool IsOpen() const { return store_ != nullptr; }
     // The encoding of the listed store's texts; code page 1250 while the cursor is closed.
@@ -113,7 +116,7 @@ class MessageCursor {
         std::vector<MessageRecord> rows;
     };
 
-    void Load();
+    void Load(std::optional<std::vector<int32_t>> listed = std::nullopt);
     void Place(int32_t position, bool atStart, bool atEnd);
     void PlaceAfterFailedSearch();
     void Notify();

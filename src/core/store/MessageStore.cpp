@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "core/conversation/ComparedSubject.h"
@@ -219,8 +220,15 @@ constexpr const char* kFetchSql =
 constexpr const char* kSubjectSql = "SELECT SUBJECT FROM messages WHERE ID = ?";
 // Both orders read the ISubject index, whose entries carry every ID. The rowid b-tree would
 // give the ID order directly, but its leaves hold the whole rows with their texts, so walking
-// it reads nearly the whole file; sorting the IDs of the small index costs far less.
+// it reads nearly the whole file. Rows are only ever added, under IDs that ascend, so the IDs
+// mostly run from the lowest to the highest without a gap: then the index's count (which
+// reads its pages without stepping through its entries) tells the whole list, and the IDs of
+// the index are read and sorted only when some are missing.
 constexpr const char* kIdsByIdSql = "SELECT ID FROM messages INDEXED BY ISubject";
+constexpr const char* kIdCountSql = "SELECT count(*) FROM messages INDEXED BY ISubject";
+// Each alone, so that the engine reads the one end of the table instead of scanning it.
+constexpr const char* kLowestIdSql = "SELECT coalesce(min(ID), 0) FROM messages";
+constexpr const char* kHighestIdSql = "SELECT coalesce(max(ID), 0) FROM messages";
 constexpr const char* kIdsBySubjectSql =
     "SELECT ID FROM messages INDEXED BY ISubject ORDER BY SUBJECT_KEY, ID";
 constexpr const char* kIdsBySubjectFormat1Sql =
@@ -240,13 +248,31 @@ constexpr const char* kFieldsFromSql =
 // over, a seek descends the table's tree.
 constexpr int32_t kFieldReaderStepAhead = 4;
 
+std::string BatchSql(const char* select) {
+    std::string text = std::string(select) + " FROM messages WHERE ID IN (?";
+    for (int i = 1; i < kHeaderBatch; ++i) text += ",?";
+    return text + ")";
+}
+
 const std::string& FetchHeadersSql() {
-    static const std::string sql = [] {
-        std::string text = "SELECT ID, DATUM, AUTOR, SUBJECT FROM messages WHERE ID IN (?";
-        for (int i = 1; i < kHeaderBatch; ++i) text += ",?";
-        return text + ")";
-    }();
+    static const std::string sql = BatchSql("SELECT ID, DATUM, AUTOR, SUBJECT");
     return sql;
+}
+
+const std::string& PresentIdsSql() {
+    static const std::string sql = BatchSql("SELECT ID");
+    return sql;
+}
+
+// Binds a batch of at most kHeaderBatch IDs, NULL for the places it leaves.
+void BindBatch(Statement& s, std::span<const int32_t> batch) {
+    for (int i = 0; i < kHeaderBatch; ++i) {
+        if (static_cast<size_t>(i) < batch.size()) {
+            s.BindInt(i + 1, batch[i]);
+        } else {
+            s.BindNull(i + 1);
+        }
+    }
 }
 
 }  // namespace
@@ -270,16 +296,24 @@ struct MessageStore::Impl {
     // and highest ID, which change whenever messages are added (they are never removed).
     std::optional<conversation::ThreadOrder> threads;
     ThreadStamp threadsFrom{-1, -1, -1};
-    Statement count, last, fetch, headers, subject, idsById, idsBySubject;
+    Statement count, last, fetch, headers, presentIds, subject, idsById, idsBySubject;
+    // ReadersForThreads's, kept while this connection is open.
+    std::vector<MessageStore> threadReaders;
+    // The ID order as last listed, and the file's state then: SQLite's data_version (which
+    // another connection's commit changes) and this connection's count of changed rows.
+    std::vector<int32_t> idsInOrder;
+    std::optional<std::pair<int64_t, int64_t>> idsListedAt;
 
     Impl() = default;
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
     ~Impl() {
+        // Closed first, so that this connection may be the file's last one and leave the log.
+        threadReaders.clear();
         if (!writable) return;
         // The journal mode changes only on a connection without prepared statements in use.
         for (Statement* statement :
-             {&count, &last, &fetch, &headers, &subject, &idsById, &idsBySubject})
+             {&count, &last, &fetch, &headers, &presentIds, &subject, &idsById, &idsBySubject})
             *statement = Statement();
         LeaveWriteAheadLog(db);
     }
@@ -439,6 +473,12 @@ MessageStore MessageStore::ReopenForReading() const {
     return MessageStore(std::move(impl));
 }
 
+std::span<MessageStore> MessageStore::ReadersForThreads(size_t count) {
+    if (!(IdentityOf(impl_->path) == impl_->file)) throw EngineError(EngineFault::FileReplaced);
+    while (impl_->threadReaders.size() < count) impl_->threadReaders.push_back(ReopenForReading());
+    return std::span(impl_->threadReaders).first(count);
+}
+
 void MessageStore::LetReadersGoOn() {
     if (impl_->writable) EnterWriteAheadLog(impl_->db);
 }
@@ -519,13 +559,7 @@ std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> i
         const std::span<const int32_t> batch =
             ids.subspan(start, std::min<size_t>(kHeaderBatch, ids.size() - start));
         ResetOnExit reset(s);
-        for (int i = 0; i < kHeaderBatch; ++i) {
-            if (static_cast<size_t>(i) < batch.size()) {
-                s.BindInt(i + 1, batch[i]);
-            } else {
-                s.BindNull(i + 1);
-            }
-        }
+        BindBatch(s, batch);
         while (s.Step()) {
             const int32_t id = s.ColumnInt(0);
             // A batch is short, and an ID may be asked for twice; every asker gets the row.
@@ -536,6 +570,33 @@ std::vector<MessageRecord> MessageStore::FetchHeaders(std::span<const int32_t> i
         }
     }
     return rows;
+}
+
+std::vector<int32_t> MessageStore::PresentIds(std::span<const int32_t> ascendingIds) {
+    Statement& s = impl_->Prepared(impl_->presentIds, PresentIdsSql());
+    std::vector<int32_t> present;
+    std::vector<int32_t> batch;
+    std::vector<int32_t> found;
+    const auto ask = [&] {
+        ResetOnExit reset(s);
+        BindBatch(s, batch);
+        found.clear();
+        while (s.Step()) found.push_back(s.ColumnInt(0));
+        std::sort(found.begin(), found.end());
+        present.insert(present.end(), found.begin(), found.end());
+        batch.clear();
+    };
+    // Each ID once, and none below 1, which no row has: a selection may repeat an ID, or hold
+    // millions of zeros.
+    int32_t last = 0;
+    for (const int32_t id : ascendingIds) {
+        if (id <= last) continue;
+        last = id;
+        batch.push_back(id);
+        if (batch.size() == static_cast<size_t>(kHeaderBatch)) ask();
+    }
+    if (!batch.empty()) ask();
+    return present;
 }
 
 std::optional<std::string> MessageStore::FetchSubject(int32_t id) {
@@ -620,14 +681,48 @@ std::vector<int32_t> MessageStore::ListIds(SortOrder order) {
             return {ids.begin(), ids.end()};
         }
     }
-    const bool byId = order == SortOrder::ById;
+    if (order == SortOrder::ById) return IdsById();
     const char* bySubjectSql = impl_->subjectKeys ? kIdsBySubjectSql : kIdsBySubjectFormat1Sql;
-    Statement& s = byId ? impl_->Prepared(impl_->idsById, kIdsByIdSql)
-                        : impl_->Prepared(impl_->idsBySubject, bySubjectSql);
+    Statement& s = impl_->Prepared(impl_->idsBySubject, bySubjectSql);
     ResetOnExit reset(s);
     std::vector<int32_t> ids;
     while (s.Step()) ids.push_back(s.ColumnInt(0));
-    if (byId) std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void MessageStore::TouchListingIndex() {
+    Statement first(impl_->db, "SELECT ID FROM messages INDEXED BY ISubject LIMIT 1");
+    first.Step();
+}
+
+std::vector<int32_t> MessageStore::IdsById() {
+    // The found view and the run within it list the order again and again while the file stays
+    // as it was.
+    const std::pair<int64_t, int64_t> state{impl_->db.QueryInt("PRAGMA data_version"),
+                                            sqlite3_total_changes64(impl_->db.Handle())};
+    if (impl_->idsListedAt != state) {
+        impl_->idsInOrder = ListIdsById();
+        impl_->idsListedAt = state;
+    }
+    return impl_->idsInOrder;
+}
+
+std::vector<int32_t> MessageStore::ListIdsById() {
+    const int64_t count = impl_->db.QueryInt(kIdCountSql);
+    if (count == 0) return {};
+    const int64_t lowest = impl_->db.QueryInt(kLowestIdSql);
+    const int64_t highest = impl_->db.QueryInt(kHighestIdSql);
+    std::vector<int32_t> ids;
+    if (highest - lowest + 1 == count) {
+        ids.resize(static_cast<size_t>(count));
+        std::iota(ids.begin(), ids.end(), static_cast<int32_t>(lowest));
+        return ids;
+    }
+    Statement& s = impl_->Prepared(impl_->idsById, kIdsByIdSql);
+    ResetOnExit reset(s);
+    ids.reserve(static_cast<size_t>(count));
+    while (s.Step()) ids.push_back(s.ColumnInt(0));
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

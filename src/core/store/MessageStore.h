@@ -102,12 +102,18 @@ class MessageStore {
     // ID, DATUM, AUTOR and SUBJECT (no MAIL) of the given rows, in the order of ids; a row that
     // does not exist comes back as a record with id 0.
     std::vector<MessageRecord> FetchHeaders(std::span<const int32_t> ids);
+    // Those of the IDs (ascending) that the file holds, each once, in their order; reads no
+    // texts. Throws EngineError.
+    std::vector<int32_t> PresentIds(std::span<const int32_t> ascendingIds);
     // SUBJECT alone, for searching the subject order; nothing when there is no such row.
     std::optional<std::string> FetchSubject(int32_t id);
     // Every ID in the order, read from indexes and keys only: the rows themselves are not
     // visited. The date, author and thread orders first compute the keys messages lack
     // (PrepareOrderKeys without a hook).
     std::vector<int32_t> ListIds(SortOrder order);
+    // Reads the first entry of the index ListIds reads, and so its root: for an opening that
+    // lists nothing yet, which fails as a listing would on a damaged root. Throws EngineError.
+    void TouchListingIndex();
     // Computes the keys of the date, author and thread orders for every message that lacks them
     // (a file made before, or messages added by a version that knows nothing of them), with
     // progress and a stop; those computed are kept in the file (OrderKeys.h). At once when
@@ -145,6 +151,12 @@ class MessageStore {
     // own, as a connection is used by one thread at a time. Throws EngineError, also when the
     // path no longer leads to the file this store has open (moved away or replaced).
     MessageStore ReopenForReading() const;
+    // Connections as ReopenForReading opens them, for the threads that work for this store's
+    // thread (a search's judges), at least `count` of them: opened when first asked for and kept
+    // while this store is open, so that a search does not open them again. Each is used by one
+    // thread at a time. Throws EngineError as ReopenForReading, also when the path no longer
+    // leads to the file the kept ones read.
+    std::span<MessageStore> ReadersForThreads(size_t count);
     // Whether a connection opened now by ReopenForReading reads what this one reads: not while
     // this connection holds a transaction (what it wrote is not committed yet), nor when the
     // engine was built without thread support.
@@ -183,6 +195,8 @@ class MessageStore {
     struct Impl;
     explicit MessageStore(std::unique_ptr<Impl> impl);
     static MessageStore Opened(const std::string& path, bool mayWrite);
+    std::vector<int32_t> IdsById();
+    std::vector<int32_t> ListIdsById();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -39,6 +39,17 @@ constexpr const char* kCreatePostings =
 constexpr const char* kCreateState =
     "CREATE TABLE substring_postings_state (id INTEGER PRIMARY KEY, last_id INTEGER NOT NULL);"
     "INSERT INTO substring_postings_state (id, last_id) VALUES (1, 0)";
+// The messages whose subject and text hold kLongText bytes or more, with those bytes: a search's
+// judges share their candidates by the bytes they read, and the few long messages are most of
+// them. Only that: a message missing here (written by a program that does not keep the table)
+// is judged as any other, and the search finds the same.
+constexpr const char* kCreateLongTexts =
+    "CREATE TABLE substring_long_texts (id INTEGER PRIMARY KEY, bytes INTEGER NOT NULL)";
+constexpr const char* kHasLongTexts =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_long_texts'";
+constexpr const char* kAddLongText =
+    "INSERT OR REPLACE INTO substring_long_texts (id, bytes) VALUES (?, ?)";
+constexpr const char* kLongTexts = "SELECT id, bytes FROM substring_long_texts ORDER BY id";
 constexpr const char* kFindPostings =
     "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings'";
 constexpr const char* kHasState =
@@ -67,10 +78,36 @@ constexpr const char* kChunkCounts =
     "SELECT coalesce(sum(count), 0) FROM substring_postings WHERE key BETWEEN ? AND ?";
 constexpr const char* kChunks =
     "SELECT key, last_id, ids FROM substring_postings WHERE key BETWEEN ? AND ?";
-constexpr const char* kIndexSize =
-    "SELECT coalesce(sum(pgsize), 0) FROM dbstat('main', 1) WHERE name IN"
-    " ('substring_postings', 'substring_postings_state', 'substring_index_data',"
+// In its aggregate rows dbstat gives a b-tree's pages in pageno and their bytes in pgsize, which
+// the engine (3.40) sums in 32 bits: an index above 2 GiB would come out negative. The pages
+// times the page size do not wrap.
+constexpr const char* kIndexPages =
+    "SELECT coalesce(sum(pageno), 0)"
+    " FROM dbstat('main', 1) WHERE name IN"
+    " ('substring_postings', 'substring_postings_state', 'substring_long_texts',"
+    " 'substring_postings_pages', "
+    "'substring_index_data',"
     " 'substring_index_idx', 'substring_index_config', 'substring_index_state')";
+
+// The index's pages as counted when the index last changed, and the last message indexed then: a
+// build counts them once (through dbstat, which reads every page), every writer's flush adds the
+// pages its writes took, so that the size is told without reading the index. A program that
+// keeps the index but not this count moves the state's last ID past the count's: the size is
+// then read through dbstat again.
+constexpr const char* kCreatePages =
+    "CREATE TABLE substring_postings_pages (id INTEGER PRIMARY KEY, pages INTEGER NOT NULL,"
+    " last_id INTEGER NOT NULL)";
+constexpr const char* kHasPages =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'substring_postings_pages'";
+constexpr const char* kCountedPages =
+    "SELECT p.pages FROM substring_postings_pages p, substring_postings_state s"
+    " WHERE p.id = 1 AND p.last_id = s.last_id";
+constexpr const char* kSetPages =
+    "INSERT OR REPLACE INTO substring_postings_pages (id, pages, last_id)"
+    " VALUES (1, ?, (SELECT last_id FROM substring_postings_state))";
+constexpr const char* kAddPages =
+    "UPDATE substring_postings_pages SET pages = pages + ?,"
+    " last_id = (SELECT last_id FROM substring_postings_state) WHERE id = 1";
 
 constexpr uint32_t kTrigrams = uint32_t{1} << 24;
 // A chunk is closed at this many bytes of differences: small enough to be skipped when it holds
@@ -107,38 +144,77 @@ const std::array<unsigned char, 256>& SameBytes() {
     return table;
 }
 
+// Folded(text, folds) for a short text (a word, a character or two), by the same rules
+// character by character and composed as Folded composes, but without the table of each
+// combination of folds that Folded fills at its first use: that costs a short command more than
+// its whole query. Each byte of invalid UTF-8 becomes U+FFFD, as in Folded.
+std::string FoldedFew(std::u32string_view characters, unicode::Folds folds) {
+    std::u32string folded;
+    for (const char32_t ch : characters) folded += unicode::FoldCharacter(ch, folds);
+    std::string bytes;
+    for (const char32_t ch : folded) utf8::Append(bytes, ch);
+    if (std::any_of(folded.begin(), folded.end(), unicode::MayChangeWhenComposed))
+        unicode::Compose(bytes);
+    return bytes;
+}
+
+std::string FoldedFew(std::string_view text, unicode::Folds folds) {
+    std::u32string characters;
+    for (size_t at = 0; at < text.size();) {
+        const size_t from = at;
+        const std::optional<char32_t> ch = utf8::Decode(text, at);
+        if (!ch) at = from + 1;
+        characters += ch ? *ch : U'\uFFFD';
+    }
+    return FoldedFew(std::u32string_view(characters), folds);
+}
+
+std::string Utf8Of(std::u32string_view characters) {
+    std::string bytes;
+    for (const char32_t ch : characters) utf8::Append(bytes, ch);
+    return bytes;
+}
+
 // Characters that composition may join to the one before them though no fold drops them as
 // marks: the vowels and finals of Hangul's jamo, some vowel signs of Indic scripts. Between two
 // such a mark may stand that the index's fold drops, so that the index's text composes them
 // where the compared form of the search does not ("\u1100\u0301\u1161" holds "\u1161" for the
 // search, while the index sees "\uAC00").
-const std::vector<std::string>& LaterHalvesOfCompositions() {
-    static const std::vector<std::string> halves = [] {
-        std::vector<std::string> found;
-        for (char32_t ch = 0x80; ch <= 0x10FFFF; ++ch) {
-            if ((ch >= 0xD800 && ch <= 0xDFFF) || !unicode::MayChangeWhenComposed(ch)) continue;
-            std::string character;
-            utf8::Append(character, ch);
+const std::u32string& LaterHalvesOfCompositions() {
+    static const std::u32string halves = [] {
+        std::u32string found;
+        for (const char32_t ch : unicode::CharactersThatMayChangeWhenComposed()) {
+            if (ch >= 0xD800 && ch <= 0xDFFF) continue;
+            const std::u32string_view character(&ch, 1);
             // Replaced by composition even alone: never in a folded text.
-            if (unicode::Folded(character, unicode::kFoldNothing) != character) continue;
-            if (unicode::Folded(character, unicode::kFoldDiacritics).empty()) continue;
-            found.push_back(character);
+            if (FoldedFew(character, unicode::kFoldNothing) != Utf8Of(character)) continue;
+            if (FoldedFew(character, unicode::kFoldDiacritics).empty()) continue;
+            found += ch;
         }
         return found;
     }();
     return halves;
 }
 
+std::optional<char32_t> OneCharacter(std::string_view text) {
+    size_t at = 0;
+    const auto ch = utf8::Decode(text, at);
+    if (!ch || at != text.size()) return std::nullopt;
+    return *ch;
+}
+
 bool IsLaterHalf(std::string_view character) {
-    const auto& halves = LaterHalvesOfCompositions();
-    return std::find(halves.begin(), halves.end(), character) != halves.end();
+    const std::optional<char32_t> ch = OneCharacter(character);
+    return ch && LaterHalvesOfCompositions().find(*ch) != std::u32string::npos;
 }
 
 bool ComposesWithALaterHalf(std::string_view character) {
-    std::string pair;
-    for (const std::string& half : LaterHalvesOfCompositions()) {
-        pair.assign(character).append(half);
-        if (unicode::Folded(pair, unicode::kFoldNothing) != pair) return true;
+    const std::optional<char32_t> ch = OneCharacter(character);
+    if (!ch) return false;
+    for (const char32_t half : LaterHalvesOfCompositions()) {
+        const char32_t pair[2] = {*ch, half};
+        const std::u32string_view both(pair, 2);
+        if (FoldedFew(both, unicode::kFoldNothing) != Utf8Of(both)) return true;
     }
     return false;
 }
@@ -532,6 +608,23 @@ class Evaluation {
         return share * static_cast<double>(messages_);
     }
 
+    // The node's IDs, or nothing as soon as an OR at the top has more than `most`: its parts
+    // only add to it, and the largest (by the estimate) are read first, so that a request the
+    // index cannot narrow costs the prefilter little beside the scan it falls back to.
+    std::optional<std::vector<int32_t>> IdsAtMost(const IndexQuery::Node& node, size_t most) {
+        if (!node.anyOf) return Ids(node);
+        std::vector<std::pair<double, const IndexQuery::Node*>> parts;
+        for (const IndexQuery::Node& part : node.parts) parts.push_back({Estimate(part), &part});
+        std::sort(parts.begin(), parts.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<int32_t> ids;
+        for (const auto& [estimate, part] : parts) {
+            ids = Union(ids, Ids(*part));
+            if (ids.size() > most) return std::nullopt;
+        }
+        return ids;
+    }
+
     std::vector<int32_t> Ids(const IndexQuery::Node& node) {
         if (node.anyOf) {
             std::vector<int32_t> ids;
@@ -586,6 +679,8 @@ bool HasFullTextIndex(Connection& db) {
 }
 
 void DropEveryForm(Connection& db) {
+    db.Execute("DROP TABLE IF EXISTS substring_long_texts");
+    db.Execute("DROP TABLE IF EXISTS substring_postings_pages");
     db.Execute("DROP TABLE IF EXISTS substring_postings");
     db.Execute("DROP TABLE IF EXISTS substring_postings_state");
     db.Execute("DROP TABLE IF EXISTS substring_index");
@@ -619,7 +714,13 @@ bool SubstringIndexComplete(Connection& db) {
 
 int64_t SubstringIndexSize(Connection& db) {
     if (!HasSubstringIndex(db)) return 0;
-    return db.QueryInt(kIndexSize);
+    std::optional<int64_t> pages;
+    if (HasPostings(db) && db.QueryInt(kHasPages) == 1) {
+        Statement counted(db, kCountedPages);
+        if (counted.Step()) pages = counted.ColumnInt64(0);
+    }
+    if (!pages) pages = db.QueryInt(kIndexPages);
+    return *pages * db.QueryInt("PRAGMA page_size");
 }
 
 IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& hook) {
@@ -630,6 +731,7 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     DropEveryForm(db);
     db.Execute(kCreatePostings);
     db.Execute(kCreateState);
+    db.Execute(kCreateLongTexts);
     IndexBuildProgress progress{0, db.QueryInt("SELECT count(*) FROM messages")};
     SubstringIndexWriter writer(db, false);
     Statement rows(db, "SELECT ID, SUBJECT, MAIL FROM messages ORDER BY ID");
@@ -643,6 +745,13 @@ IndexBuildResult BuildSubstringIndex(MessageStore& store, const IndexBuildHook& 
     rows.Reset();
     writer.Flush();
     db.Execute(kSetLastIdToLast);
+    // Pointer maps (auto-vacuum) would be counted with the index's pages as they grow.
+    if (db.QueryInt("PRAGMA auto_vacuum") == 0) {
+        db.Execute(kCreatePages);
+        Statement setPages(db, kSetPages);
+        setPages.BindInt(1, db.QueryInt(kIndexPages));
+        setPages.Step();
+    }
     transaction.Commit();
     return IndexBuildResult::Built;
 }
@@ -666,6 +775,9 @@ SubstringIndexWriter::SubstringIndexWriter(Connection& db, bool appendToStored) 
     insert_ = Statement(db, kInsertChunk);
     lastId_ = Statement(db, kSetLastId);
     if (appendToStored) tails_ = std::make_unique<StoredTails>(db);
+    if (db.QueryInt(kHasLongTexts) == 1) addLongText_ = Statement(db, kAddLongText);
+    if (db.QueryInt(kHasPages) == 1) addPages_ = Statement(db, kAddPages);
+    db_ = &db;
     // An index already missing messages stays marked so: the messages added now would move its
     // record past the missing ones.
     intact_ = db.QueryInt(kIndexCurrent) == 1;
@@ -679,8 +791,13 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     if (!buffer_) return;
     // IDs only grow, but for the messages of a transaction rolled back: the next ones take
     // their IDs again, and what was gathered of them is gone.
-    if (id <= lastAdded_) buffer_->Discard();
+    if (id <= lastAdded_) {
+        buffer_->Discard();
+        longTexts_.clear();
+    }
     lastAdded_ = id;
+    if (subject.size() + mail.size() >= kLongText)
+        longTexts_.push_back({id, static_cast<int64_t>(subject.size() + mail.size())});
     gathered_ = true;
     ++stamp_;
     if (texts_ == TextEncoding::Utf8) {
@@ -695,20 +812,50 @@ void SubstringIndexWriter::Add(int64_t id, std::string_view subject, std::string
     if (buffer_->PendingBytes() >= kPendingBytes) Flush();
 }
 
+namespace {
+
+// The pages of the file in use: every page but the free ones and the one the engine keeps for its
+// locks (at 1 GiB), which belongs to no table.
+int64_t UsedPages(Connection& db) {
+    const int64_t pages = db.QueryInt("PRAGMA page_count");
+    const int64_t lockPage = (int64_t{1} << 30) / db.QueryInt("PRAGMA page_size") + 1;
+    return pages - db.QueryInt("PRAGMA freelist_count") - (pages >= lockPage ? 1 : 0);
+}
+
+}  // namespace
+
 void SubstringIndexWriter::Flush() {
     if (!buffer_ || !gathered_) return;
+    // Between the two counts only the index is written: what the file's pages in use grew by is
+    // what the index took.
+    const int64_t usedBefore = addPages_.IsPrepared() ? UsedPages(*db_) : 0;
     buffer_->WriteTo(insert_, tails_.get());
     gathered_ = false;
-    if (!intact_) return;
-    ResetOnExit reset(lastId_);
-    lastId_.BindInt(1, lastAdded_);
-    lastId_.Step();
+    if (addLongText_.IsPrepared()) {
+        for (const auto& [id, bytes] : longTexts_) {
+            ResetOnExit reset(addLongText_);
+            addLongText_.BindInt(1, id);
+            addLongText_.BindInt(2, bytes);
+            addLongText_.Step();
+        }
+    }
+    longTexts_.clear();
+    if (intact_) {
+        ResetOnExit reset(lastId_);
+        lastId_.BindInt(1, lastAdded_);
+        lastId_.Step();
+    }
+    if (addPages_.IsPrepared()) {
+        ResetOnExit reset(addPages_);
+        addPages_.BindInt(1, UsedPages(*db_) - usedBefore);
+        addPages_.Step();
+    }
 }
 
 std::optional<IndexQuery> IndexQuery::Word(std::string_view word, TextEncoding encoding) {
     std::string folded;
     if (encoding == TextEncoding::Utf8) {
-        folded = unicode::Folded(word, kUnicodeIndexFolds);
+        folded = FoldedFew(word, kUnicodeIndexFolds);
         word = WithoutComposableEnds(folded);
     }
     if (word.size() < 3) return std::nullopt;
@@ -758,13 +905,23 @@ std::optional<std::vector<int32_t>> IndexCandidates(Connection& db, const IndexQ
     if (maxCount < static_cast<size_t>(highest) &&
         evaluation.Estimate(query.Root()) > 2.0 * static_cast<double>(maxCount))
         return std::nullopt;
-    std::vector<int32_t> ids = evaluation.Ids(query.Root());
+    std::optional<std::vector<int32_t>> found = evaluation.IdsAtMost(query.Root(), maxCount);
+    if (!found) return std::nullopt;
+    std::vector<int32_t>& ids = *found;
     // Messages a writer still holds in memory (or that a program without the index wrote) are
     // not in the lists: each may answer.
     for (int64_t id = lastIndexed + 1; id <= highest && ids.size() <= maxCount; ++id)
         ids.push_back(static_cast<int32_t>(id));
     if (ids.size() > maxCount) return std::nullopt;
-    return ids;
+    return std::move(ids);
+}
+
+std::vector<LongText> LongTexts(Connection& db) {
+    std::vector<LongText> texts;
+    if (!HasPostings(db) || db.QueryInt(kHasLongTexts) != 1) return texts;
+    Statement rows(db, kLongTexts);
+    while (rows.Step()) texts.push_back({rows.ColumnInt(0), rows.ColumnInt64(1)});
+    return texts;
 }
 
 SubstringIndexInfo SubstringIndexInfoOf(Connection& db) {

@@ -50,8 +50,9 @@ bool SubstringIndexOutdated(Connection& db);
 // index is built again.
 bool SubstringIndexComplete(Connection& db);
 
-// The bytes of the file the index takes (its pages), 0 without the index. Reads every page of
-// the index once. Throws EngineError.
+// The bytes of the file the index takes (its pages), 0 without the index: counted as the index
+// changed, or, for an index without the count or changed by a program that does not keep it,
+// through every page of the index. Throws EngineError.
 int64_t SubstringIndexSize(Connection& db);
 
 // Whether the database has the index, and its size and state, as the information shows them.
@@ -62,6 +63,17 @@ struct SubstringIndexInfo {
     bool complete = true;
 };
 SubstringIndexInfo SubstringIndexInfoOf(Connection& db);
+
+// A message whose subject and text hold this many bytes or more is recorded with its bytes by
+// the index (LongTexts).
+constexpr size_t kLongText = size_t{64} << 10;
+struct LongText {
+    int32_t id = 0;
+    int64_t bytes = 0;
+};
+// The long messages the index recorded, ascending by ID; none without the index or without the
+// record (an index built before it). Throws EngineError.
+std::vector<LongText> LongTexts(Connection& db);
 
 struct IndexBuildProgress {
     int64_t messages = 0;  // indexed so far
@@ -109,6 +121,12 @@ class SubstringIndexWriter {
     std::unique_ptr<StoredTails> tails_;
     Statement insert_;
     Statement lastId_;
+    // Prepared where the index records its long messages; those added since the last Flush.
+    Statement addLongText_;
+    // Prepared where the index counts its pages.
+    Statement addPages_;
+    Connection* db_ = nullptr;
+    std::vector<std::pair<int64_t, int64_t>> longTexts_;
     bool intact_ = false;
     uint32_t stamp_ = 0;
     int64_t lastAdded_ = 0;

@@ -3,6 +3,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
@@ -178,6 +179,23 @@ std::u32string FoldCharacter(char32_t ch, Folds folds) {
 
 bool MayChangeWhenComposed(char32_t ch) {
     return u_getIntPropertyValue(ch, UCHAR_NFC_QUICK_CHECK) != UNORM_YES;
+}
+
+std::u32string CharactersThatMayChangeWhenComposed() {
+    icu::UnicodeSet set;
+    UErrorCode status = U_ZERO_ERROR;
+    for (const int32_t answer : {UNORM_NO, UNORM_MAYBE}) {
+        icu::UnicodeSet part;
+        part.applyIntPropertyValue(UCHAR_NFC_QUICK_CHECK, answer, status);
+        Check(status);
+        set.addAll(part);
+    }
+    std::u32string characters;
+    for (int32_t range = 0; range < set.getRangeCount(); ++range) {
+        for (UChar32 ch = set.getRangeStart(range); ch <= set.getRangeEnd(range); ++ch)
+            characters += static_cast<char32_t>(ch);
+    }
+    return characters;
 }
 
 void Compose(std::string& utf8) {

@@ -17,6 +17,10 @@ std::u32string FoldCharacter(char32_t ch, Folds folds);
 // not "yes"): a combining mark that could join the letter before it, a character NFC replaces.
 bool MayChangeWhenComposed(char32_t ch);
 
+// Every character for which MayChangeWhenComposed holds, ascending: a thousand or so, read from
+// ICU's sets rather than by asking about each of the million code points.
+std::u32string CharactersThatMayChangeWhenComposed();
+
 // Composes valid UTF-8 text to NFC in place.
 void Compose(std::string& utf8);
 

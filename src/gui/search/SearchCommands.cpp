@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <optional>
 #include <utility>
 
 #include "gui/search/FindDialog.h"
@@ -99,13 +98,14 @@ search::SearchOutcome SearchCommands::RunSearch(const search::SearchRequest& req
     }
 }
 
-// The run judges on a worker thread over its own read-only connection, behind the progress
-// window, which shows its reports as they come and passes Stop on.
+// The run judges on a worker thread over the session's read-only search connection, kept from
+// one search to the next with the pages it read, behind the progress window, which shows its
+// reports as they come and passes Stop on.
 search::SearchResult SearchCommands::RunOnWorker(const search::SearchPlan& plan) {
     store::MessageStore& store = window_.Model().Reader();
-    std::optional<store::MessageStore> connection;
+    store::MessageStore* connection = nullptr;
     try {
-        connection.emplace(store.ReopenForReading());
+        connection = &window_.Model().SearchReader();
     } catch (const store::EngineError&) {
         // The file cannot be opened once more (moved away while open): the store's own
         // connection reads it, on this thread, and the progress window shows the figures

@@ -36,6 +36,10 @@ store::MessageStore& SessionModel::Reader() {
     return session_.Store();
 }
 
+store::MessageStore& SessionModel::SearchReader() {
+    return session_.SearchReader();
+}
+
 store::MessageRecord SessionModel::RowAt(int32_t position) {
     return session_.Cursor().RowAt(position);
 }

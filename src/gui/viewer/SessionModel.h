@@ -57,6 +57,10 @@ class SessionModel : public QObject {
     // The open database's own connection. The core reads through a connection it may use, so
     // this is no const view; what changes the file goes through StoreWriter.
     store::MessageStore& Reader();
+    // The connection the window's searches read through on a worker thread, kept while the
+    // database stays open (DatabaseSession::SearchReader). Throws EngineError when the file
+    // cannot be opened again.
+    store::MessageStore& SearchReader();
     // The row at a position of the list, and the current message with its text; throw
     // EngineError when it cannot be read.
     store::MessageRecord RowAt(int32_t position);

@@ -130,10 +130,12 @@ TEST_F(IndexPrefilterStoreTest, FallsBackToEveryMessageWhenTheIndexCannotHelp) {
     EXPECT_EQ(Positions("absent", IndexUse::WhenSelective), std::vector<uint32_t>());
     EXPECT_EQ(Positions("", IndexUse::WhenSelective), std::vector<uint32_t>());
     // Short words, negations, words in more than a fifth of the messages.
-    for (const char* expression : {"ra", "NOT rare15", "rare15 | ra", "common", "word"}) {
+    for (const char* expression :
+         {"ra", "NOT rare15", "rare15 | ra", "common", "word", "rare15 | word1 | word2"}) {
         EXPECT_EQ(Positions(expression, IndexUse::WhenSelective), std::nullopt) << expression;
     }
     EXPECT_EQ(Positions("word3", IndexUse::WhenSelective)->size(), 100u);
+    EXPECT_EQ(Positions("rare15 | word1 | word2", IndexUse::Always)->size(), 208u);
     EXPECT_EQ(Positions("common", IndexUse::Always)->size(), 700u);
     EXPECT_EQ(Positions("rare15", IndexUse::Never), std::nullopt);
     // Deep nesting narrows as the same expression written flat.
@@ -186,6 +188,80 @@ TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     EXPECT_EQ(state.found.Ids().back(), 138);
     // The cursor stands on the candidate where the run stopped.
     EXPECT_EQ(cursor_.CurrentId(), 139);
+}
+
+// Messages removed by another program leave gaps among the IDs, and a selection may name
+// messages the file does not hold: the run without a cursor visits exactly the messages the
+// cursor lists, which a request of conditions alone shows (an absent row would pass them).
+TEST_F(IndexPrefilterStoreTest, TheRunWithoutACursorVisitsWhatTheCursorLists) {
+    Open(true);
+    store_->Db().Execute("DELETE FROM messages WHERE ID IN (3, 150, 699)");
+    store_->Db().Execute("UPDATE substring_postings_state SET last_id = 700");
+    cursor_.Open(*store_, SortOrder::ById);
+    SearchRequest conditions;
+    conditions.Extended = true;
+    conditions.AuthorText = "nikdo";
+    conditions.AuthorMode = ConditionMode::Not;
+    SearchRequest rare;
+    rare.Expression = "rare15";
+    for (SearchRequest request : {conditions, rare}) {
+        for (const SearchMethod method :
+             {SearchMethod::All, SearchMethod::WithinFound, SearchMethod::Continue}) {
+            request.Method = method;
+            SearchState withCursor, without;
+            withCursor.found = without.found = FoundSet({0, 2, 3, 15, 150, 151, 699, 900});
+            const SearchOutcome expected =
+                SearchMessages(withCursor, request, *store_, cursor_, {});
+            const SearchOutcome outcome = SearchMessagesById(without, request, *store_, {});
+            EXPECT_EQ(outcome.found, expected.found);
+            EXPECT_EQ(without.found.Ids(), withCursor.found.Ids());
+            cursor_.SetFilter({});
+        }
+    }
+}
+
+// Long messages hold the trigrams of words they lack, so that they are candidates for them; the
+// judges then share them by their bytes (more than a scan of thousands of short messages takes
+// the threads) and find what the scan finds, in either kind of run.
+TEST(IndexedLongMessagesTest, LongCandidatesSharedByTheirBytesFindWhatTheScanFinds) {
+    std::vector<Row> rows;
+    std::mt19937 random(7);
+    for (int n = 1; n <= 200; ++n) {
+        std::string mail;
+        if (n % 2 == 0) {
+            while (mail.size() < 180'000) {
+                mail += random() % 2000 == 0 ? "kocka1 " : "vodka1 kocka2 kocka3 ";
+                if (random() % 10 == 0) mail += "\r\n";
+            }
+        } else {
+            mail = n % 3 == 0 ? "kocka1 pes\r\n" : "kocka2\r\n";
+        }
+        rows.push_back({std::string(1, 's').append(std::to_string(n)), "a", "d", mail});
+    }
+    TempDir dir;
+    MakeStore(dir / "konf.db", rows);
+    store::MessageStore store = store::MessageStore::Open(dir / "konf.db");
+    ASSERT_EQ(store::BuildSubstringIndex(store, {}), store::IndexBuildResult::Built);
+    ASSERT_EQ(store::LongTexts(store.Db()).size(), 100u);
+    store::MessageCursor cursor;
+    cursor.Open(store, SortOrder::ById);
+    for (const char* expression : {"kocka1", "kocka1 & pes", "kocka1 | kocka3"}) {
+        SearchRequest request;
+        request.Expression = expression;
+        std::vector<Ids> found;
+        for (const IndexUse use : {IndexUse::Never, IndexUse::Always}) {
+            SearchState state;
+            state.indexUse = use;
+            SearchMessages(state, request, store, cursor, {});
+            found.push_back(state.found.Ids());
+            SearchState unlisted;
+            unlisted.indexUse = use;
+            SearchMessagesById(unlisted, request, store, {});
+            found.push_back(unlisted.found.Ids());
+        }
+        for (const Ids& ids : found) EXPECT_EQ(ids, found[0]) << expression;
+        EXPECT_FALSE(found[0].empty()) << expression;
+    }
 }
 
 // The property: a run with the index finds exactly what a run without it finds, for random
@@ -306,7 +382,12 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
     sides[1].state.indexUse = IndexUse::Always;
     sides[2].state.indexUse = IndexUse::WhenSelective;
 
+    // The same runs without a cursor, in ID order, over the same stores.
+    SearchState unlisted[3];
+    for (int i = 0; i < 3; ++i) unlisted[i].indexUse = sides[i].state.indexUse;
+
     int narrowed = 0;
+    int unlistedRounds = 0;
     for (int round = 0; round < 400; ++round) {
         const SortOrder order = round % 50 < 25 ? SortOrder::ById : SortOrder::BySubject;
         if (round % 25 == 0) {
@@ -317,6 +398,10 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
         TokenList tokens = Tokens(cp1250::ToUtf8(request.Expression));
         if (NarrowingOf(tokens, request).kind != Kind::Everything) ++narrowed;
 
+        const FoundSet before = sides[0].state.found;
+        // Within the found set the cursor searches the view it shows, which a run that found
+        // something leaves to its caller to show anew.
+        const bool viewAsFound = !sides[0].cursor.Filtered();
         std::optional<SearchOutcome> expected;
         for (Side& side : sides) {
             const SearchOutcome outcome =
@@ -332,9 +417,21 @@ TEST_F(IndexedSearchPropertyTest, TheIndexChangesNoSearchResult) {
             ASSERT_EQ(side.cursor.Position(), sides[0].cursor.Position());
             ASSERT_EQ(side.cursor.AtEnd(), sides[0].cursor.AtEnd());
         }
+        if (order != SortOrder::ById) continue;
+        if (request.Method == SearchMethod::WithinFound && !viewAsFound) continue;
+        ++unlistedRounds;
+        for (int i = 0; i < 3; ++i) {
+            unlisted[i].found = before;
+            const SearchOutcome outcome =
+                SearchMessagesById(unlisted[i], request, *sides[i].store, {});
+            ASSERT_EQ(outcome.status, expected->status) << i;
+            ASSERT_EQ(outcome.found, expected->found) << i;
+            ASSERT_EQ(unlisted[i].found.Ids(), sides[0].state.found.Ids()) << i;
+        }
     }
-    // The random requests do exercise the index.
+    // The random requests do exercise the index, and the runs without a cursor.
     EXPECT_GT(narrowed, 150);
+    EXPECT_GT(unlistedRounds, 150);
 }
 
 }  // namespace

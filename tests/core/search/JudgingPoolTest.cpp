@@ -36,6 +36,30 @@ TokenList Tokens(const SearchRequest& request) {
     return tokens;
 }
 
+// Blocks end at 256 messages, or sooner where long messages reach 256 short ones' cost.
+TEST(JudgingPoolTest, BlocksAreCutByTheBytesOfTheirMessages) {
+    struct Case {
+        size_t messages;
+        std::vector<int64_t> costs;
+        std::vector<size_t> ends;
+    };
+    constexpr int64_t kShort = JudgingPool::kMessageCost;
+    constexpr int64_t kBlock = JudgingPool::kBlockCost;
+    std::vector<int64_t> twoLong(300, 0);
+    twoLong[10] = kBlock / 2;
+    twoLong[20] = kBlock / 2;
+    const Case cases[] = {
+        {0, {}, {}},
+        {1, {}, {1}},
+        {600, {}, {256, 512, 600}},
+        {3, {kBlock, 0, 0}, {1, 3}},
+        {4, {kShort, 2 * kBlock, 1, kBlock - 2 * kShort}, {2, 4}},
+        {300, twoLong, {21, 277, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JudgingPool::BlockEnds(c.messages, c.costs), c.ends) << c.messages;
+}
+
 // Whatever the number of workers and the order of the IDs (ascending, shuffled, repeated, or
 // naming no message), the verdicts are those of one judge reading every message itself.
 TEST(JudgingPoolTest, GivesTheVerdictsOfOneJudgeWhateverTheWorkers) {

@@ -120,5 +120,17 @@ TEST_F(SearchOnWorkerTest, StopEndsTheRunAtTheNextReport) {
     EXPECT_EQ(state_.found.Ids().back(), 99);
 }
 
+// A connection its owner keeps (the session's search connection) serves run after run, each on
+// a worker thread of its own, and stays with its owner.
+TEST_F(SearchOnWorkerTest, AKeptConnectionServesOneRunAfterAnother) {
+    store::MessageStore kept = store_->ReopenForReading();
+    const SearchPlan plan = Plan();
+    for (int run = 0; run < 2; ++run) {
+        WorkerThread<SearchResult> worker([&] { return RunSearch(plan, kept, {}); }, {});
+        EXPECT_EQ(worker.Take().added.Count(), 300);
+    }
+    EXPECT_EQ(kept.CountRecords(), 600);
+}
+
 }  // namespace
 }  // namespace tolvaro::search

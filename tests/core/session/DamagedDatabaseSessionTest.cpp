@@ -1,6 +1,6 @@
 // A database whose header and schema are sound but whose subject index is damaged: the session
-// tells the user the table cannot be opened and is left with no database open, ready for the
-// next one, as after any other table that cannot be opened.
+// tells the user the table cannot be opened and keeps the database open before, as after any
+// other table that cannot be opened; so does an opening that lists nothing.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -44,10 +44,16 @@ TEST(DamagedDatabaseSessionTest, ADamagedIndexIsToldAndTheOpenDatabaseStays) {
 
     DatabaseSession session([](const Failure&) {});
     session.Open(good, store::SortOrder::ById);
-    for (const auto order : {store::SortOrder::ById, store::SortOrder::BySubject}) {
+    for (const auto order :
+         {std::optional(store::SortOrder::ById), std::optional(store::SortOrder::BySubject),
+          std::optional<store::SortOrder>()}) {
         std::optional<Failure> failure;
         try {
-            session.Open(damaged, order);
+            if (order) {
+                session.Open(damaged, *order);
+            } else {
+                session.OpenUnlisted(damaged);
+            }
         } catch (const UserError& error) {
             failure = error.Details();
         }

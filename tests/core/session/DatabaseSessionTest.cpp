@@ -114,6 +114,34 @@ TEST_F(DatabaseSessionTest, AMissingOrBadFileKeepsTheOpenDatabase) {
     EXPECT_FALSE(fs::exists(PathOf("text.ini")));
 }
 
+TEST_F(DatabaseSessionTest, AnUnlistedOpeningListsNothingUntilAsked) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    session_.Side().findHistory = {"pes"};
+    session_.Close();
+
+    session_.OpenUnlisted(PathOf("a.db"));
+    EXPECT_EQ(session_.DatabaseName(), "a");
+    EXPECT_FALSE(session_.Cursor().IsOpen());
+    EXPECT_EQ(session_.Store().CountRecords(), 0);
+    EXPECT_EQ(session_.Side().findHistory, std::vector<std::string>{"pes"});
+    session_.ListMessages(store::SortOrder::BySubject);
+    EXPECT_TRUE(session_.Cursor().IsOpen());
+    EXPECT_EQ(session_.Cursor().Order(), store::SortOrder::BySubject);
+
+    std::ofstream(PathOf("text.db")) << "neni databaze";
+    EXPECT_THROW(session_.OpenUnlisted(PathOf("text.db")), UserError);
+    EXPECT_EQ(session_.DatabaseName(), "a");
+}
+
+TEST_F(DatabaseSessionTest, TheSearchConnectionIsKeptWhileTheDatabaseIsOpen) {
+    session_.Create(PathOf("a.db"), store::SortOrder::ById);
+    store::MessageStore* first = &session_.SearchReader();
+    EXPECT_EQ(&session_.SearchReader(), first);
+    EXPECT_EQ(first->Path(), session_.Store().Path());
+    session_.Create(PathOf("b.db"), store::SortOrder::ById);
+    EXPECT_EQ(session_.SearchReader().Path(), session_.Store().Path());
+}
+
 TEST_F(DatabaseSessionTest, ACreationThatFailsLeavesNoDatabaseAndDeletesNothing) {
     std::ofstream(PathOf("old.db")) << "cizi soubor";
     std::ofstream(PathOf("old.ini")) << "[Find History]\nFind Count=0\n";

@@ -212,6 +212,56 @@ TEST(MessageStoreTest, OpenOfAnUnreadableFileSaysSo) {
     EXPECT_EQ(std::filesystem::last_write_time(path), modified);
 }
 
+// Rows removed by another program leave gaps, and a row inserted under a chosen ID may stand
+// far beyond the others: the ID order lists exactly the rows there are, whatever their IDs.
+TEST(MessageStoreTest, TheIdOrderListsTheRowsThereAreWithOrWithoutGaps) {
+    TempDir dir;
+    MakeStore(dir / "konf.db", Subjects({"e", "d", "c", "b", "a"}));
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    store.Db().Execute("DELETE FROM messages WHERE ID IN (1, 3)");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{2, 4, 5}));
+    store.Db().Execute(
+        "INSERT INTO messages (ID, SUBJECT, AUTOR, DATUM, MAIL, SUBJECT_KEY)"
+        " VALUES (1000, 'f', 'a', 'd', 'm', x'01')");
+    store.Db().Execute("DELETE FROM messages WHERE ID = 2");
+    // Three rows again, from 4 to 1000.
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{4, 5, 1000}));
+    store.Db().Execute("DELETE FROM messages");
+    EXPECT_TRUE(store.ListIds(SortOrder::ById).empty());
+}
+
+// The ID order is listed again once the file changed, through this connection or another.
+TEST(MessageStoreTest, TheIdOrderFollowsWhatIsAddedAnywhere) {
+    TempDir dir;
+    MakeStore(dir / "konf.db", Subjects({"a", "b"}));
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2}));
+    {
+        MessageStore other = MessageStore::Open(dir / "konf.db");
+        MessageWriter writer(other);
+        writer.Insert("c", "autor", "datum", "mail\r\n");
+        writer.Commit();
+    }
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 2, 3}));
+    store.Db().Execute("DELETE FROM messages WHERE ID = 2");
+    EXPECT_EQ(store.ListIds(SortOrder::ById), (std::vector<int32_t>{1, 3}));
+}
+
+TEST(MessageStoreTest, PresentIdsKeepsTheHeldOnesOnceInTheirOrder) {
+    TempDir dir;
+    std::vector<std::string> subjects(150, "s");
+    MakeStore(dir / "konf.db", Subjects(subjects));
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    store.Db().Execute("DELETE FROM messages WHERE ID = 70");
+    std::vector<int32_t> asked{0, 1, 1, 2, 69, 70, 71};
+    for (int32_t id = 100; id <= 160; ++id) asked.push_back(id);
+    std::vector<int32_t> expected{1, 2, 69, 71};
+    for (int32_t id = 100; id <= 150; ++id) expected.push_back(id);
+    EXPECT_EQ(store.PresentIds(asked), expected);
+    EXPECT_TRUE(store.PresentIds({}).empty());
+}
+
 TEST(MessageStoreTest, RenamedFileStillOpens) {
     TempDir dir;
     MakeStore(dir / "before.db", Subjects({"a", "b", "c"}));

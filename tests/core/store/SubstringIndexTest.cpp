@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -178,6 +180,92 @@ TEST_F(SubstringIndexTest, AnImportKeepsTheIndexCurrentInItsTransactions) {
 
     store = MessageStore::Open(dir_ / "konf.db");
     EXPECT_EQ(Candidates(store, "slovo"), (Ids{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
+// The build and the import record the messages of kLongText bytes or more (subject and text
+// together) with their bytes; a drop takes the record with the index.
+TEST_F(SubstringIndexTest, TheLongMessagesAreRecordedWithTheirBytes) {
+    std::vector<Row> rows = NumberedRows(4);
+    rows[1].mail = std::string(kLongText, 'x');
+    rows[2].mail = std::string(kLongText - rows[2].subject.size() - 1, 'x');
+    MessageStore store = Make(rows);
+    EXPECT_TRUE(LongTexts(store.Db()).empty());
+    BuildSubstringIndex(store, {});
+    const auto bytesOf = [](const Row& row) {
+        return static_cast<int64_t>(row.subject.size() + row.mail.size());
+    };
+    ASSERT_EQ(LongTexts(store.Db()).size(), 1u);
+    EXPECT_EQ(LongTexts(store.Db())[0].id, 2);
+    EXPECT_EQ(LongTexts(store.Db())[0].bytes, bytesOf(rows[1]));
+    Connection& db = store.Db();
+    {
+        SubstringIndexWriter writer(db);
+        auto insert = [&](const std::string& subject, const std::string& mail) {
+            Statement row(db,
+                          "INSERT INTO messages (SUBJECT, AUTOR, DATUM, MAIL) VALUES (?, 'a',"
+                          " 'd', ?)");
+            row.BindText(1, subject);
+            row.BindText(2, mail);
+            row.Step();
+            writer.Add(db.QueryInt("SELECT last_insert_rowid()"), subject, mail);
+        };
+        {
+            Transaction transaction(db);
+            insert("dlouha", std::string(3 * kLongText, 'y'));
+            insert("kratka", "y");
+            writer.Flush();
+            transaction.Commit();
+        }
+        {
+            Transaction transaction(db);
+            insert("zruseno", std::string(kLongText, 'z'));
+        }
+        {
+            Transaction transaction(db);
+            insert("dalsi", "y");
+            writer.Flush();
+            transaction.Commit();
+        }
+    }
+    const std::vector<LongText> recorded = LongTexts(db);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].id, 5);
+    EXPECT_EQ(recorded[1].bytes, static_cast<int64_t>(6 + 3 * kLongText));
+    DropSubstringIndex(store);
+    EXPECT_TRUE(LongTexts(store.Db()).empty());
+}
+
+// The size counted as the index changes is what dbstat, reading every page, finds: after the
+// build and after imports that grow it (long messages among them); once a program that keeps no
+// count has changed the index and moved it on, the size is read through dbstat again.
+TEST_F(SubstringIndexTest, TheCountedSizeIsThePagesTheIndexTakes) {
+    MessageStore store = Make(NumberedRows(300));
+    BuildSubstringIndex(store, {});
+    Connection& db = store.Db();
+    const auto pagesRead = [&] {
+        return db.QueryInt(
+                   "SELECT sum(pageno) FROM dbstat('main', 1) WHERE name LIKE 'substring%'") *
+               db.QueryInt("PRAGMA page_size");
+    };
+    EXPECT_EQ(SubstringIndexSize(db), pagesRead());
+    std::mt19937 random(5);
+    for (int round = 0; round < 5; ++round) {
+        MessageWriter writer(store);
+        for (int n = 0; n < 400; ++n) {
+            std::string mail;
+            const size_t words = n % 97 == 0 ? 20000 : 5 + random() % 50;
+            for (size_t w = 0; w < words; ++w) mail += Numbered("w", random() % 100000) + ' ';
+            writer.Insert("s", "a", "d", mail);
+        }
+        writer.Commit();
+        EXPECT_EQ(SubstringIndexSize(db), pagesRead()) << round;
+    }
+    EXPECT_GT(SubstringIndexSize(db), 0);
+    db.Execute(
+        "UPDATE substring_postings SET ids = ids || zeroblob(40000) WHERE key IN"
+        " (SELECT key FROM substring_postings LIMIT 30)");
+    db.Execute("UPDATE substring_postings_state SET last_id = last_id + 1");
+    EXPECT_EQ(SubstringIndexSize(db), pagesRead());
 }
 
 TEST_F(SubstringIndexTest, MessagesAddedWithoutTheIndexMakeItIncomplete) {

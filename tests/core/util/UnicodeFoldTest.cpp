@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/util/Cp1250.h"
+#include "core/util/UnicodeFoldRules.h"
 #include "core/util/Utf8.h"
 
 namespace tolvaro::unicode {
@@ -163,6 +164,21 @@ TEST(UnicodeFoldTest, FoldIntoReusesItsString) {
     EXPECT_EQ(out, "AB");
     FoldInto(out, "", kFoldCase);
     EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace tolvaro::unicode
+
+namespace tolvaro::unicode {
+namespace {
+
+TEST(UnicodeFoldRulesTest, TheCharactersThatMayChangeWhenComposedAreEveryOneThatMay) {
+    std::u32string expected;
+    for (char32_t ch = 0; ch <= 0x10FFFF; ++ch) {
+        if (MayChangeWhenComposed(ch)) expected += ch;
+    }
+    EXPECT_EQ(CharactersThatMayChangeWhenComposed(), expected);
+    EXPECT_NE(expected.find(U'\u0301'), std::u32string::npos);
 }
 
 }  // namespace
