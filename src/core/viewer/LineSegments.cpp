@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 
 #include "core/search/FindInText.h"
@@ -52,7 +53,8 @@ class WordFinder {
                bool ignoreDiacritics, TextEncoding texts)
         : words_(markFindWords ? search::ComparedWords(findWords, ignoreDiacritics, texts)
                                : std::vector<std::string>{}) {
-        if (!words_.empty()) compared_.emplace(line, ignoreDiacritics, texts);
+        if (!words_.empty())
+            compared_ = std::make_unique<const search::ComparedText>(line, ignoreDiacritics, texts);
     }
 
     // On a tie the word listed first stays.
@@ -64,7 +66,9 @@ class WordFinder {
 
   private:
     std::vector<std::string> words_;
-    std::optional<search::ComparedText> compared_;
+    // Made only when there are words. A pointer rather than an optional: GCC 12 under the
+    // sanitizers took the optional's vectors for uninitialised where it was never made.
+    std::unique_ptr<const search::ComparedText> compared_;
 };
 
 // The links of the line, the part that goes on with the previous line's link first.
