@@ -122,6 +122,7 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(pane_->palette()));
     ApplyWindowState(state);
+    lastMessageId_ = state.lastMessageId;
     RebuildRecentFilesMenu();
     UpdateCaption();
     UpdateCommands();
@@ -153,12 +154,23 @@ MainWindow::~MainWindow() = default;
 // A file manager also hands the program mailbox files and mail folders: those, recognised by
 // their content, are imported; anything else is opened as a database, or refused as one.
 void MainWindow::OpenDatabaseFromCommandLine() {
-    if (!commandLineDatabase_) return;
+    if (!commandLineDatabase_) {
+        OpenLastDatabase();
+        return;
+    }
     const std::string path = *std::exchange(commandLineDatabase_, std::nullopt);
     if (import::RecognizeInputKind(path) != import::InputKind::MailboxFile)
         importCommand_->ImportInput(path);
     else
         OpenDatabase(path);
+}
+
+// A file that no longer opens is told by OpenDatabase, and the window stays empty.
+void MainWindow::OpenLastDatabase() {
+    const int32_t lastMessage = std::exchange(lastMessageId_, 0);
+    if (!appSettings_.openLastDatabase || recentFiles_.Paths().empty()) return;
+    OpenDatabase(recentFiles_.Paths().front());
+    if (session_->IsOpen() && lastMessage > 0) session_->MoveToId(lastMessage);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -555,6 +567,7 @@ settings::WindowState MainWindow::CurrentWindowState() const {
         state.columns[column].width = grid_->columnWidth(column);
     }
     state.order = ListOrderOf(session_->Order());
+    if (session_->HasCurrent()) state.lastMessageId = session_->Cursor().CurrentId();
     return state;
 }
 

@@ -60,6 +60,8 @@ class MainWindow : public QMainWindow, public WindowServices {
                         UserPrompts* prompts = nullptr);
     ~MainWindow() override;
 
+    // The database named on the command line; without one the most recent file, on the message
+    // current when the window last closed, unless the settings say otherwise.
     void OpenDatabaseFromCommandLine();
     // Run every few seconds: messages another program has stored meanwhile (an import from the
     // command line) join the list, with the current message and the found view kept. Only while
@@ -116,6 +118,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::WindowState CurrentWindowState() const;
     void RebuildRecentFilesMenu();
     void AddRecentFile(const std::string& path);
+    void OpenLastDatabase();
     std::string RememberedDirectory(const char* key) const;
     void RememberDirectory(const char* key, const QString& chosenFile);
 
@@ -159,6 +162,8 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     std::string settingsPath_;
     std::optional<std::string> commandLineDatabase_;
+    // The message to go to once the most recent file has opened at start.
+    int32_t lastMessageId_ = 0;
     settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
     SessionModel* session_ = nullptr;
