@@ -1,8 +1,11 @@
 // What a window started again brings back of the last one: the database and its current message,
 // the grid's and the splitter's widths, also for a maximised window; and what a first start
 // shows.
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QSplitter>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,40 @@ using namespace tolvaro;
 using namespace tolvaro::gui;
 using tolvaro::gui::testing::WindowFixture;
 
+namespace {
+
+// Ends the loop at the resize that gives the window the width.
+class WidthWatch : public QObject {
+  public:
+    WidthWatch(QWidget& window, int width, QEventLoop& loop)
+        : window_(window), width_(width), loop_(loop) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Resize &&
+            window_.frameGeometry().width() == width_)
+            loop_.quit();
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    int width_;
+    QEventLoop& loop_;
+};
+
+// The platform tells a window shown maximised its size at a later turn of the event loop.
+void WaitForTheScreensWidth(QWidget& window) {
+    const int width = window.screen()->availableGeometry().width();
+    if (window.frameGeometry().width() == width) return;
+    QEventLoop loop;
+    const WidthWatch watch(window, width, loop);
+    loop.exec();
+}
+
+}  // namespace
+
 class WindowRestartTest : public QObject {
     Q_OBJECT
 
@@ -26,6 +63,13 @@ class WindowRestartTest : public QObject {
 
     std::string ThreeMessages() const {
         return fixture_->DatabaseWith({{"Prvni", "a\r\n"}, {"Druha", "b\r\n"}, {"Treti", "c\r\n"}});
+    }
+
+    // The splitter between the grid and the pane holds the grid.
+    static QSplitter* SplitterOf(const QWidget& window) {
+        auto* splitter = qobject_cast<QSplitter*>(GridOf(window)->parentWidget());
+        if (!splitter) qFatal("The grid is not in a splitter");
+        return splitter;
     }
 
     // A window on the database, closed on the message of the ID.
@@ -89,6 +133,36 @@ class WindowRestartTest : public QObject {
         QCOMPARE(fixture_->messages.size(), removed ? 1 : 0);
         if (removed)
             QVERIFY(fixture_->messages.first().startsWith(Cz("Soubor zadaného jména neexistuje!")));
+    }
+
+    // The bounds a maximised window returns to are narrower than the grid it had: the grid's
+    // width and the columns' come back as they were while maximised, and are stored again so.
+    void aMaximisedWindowGetsItsWidthsBack() {
+        const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QVERIFY2(screenWidth >= 800, qPrintable(QString::number(screenWidth)));
+        const int grid = screenWidth - 200;
+        std::ofstream(fixture_->SettingsFile())
+            << "[Main Window]\nTop=40\nLeft=40\nWidth=640\nHeight=440\nStatus=3\n[View]\n"
+            << "Splitter=" << grid << "\nSUBJECT_Width=321\nAUTOR_Width=123\n";
+        {
+            auto window = fixture_->NewWindow();
+            QVERIFY(window->isMaximized());
+            WaitForTheScreensWidth(*window);
+            // The normal bounds leave no room for the grid beside the pane's 160 pixels.
+            QVERIFY(window->normalGeometry().width() < grid + 160);
+            QCOMPARE(SplitterOf(*window)->sizes().value(0), grid);
+            QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kSubject), 321);
+            QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kAuthor), 123);
+            SplitterOf(*window)->setSizes({grid - 30, screenWidth - grid + 30});
+            window->close();
+        }
+        QCOMPARE(settings::IniFile(fixture_->SettingsFile()).ReadInteger("View", "Splitter", 0),
+                 grid - 30);
+        auto window = fixture_->NewWindow();
+        QVERIFY(window->isMaximized());
+        WaitForTheScreensWidth(*window);
+        QCOMPARE(SplitterOf(*window)->sizes().value(0), grid - 30);
+        QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kSubject), 321);
     }
 };
 

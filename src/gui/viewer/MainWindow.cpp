@@ -296,6 +296,7 @@ void MainWindow::BuildWindow() {
     right->setMinimumWidth(kPaneMinimumWidth);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({240, 400});
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { maximizedGridWidth_.reset(); });
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -596,16 +597,35 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     SetToolAreaShown(state.toolBar);
     SetStatusBarShown(state.statusBar);
     SetHeaderShown(state.info);
-    // A grid width stored while the window was wider must not squeeze the pane away.
-    const int grid =
-        viewer::FitGridWidth(state.splitter, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
-    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
+    SetGridWidth(state.splitter, windowWidth);
+    // The window reaches its maximised size only once shown; the width stored then is fitted
+    // again to that size, which the normal bounds above would squeeze.
+    if (state.maximized) maximizedGridWidth_ = state.splitter;
     SetColumnShown(MessageGridModel::kAuthor, state.columns[MessageGridModel::kAuthor].visible);
     SetColumnShown(MessageGridModel::kDate, state.columns[MessageGridModel::kDate].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
     session_->SetOrder(SortOrderOf(state.order));
+}
+
+// A grid width stored while the window was wider must not squeeze the pane away.
+void MainWindow::SetGridWidth(int stored, int windowWidth) {
+    const int grid =
+        viewer::FitGridWidth(stored, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
+    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
+}
+
+// The platform may tell the maximised size some resizes after the window was shown, so the
+// stored width is applied at each resize while maximised until it fits; a restored window or
+// a splitter moved by the user ends the wait.
+void MainWindow::FitMaximizedGridWidth() {
+    if (!isMaximized()) {
+        maximizedGridWidth_.reset();
+        return;
+    }
+    SetGridWidth(*maximizedGridWidth_, splitter_->width() - splitter_->handleWidth());
+    if (splitter_->sizes().value(0) == *maximizedGridWidth_) maximizedGridWidth_.reset();
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
@@ -637,6 +657,7 @@ void MainWindow::SetColumnShown(int column, bool shown) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (maximizedGridWidth_) FitMaximizedGridWidth();
     const int rest = statusBar()->width() - 40 - 50 - 60 - 20;
     statusPanels_[1]->setFixedWidth(std::max(0, rest));
 }

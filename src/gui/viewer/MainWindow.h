@@ -122,6 +122,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     std::string RememberedDirectory(const char* key) const;
     void RememberDirectory(const char* key, const QString& chosenFile);
 
+    void SetGridWidth(int stored, int windowWidth);
+    void FitMaximizedGridWidth();
     void SetHeaderShown(bool shown);
     void SetToolAreaShown(bool shown);
     void SetStatusBarShown(bool shown);
@@ -164,6 +166,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     std::optional<std::string> commandLineDatabase_;
     // The message to go to once the most recent file has opened at start.
     int32_t lastMessageId_ = 0;
+    // The grid's width stored with a maximised window, until the window is maximised.
+    std::optional<int> maximizedGridWidth_;
     settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
     SessionModel* session_ = nullptr;
