@@ -2,6 +2,7 @@
 // the grid's and the splitter's widths, also for a maximised window; and what a first start
 // shows.
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/settings/IniFile.h"
+#include "core/store/MessageStore.h"
 #include "gui/util/QtText.h"
 #include "gui/viewer/MainWindow.h"
 #include "gui/viewer/MessageGridModel.h"
@@ -163,6 +165,58 @@ class WindowRestartTest : public QObject {
         WaitForTheScreensWidth(*window);
         QCOMPARE(SplitterOf(*window)->sizes().value(0), grid - 30);
         QCOMPARE(GridOf(*window)->columnWidth(MessageGridModel::kSubject), 321);
+    }
+
+    // Without a settings file every column shows, and all fit in the grid beside each other.
+    void aFirstStartShowsEveryColumnInTheGrid() {
+        QVERIFY(!QFile::exists(PathToQt(fixture_->SettingsFile())));
+        auto window = fixture_->NewWindow();
+        const QTableView* grid = GridOf(*window);
+        int total = 0;
+        for (int column = 0; column < MessageGridModel::kColumnCount; ++column) {
+            QVERIFY2(!grid->isColumnHidden(column), qPrintable(QString::number(column)));
+            QVERIFY2(grid->columnWidth(column) >= 40, qPrintable(QString::number(column)));
+            total += grid->columnWidth(column);
+        }
+        QVERIFY2(total <= grid->viewport()->width(),
+                 qPrintable(QString("%1 > %2").arg(total).arg(grid->viewport()->width())));
+        QVERIFY(window->Commands().showIdColumn->isChecked());
+    }
+
+    // The ID column is widened at opening for the largest ID, but never narrowed nor shown.
+    void theIdColumnFitsTheLargestId_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");  // -1: as the largest ID needs
+        QTest::newRow("the built-in width") << QString() << -1;
+        QTest::newRow("wider than needed") << QString("ID_Width=300\n") << 300;
+        QTest::newRow("hidden") << QString("ID=0\n") << 0;
+    }
+
+    void theIdColumnFitsTheLargestId() {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        const std::string db = fixture_->PathOf("konf.db");
+        store::MessageStore::Create(db);
+        {
+            auto store = store::MessageStore::Open(db);
+            store.Db().Execute(
+                "INSERT INTO sqlite_sequence(name, seq) VALUES('messages', 1234566)");
+            store::MessageWriter writer(store);
+            writer.Insert("Dotaz", "Autor", "1 Jan 2003", "Text\r\n");
+            writer.Commit();
+        }
+        std::ofstream(fixture_->SettingsFile()) << "[View]\n" << stored.toStdString();
+        auto window = fixture_->NewWindow({db});
+        QCOMPARE(window->Model().Cursor().CurrentId(), 1234567);
+        const QTableView* grid = GridOf(*window);
+        const int width = grid->columnWidth(MessageGridModel::kId);
+        if (expected >= 0) {
+            QCOMPARE(width, expected);
+            return;
+        }
+        QVERIFY2(width > grid->fontMetrics().horizontalAdvance("1234567"),
+                 qPrintable(QString::number(width)));
+        QVERIFY(width > 43);
     }
 };
 

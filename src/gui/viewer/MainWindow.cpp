@@ -26,6 +26,7 @@
 #include "core/import/InputRecognition.h"
 #include "core/mail/AuthorName.h"
 #include "core/settings/SideFile.h"
+#include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
 #include "core/viewer/CommandLine.h"
 #include "core/viewer/LineSegments.h"
@@ -119,9 +120,11 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
 
     ApplyBuiltInDisplayFonts(appSettings_.display, pane_->palette());
     settings::WindowState state = CurrentWindowState();
+    const bool firstStart = FileSizeOf(settingsPath_) < 0;
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(pane_->palette()));
     ApplyWindowState(state);
+    if (firstStart) FitColumnsToFirstGrid();
     lastMessageId_ = state.lastMessageId;
     RebuildRecentFilesMenu();
     UpdateCaption();
@@ -645,8 +648,41 @@ void MainWindow::SetStatusBarShown(bool shown) {
 
 void MainWindow::SetIdColumnShown(bool shown) {
     // The column stays in the grid; width 0 hides it, as the settings file records it.
-    grid_->setColumnWidth(MessageGridModel::kId, shown ? kIdColumnWidth : 0);
+    grid_->setColumnWidth(MessageGridModel::kId, shown ? IdColumnWidth() : 0);
     commands_.showIdColumn->setChecked(shown);
+}
+
+// What the open database's largest ID needs in the grid's font, the cell's margins included;
+// the built-in width at least.
+int MainWindow::IdColumnWidth() {
+    if (!session_->IsOpen()) return kIdColumnWidth;
+    const int textMargin =
+        grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
+    const int digits = grid_->fontMetrics().horizontalAdvance(QString::number(LargestMessageId()));
+    // One pixel more for the grid's line between the cells.
+    return std::max(kIdColumnWidth, digits + 2 * textMargin + 1);
+}
+
+// A shown ID column narrower than the IDs need is widened; a wider one is the user's.
+void MainWindow::FitIdColumn() {
+    const int width = grid_->columnWidth(MessageGridModel::kId);
+    if (width > 0) grid_->setColumnWidth(MessageGridModel::kId, std::max(width, IdColumnWidth()));
+}
+
+// A first start has no widths of the user's: the grid takes half the window, the built-in
+// splitter at least, and the columns after the ID share what it leaves in their built-in
+// proportions, so that every column shows without scrolling.
+void MainWindow::FitColumnsToFirstGrid() {
+    const int grid = std::max(240, width() / 2);
+    SetGridWidth(grid, width());
+    const int inner = grid - 2 * grid_->frameWidth() -
+                      grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+    const int rest = std::max(0, inner - grid_->columnWidth(MessageGridModel::kId));
+    const auto& builtIn = settings::kBuiltInColumnWidths;
+    const int shares = builtIn[1] + builtIn[2] + builtIn[3];
+    for (int column :
+         {MessageGridModel::kSubject, MessageGridModel::kAuthor, MessageGridModel::kDate})
+        grid_->setColumnWidth(column, rest * builtIn[column] / shares);
 }
 
 void MainWindow::SetColumnShown(int column, bool shown) {
@@ -868,7 +904,10 @@ void MainWindow::AboutCommand() {
 void MainWindow::FollowDatabase() {
     UpdateCaption();
     attachmentBar_->Clear();
-    if (session_->IsOpen()) return;
+    if (session_->IsOpen()) {
+        FitIdColumn();
+        return;
+    }
     model_->Reload(session_->Texts());
     messageView_->Clear();
     RefreshInfoPanel();

@@ -128,6 +128,9 @@ class MainWindow : public QMainWindow, public WindowServices {
     void SetToolAreaShown(bool shown);
     void SetStatusBarShown(bool shown);
     void SetIdColumnShown(bool shown);
+    int IdColumnWidth();
+    void FitIdColumn();
+    void FitColumnsToFirstGrid();
     void SetColumnShown(int column, bool shown);
 
     // The command of an order; the checked one follows the session's order.
