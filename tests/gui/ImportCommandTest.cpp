@@ -795,19 +795,54 @@ class ImportCommandTest : public QObject {
         QVERIFY(!enter.isAccepted());
     }
 
+    // With no database open, a save-style chooser proposes one named after the input in the
+    // folder of the last database: an existing database chosen takes the data, a new name is
+    // created for them, and a cancel is told in the status bar.
+    void mboxGivenToTheProgramAsksForTheDatabase_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");  // empty: none
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("an existing database")
+            << "konf.db"
+            << "konf.db" << QStringList{"Stary", "Prvni", "Druhy"};
+        QTest::newRow("a new one") << "data/list.db"
+                                   << "data/list.db" << QStringList{"Prvni", "Druhy"};
+        QTest::newRow("a new one without the extension")
+            << "data/novy"
+            << "data/novy.db" << QStringList{"Prvni", "Druhy"};
+        QTest::newRow("cancelled") << ""
+                                   << "" << QStringList{};
+    }
+
     void mboxGivenToTheProgramAsksForTheDatabase() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, subjects);
         Write(PathIn("list.mbox"), Mbox());
-        const std::string database = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
-        Answer(import::InputKind::Mbox, PathToQt(database));
+        fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
+        QVERIFY(QDir(fixture_->dir.path()).mkdir("data"));
+        settings::WritePath(fixture_->SettingsFile(), "DataPath", PathFromQt(PathIn("data")));
+        Answer(import::InputKind::Mbox, chosen.isEmpty() ? QString() : PathIn(chosen));
 
         AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         auto window = fixture_->NewWindow(PathFromQt(PathIn("list.mbox")));
 
-        QVERIFY(answer.shown);
+        QCOMPARE(answer.shown, !opened.isEmpty());
         QCOMPARE(fileRequests_.size(), size_t(1));
         QCOMPARE(fileRequests_[0].caption, Cz("Do které databáze načíst data?"));
-        QCOMPARE(PathToQt(window->Model().Session().DatabasePath()), PathToQt(database));
-        QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
+        QVERIFY(fileRequests_[0].save);
+        QCOMPARE(fileRequests_[0].directory, PathIn("data/list.db"));
+        QVERIFY(fixture_->messages.isEmpty());
+        QCOMPARE(Subjects(*window), subjects);
+        if (opened.isEmpty()) {
+            QVERIFY(!window->Model().IsOpen());
+            QCOMPARE(StatusPanelOf(*window, 1)->text(),
+                     Cz("Data nebyla načtena: nebyla zvolena databáze."));
+            return;
+        }
+        QCOMPARE(PathToQt(window->Model().Session().DatabasePath()), PathIn(opened));
+        QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", "<none>"),
+                 PathFromQt(QFileInfo(PathIn(opened)).absolutePath()));
     }
 
     // The dialog offers the registered kinds in their order, each under its caption, and

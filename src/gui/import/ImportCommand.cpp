@@ -10,6 +10,7 @@
 
 #include "core/import/InputRecognition.h"
 #include "core/import/readers/InputReaders.h"
+#include "core/session/DatabaseSession.h"
 #include "core/settings/RecentFiles.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
@@ -28,6 +29,7 @@ namespace tolvaro::gui {
 namespace {
 
 const char* const kNewsFileKey = "NewsFile";
+const char* const kDataPathKey = "DataPath";
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
 bool ReadsOneFile(import::InputKind kind) {
@@ -51,6 +53,16 @@ QString UnusableAttachmentDirectoryQuestion(const std::string& directory) {
     return Cz("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ") +
            PathToQt(directory) + "\r" + Cz("Přílohy se proto nebudou ukládat.") + "\r" + "\r" +
            Cz("Pokračovat s tímto nastavením?");
+}
+
+// The input's name without its extension (nor a ".gz" before it) and with ".db": "list.mbox.gz"
+// gives "list.db", a folder "Inbox" "Inbox.db".
+QString ProposedDatabaseName(const std::string& input) {
+    QString name = QFileInfo(PathToQt(input)).fileName();
+    if (name.endsWith(".gz", Qt::CaseInsensitive)) name.chop(3);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0) name.truncate(dot);
+    return name + ".db";
 }
 
 // The first local file or folder of a drag; only one input is imported at a time.
@@ -121,12 +133,7 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
     const QString chosen =
         ChooseFile(window_.DialogParent(), {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
-    try {
-        settings::WritePath(window_.SettingsPath(), kNewsFileKey,
-                            PathFromQt(QFileInfo(chosen).absolutePath()));
-    } catch (const UserError& failure) {
-        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
-    }
+    RememberFolder(kNewsFileKey, chosen);
     return PathFromQt(chosen);
 }
 
@@ -150,7 +157,7 @@ std::optional<import::InputKind> ImportCommand::ConfirmedKind(const std::string&
 }
 
 void ImportCommand::ImportInput(const std::string& path) {
-    if (!window_.Model().IsOpen() && !OpenTargetDatabase()) return;
+    if (!window_.Model().IsOpen() && !OpenTargetDatabase(path)) return;
     kindDialog_->SetKind(import::RecognizeInputKind(path));
     const std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
     if (!kind) return;
@@ -164,15 +171,35 @@ void ImportCommand::ImportInput(const std::string& path) {
     RunImport({*kind, path, *attachmentDir});
 }
 
-bool ImportCommand::OpenTargetDatabase() {
+// Offered as a new database named after the input, in the folder of the last database; an
+// existing file chosen is opened, and the data go into it.
+bool ImportCommand::OpenTargetDatabase(const std::string& input) {
     const std::string start =
-        settings::ReadPath(window_.SettingsPath(), "DataPath", PathFromQt(QDir::homePath()));
-    const QString chosen =
-        ChooseFile(window_.DialogParent(),
-                   {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
-    if (chosen.isEmpty()) return false;
-    window_.OpenDatabase(PathFromQt(chosen));
+        settings::ReadPath(window_.SettingsPath(), kDataPathKey, PathFromQt(QDir::homePath()));
+    const QString proposed = QDir(PathToQt(start)).filePath(ProposedDatabaseName(input));
+    const QString chosen = ChooseFile(window_.DialogParent(), {Cz("Do které databáze načíst data?"),
+                                                               proposed, kDatabaseFilter, true});
+    if (chosen.isEmpty()) {
+        window_.ShowStatusText(Cz("Data nebyla načtena: nebyla zvolena databáze."));
+        return false;
+    }
+    RememberFolder(kDataPathKey, chosen);
+    std::string target = PathFromQt(chosen);
+    if (FileSizeOf(target) < 0) target = session::DatabaseFileName(target);
+    if (FileSizeOf(target) < 0)
+        window_.CreateDatabase(target);
+    else
+        window_.OpenDatabase(target);
     return window_.Model().IsOpen();
+}
+
+void ImportCommand::RememberFolder(const char* key, const QString& chosen) {
+    try {
+        settings::WritePath(window_.SettingsPath(), key,
+                            PathFromQt(QFileInfo(chosen).absolutePath()));
+    } catch (const UserError& failure) {
+        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
+    }
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import

@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     // Operations other parts of the program call.
     void OpenDatabase(const std::string& path) override;
-    void CreateDatabase(const std::string& path);
+    void CreateDatabase(const std::string& path) override;
     void CloseDatabase();
     void ReloadMessages() override;
     void ShowStatusText(const QString& text) override;
