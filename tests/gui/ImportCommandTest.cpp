@@ -25,9 +25,11 @@
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/import/readers/InputReaders.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/import/ImportCommand.h"
 #include "gui/import/ImportProgressDialog.h"
 #include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
@@ -243,6 +245,66 @@ class ImportCommandTest : public QObject {
             settings::ReadPath(fixture_->SettingsFile(), "NewsFile", "<none>");
         QCOMPARE(PathToQt(remembered),
                  directoryRemembered ? QFileInfo(PathIn(chosen)).absolutePath() : "<none>");
+        const std::string archiveFolder =
+            settings::ReadPath(fixture_->SettingsFile(), "ArchiveDir", "<none>");
+        QCOMPARE(PathToQt(archiveFolder), kind == 1 && !chosen.isEmpty()
+                                              ? QFileInfo(PathIn(chosen)).absolutePath()
+                                              : "<none>");
+    }
+
+    // The folder chooser starts in the folder that held the archive chosen last.
+    void theFolderChooserStartsWhereTheLastArchiveWas() {
+        auto window = WindowWith({"Stary"});
+        Answer(import::InputKind::WebArchive, {});
+        QStringList starts;
+        fixture_->prompts.directoryChooser = [&](QWidget*, const QString&, const QString& start) {
+            starts << start;
+            return PathIn("archivy/chybi");
+        };
+        window->Commands().addData->trigger();
+        window->Commands().addData->trigger();
+        QCOMPARE(starts, (QStringList{QString(), PathIn("archivy")}));
+    }
+
+    // The kind chosen last is offered first the next time, also after a restart, unless the
+    // input tells its own kind or reads otherwise (a folder for a kind that reads a file).
+    void theKindChosenLastIsOfferedNext() {
+        Write(PathIn("poznamky.txt"), "Jen text, zadna posta.\n");
+        Write(PathIn("list.mbox"), Mbox());
+        fs::create_directories(PathFromQt(PathIn("slozka")));
+        const std::string db = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
+        std::vector<import::InputKind> offered;
+        std::optional<import::InputKind> answer = import::InputKind::Mbox;
+        fixture_->prompts.kindChooser = [&](KindDialog& dialog) {
+            offered.push_back(dialog.Kind());
+            return answer;
+        };
+        fixture_->prompts.fileChooser = [](QWidget*, const FileRequest&) { return QString(); };
+        {
+            auto window = fixture_->NewWindow(db);
+            window->Commands().addData->trigger();
+            QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                         .ReadString("Settings", "ImportKind", ""),
+                     std::string("mbox"));
+            window->close();
+        }
+        auto window = fixture_->NewWindow(db);
+        answer = std::nullopt;
+        window->Commands().addData->trigger();
+        ImportCommand* command = window->findChild<ImportCommand*>();
+        for (const char* input : {"poznamky.txt", "list.mbox", "slozka"})
+            command->ImportInput(PathFromQt(PathIn(input)));
+        using import::InputKind;
+        QCOMPARE(offered,
+                 (std::vector<InputKind>{InputKind::MailboxFile, InputKind::Mbox, InputKind::Mbox,
+                                         InputKind::Mbox, InputKind::MailboxFile}));
+
+        // The kind the dialog offers by itself is no key of the file.
+        answer = InputKind::MailboxFile;
+        window->Commands().addData->trigger();
+        QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                     .ReadString("Settings", "ImportKind", "none"),
+                 std::string("none"));
     }
 
     void importsAMailboxFileAndReportsItInTheJournal() {

@@ -39,6 +39,10 @@ class ImportCommand : public QObject {
     void AddData();
     std::optional<std::string> ChooseMailboxFile(import::InputKind kind);
     std::optional<std::string> ChooseArchiveDirectory();
+    // The kind dialog with the kind checked, the choice remembered for the next time.
+    std::optional<import::InputKind> AskKind(import::InputKind offered);
+    import::InputKind RememberedKind() const;
+    import::InputKind KindToOffer(const std::string& path) const;
     std::optional<import::InputKind> ConfirmedKind(const std::string& input,
                                                    import::InputKind chosen);
     bool OpenTargetDatabase(const std::string& input);
