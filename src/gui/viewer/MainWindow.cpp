@@ -564,7 +564,8 @@ settings::WindowState MainWindow::CurrentWindowState() const {
     state.toolBar = commands_.showToolBar->isChecked();
     state.statusBar = commands_.showStatusBar->isChecked();
     state.info = commands_.showHeader->isChecked();
-    state.splitter = splitter_->sizes().value(0, 240);
+    // A window closed before it reached its maximised size keeps the width it was to get.
+    state.splitter = maximizedGridWidth_.value_or(splitter_->sizes().value(0, 240));
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column) {
         state.columns[column].fieldName = MessageGridModel::FieldName(column);
         state.columns[column].visible = !grid_->isColumnHidden(column);
