@@ -103,6 +103,34 @@ class ExportCommandsTest : public QObject {
         QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Exportováno zpráv: 1"));
     }
 
+    // Each export starts in the folder its last file went to; the PDF's, before it has one of
+    // its own, where the mbox export went.
+    void EachExportRemembersItsFolder() {
+        auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
+        QVERIFY(QDir(fixture_->dir.path()).mkpath("mbox"));
+        QVERIFY(QDir(fixture_->dir.path()).mkpath("pdf"));
+        QStringList starts;
+        QString answer;
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
+            starts << request.directory;
+            return answer;
+        };
+        const auto exportTo = [&](QAction* command, const QString& name) {
+            answer = name.isEmpty() ? QString() : fixture_->dir.filePath(name);
+            command->trigger();
+        };
+        const CommandSet& c = window->Commands();
+        exportTo(c.exportMbox, "mbox/a.mbox");
+        exportTo(c.exportPdf, "");
+        exportTo(c.exportPdf, "pdf/a.pdf");
+        exportTo(c.exportMbox, "");
+        exportTo(c.exportPdf, "");
+        QCOMPARE(starts,
+                 (QStringList{QDir::homePath(), fixture_->dir.filePath("mbox"),
+                              fixture_->dir.filePath("mbox"), fixture_->dir.filePath("mbox"),
+                              fixture_->dir.filePath("pdf")}));
+    }
+
     void CancelledChoiceWritesNothing() {
         auto window = fixture_->NewWindow(fixture_->DatabaseWith(ThreeMessages()));
         fixture_->prompts.fileChooser = [this](QWidget*, const FileRequest&) {

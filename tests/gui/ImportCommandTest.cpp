@@ -25,9 +25,11 @@
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/import/readers/InputReaders.h"
+#include "core/settings/IniFile.h"
 #include "core/settings/RecentFiles.h"
 #include "core/store/Sqlite.h"
 #include "gui/import/CopyAnimation.h"
+#include "gui/import/ImportCommand.h"
 #include "gui/import/ImportProgressDialog.h"
 #include "gui/import/InputKindCaptions.h"
 #include "gui/import/KindDialog.h"
@@ -243,6 +245,66 @@ class ImportCommandTest : public QObject {
             settings::ReadPath(fixture_->SettingsFile(), "NewsFile", "<none>");
         QCOMPARE(PathToQt(remembered),
                  directoryRemembered ? QFileInfo(PathIn(chosen)).absolutePath() : "<none>");
+        const std::string archiveFolder =
+            settings::ReadPath(fixture_->SettingsFile(), "ArchiveDir", "<none>");
+        QCOMPARE(PathToQt(archiveFolder), kind == 1 && !chosen.isEmpty()
+                                              ? QFileInfo(PathIn(chosen)).absolutePath()
+                                              : "<none>");
+    }
+
+    // The folder chooser starts in the folder that held the archive chosen last.
+    void theFolderChooserStartsWhereTheLastArchiveWas() {
+        auto window = WindowWith({"Stary"});
+        Answer(import::InputKind::WebArchive, {});
+        QStringList starts;
+        fixture_->prompts.directoryChooser = [&](QWidget*, const QString&, const QString& start) {
+            starts << start;
+            return PathIn("archivy/chybi");
+        };
+        window->Commands().addData->trigger();
+        window->Commands().addData->trigger();
+        QCOMPARE(starts, (QStringList{QString(), PathIn("archivy")}));
+    }
+
+    // The kind chosen last is offered first the next time, also after a restart, unless the
+    // input tells its own kind or reads otherwise (a folder for a kind that reads a file).
+    void theKindChosenLastIsOfferedNext() {
+        Write(PathIn("poznamky.txt"), "Jen text, zadna posta.\n");
+        Write(PathIn("list.mbox"), Mbox());
+        fs::create_directories(PathFromQt(PathIn("slozka")));
+        const std::string db = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
+        std::vector<import::InputKind> offered;
+        std::optional<import::InputKind> answer = import::InputKind::Mbox;
+        fixture_->prompts.kindChooser = [&](KindDialog& dialog) {
+            offered.push_back(dialog.Kind());
+            return answer;
+        };
+        fixture_->prompts.fileChooser = [](QWidget*, const FileRequest&) { return QString(); };
+        {
+            auto window = fixture_->NewWindow(db);
+            window->Commands().addData->trigger();
+            QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                         .ReadString("Settings", "ImportKind", ""),
+                     std::string("mbox"));
+            window->close();
+        }
+        auto window = fixture_->NewWindow(db);
+        answer = std::nullopt;
+        window->Commands().addData->trigger();
+        ImportCommand* command = window->findChild<ImportCommand*>();
+        for (const char* input : {"poznamky.txt", "list.mbox", "slozka"})
+            command->ImportInput(PathFromQt(PathIn(input)));
+        using import::InputKind;
+        QCOMPARE(offered,
+                 (std::vector<InputKind>{InputKind::MailboxFile, InputKind::Mbox, InputKind::Mbox,
+                                         InputKind::Mbox, InputKind::MailboxFile}));
+
+        // The kind the dialog offers by itself is no key of the file.
+        answer = InputKind::MailboxFile;
+        window->Commands().addData->trigger();
+        QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                     .ReadString("Settings", "ImportKind", "none"),
+                 std::string("none"));
     }
 
     void importsAMailboxFileAndReportsItInTheJournal() {
@@ -795,19 +857,54 @@ class ImportCommandTest : public QObject {
         QVERIFY(!enter.isAccepted());
     }
 
+    // With no database open, a save-style chooser proposes one named after the input in the
+    // folder of the last database: an existing database chosen takes the data, a new name is
+    // created for them, and a cancel is told in the status bar.
+    void mboxGivenToTheProgramAsksForTheDatabase_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("opened");  // empty: none
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("an existing database")
+            << "konf.db"
+            << "konf.db" << QStringList{"Stary", "Prvni", "Druhy"};
+        QTest::newRow("a new one") << "data/list.db"
+                                   << "data/list.db" << QStringList{"Prvni", "Druhy"};
+        QTest::newRow("a new one without the extension")
+            << "data/novy"
+            << "data/novy.db" << QStringList{"Prvni", "Druhy"};
+        QTest::newRow("cancelled") << ""
+                                   << "" << QStringList{};
+    }
+
     void mboxGivenToTheProgramAsksForTheDatabase() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, subjects);
         Write(PathIn("list.mbox"), Mbox());
-        const std::string database = fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
-        Answer(import::InputKind::Mbox, PathToQt(database));
+        fixture_->DatabaseWith({{"Stary", "Text\r\n"}});
+        QVERIFY(QDir(fixture_->dir.path()).mkdir("data"));
+        settings::WritePath(fixture_->SettingsFile(), "DataPath", PathFromQt(PathIn("data")));
+        Answer(import::InputKind::Mbox, chosen.isEmpty() ? QString() : PathIn(chosen));
 
         AddFileAnswer answer([](ImportProgressDialog& dialog) { PressOk(dialog); });
         auto window = fixture_->NewWindow(PathFromQt(PathIn("list.mbox")));
 
-        QVERIFY(answer.shown);
+        QCOMPARE(answer.shown, !opened.isEmpty());
         QCOMPARE(fileRequests_.size(), size_t(1));
         QCOMPARE(fileRequests_[0].caption, Cz("Do které databáze načíst data?"));
-        QCOMPARE(PathToQt(window->Model().Session().DatabasePath()), PathToQt(database));
-        QCOMPARE(Subjects(*window), (QStringList{"Stary", "Prvni", "Druhy"}));
+        QVERIFY(fileRequests_[0].save);
+        QCOMPARE(fileRequests_[0].directory, PathIn("data/list.db"));
+        QVERIFY(fixture_->messages.isEmpty());
+        QCOMPARE(Subjects(*window), subjects);
+        if (opened.isEmpty()) {
+            QVERIFY(!window->Model().IsOpen());
+            QCOMPARE(StatusPanelOf(*window, 1)->text(),
+                     Cz("Data nebyla načtena: nebyla zvolena databáze."));
+            return;
+        }
+        QCOMPARE(PathToQt(window->Model().Session().DatabasePath()), PathIn(opened));
+        QCOMPARE(settings::ReadPath(fixture_->SettingsFile(), "DataPath", "<none>"),
+                 PathFromQt(QFileInfo(PathIn(opened)).absolutePath()));
     }
 
     // The dialog offers the registered kinds in their order, each under its caption, and

@@ -446,6 +446,23 @@ class OverviewTest : public QObject {
         QCOMPARE(fixture_->messages, QStringList());
     }
 
+    // The chooser starts in the folder the last chart went to.
+    void TheChartsFolderIsRemembered() {
+        auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
+        OverviewWindow* overview = OpenOverview(*window);
+        QVERIFY(overview);
+        QVERIFY(QDir(fixture_->dir.path()).mkdir("grafy"));
+        QStringList starts;
+        fixture_->prompts.fileChooser = [&](QWidget*, const FileRequest& request) {
+            starts << request.directory;
+            return fixture_->dir.filePath("grafy/graf.png");
+        };
+        PartOf<QPushButton>(*overview, "overviewSavePng")->click();
+        PartOf<QPushButton>(*overview, "overviewSavePng")->click();
+        QCOMPARE(starts, (QStringList{QDir::homePath(), fixture_->dir.filePath("grafy")}));
+        QCOMPARE(fixture_->messages, QStringList());
+    }
+
     void AFileThatCannotBeWrittenIsReported() {
         auto window = fixture_->NewWindow(OverviewDatabase(*fixture_));
         OverviewWindow* overview = OpenOverview(*window);

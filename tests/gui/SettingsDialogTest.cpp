@@ -55,7 +55,8 @@ bool SameEditedValues(const settings::AppSettings& a, const settings::AppSetting
            a.searchOptions.findInNext == b.searchOptions.findInNext &&
            a.display.colorFindWords == b.display.colorFindWords &&
            a.importRules.convertCharsets == b.importRules.convertCharsets &&
-           a.searchOptions.ignoreDiacritics == b.searchOptions.ignoreDiacritics;
+           a.searchOptions.ignoreDiacritics == b.searchOptions.ignoreDiacritics &&
+           a.openLastDatabase == b.openLastDatabase;
 }
 
 }  // namespace
@@ -257,6 +258,8 @@ class SettingsDialogTest : public QObject {
             dialog.ColourFindWords()->click();
             dialog.ConvertCharsets()->click();
             dialog.IgnoreDiacritics()->click();
+            QVERIFY(dialog.OpenLastDatabase()->isChecked());
+            dialog.OpenLastDatabase()->click();
             (ok ? dialog.OkButton() : dialog.CancelButton())->click();
         });
         const settings::AppSettings& inMemory = window->Settings();
@@ -266,6 +269,7 @@ class SettingsDialogTest : public QObject {
         QVERIFY(!inMemory.display.colorFindWords);
         QVERIFY(inMemory.importRules.convertCharsets);
         QVERIFY(inMemory.searchOptions.ignoreDiacritics);
+        QVERIFY(!inMemory.openLastDatabase);
         QCOMPARE(QFile::exists(PathToQt(fixture_->SettingsFile())), ok);
         if (ok) QVERIFY(SameEditedValues(StoredSettings(fixture_->SettingsFile()), inMemory));
 

@@ -33,6 +33,13 @@ constexpr int32_t kStatusMaximized = 3;
 constexpr const char* kMaxMessageKey = "MaxMessageMB";
 constexpr int32_t kMaxMessageMegabytesLimit = 4096;
 
+constexpr const char* kOpenLastDatabaseKey = "OpenLastDatabase";
+// The current message is kept beside the recent files rather than in the database's side file:
+// it belongs to the file listed first, the one the next start opens, and the side file is
+// shared with other windows and the command line, whose saves merge it; a second window on the
+// same database would otherwise move the first one's place.
+constexpr const char* kLastMessageKey = "LastMessage";
+
 size_t MaxMessageBytes(const IniFile& ini) {
     const int32_t megabytes = ini.ReadInteger(kSettings, kMaxMessageKey, 0);
     if (megabytes < 1 || megabytes > kMaxMessageMegabytesLimit) return kBuiltInMaxMessageBytes;
@@ -183,7 +190,9 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
     settings.importRules.convertCharsets = ini.ReadBool(kSettings, "ConvertCharsets", false);
     settings.importRules.maxMessageBytes = MaxMessageBytes(ini);
     settings.searchOptions.ignoreDiacritics = ini.ReadBool(kSettings, "IgnoreDiacritics", false);
+    settings.openLastDatabase = ini.ReadBool(kSettings, kOpenLastDatabaseKey, true);
 
+    window.lastMessageId = std::max(0, ini.ReadInteger(kFiles, kLastMessageKey, 0));
     for (const char* key : {"4", "3", "2", "1"}) {
         const std::string file = ini.ReadString(kFiles, key, "");
         if (!file.empty()) recentFiles.AddRecentFile(file);
@@ -235,10 +244,19 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
                          static_cast<int32_t>(settings.importRules.maxMessageBytes >> 20));
     ini.WriteBool(kSettings, "IgnoreDiacritics", settings.searchOptions.ignoreDiacritics);
     ini.WriteString(kSettings, "AttachDir", settings.importRules.attachDir);
+    // As the limit: a file that never turned the opening off stays as it was.
+    if (!settings.openLastDatabase)
+        ini.WriteBool(kSettings, kOpenLastDatabaseKey, false);
+    else
+        ini.RemoveKey(kSettings, kOpenLastDatabaseKey);
 
     const std::vector<std::string>& files = recentFiles.Paths();
     for (size_t i = 0; i < files.size(); ++i)
         ini.WriteString(kFiles, std::to_string(i + 1), files[i]);
+    if (window.lastMessageId > 0)
+        ini.WriteInteger(kFiles, kLastMessageKey, window.lastMessageId);
+    else
+        ini.RemoveKey(kFiles, kLastMessageKey);
 
     try {
         ini.Flush();

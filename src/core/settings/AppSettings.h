@@ -25,6 +25,8 @@ struct AppSettings {
     ImportRules importRules;
     SearchOptions searchOptions;
     DisplaySettings display;
+    // A start without a database named on the command line opens the most recent file.
+    bool openLastDatabase = true;
 
     bool operator==(const AppSettings&) const = default;
 };
@@ -63,6 +65,8 @@ struct WindowState {
                                        {"AUTOR", true, kBuiltInColumnWidths[2]},
                                        {"DATUM", true, kBuiltInColumnWidths[3]}}};  // grid order
     ListOrder order = ListOrder::Id;
+    // The ID of the message current when the window closed, in the most recent file (0: none).
+    int32_t lastMessageId = 0;
 
     bool operator==(const WindowState&) const = default;
 };

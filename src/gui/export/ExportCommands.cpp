@@ -28,7 +28,10 @@ namespace tolvaro::gui {
 
 namespace {
 
-const char* const kExportKey = "Export";
+// Each export remembers its own folder; the PDF's starts where the mbox export went before it
+// had one, as both once shared that key.
+const char* const kMboxExportKey = "Export";
+const char* const kPdfExportKey = "ExportPdf";
 
 QString ExportedText(int64_t written) {
     return Cz("Exportováno zpráv: %1").arg(written);
@@ -70,10 +73,12 @@ std::vector<int32_t> ExportCommands::MessagesToExport() const {
     return {cursor.CurrentId()};
 }
 
-QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
+QString ExportCommands::ChooseTarget(const char* folderKey, const char* caption, const char* filter,
                                      const char* extension) {
-    const QString directory = PathToQt(
-        settings::ReadPath(window_.SettingsPath(), kExportKey, PathFromQt(QDir::homePath())));
+    const std::string settingsPath = window_.SettingsPath();
+    const QString directory = PathToQt(settings::ReadPath(
+        settingsPath, folderKey,
+        settings::ReadPath(settingsPath, kMboxExportKey, PathFromQt(QDir::homePath()))));
     // The caption says which messages go out, as the choice is the program's.
     const QString what =
         window_.Model().HasFoundSet()
@@ -83,7 +88,7 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
         window_.DialogParent(), {Cz(caption) + Cz(" – ") + what, directory, Cz(filter), true});
     if (chosen.isEmpty()) return {};
     try {
-        settings::WritePath(window_.SettingsPath(), kExportKey,
+        settings::WritePath(window_.SettingsPath(), folderKey,
                             PathFromQt(QFileInfo(chosen).absolutePath()));
     } catch (const UserError&) {
         // The directory is only remembered for the next time; the export goes on.
@@ -94,8 +99,9 @@ QString ExportCommands::ChooseTarget(const char* caption, const char* filter,
 void ExportCommands::ExportMbox() {
     const std::vector<int32_t> ids = MessagesToExport();
     if (ids.empty()) return;
-    const QString target = ChooseTarget(
-        "Exportovat do mbox", "Soubory mbox (*.mbox)|*.mbox|Všechny soubory (*.*)|*.*", ".mbox");
+    const QString target =
+        ChooseTarget(kMboxExportKey, "Exportovat do mbox",
+                     "Soubory mbox (*.mbox)|*.mbox|Všechny soubory (*.*)|*.*", ".mbox");
     if (target.isEmpty()) return;
     const exporting::ExportOutcome outcome = RunMboxExport(ids, PathFromQt(target));
     window_.ShowStatusText(outcome.status == exporting::ExportStatus::Stopped
@@ -129,8 +135,9 @@ exporting::ExportOutcome ExportCommands::RunMboxExport(const std::vector<int32_t
 void ExportCommands::ExportPdf() {
     const std::vector<int32_t> ids = MessagesToExport();
     if (ids.empty()) return;
-    const QString target = ChooseTarget(
-        "Exportovat do PDF", "Dokumenty PDF (*.pdf)|*.pdf|Všechny soubory (*.*)|*.*", ".pdf");
+    const QString target =
+        ChooseTarget(kPdfExportKey, "Exportovat do PDF",
+                     "Dokumenty PDF (*.pdf)|*.pdf|Všechny soubory (*.*)|*.*", ".pdf");
     if (target.isEmpty()) return;
     const std::optional<int> printed = PrintPdf(ids, target);
     if (printed) window_.ShowStatusText(ExportedText(*printed));

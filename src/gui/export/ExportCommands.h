@@ -34,7 +34,10 @@ class ExportCommands : public QObject {
   private:
     void ExportMbox();
     void ExportPdf();
-    QString ChooseTarget(const char* caption, const char* filter, const char* extension);
+    // The file to export into, chosen where the last one of the same export was (its folder
+    // remembered under folderKey of [Path]).
+    QString ChooseTarget(const char* folderKey, const char* caption, const char* filter,
+                         const char* extension);
     exporting::ExportOutcome RunMboxExport(const std::vector<int32_t>& ids,
                                            const std::string& path);
     // Prints the messages into the PDF file; returns how many, or nothing when stopped or

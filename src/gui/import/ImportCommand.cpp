@@ -10,7 +10,9 @@
 
 #include "core/import/InputRecognition.h"
 #include "core/import/readers/InputReaders.h"
+#include "core/session/DatabaseSession.h"
 #include "core/settings/RecentFiles.h"
+#include "core/settings/RememberedKind.h"
 #include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
 #include "gui/import/ImportProgressDialog.h"
@@ -28,6 +30,10 @@ namespace tolvaro::gui {
 namespace {
 
 const char* const kNewsFileKey = "NewsFile";
+const char* const kDataPathKey = "DataPath";
+const char* const kArchiveDirKey = "ArchiveDir";
+// The kind the dialog checks by itself, first among those it offers.
+constexpr import::InputKind kKindOfferedFirst = import::InputKind::MailboxFile;
 const QString kDatabaseFilter = QStringLiteral("Databáze (*.db)|*.db|Všechny soubory (*.*)|*.*");
 
 bool ReadsOneFile(import::InputKind kind) {
@@ -51,6 +57,16 @@ QString UnusableAttachmentDirectoryQuestion(const std::string& directory) {
     return Cz("Název adresáře, kam se mají přílohy ukládat je neplatný.\rAdresář: ") +
            PathToQt(directory) + "\r" + Cz("Přílohy se proto nebudou ukládat.") + "\r" + "\r" +
            Cz("Pokračovat s tímto nastavením?");
+}
+
+// The input's name without its extension (nor a ".gz" before it) and with ".db": "list.mbox.gz"
+// gives "list.db", a folder "Inbox" "Inbox.db".
+QString ProposedDatabaseName(const std::string& input) {
+    QString name = QFileInfo(PathToQt(input)).fileName();
+    if (name.endsWith(".gz", Qt::CaseInsensitive)) name.chop(3);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0) name.truncate(dot);
+    return name + ".db";
 }
 
 // The first local file or folder of a drag; only one input is imported at a time.
@@ -98,7 +114,7 @@ bool ImportCommand::eventFilter(QObject* watched, QEvent* event) {
 
 void ImportCommand::AddData() {
     if (!window_.Model().IsOpen()) return;
-    std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
+    std::optional<import::InputKind> kind = AskKind(RememberedKind());
     if (!kind) return;
     const std::optional<std::string> input =
         ReadsOneFile(*kind) ? ChooseMailboxFile(*kind) : ChooseArchiveDirectory();
@@ -121,19 +137,50 @@ std::optional<std::string> ImportCommand::ChooseMailboxFile(import::InputKind ki
     const QString chosen =
         ChooseFile(window_.DialogParent(), {Cz("Otevřít"), PathToQt(start), filter, false});
     if (chosen.isEmpty()) return std::nullopt;
-    try {
-        settings::WritePath(window_.SettingsPath(), kNewsFileKey,
-                            PathFromQt(QFileInfo(chosen).absolutePath()));
-    } catch (const UserError& failure) {
-        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
-    }
+    RememberFolder(kNewsFileKey, chosen);
     return PathFromQt(chosen);
 }
 
+// The chooser starts in the folder that held the last archive chosen, among its neighbours;
+// the first time in the process's current directory.
 std::optional<std::string> ImportCommand::ChooseArchiveDirectory() {
-    const QString chosen = ChooseDirectory(window_.DialogParent(), Cz("Výběr adresáře"), QString());
+    const std::string start = settings::ReadPath(window_.SettingsPath(), kArchiveDirKey, "");
+    const QString chosen =
+        ChooseDirectory(window_.DialogParent(), Cz("Výběr adresáře"), PathToQt(start));
     if (chosen.isEmpty()) return std::nullopt;
+    RememberFolder(kArchiveDirKey, QDir::cleanPath(chosen));
     return PathFromQt(chosen);
+}
+
+// The kind is remembered as soon as it is chosen, even if the command then goes no further.
+std::optional<import::InputKind> ImportCommand::AskKind(import::InputKind offered) {
+    kindDialog_->SetKind(offered);
+    const std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
+    if (!kind) return kind;
+    try {
+        settings::WriteImportKind(window_.SettingsPath(), import::ReaderOf(*kind).Id(),
+                                  import::ReaderOf(kKindOfferedFirst).Id());
+    } catch (const UserError& failure) {
+        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
+    }
+    return kind;
+}
+
+import::InputKind ImportCommand::RememberedKind() const {
+    const import::InputReader* reader =
+        import::ReaderWithId(settings::ReadImportKind(window_.SettingsPath()));
+return reader ? reader->Kind() : kKindOfferedFirst;
+}  // namespace tolvaro::gui
+
+// What the content tells; an input it tells nothing of (taken for a mailbox text file) is
+// offered the kind chosen last, when that kind reads a file or a directory as the input is.
+import::InputKind ImportCommand::KindToOffer(const std::string& path) const {
+    const import::InputKind recognised = import::RecognizeInputKind(path);
+if (recognised != import::InputKind::MailboxFile) return recognised;
+const import::InputKind remembered = RememberedKind();
+std::error_code error;
+const bool directory = std::filesystem::is_directory(std::filesystem::path(path), error);
+return ReadsOneFile(remembered) != directory ? remembered : recognised;
 }
 
 // The kind was asked for before the input was known, to choose a file or a directory. When the
@@ -145,14 +192,12 @@ std::optional<import::InputKind> ImportCommand::ConfirmedKind(const std::string&
                                                               import::InputKind chosen) {
     const import::InputKind recognised = import::RecognizeInputKind(input);
     if (recognised == chosen || ReadsOneFile(recognised) != ReadsOneFile(chosen)) return chosen;
-    kindDialog_->SetKind(recognised);
-    return ChooseKind(*kindDialog_);
+    return AskKind(recognised);
 }
 
 void ImportCommand::ImportInput(const std::string& path) {
-    if (!window_.Model().IsOpen() && !OpenTargetDatabase()) return;
-    kindDialog_->SetKind(import::RecognizeInputKind(path));
-    const std::optional<import::InputKind> kind = ChooseKind(*kindDialog_);
+    if (!window_.Model().IsOpen() && !OpenTargetDatabase(path)) return;
+    const std::optional<import::InputKind> kind = AskKind(KindToOffer(path));
     if (!kind) return;
     const import::ImportRequest probe{*kind, path, {}};
     if (!InputExists(probe)) {
@@ -164,15 +209,35 @@ void ImportCommand::ImportInput(const std::string& path) {
     RunImport({*kind, path, *attachmentDir});
 }
 
-bool ImportCommand::OpenTargetDatabase() {
+// Offered as a new database named after the input, in the folder of the last database; an
+// existing file chosen is opened, and the data go into it.
+bool ImportCommand::OpenTargetDatabase(const std::string& input) {
     const std::string start =
-        settings::ReadPath(window_.SettingsPath(), "DataPath", PathFromQt(QDir::homePath()));
-    const QString chosen =
-        ChooseFile(window_.DialogParent(),
-                   {Cz("Do které databáze načíst data?"), PathToQt(start), kDatabaseFilter, false});
-    if (chosen.isEmpty()) return false;
-    window_.OpenDatabase(PathFromQt(chosen));
+        settings::ReadPath(window_.SettingsPath(), kDataPathKey, PathFromQt(QDir::homePath()));
+    const QString proposed = QDir(PathToQt(start)).filePath(ProposedDatabaseName(input));
+    const QString chosen = ChooseFile(window_.DialogParent(), {Cz("Do které databáze načíst data?"),
+                                                               proposed, kDatabaseFilter, true});
+    if (chosen.isEmpty()) {
+        window_.ShowStatusText(Cz("Data nebyla načtena: nebyla zvolena databáze."));
+        return false;
+    }
+    RememberFolder(kDataPathKey, chosen);
+    std::string target = PathFromQt(chosen);
+    if (FileSizeOf(target) < 0) target = session::DatabaseFileName(target);
+    if (FileSizeOf(target) < 0)
+        window_.CreateDatabase(target);
+    else
+        window_.OpenDatabase(target);
     return window_.Model().IsOpen();
+}
+
+void ImportCommand::RememberFolder(const char* key, const QString& chosen) {
+    try {
+        settings::WritePath(window_.SettingsPath(), key,
+                            PathFromQt(QFileInfo(chosen).absolutePath()));
+    } catch (const UserError& failure) {
+        ShowError(window_.DialogParent(), texts::FailureText(failure.Details()));
+    }
 }
 
 // The settings' directory when attachments are to be saved; an unusable one means an import

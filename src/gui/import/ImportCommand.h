@@ -27,7 +27,8 @@ class ImportCommand : public QObject {
     KindDialog* KindWindow() const { return kindDialog_; }
 
     // Imports a file or directory the user did not choose through the command: into the open
-    // database, or into one the user names first when none is open.
+    // database, or into one the user names first when none is open (a new one proposed, named
+    // after the input); without one the status bar says that nothing was imported.
     void ImportInput(const std::string& path);
 
   protected:
@@ -38,9 +39,15 @@ class ImportCommand : public QObject {
     void AddData();
     std::optional<std::string> ChooseMailboxFile(import::InputKind kind);
     std::optional<std::string> ChooseArchiveDirectory();
+    // The kind dialog with the kind checked, the choice remembered for the next time.
+    std::optional<import::InputKind> AskKind(import::InputKind offered);
+    import::InputKind RememberedKind() const;
+    import::InputKind KindToOffer(const std::string& path) const;
     std::optional<import::InputKind> ConfirmedKind(const std::string& input,
                                                    import::InputKind chosen);
-    bool OpenTargetDatabase();
+    bool OpenTargetDatabase(const std::string& input);
+    // Remembers the chosen file's folder under the key of [Path], for the next choice.
+    void RememberFolder(const char* key, const QString& chosen);
     std::optional<std::string> AttachmentDirectory();
     void RunImport(const import::ImportRequest& request);
 

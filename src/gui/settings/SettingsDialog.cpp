@@ -107,14 +107,16 @@ SettingsDialog::SettingsDialog(settings::AppSettings& settings, std::function<vo
     });
 
     // The tab order runs group by group, as the controls are listed.
-    QWidget* order[] = {
-        replyPrefixes_,       replyPrefixEdit_,     restoreReplyPrefixes_, deleteReplyPrefix_,
-        addReplyPrefix_,      endMarkers_,          endMarkerEdit_,        restoreEndMarkers_,
-        deleteEndMarker_,     addEndMarker_,        findInNext_,           saveAttachments_,
-        attachmentDir_,       chooseAttachmentDir_, convertCharsets_,      ignoreDiacritics_,
-        clearHistoryButton_,  fontButtons_[0],      fontButtons_[1],       fontButtons_[2],
-        fontButtons_[3],      colourFindWords_,     authorSectionLabel_,   dateSectionLabel_,
-        subjectSectionLabel_, OkButton(),           CancelButton()};
+    QWidget* order[] = {replyPrefixes_,     replyPrefixEdit_,     restoreReplyPrefixes_,
+                        deleteReplyPrefix_, addReplyPrefix_,      endMarkers_,
+                        endMarkerEdit_,     restoreEndMarkers_,   deleteEndMarker_,
+                        addEndMarker_,      findInNext_,          saveAttachments_,
+                        attachmentDir_,     chooseAttachmentDir_, convertCharsets_,
+                        ignoreDiacritics_,  openLastDatabase_,    clearHistoryButton_,
+                        fontButtons_[0],    fontButtons_[1],      fontButtons_[2],
+                        fontButtons_[3],    colourFindWords_,     authorSectionLabel_,
+                        dateSectionLabel_,  subjectSectionLabel_, OkButton(),
+                        CancelButton()};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ShowSettings();
@@ -180,6 +182,8 @@ QGroupBox* SettingsDialog::BuildOtherGroup() {
            "mbox a Maildir se převádějí vždy."));
     ignoreDiacritics_ = new QCheckBox(Cz("Nerozlišovat diakritiku při hledání"));
     ignoreDiacritics_->setObjectName("ignoreDiacritics");
+    openLastDatabase_ = new QCheckBox(Cz("Při spuštění otevřít poslední databázi"));
+    openLastDatabase_->setObjectName("openLastDatabase");
     clearHistoryButton_ = Button("Smazat historii hledání");
     clearHistoryButton_->setObjectName("clearHistory");
     clearHistoryButton_->setAutoDefault(false);
@@ -198,6 +202,7 @@ QGroupBox* SettingsDialog::BuildOtherGroup() {
     layout->addSpacing(4);
     layout->addWidget(convertCharsets_);
     layout->addWidget(ignoreDiacritics_);
+    layout->addWidget(openLastDatabase_);
     layout->addSpacing(4);
     layout->addWidget(clearHistoryButton_, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -209,6 +214,8 @@ QGroupBox* SettingsDialog::BuildOtherGroup() {
             [this](bool on) { settings_.importRules.convertCharsets = on; });
     connect(ignoreDiacritics_, &QCheckBox::toggled, this,
             [this](bool on) { settings_.searchOptions.ignoreDiacritics = on; });
+    connect(openLastDatabase_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_.openLastDatabase = on; });
     connect(attachmentDir_, &QLineEdit::textEdited, this,
             [this](const QString& text) { settings_.importRules.attachDir = PathFromQt(text); });
     connect(chooseAttachmentDir_, &QPushButton::clicked, this, [this] { PickAttachmentDir(); });
@@ -272,6 +279,7 @@ void SettingsDialog::ShowSettings() {
     SaveAttachmentsToggled();
     convertCharsets_->setChecked(settings_.importRules.convertCharsets);
     ignoreDiacritics_->setChecked(settings_.searchOptions.ignoreDiacritics);
+    openLastDatabase_->setChecked(settings_.openLastDatabase);
     colourFindWords_->setChecked(settings_.display.colorFindWords);
     authorSectionLabel_->setText(ToQt(settings_.importRules.secFrom));
     dateSectionLabel_->setText(ToQt(settings_.importRules.secDate));

@@ -45,6 +45,7 @@ class SettingsDialog : public QDialog {
     QCheckBox* SaveAttachments() const { return saveAttachments_; }
     QCheckBox* ConvertCharsets() const { return convertCharsets_; }
     QCheckBox* IgnoreDiacritics() const { return ignoreDiacritics_; }
+    QCheckBox* OpenLastDatabase() const { return openLastDatabase_; }
     QLineEdit* AttachmentDir() const { return attachmentDir_; }
     QPushButton* ChooseAttachmentDir() const { return chooseAttachmentDir_; }
     QPushButton* ClearHistoryButton() const { return clearHistoryButton_; }
@@ -109,6 +110,7 @@ class SettingsDialog : public QDialog {
     QCheckBox* saveAttachments_ = nullptr;
     QCheckBox* convertCharsets_ = nullptr;
     QCheckBox* ignoreDiacritics_ = nullptr;
+    QCheckBox* openLastDatabase_ = nullptr;
     QLineEdit* attachmentDir_ = nullptr;
     QPushButton* chooseAttachmentDir_ = nullptr;
     QPushButton* clearHistoryButton_ = nullptr;

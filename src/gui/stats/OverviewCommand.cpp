@@ -34,6 +34,7 @@ void OverviewCommand::Open() {
     if (!window_.Model().IsOpen()) return;
     if (!overview_) {
         overview_ = new OverviewWindow(window_.DialogParent());
+        overview_->settingsPath = window_.SettingsPath();
         overview_->messagesChosen = [this](const std::vector<int32_t>& ids) { ShowMessages(ids); };
         overview_->scopeChosen = [this](bool overFoundSet) {
             ShowFailuresOf(overview_, [this, overFoundSet] { Collect(overFoundSet); });

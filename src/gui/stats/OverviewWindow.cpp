@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +26,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/settings/RecentFiles.h"
 #include "core/util/Failure.h"
+#include "core/util/UserError.h"
 #include "gui/util/FileChooser.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
@@ -33,6 +36,8 @@
 
 namespace tolvaro::gui {
 namespace {
+
+const char* const kPngFolderKey = "ExportPng";
 
 QTableWidget* FigureTable(const char* name, const QStringList& captions) {
     auto* table = new QTableWidget(0, static_cast<int>(captions.size()));
@@ -319,10 +324,20 @@ void OverviewWindow::Choose(const std::vector<int32_t>& ids) {
 }
 
 void OverviewWindow::SaveAsPng() {
+    const std::string home = PathFromQt(QDir::homePath());
+    const std::string start =
+        settingsPath.empty() ? home : settings::ReadPath(settingsPath, kPngFolderKey, home);
     const QString chosen =
-        ChooseFile(this, {Cz("Uložit jako PNG"), QDir::homePath(),
+        ChooseFile(this, {Cz("Uložit jako PNG"), PathToQt(start),
                           Cz("Obrázky PNG (*.png)|*.png|Všechny soubory (*.*)|*.*"), true});
     if (chosen.isEmpty()) return;
+    try {
+        if (!settingsPath.empty())
+            settings::WritePath(settingsPath, kPngFolderKey,
+                                PathFromQt(QFileInfo(chosen).absolutePath()));
+    } catch (const UserError&) {
+        // The folder is only remembered for the next time; the chart is saved all the same.
+    }
     const QString name = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     const QString path = name.contains(QLatin1Char('.')) ? chosen : chosen + QStringLiteral(".png");
     if (!chart_->grab().save(path, "PNG"))

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/stats/ArchiveStats.h"
@@ -68,6 +69,9 @@ class OverviewWindow : public QDialog {
     std::function<void(const std::vector<int32_t>& ids)> messagesChosen;
     // Called when the user switched between the whole database and the found set.
     std::function<void(bool overFoundSet)> scopeChosen;
+    // The settings file that remembers the folder of the last saved chart; none: the home
+    // folder each time.
+    std::string settingsPath;
 
   private:
     void BuildChart();

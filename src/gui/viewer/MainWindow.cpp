@@ -26,6 +26,7 @@
 #include "core/import/InputRecognition.h"
 #include "core/mail/AuthorName.h"
 #include "core/settings/SideFile.h"
+#include "core/util/TextHelpers.h"
 #include "core/util/UserError.h"
 #include "core/viewer/CommandLine.h"
 #include "core/viewer/LineSegments.h"
@@ -120,9 +121,12 @@ MainWindow::MainWindow(const std::vector<std::string>& parameters,
 
     ApplyBuiltInDisplayFonts(appSettings_.display, pane_->palette());
     settings::WindowState state = CurrentWindowState();
+    const bool firstStart = FileSizeOf(settingsPath_) < 0;
     settings::LoadAppSettings(settingsPath_, appSettings_, state, recentFiles_);
     settings::FollowDesktopColors(appSettings_.display, IsDarkPalette(pane_->palette()));
     ApplyWindowState(state);
+    if (firstStart) FitColumnsToFirstGrid();
+    lastMessageId_ = state.lastMessageId;
     RebuildRecentFilesMenu();
     UpdateCaption();
     UpdateCommands();
@@ -155,12 +159,23 @@ MainWindow::~MainWindow() = default;
 // A file manager also hands the program mailbox files and mail folders: those, recognised by
 // their content, are imported; anything else is opened as a database, or refused as one.
 void MainWindow::OpenDatabaseFromCommandLine() {
-    if (!commandLineDatabase_) return;
+    if (!commandLineDatabase_) {
+        OpenLastDatabase();
+        return;
+    }
     const std::string path = *std::exchange(commandLineDatabase_, std::nullopt);
     if (import::RecognizeInputKind(path) != import::InputKind::MailboxFile)
         importCommand_->ImportInput(path);
     else
         OpenDatabase(path);
+}
+
+// A file that no longer opens is told by OpenDatabase, and the window stays empty.
+void MainWindow::OpenLastDatabase() {
+    const int32_t lastMessage = std::exchange(lastMessageId_, 0);
+    if (!appSettings_.openLastDatabase || recentFiles_.Paths().empty()) return;
+    OpenDatabase(recentFiles_.Paths().front());
+    if (session_->IsOpen() && lastMessage > 0) session_->MoveToId(lastMessage);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -286,6 +301,7 @@ void MainWindow::BuildWindow() {
     right->setMinimumWidth(kPaneMinimumWidth);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({240, 400});
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { maximizedGridWidth_.reset(); });
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -550,13 +566,15 @@ settings::WindowState MainWindow::CurrentWindowState() const {
     state.toolBar = commands_.showToolBar->isChecked();
     state.statusBar = commands_.showStatusBar->isChecked();
     state.info = commands_.showHeader->isChecked();
-    state.splitter = splitter_->sizes().value(0, 240);
+    // A window closed before it reached its maximised size keeps the width it was to get.
+    state.splitter = maximizedGridWidth_.value_or(splitter_->sizes().value(0, 240));
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column) {
         state.columns[column].fieldName = MessageGridModel::FieldName(column);
         state.columns[column].visible = !grid_->isColumnHidden(column);
         state.columns[column].width = grid_->columnWidth(column);
     }
     state.order = ListOrderOf(session_->Order());
+    if (session_->HasCurrent()) state.lastMessageId = session_->Cursor().CurrentId();
     return state;
 }
 
@@ -585,16 +603,35 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     SetToolAreaShown(state.toolBar);
     SetStatusBarShown(state.statusBar);
     SetHeaderShown(state.info);
-    // A grid width stored while the window was wider must not squeeze the pane away.
-    const int grid =
-        viewer::FitGridWidth(state.splitter, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
-    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
+    SetGridWidth(state.splitter, windowWidth);
+    // The window reaches its maximised size only once shown; the width stored then is fitted
+    // again to that size, which the normal bounds above would squeeze.
+    if (state.maximized) maximizedGridWidth_ = state.splitter;
     SetColumnShown(MessageGridModel::kAuthor, state.columns[MessageGridModel::kAuthor].visible);
     SetColumnShown(MessageGridModel::kDate, state.columns[MessageGridModel::kDate].visible);
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
     session_->SetOrder(SortOrderOf(state.order));
+}
+
+// A grid width stored while the window was wider must not squeeze the pane away.
+void MainWindow::SetGridWidth(int stored, int windowWidth) {
+    const int grid =
+        viewer::FitGridWidth(stored, windowWidth, kGridMinimumWidth, kPaneMinimumWidth);
+    splitter_->setSizes({grid, std::max(windowWidth - grid, kPaneMinimumWidth)});
+}
+
+// The platform may tell the maximised size some resizes after the window was shown, so the
+// stored width is applied at each resize while maximised until it fits; a restored window or
+// a splitter moved by the user ends the wait.
+void MainWindow::FitMaximizedGridWidth() {
+    if (!isMaximized()) {
+        maximizedGridWidth_.reset();
+        return;
+    }
+    SetGridWidth(*maximizedGridWidth_, splitter_->width() - splitter_->handleWidth());
+    if (splitter_->sizes().value(0) == *maximizedGridWidth_) maximizedGridWidth_.reset();
 }
 
 void MainWindow::SetHeaderShown(bool shown) {
@@ -614,8 +651,41 @@ void MainWindow::SetStatusBarShown(bool shown) {
 
 void MainWindow::SetIdColumnShown(bool shown) {
     // The column stays in the grid; width 0 hides it, as the settings file records it.
-    grid_->setColumnWidth(MessageGridModel::kId, shown ? kIdColumnWidth : 0);
+    grid_->setColumnWidth(MessageGridModel::kId, shown ? IdColumnWidth() : 0);
     commands_.showIdColumn->setChecked(shown);
+}
+
+// What the open database's largest ID needs in the grid's font, the cell's margins included;
+// the built-in width at least.
+int MainWindow::IdColumnWidth() {
+    if (!session_->IsOpen()) return kIdColumnWidth;
+    const int textMargin =
+        grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
+    const int digits = grid_->fontMetrics().horizontalAdvance(QString::number(LargestMessageId()));
+    // One pixel more for the grid's line between the cells.
+    return std::max(kIdColumnWidth, digits + 2 * textMargin + 1);
+}
+
+// A shown ID column narrower than the IDs need is widened; a wider one is the user's.
+void MainWindow::FitIdColumn() {
+    const int width = grid_->columnWidth(MessageGridModel::kId);
+    if (width > 0) grid_->setColumnWidth(MessageGridModel::kId, std::max(width, IdColumnWidth()));
+}
+
+// A first start has no widths of the user's: the grid takes half the window, the built-in
+// splitter at least, and the columns after the ID share what it leaves in their built-in
+// proportions, so that every column shows without scrolling.
+void MainWindow::FitColumnsToFirstGrid() {
+    const int grid = std::max(240, width() / 2);
+    SetGridWidth(grid, width());
+    const int inner = grid - 2 * grid_->frameWidth() -
+                      grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+    const int rest = std::max(0, inner - grid_->columnWidth(MessageGridModel::kId));
+    const auto& builtIn = settings::kBuiltInColumnWidths;
+    const int shares = builtIn[1] + builtIn[2] + builtIn[3];
+    for (int column :
+         {MessageGridModel::kSubject, MessageGridModel::kAuthor, MessageGridModel::kDate})
+        grid_->setColumnWidth(column, rest * builtIn[column] / shares);
 }
 
 void MainWindow::SetColumnShown(int column, bool shown) {
@@ -626,6 +696,7 @@ void MainWindow::SetColumnShown(int column, bool shown) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (maximizedGridWidth_) FitMaximizedGridWidth();
     const int rest = statusBar()->width() - 40 - 50 - 60 - 20;
     statusPanels_[1]->setFixedWidth(std::max(0, rest));
 }
@@ -836,7 +907,10 @@ void MainWindow::AboutCommand() {
 void MainWindow::FollowDatabase() {
     UpdateCaption();
     attachmentBar_->Clear();
-    if (session_->IsOpen()) return;
+    if (session_->IsOpen()) {
+        FitIdColumn();
+        return;
+    }
     model_->Reload(session_->Texts());
     messageView_->Clear();
     RefreshInfoPanel();

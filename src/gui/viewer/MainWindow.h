@@ -60,6 +60,8 @@ class MainWindow : public QMainWindow, public WindowServices {
                         UserPrompts* prompts = nullptr);
     ~MainWindow() override;
 
+    // The database named on the command line; without one the most recent file, on the message
+    // current when the window last closed, unless the settings say otherwise.
     void OpenDatabaseFromCommandLine();
     // Run every few seconds: messages another program has stored meanwhile (an import from the
     // command line) join the list, with the current message and the found view kept. Only while
@@ -68,7 +70,7 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     // Operations other parts of the program call.
     void OpenDatabase(const std::string& path) override;
-    void CreateDatabase(const std::string& path);
+    void CreateDatabase(const std::string& path) override;
     void CloseDatabase();
     void ReloadMessages() override;
     void ShowStatusText(const QString& text) override;
@@ -116,13 +118,19 @@ class MainWindow : public QMainWindow, public WindowServices {
     settings::WindowState CurrentWindowState() const;
     void RebuildRecentFilesMenu();
     void AddRecentFile(const std::string& path);
+    void OpenLastDatabase();
     std::string RememberedDirectory(const char* key) const;
     void RememberDirectory(const char* key, const QString& chosenFile);
 
+    void SetGridWidth(int stored, int windowWidth);
+    void FitMaximizedGridWidth();
     void SetHeaderShown(bool shown);
     void SetToolAreaShown(bool shown);
     void SetStatusBarShown(bool shown);
     void SetIdColumnShown(bool shown);
+    int IdColumnWidth();
+    void FitIdColumn();
+    void FitColumnsToFirstGrid();
     void SetColumnShown(int column, bool shown);
 
     // The command of an order; the checked one follows the session's order.
@@ -159,6 +167,10 @@ class MainWindow : public QMainWindow, public WindowServices {
 
     std::string settingsPath_;
     std::optional<std::string> commandLineDatabase_;
+    // The message to go to once the most recent file has opened at start.
+    int32_t lastMessageId_ = 0;
+    // The grid's width stored with a maximised window, until the window is maximised.
+    std::optional<int> maximizedGridWidth_;
     settings::AppSettings appSettings_;
     settings::RecentFiles recentFiles_;
     SessionModel* session_ = nullptr;

@@ -33,9 +33,11 @@ class WindowServices {
     // What watches the long work the commands run (WorkRunner); none unless a test set one.
     virtual WorkObserver* Observer() const = 0;
 
-    // Opening a database the user named, and showing its messages again after an import, with
-    // the failures told and the count in the status bar; both ask the session model.
+    // Opening or creating a database the user named, and showing its messages again after an
+    // import, with the failures told and the count in the status bar; all ask the session
+    // model.
     virtual void OpenDatabase(const std::string& path) = 0;
+    virtual void CreateDatabase(const std::string& path) = 0;
     virtual void ReloadMessages() = 0;
     // Gives the keys back to the message grid, when it can take them.
     virtual void FocusGrid() = 0;

@@ -108,6 +108,9 @@ TEST_F(AppSettingsTest, FirstSaveCreatesEverySectionAndReloads) {
         at = found;
     }
     EXPECT_NE(text.find("RE_1=\"Re \"\n"), std::string::npos);
+    // Keys older versions never wrote appear only when they say something else than nothing.
+    EXPECT_EQ(text.find("OpenLastDatabase"), std::string::npos);
+    EXPECT_EQ(text.find("LastMessage"), std::string::npos);
 
     const Loaded loaded = Load(path);
     Strings expected = BuiltInReplyPrefixes();
@@ -135,6 +138,7 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     settings.display.colorFindWords = false;
     settings.importRules.convertCharsets = true;
     settings.searchOptions.ignoreDiacritics = true;
+    settings.openLastDatabase = false;
     settings.display.hrefFont = {"Courier", 10, 255, 238, kFontBold | kFontStrikeOut};
     WindowState window = BuiltInWindowState();
     window.top = 10, window.left = 20, window.width = 800, window.height = 600;
@@ -143,6 +147,7 @@ TEST_F(AppSettingsTest, RoundTripsChangedValues) {
     window.columns[0].width = 0;  // the hidden ID column
     window.columns[3].visible = false;
     window.order = ListOrder::Threads;
+    window.lastMessageId = 1234;
 
     const std::string path = PathOf("tolvaro.ini");
     SaveAppSettings(path, settings, window, RecentFiles{});
@@ -310,6 +315,14 @@ TEST_F(AppSettingsTest, LoadEdgeCases) {
          [](const Loaded& l) {
              EXPECT_EQ(l.settings.importRules.maxMessageBytes, kBuiltInMaxMessageBytes);
          }},
+        {"opening the last database is on unless turned off", "[Settings]\nFindInNext=1\n",
+         [](const Loaded& l) { EXPECT_TRUE(l.settings.openLastDatabase); }},
+        {"opening the last database turned off", "[Settings]\nOpenLastDatabase=0\n",
+         [](const Loaded& l) { EXPECT_FALSE(l.settings.openLastDatabase); }},
+        {"the last message beside the recent files", "[Files]\n1=/a/x.db\nLastMessage=42\n",
+         [](const Loaded& l) { EXPECT_EQ(l.window.lastMessageId, 42); }},
+        {"a negative last message is none", "[Files]\nLastMessage=-5\n",
+         [](const Loaded& l) { EXPECT_EQ(l.window.lastMessageId, 0); }},
         {"an order of its own name beside the older switch",
          "[Settings]\nSortByID=0\nSortOrder=date\n",
          [](const Loaded& l) { EXPECT_EQ(l.window.order, ListOrder::Date); }},
