@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "WatchedWork.h"
 #include "WindowFixture.h"
@@ -238,14 +239,103 @@ class OrdersTest : public QObject {
         titles->sectionClicked(MessageGridModel::kAuthor);
         QVERIFY(c.sortByAuthor->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
-        // From the thread order the subject's title goes to the subject order.
-        c.sortByThreads->trigger();
         titles->sectionClicked(MessageGridModel::kSubject);
         QVERIFY(c.sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
         titles->sectionClicked(MessageGridModel::kId);
         QVERIFY(c.sortById->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    }
+
+    // A second click on the title of the order shown turns it round and the title's arrow with
+    // it; another title sorts ascending by its column; the menu's orders keep the direction. The
+    // thread order, whose title is the subject's, puts the thread of the newest message first.
+    void aSecondClickTurnsTheOrderRound() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        QHeaderView* titles = GridOf(*window)->horizontalHeader();
+        const CommandSet& c = window->Commands();
+        struct Step {
+            std::function<void()> act;
+            int column;
+            Qt::SortOrder arrow;
+            std::vector<int32_t> ids;
+        };
+        const auto click = [titles](int column) { return [=] { titles->sectionClicked(column); }; };
+        const Step steps[] = {
+            {[] {}, MessageGridModel::kId, Qt::AscendingOrder, {1, 2, 3, 4, 5, 6}},
+            {click(MessageGridModel::kId),
+             MessageGridModel::kId,
+             Qt::DescendingOrder,
+             {6, 5, 4, 3, 2, 1}},
+            {click(MessageGridModel::kDate),
+             MessageGridModel::kDate,
+             Qt::AscendingOrder,
+             {2, 1, 3, 4, 6, 5}},
+            {click(MessageGridModel::kDate),
+             MessageGridModel::kDate,
+             Qt::DescendingOrder,
+             {5, 6, 4, 3, 1, 2}},
+            {[&c] { c.sortByAuthor->trigger(); },
+             MessageGridModel::kAuthor,
+             Qt::DescendingOrder,
+             {3, 1, 6, 5, 4, 2}},
+            {click(MessageGridModel::kAuthor),
+             MessageGridModel::kAuthor,
+             Qt::AscendingOrder,
+             {2, 4, 5, 6, 1, 3}},
+            {[&c] { c.sortByThreads->trigger(); },
+             MessageGridModel::kSubject,
+             Qt::AscendingOrder,
+             {2, 5, 1, 3, 4, 6}},
+            {click(MessageGridModel::kSubject),
+             MessageGridModel::kSubject,
+             Qt::DescendingOrder,
+             {6, 1, 3, 4, 2, 5}},
+            {click(MessageGridModel::kSubject),
+             MessageGridModel::kSubject,
+             Qt::AscendingOrder,
+             {2, 5, 1, 3, 4, 6}},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QCOMPARE(ListedIds(*window), step.ids);
+            QVERIFY(titles->isSortIndicatorShown());
+            QCOMPARE(titles->sortIndicatorSection(), step.column);
+            QCOMPARE(titles->sortIndicatorOrder(), step.arrow);
+            QVERIFY(TitleIsBold(*window, step.column));
+        }
+        QCOMPARE(Subjects(*window).value(1), Cz("└ Re: Jiné téma"));
+        QVERIFY(fixture_->messages.isEmpty());
+    }
+
+    // Moving through a turned list: the next row is the next of the list, the next in the thread
+    // the thread's next in its tree order.
+    void movesFollowATurnedOrder() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        QHeaderView* titles = GridOf(*window)->horizontalHeader();
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        titles->sectionClicked(MessageGridModel::kId);
+        QCOMPARE(cursor.CurrentId(), 6);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        GridOf(*window)->setFocus();
+        QTest::keyClick(GridOf(*window), Qt::Key_Down);
+        QCOMPARE(cursor.CurrentId(), 5);
+        QTest::keyClick(GridOf(*window), Qt::Key_Up);
+        QCOMPARE(cursor.CurrentId(), 6);
+        QVERIFY(window->Model().MoveToNearest(2));
+        QCOMPARE(cursor.CurrentId(), 2);
+        window->Commands().sortByThreads->trigger();
+        QVERIFY(window->Model().MoveToNearest(1));
+        QCOMPARE(cursor.Position(), 1);
+        window->Commands().nextInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 3);
+        QTest::keyClick(GridOf(*window), Qt::Key_Down);
+        QCOMPARE(cursor.CurrentId(), 4);
+        window->Commands().nextInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 4);
+        window->Commands().priorInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 3);
     }
 
     void threadOrderIndentsRepliesByTheirDepth() {
@@ -345,6 +435,31 @@ class OrdersTest : public QObject {
         QVERIFY(window->Commands().sortByThreads->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ByThreads);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+    }
+
+    // Newest first is kept beside the order, and only while it is chosen.
+    void theDirectionIsKeptInTheSettings() {
+        const std::string db = ConversationDatabase();
+        {
+            auto window = fixture_->NewWindow({db});
+            GridOf(*window)->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+            window->close();
+        }
+        QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                     .ReadString("Settings", "SortDescending", ""),
+                 std::string("1"));
+        {
+            auto window = fixture_->NewWindow({db});
+            QCOMPARE(window->Model().Direction(), store::SortDirection::Descending);
+            QCOMPARE(ListedIds(*window), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+            QCOMPARE(GridOf(*window)->horizontalHeader()->sortIndicatorOrder(),
+                     Qt::DescendingOrder);
+            GridOf(*window)->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+            window->close();
+        }
+        settings::IniFile ini(fixture_->SettingsFile());
+        QCOMPARE(ini.ReadString("Settings", "SortDescending", "absent"), std::string("absent"));
+        QCOMPARE(ini.ReadString("Settings", "SortOrder", ""), std::string("ID"));
     }
 
     void anOlderSettingsFileStillChoosesItsOrder() {

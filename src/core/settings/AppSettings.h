@@ -63,6 +63,8 @@ struct WindowState {
                                        {"AUTOR", true, kBuiltInColumnWidths[2]},
                                        {"DATUM", true, kBuiltInColumnWidths[3]}}};  // grid order
     ListOrder order = ListOrder::Id;
+    // Newest first ("SortDescending", written only when set).
+    bool descending = false;
 
     bool operator==(const WindowState&) const = default;
 };

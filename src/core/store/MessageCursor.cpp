@@ -67,11 +67,12 @@ void MessageCursor::Load() {
     threads_.reset();
     std::vector<int32_t> ids;
     if (order_ == SortOrder::ByThreads) {
-        const conversation::ThreadOrder& all = store_->Threads();
-        threads_ = filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : all;
+        conversation::ThreadOrder all = ThreadsInDirection(*store_, direction_);
+        threads_ =
+            filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : std::move(all);
         ids.assign(threads_->Ids().begin(), threads_->Ids().end());
     } else {
-        ids = store_->ListIds(order_);
+        ids = ListIds(*store_, order_, direction_);
         if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
         ids.shrink_to_fit();
     }
@@ -144,9 +145,13 @@ void MessageCursor::PlaceAfterFailedSearch() {
 
 bool MessageCursor::FindNearest(int32_t id) {
     int32_t found = -1;
-    if (order_ == SortOrder::ById) {
+    if (order_ == SortOrder::ById && direction_ == SortDirection::Ascending) {
         const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
         if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else if (order_ == SortOrder::ById) {
+        const auto end = std::partition_point(ids_.begin(), ids_.end(),
+                                              [id](int32_t listed) { return listed >= id; });
+        if (end != ids_.begin()) found = static_cast<int32_t>(end - ids_.begin()) - 1;
     } else {
         for (int32_t i = 0; i < RecordCount(); ++i) {
             if (ids_[i] >= id && (found < 0 || ids_[i] < ids_[found])) found = i;
@@ -216,10 +221,14 @@ bool MessageCursor::SubjectAtLeast(int32_t id, std::string_view key) {
 bool MessageCursor::FindNearest(std::string_view subject) {
     const std::string key = SubjectLetters(subject);
     int32_t found = -1;
-    if (order_ == SortOrder::BySubject) {
+    if (order_ == SortOrder::BySubject && direction_ == SortDirection::Ascending) {
         const auto at = std::partition_point(ids_.begin(), ids_.end(),
                                              [&](int32_t id) { return !SubjectAtLeast(id, key); });
         if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else if (order_ == SortOrder::BySubject) {
+        const auto end = std::partition_point(ids_.begin(), ids_.end(),
+                                              [&](int32_t id) { return SubjectAtLeast(id, key); });
+        if (end != ids_.begin()) found = static_cast<int32_t>(end - ids_.begin()) - 1;
     } else {
         const std::span<const int32_t> all(ids_);
         for (size_t start = 0; start < all.size() && found < 0; start += kScanBatch) {

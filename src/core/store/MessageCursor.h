@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/conversation/ThreadOrder.h"
+#include "core/store/ListedOrder.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::store {
@@ -45,6 +46,11 @@ class MessageCursor {
     // The encoding of the listed store's texts; code page 1250 while the cursor is closed.
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     SortOrder Order() const { return order_; }
+
+    // The direction the order is listed in (ListedOrder.h), taken at the next Open, as the order
+    // is; it stays in force across openings.
+    void SetDirection(SortDirection direction) { direction_ = direction; }
+    SortDirection Direction() const { return direction_; }
 
     // Only rows whose ID the function accepts are listed; an empty function lists all rows. The
     // filter stays in force across Open, so re-sorting keeps it. On an open cursor it applies at
@@ -84,13 +90,15 @@ class MessageCursor {
     // value and returns true. When every key is smaller, the cursor goes to the last row, sets
     // AtEnd and returns false.
     //
-    // By ID: in ID order the first row with ID >= id; in subject order the row with the smallest
-    // such ID.
+    // By ID: the row with the smallest ID >= id (in ID order found by a binary search, either
+    // way round).
     bool FindNearest(int32_t id);
     // By subject (in the store's encoding), compared as the subject order compares letters:
     // without case and with accented letters as their base letters, so "caj" finds the first of
     // "Čaj", "caj" and "čaj". In subject order this is a binary search reading about log2(n)
-    // subjects; in ID order the first such row of the list, found by reading the rows in turn.
+    // subjects, and descending finds the same row as ascending does: the last of those whose
+    // letters are at least the value's; in any other order the first such row of the list, found
+    // by reading the rows in turn.
     bool FindNearest(std::string_view subject);
 
     // The ID of the current row; 0 when nothing is listed.
@@ -123,6 +131,7 @@ class MessageCursor {
 
     MessageStore* store_ = nullptr;
     SortOrder order_ = SortOrder::ById;
+    SortDirection direction_ = SortDirection::Ascending;
     std::function<bool(int32_t)> filter_;
     std::function<void()> rowChanged_;
 

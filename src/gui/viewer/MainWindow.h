@@ -129,6 +129,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     QAction* OrderCommand(store::SortOrder order) const;
     void FollowOrder();
     void ChooseSortOrder(store::SortOrder order);
+    void ChooseSortOrder(store::SortOrder order, store::SortDirection direction);
     void SortByColumn(int column);
     void StepInThread(bool forward);
     void GoToMessage();

@@ -57,6 +57,10 @@ QAction* MainWindow::OrderCommand(store::SortOrder order) const {
 // The orders that read keys compute them first for a database made before them; a stopped or
 // failed computation leaves the order that was shown, and its command checked again.
 void MainWindow::ChooseSortOrder(store::SortOrder order) {
+    ChooseSortOrder(order, session_->Direction());
+}
+
+void MainWindow::ChooseSortOrder(store::SortOrder order, store::SortDirection direction) {
     if (!session_->PrepareOrder(order)) {
         FollowOrder();
         return;
@@ -67,7 +71,7 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
     if (order != store::SortOrder::ById) ShowStatusText(Cz(statusTexts[static_cast<int>(order)]));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        session_->SetOrder(order);
+        session_->SetOrder(order, direction);
     } catch (const UserError& failure) {
         ReportFailure(texts::FailureText(failure.Details()));
     }
@@ -75,14 +79,22 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
     ShowStatusText({});
 }
 
-// A click on a column's title sorts by that column; the subject's title also leaves the thread
-// order for the subject order.
+// A click on a column's title sorts by that column, ascending; a click on the title of the
+// order shown (the subject's in the thread order) turns the order round.
 void MainWindow::SortByColumn(int column) {
+    // The header turns its arrow on a click by itself; it shows the session's direction.
+    FollowOrder();
     if (!session_->IsOpen()) return;
     static const store::SortOrder orders[] = {store::SortOrder::ById, store::SortOrder::BySubject,
                                               store::SortOrder::ByAuthor, store::SortOrder::ByDate};
     if (column < 0 || column >= MessageGridModel::kColumnCount) return;
-    if (orders[column] != session_->Order()) ChooseSortOrder(orders[column]);
+    if (column != MessageGridModel::SortColumnOf(session_->Order())) {
+        ChooseSortOrder(orders[column], store::SortDirection::Ascending);
+        return;
+    }
+    const bool ascending = session_->Direction() == store::SortDirection::Ascending;
+    ChooseSortOrder(session_->Order(),
+                    ascending ? store::SortDirection::Descending : store::SortDirection::Ascending);
 }
 
 void MainWindow::StepInThread(bool forward) {

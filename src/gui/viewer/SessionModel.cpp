@@ -113,7 +113,13 @@ store::SortOrder SessionModel::PreparedOrder(store::SortOrder order) {
 }
 
 bool SessionModel::SetOrder(store::SortOrder order) {
+    return SetOrder(order, direction_);
+}
+
+bool SessionModel::SetOrder(store::SortOrder order, store::SortDirection direction) {
     if (!PrepareOrder(order)) return false;
+    direction_ = direction;
+    session_.Cursor().SetDirection(direction);
     if (session_.IsOpen()) {
         try {
             List(order);

@@ -49,6 +49,8 @@ class SessionModel : public QObject {
     // The order the messages are listed in; while no database is open, the one the next
     // opening lists in.
     store::SortOrder Order() const { return order_; }
+    // The direction of the order, kept the same way.
+    store::SortDirection Direction() const { return direction_; }
     // Whether the cursor stands on a message.
     bool HasCurrent() const;
 
@@ -82,6 +84,8 @@ class SessionModel : public QObject {
     // Lists the messages in the order; false (nothing changed) when its keys were not
     // computed. Without a database only the order is kept for the next opening.
     bool SetOrder(store::SortOrder order);
+    // The same in the direction given; SetOrder alone keeps the direction.
+    bool SetOrder(store::SortOrder order, store::SortDirection direction);
     // Lists the messages again, as the file now holds them (after an import, or when another
     // program stored some): on the first message, or kept on the current one.
     enum class Place { First, KeepCurrent };
@@ -180,6 +184,7 @@ class SessionModel : public QObject {
     search::SearchState search_;
     TextEncoding searchTexts_ = TextEncoding::Cp1250;
     store::SortOrder order_ = store::SortOrder::ById;
+    store::SortDirection direction_ = store::SortDirection::Ascending;
     bool foundViewShown_ = false;
     session::OpenMark openMark_;
     OrderPreparation prepare_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store/ListedOrder.h"
 #include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
@@ -229,6 +230,78 @@ TEST(OrderKeysTest, FoundViewAndNextInThread) {
 
 // A database made before the keys existed gets them the first time an order needs them, with
 // progress, keeps them, and stays in its form: the messages table, its indexes and the format
+
+// Every order either way round: descending turns the list round, except that the thread order
+// puts the thread with the newest message first and keeps each thread's rows in tree order
+// (7 of 12 Mar, then 4's thread whose 6 is of 11 Mar, then 1's, whose latest known is of 10 Mar).
+TEST(OrderKeysTest, OrdersInBothDirections) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    struct Case {
+        SortOrder order;
+        SortDirection direction;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {SortOrder::ById, SortDirection::Ascending, {1, 2, 3, 4, 5, 6, 7}},
+        {SortOrder::ById, SortDirection::Descending, {7, 6, 5, 4, 3, 2, 1}},
+        {SortOrder::BySubject, SortDirection::Ascending, {4, 6, 1, 2, 3, 5, 7}},
+        {SortOrder::BySubject, SortDirection::Descending, {7, 5, 3, 2, 1, 6, 4}},
+        {SortOrder::ByDate, SortDirection::Ascending, kByDate},
+        {SortOrder::ByDate, SortDirection::Descending, {5, 7, 6, 2, 3, 1, 4}},
+        {SortOrder::ByAuthor, SortDirection::Ascending, kByAuthor},
+        {SortOrder::ByAuthor, SortDirection::Descending, {4, 1, 2, 6, 5, 7, 3}},
+        {SortOrder::ByThreads, SortDirection::Ascending, {4, 6, 1, 3, 2, 5, 7}},
+        {SortOrder::ByThreads, SortDirection::Descending, {7, 4, 6, 1, 3, 2, 5}},
+    };
+    MessageCursor cursor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.order) * 2 + static_cast<int>(c.direction));
+        EXPECT_EQ(ListIds(store, c.order, c.direction), c.ids);
+        cursor.SetDirection(c.direction);
+        cursor.Open(store, c.order);
+        EXPECT_EQ(std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end()),
+                  c.ids);
+    }
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_EQ(Shape(cursor),
+              (std::vector<std::string>{"7/0", "4/0", "6/1", "1/0", "3/1", "2/2", "5/1"}));
+    // Moving within a thread and the found view keep to the turned order.
+    cursor.MoveTo(3);
+    EXPECT_TRUE(cursor.NextInThread());
+    EXPECT_EQ(cursor.CurrentId(), 3);
+    cursor.SetFilter([](int32_t id) { return id != 4; });
+    EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"7/0", "6/1", "1/0", "3/1", "2/2", "5/1"}));
+}
+
+// Find-nearest lands on the row the ascending order finds, also on a turned list: by ID the
+// smallest ID at least the one asked for, by subject the first subject of those at least the
+// letters typed.
+TEST(OrderKeysTest, FindNearestOnADescendingList) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    MessageCursor cursor;
+    cursor.SetDirection(SortDirection::Descending);
+    cursor.Open(store, SortOrder::ById);
+    EXPECT_TRUE(cursor.FindNearest(3));
+    EXPECT_EQ(cursor.CurrentId(), 3);
+    EXPECT_TRUE(cursor.FindNearest(0));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_FALSE(cursor.FindNearest(8));
+    EXPECT_TRUE(cursor.AtEnd());
+    cursor.Open(store, SortOrder::BySubject);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("c")));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("k")));
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("")));
+    EXPECT_EQ(cursor.CurrentId(), 4);
+    EXPECT_FALSE(cursor.FindNearest(std::string_view("z")));
+    EXPECT_TRUE(cursor.AtEnd());
+}
+
 // number are as they were, and the file needs nothing of the program to be read.
 TEST(OrderKeysTest, DatabaseMadeBeforeGainsItsKeysOnceAndKeepsThem) {
     TempDir dir;
