@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -18,9 +19,11 @@
 #include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
+#include "core/search/FoundSet.h"
 #include "core/settings/IniFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
+#include "gui/util/DimmedText.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/ThreadInbox.h"
@@ -341,8 +344,9 @@ class OrdersTest : public QObject {
     void threadOrderIndentsRepliesByTheirDepth() {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         window->Commands().sortByThreads->trigger();
-        QCOMPARE(Subjects(*window), (QStringList{Cz("Jiné téma"), Cz("\u2514 Re: Jiné téma"),
-                                                 Cz("Otázka"), Cz("\u2514 Re: Otázka"),
+        // The first row of a thread of several bears the marker that folds it.
+        QCOMPARE(Subjects(*window), (QStringList{Cz("\u25BE Jiné téma"), Cz("\u2514 Re: Jiné téma"),
+                                                 Cz("\u25BE Otázka"), Cz("\u2514 Re: Otázka"),
                                                  Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
         // The info panel shows the subject as it is stored.
         window->Model().MoveTo(4);
@@ -350,6 +354,109 @@ class OrdersTest : public QObject {
         // Other orders show no indentation.
         window->Commands().sortByDate->trigger();
         QCOMPARE(Subjects(*window).value(3), Cz("Odpověď jinak"));
+    }
+
+    // Left folds the current thread onto its first row, Right opens it, a backslash folds all
+    // and "*" opens all; the grid, the count and the info panel follow the cursor.
+    void threadsFoldByTheKeys() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        window->Commands().sortByThreads->trigger();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTableView* grid = GridOf(*window);
+        grid->setFocus();
+        QVERIFY(window->Model().MoveToId(4));
+        QCOMPARE(cursor.Position(), 4);
+        struct Step {
+            std::function<void()> press;
+            std::vector<int32_t> ids;
+            int32_t current;
+            QStringList subjects;
+        };
+        const auto key = [grid](Qt::Key k) {
+            return [=] { QTest::keyClick(grid, k, Qt::NoModifier); };
+        };
+        const auto typed = [grid](char c) {
+            return [=] {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+                QApplication::sendEvent(grid, &press);
+            };
+        };
+        const QStringList all{Cz("\u25BE Jiné téma"),       Cz("\u2514 Re: Jiné téma"),
+                              Cz("\u25BE Otázka"),          Cz("\u2514 Re: Otázka"),
+                              Cz("  \u2514 Odpověď jinak"), Cz("Samota")};
+        const Step steps[] = {
+            {key(Qt::Key_Left),
+             {2, 5, 1, 6},
+             1,
+             {Cz("\u25BE Jiné téma"), Cz("\u2514 Re: Jiné téma"), Cz("\u25B8 Otázka (3)"),
+              Cz("Samota")}},
+            {key(Qt::Key_Right), {2, 5, 1, 3, 4, 6}, 1, all},
+            {typed('\\'),
+             {2, 1, 6},
+             1,
+             {Cz("\u25B8 Jiné téma (2)"), Cz("\u25B8 Otázka (3)"), Cz("Samota")}},
+            {typed('*'), {2, 5, 1, 3, 4, 6}, 1, all},
+        };
+        for (const Step& step : steps) {
+            step.press();
+            QCOMPARE(ListedIds(*window), step.ids);
+            QCOMPARE(cursor.CurrentId(), step.current);
+            QCOMPARE(grid->currentIndex().row(), cursor.Position());
+            QCOMPARE(Subjects(*window), step.subjects);
+            QCOMPARE(StatusPanelOf(*window, 3)->text(), QString::number(step.ids.size()));
+            QCOMPARE(InfoValueOf(*window, 0)->text(), Cz("Otázka"));
+        }
+        // The found view folds alike, and keeps its folds when shown again.
+        typed('\\')();
+        window->Model().ShowFoundSet(search::FoundSet({1, 3, 6}));
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 6}));
+        QCOMPARE(Subjects(*window).value(0), Cz("\u25B8 Otázka (2)"));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
+        // In another order the keys move as they always did.
+        window->Commands().sortById->trigger();
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 3, 6}));
+        QVERIFY(fixture_->messages.isEmpty());
+    }
+
+    // An answer whose subject repeats its parent's (compared without the reply prefix) is dimmed,
+    // in a colour that still reads on a light and on a dark palette.
+    void repeatedSubjectsAreDimmed() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        window->Commands().sortByThreads->trigger();
+        const QAbstractItemModel* model = GridOf(*window)->model();
+        const QColor dimmed = DimmedTextColor(QPalette());
+        const bool dim[] = {false, true, false, true, false, false};
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QVariant colour =
+                model->index(row, MessageGridModel::kSubject).data(Qt::ForegroundRole);
+            QCOMPARE(colour.isValid(), dim[row]);
+            if (dim[row]) QCOMPARE(colour.value<QColor>(), dimmed);
+            QVERIFY(
+                !model->index(row, MessageGridModel::kAuthor).data(Qt::ForegroundRole).isValid());
+        }
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (const auto& [text, base] :
+             {std::pair{QColor(Qt::black), QColor(Qt::white)},
+              std::pair{QColor(0xee, 0xee, 0xee), QColor(0x1e, 0x1e, 0x1e)}}) {
+            QPalette palette;
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::Base, base);
+            const QColor colour = DimmedTextColor(palette);
+            QVERIFY2(contrast(colour, base) >= 4.5, qPrintable(colour.name()));
+            QVERIFY(contrast(colour, base) < contrast(text, base) - 1);
+        }
     }
 
     void theFoundViewInThreadOrderKeepsTheThreads() {

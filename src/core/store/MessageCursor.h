@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ThreadFolds.h"
 #include "core/conversation/ThreadOrder.h"
 #include "core/store/ListedOrder.h"
 #include "core/store/MessageStore.h"
@@ -79,6 +80,25 @@ class MessageCursor {
     // false, and stays, at the thread's end or when nothing is listed. Throws EngineError.
     bool NextInThread();
     bool PreviousInThread();
+
+    // Folding threads, in thread order (elsewhere these do nothing and answer false, 0 or -1):
+    // a collapsed thread lists its first row alone, so the row count, the moves and the listed
+    // IDs are those of the rows shown. The folds stay in force across Open and SetFilter (a
+    // thread is named by the ID of its first row); Close forgets them. Each keeps the current
+    // message, or puts the cursor on its thread's first row when the message is folded away,
+    // and answers whether the rows listed changed.
+    bool CollapseThread();
+    bool ExpandThread();
+    bool SetAllThreadsCollapsed(bool collapsed);
+    bool AnyThreadCollapsed() const { return threads_ && folds_.AnyCollapsed(); }
+    // Whether the row at a position is the first of a thread of two or more messages; whether
+    // that thread is collapsed; how many listed messages its thread has.
+    bool StartsThreadAt(int32_t position) const;
+    bool CollapsedAt(int32_t position) const;
+    int32_t ThreadSizeAt(int32_t position) const;
+    // The position of the row that the row at a position answers, when it is listed; -1 else.
+    int32_t ParentAt(int32_t position) const;
+
     // 0-based position of the current row; -1 when nothing is listed.
     int32_t Position() const { return position_; }
     // Goes to a position, clamped to the listed rows.
@@ -128,6 +148,10 @@ class MessageCursor {
     bool SubjectAtLeast(int32_t id, std::string_view key);
     std::string SubjectLetters(std::string_view subject) const;
     bool StepInThread(bool forward);
+    bool Refold(const std::function<void()>& change);
+    size_t ThreadRowAt(int32_t position) const { return shownRows_[static_cast<size_t>(position)]; }
+    int32_t PositionOfRow(size_t row) const;
+    bool SetCurrentThreadCollapsed(bool collapsed);
 
     MessageStore* store_ = nullptr;
     SortOrder order_ = SortOrder::ById;
@@ -138,6 +162,9 @@ class MessageCursor {
     std::vector<int32_t> ids_;
     // In thread order: the listed rows as threads, their IDs those of ids_.
     std::optional<conversation::ThreadOrder> threads_;
+    // In thread order: the rows of threads_ shown (ThreadFolds::ShownRows), one per listed row.
+    std::vector<uint32_t> shownRows_;
+    conversation::ThreadFolds folds_;
     int32_t position_ = -1;
     bool atStart_ = true;
     bool atEnd_ = true;

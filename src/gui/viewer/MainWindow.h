@@ -155,6 +155,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     void RestartDisplayTimer();
     void ShowMailSize(int64_t length);
     bool HandleGridKey(QKeyEvent* key, bool pressed);
+    bool HandleThreadFoldKey(QKeyEvent* key);
     bool HandlePaneKey(QKeyEvent* key);
     void ReportFailure(const std::string& cp1250Message);
 

@@ -170,7 +170,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// In thread order the keys of mail programs fold the threads: Left and Right the current one,
+// "*" opens all, a backslash folds all; those two are taken by what they type, whichever keys
+// type them on the keyboard at hand.
+bool MainWindow::HandleThreadFoldKey(QKeyEvent* key) {
+    if (!session_->IsOpen() || session_->Order() != store::SortOrder::ByThreads) return false;
+    const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                            Qt::MetaModifier | Qt::ShiftModifier)) == 0;
+    if (plain && key->key() == Qt::Key_Left) {
+        session_->CollapseThread();
+    } else if (plain && key->key() == Qt::Key_Right) {
+        session_->ExpandThread();
+    } else if (key->text() == QLatin1String("*")) {
+        session_->SetAllThreadsCollapsed(false);
+    } else if (key->text() == QLatin1String("\\")) {
+        session_->SetAllThreadsCollapsed(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
+    if (pressed && HandleThreadFoldKey(key)) return true;
     const bool alt = key->modifiers() & Qt::AltModifier;
     if (pressed && alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
         // Alt+Up and Alt+Down move the pane's caret a line and scroll it; the grid stays.

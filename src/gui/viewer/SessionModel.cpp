@@ -194,6 +194,11 @@ search::SearchOutcome SessionModel::RunSearch(
         ShowFoundView(on);
     };
     store::MessageCursor& cursor = session_.Cursor();
+    // The search walks the rows listed: a folded thread would hide its answers from it.
+    if (cursor.AnyThreadCollapsed()) {
+        cursor.SetAllThreadsCollapsed(false);
+        emit viewChanged();
+    }
     search::SearchOutcome outcome;
     try {
         std::variant<search::SearchPlan, search::SearchOutcome> prepared =
@@ -256,6 +261,18 @@ void SessionModel::Previous() {
 bool SessionModel::StepInThread(bool forward) {
     store::MessageCursor& cursor = session_.Cursor();
     return forward ? cursor.NextInThread() : cursor.PreviousInThread();
+}
+
+void SessionModel::CollapseThread() {
+    if (session_.Cursor().CollapseThread()) emit viewChanged();
+}
+
+void SessionModel::ExpandThread() {
+    if (session_.Cursor().ExpandThread()) emit viewChanged();
+}
+
+void SessionModel::SetAllThreadsCollapsed(bool collapsed) {
+    if (session_.Cursor().SetAllThreadsCollapsed(collapsed)) emit viewChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

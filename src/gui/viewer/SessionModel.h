@@ -105,7 +105,7 @@ class SessionModel : public QObject {
     // A search over the cursor's view: prepared here, judged by `judge` (the plan's IDs, on
     // whatever thread it likes), finished here. `viewChanging` is called before the run switches
     // the view. The found set is told as replaced also when the run failed; what the run found
-    // is shown in the found view.
+    // is shown in the found view. Folded threads are opened first, so that it walks them too.
     search::SearchOutcome RunSearch(
         const search::SearchRequest& request,
         const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
@@ -129,6 +129,12 @@ class SessionModel : public QObject {
     // To the next or previous message of the current one's thread; false when there is none.
     // Throws EngineError when the messages cannot be read.
     bool StepInThread(bool forward);
+    // Folding threads in thread order (MessageCursor::CollapseThread): the current thread, or
+    // all of them. viewChanged follows when the rows listed changed, after currentChanged when
+    // the current message was folded away onto its thread's first row.
+    void CollapseThread();
+    void ExpandThread();
+    void SetAllThreadsCollapsed(bool collapsed);
 
     // ----- The side file of the open database
 

@@ -275,6 +275,82 @@ TEST(OrderKeysTest, OrdersInBothDirections) {
     EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"7/0", "6/1", "1/0", "3/1", "2/2", "5/1"}));
 }
 
+// Folded threads list their first row alone; the current message stays, or goes to its
+// thread's first row when folded away; the folds outlast the found view and a new listing.
+TEST(OrderKeysTest, FoldedThreads) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    MessageCursor cursor;
+    const auto listed = [&cursor] {
+        return std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end());
+    };
+    cursor.Open(store, SortOrder::ById);
+    EXPECT_FALSE(cursor.CollapseThread());
+    EXPECT_FALSE(cursor.StartsThreadAt(0));
+
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_TRUE(cursor.StartsThreadAt(0));
+    EXPECT_FALSE(cursor.CollapsedAt(0));
+    EXPECT_FALSE(cursor.StartsThreadAt(6));  // 7 stands alone
+    // The parent of each answer: 6 of 4, 3 of 1, 2 of 3, 5 of 1.
+    const int32_t parents[] = {-1, 0, -1, 2, 3, 2, -1};
+    for (int32_t position = 0; position < 7; ++position)
+        EXPECT_EQ(cursor.ParentAt(position), parents[position]) << position;
+
+    int notified = 0;
+    cursor.SetRowChanged([&notified] { ++notified; });
+    cursor.MoveTo(4);
+    ASSERT_EQ(cursor.CurrentId(), 2);
+    EXPECT_TRUE(cursor.CollapseThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_EQ(cursor.Position(), 2);
+    EXPECT_EQ(notified, 2);
+    EXPECT_TRUE(cursor.CollapsedAt(2));
+    EXPECT_EQ(cursor.ThreadSizeAt(2), 4);
+    EXPECT_FALSE(cursor.CollapseThread());
+    EXPECT_FALSE(cursor.NextInThread());
+    EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"4/0", "6/1", "1/0", "7/0"}));
+
+    cursor.Next();
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(true));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 1, 7}));
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_EQ(cursor.Position(), 2);
+    cursor.MoveTo(0);
+    EXPECT_TRUE(cursor.ExpandThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    EXPECT_TRUE(cursor.NextInThread());
+    EXPECT_EQ(cursor.CurrentId(), 6);
+
+    // A new listing and the found view keep the folds; a thread whose first row the filter
+    // leaves out is another one.
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    cursor.SetFilter([](int32_t id) { return id != 4 && id != 3; });
+    EXPECT_EQ(listed(), (std::vector<int32_t>{6, 1, 7}));
+    EXPECT_EQ(cursor.ParentAt(0), -1);
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(false));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{6, 1, 2, 5, 7}));
+    // 2 answers 3, which is not listed.
+    EXPECT_EQ(cursor.ParentAt(2), -1);
+    EXPECT_EQ(cursor.ParentAt(3), 1);
+
+    // Newest first folds alike.
+    cursor.SetFilter({});
+    cursor.SetDirection(SortDirection::Descending);
+    cursor.Open(store, SortOrder::ByThreads);
+    cursor.MoveTo(2);
+    EXPECT_TRUE(cursor.CollapseThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 1, 3, 2, 5}));
+    EXPECT_EQ(cursor.CurrentId(), 4);
+
+    cursor.Close();
+    EXPECT_FALSE(cursor.AnyThreadCollapsed());
+}
+
 // Find-nearest lands on the row the ascending order finds, also on a turned list: by ID the
 // smallest ID at least the one asked for, by subject the first subject of those at least the
 // letters typed.
