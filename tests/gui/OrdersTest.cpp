@@ -414,9 +414,17 @@ class OrdersTest : public QObject {
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 6}));
         QCOMPARE(Subjects(*window).value(0), Cz("\u25B8 Otázka (2)"));
         QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
-        // In another order the keys move as they always did.
+        // Going to a message folded away opens its thread.
+        window->Model().ShowFoundView(false);
+        QVERIFY(window->Model().MoveToNearest(4));
+        QCOMPARE(cursor.CurrentId(), 4);
+        QCOMPARE(Subjects(*window).value(1), Cz("\u25BE Otázka"));
+        QCOMPARE(grid->currentIndex().row(), cursor.Position());
+        // Other orders list every message; the folds wait for the thread order.
         window->Commands().sortById->trigger();
-        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 3, 6}));
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6}));
         QVERIFY(fixture_->messages.isEmpty());
     }
 

@@ -266,6 +266,22 @@ bool MessageCursor::SetAllThreadsCollapsed(bool collapsed) {
     return Refold([&] { folds_.SetAll(collapsed); });
 }
 
+bool MessageCursor::RevealMessage(int32_t id) {
+    if (!threads_ || !folds_.AnyCollapsed()) return false;
+    const std::optional<size_t> row = threads_->RowOf(id);
+    if (!row || PositionOfRow(*row) >= 0) return false;
+    const int32_t first = threads_->Ids()[threads_->ThreadBegin(threads_->ThreadOfRow(*row))];
+    return Refold([&] { folds_.Set(first, false); });
+}
+
+bool MessageCursor::RevealNearest(int32_t id) {
+    if (!threads_ || !folds_.AnyCollapsed()) return false;
+    int32_t nearest = 0;
+    for (int32_t listed : threads_->Ids())
+        if (listed >= id && (nearest == 0 || listed < nearest)) nearest = listed;
+    return nearest != 0 && RevealMessage(nearest);
+}
+
 bool MessageCursor::StartsThreadAt(int32_t position) const {
     if (!threads_ || position < 0 || position >= RecordCount()) return false;
     const size_t row = ThreadRowAt(position);

@@ -91,6 +91,11 @@ class MessageCursor {
     bool ExpandThread();
     bool SetAllThreadsCollapsed(bool collapsed);
     bool AnyThreadCollapsed() const { return threads_ && folds_.AnyCollapsed(); }
+    // Opens the collapsed thread that holds the message, so that a move can reach it; in thread
+    // order also the thread of the smallest ID at least the one given (what FindNearest by ID
+    // goes to). False, and nothing changed, when that message is shown or not listed at all.
+    bool RevealMessage(int32_t id);
+    bool RevealNearest(int32_t id);
     // Whether the row at a position is the first of a thread of two or more messages; whether
     // that thread is collapsed; how many listed messages its thread has.
     bool StartsThreadAt(int32_t position) const;

@@ -231,10 +231,12 @@ void SessionModel::MoveTo(int32_t position) {
 }
 
 bool SessionModel::MoveToId(int32_t id) {
+    if (session_.Cursor().RevealMessage(id)) emit viewChanged();
     return session_.Cursor().MoveToId(id);
 }
 
 bool SessionModel::MoveToNearest(int32_t id) {
+    if (session_.Cursor().RevealNearest(id)) emit viewChanged();
     return session_.Cursor().FindNearest(id);
 }
 

@@ -120,6 +120,7 @@ class SessionModel : public QObject {
     bool MoveToId(int32_t id);
     // To the first listed message at or after the ID, or after the subject (in the database's
     // encoding), as MessageCursor::FindNearest goes; false when it went to the last one instead.
+    // A folded thread that holds the message moved to by ID is opened first (viewChanged).
     bool MoveToNearest(int32_t id);
     bool MoveToNearestSubject(std::string_view subject);
     void First();

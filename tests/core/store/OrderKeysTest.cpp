@@ -347,6 +347,18 @@ TEST(OrderKeysTest, FoldedThreads) {
     EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 1, 3, 2, 5}));
     EXPECT_EQ(cursor.CurrentId(), 4);
 
+    // A move to a message folded away opens its thread first.
+    EXPECT_FALSE(cursor.RevealMessage(2));
+    EXPECT_FALSE(cursor.RevealMessage(99));
+    EXPECT_TRUE(cursor.RevealMessage(6));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 6, 1, 3, 2, 5}));
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(true));
+    EXPECT_FALSE(cursor.RevealNearest(8));
+    EXPECT_TRUE(cursor.RevealNearest(5));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 1, 3, 2, 5}));
+    EXPECT_TRUE(cursor.FindNearest(5));
+    EXPECT_EQ(cursor.CurrentId(), 5);
+
     cursor.Close();
     EXPECT_FALSE(cursor.AnyThreadCollapsed());
 }
