@@ -20,6 +20,7 @@
 #include "WindowFixture.h"
 #include "WindowParts.h"
 #include "core/search/FoundSet.h"
+#include "core/search/SearchRun.h"
 #include "core/settings/IniFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
@@ -426,6 +427,27 @@ class OrdersTest : public QObject {
         window->Commands().sortByThreads->trigger();
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6}));
         QVERIFY(fixture_->messages.isEmpty());
+    }
+
+    // A search walks the rows listed: it opens the folded threads first, so that it walks them.
+    void aSearchOpensTheFoldedThreads() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        SessionModel& model = window->Model();
+        window->Commands().sortByThreads->trigger();
+        model.SetAllThreadsCollapsed(true);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 6}));
+        search::SearchRequest request;
+        request.Expression = "Text";
+        const search::SearchOutcome outcome = model.RunSearch(
+            request,
+            [&model](const search::SearchPlan& plan) {
+                return search::RunSearch(plan, model.Reader(), {});
+            },
+            [] {});
+        QCOMPARE(outcome.found, 6);
+        QVERIFY(!model.Cursor().AnyThreadCollapsed());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 6);
     }
 
     // An answer whose subject repeats its parent's (compared without the reply prefix) is dimmed,
