@@ -11,15 +11,20 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "WatchedWork.h"
 #include "WindowFixture.h"
 #include "WindowParts.h"
+#include "core/search/FoundSet.h"
+#include "core/search/SearchRun.h"
 #include "core/settings/IniFile.h"
 #include "core/store/MessageStore.h"
 #include "core/util/Cp1250.h"
+#include "gui/util/DimmedText.h"
 #include "gui/util/MessageBoxes.h"
 #include "gui/util/QtText.h"
 #include "gui/util/ThreadInbox.h"
@@ -238,8 +243,6 @@ class OrdersTest : public QObject {
         titles->sectionClicked(MessageGridModel::kAuthor);
         QVERIFY(c.sortByAuthor->isChecked());
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 4, 5, 6, 1, 3}));
-        // From the thread order the subject's title goes to the subject order.
-        c.sortByThreads->trigger();
         titles->sectionClicked(MessageGridModel::kSubject);
         QVERIFY(c.sortBySubject->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::BySubject);
@@ -248,11 +251,103 @@ class OrdersTest : public QObject {
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
     }
 
+    // A second click on the title of the order shown turns it round and the title's arrow with
+    // it; another title sorts ascending by its column; the menu's orders keep the direction. The
+    // thread order, whose title is the subject's, puts the thread of the newest message first.
+    void aSecondClickTurnsTheOrderRound() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        QHeaderView* titles = GridOf(*window)->horizontalHeader();
+        const CommandSet& c = window->Commands();
+        struct Step {
+            std::function<void()> act;
+            int column;
+            Qt::SortOrder arrow;
+            std::vector<int32_t> ids;
+        };
+        const auto click = [titles](int column) { return [=] { titles->sectionClicked(column); }; };
+        const Step steps[] = {
+            {[] {}, MessageGridModel::kId, Qt::AscendingOrder, {1, 2, 3, 4, 5, 6}},
+            {click(MessageGridModel::kId),
+             MessageGridModel::kId,
+             Qt::DescendingOrder,
+             {6, 5, 4, 3, 2, 1}},
+            {click(MessageGridModel::kDate),
+             MessageGridModel::kDate,
+             Qt::AscendingOrder,
+             {2, 1, 3, 4, 6, 5}},
+            {click(MessageGridModel::kDate),
+             MessageGridModel::kDate,
+             Qt::DescendingOrder,
+             {5, 6, 4, 3, 1, 2}},
+            {[&c] { c.sortByAuthor->trigger(); },
+             MessageGridModel::kAuthor,
+             Qt::DescendingOrder,
+             {3, 1, 6, 5, 4, 2}},
+            {click(MessageGridModel::kAuthor),
+             MessageGridModel::kAuthor,
+             Qt::AscendingOrder,
+             {2, 4, 5, 6, 1, 3}},
+            {[&c] { c.sortByThreads->trigger(); },
+             MessageGridModel::kSubject,
+             Qt::AscendingOrder,
+             {2, 5, 1, 3, 4, 6}},
+            {click(MessageGridModel::kSubject),
+             MessageGridModel::kSubject,
+             Qt::DescendingOrder,
+             {6, 1, 3, 4, 2, 5}},
+            {click(MessageGridModel::kSubject),
+             MessageGridModel::kSubject,
+             Qt::AscendingOrder,
+             {2, 5, 1, 3, 4, 6}},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            QCOMPARE(ListedIds(*window), step.ids);
+            QVERIFY(titles->isSortIndicatorShown());
+            QCOMPARE(titles->sortIndicatorSection(), step.column);
+            QCOMPARE(titles->sortIndicatorOrder(), step.arrow);
+            QVERIFY(TitleIsBold(*window, step.column));
+        }
+        QCOMPARE(Subjects(*window).value(1), Cz("└ Re: Jiné téma"));
+        QVERIFY(fixture_->messages.isEmpty());
+    }
+
+    // Moving through a turned list: the next row is the next of the list, the next in the thread
+    // the thread's next in its tree order.
+    void movesFollowATurnedOrder() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        QHeaderView* titles = GridOf(*window)->horizontalHeader();
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        titles->sectionClicked(MessageGridModel::kId);
+        QCOMPARE(cursor.CurrentId(), 6);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        GridOf(*window)->setFocus();
+        QTest::keyClick(GridOf(*window), Qt::Key_Down);
+        QCOMPARE(cursor.CurrentId(), 5);
+        QTest::keyClick(GridOf(*window), Qt::Key_Up);
+        QCOMPARE(cursor.CurrentId(), 6);
+        QVERIFY(window->Model().MoveToNearest(2));
+        QCOMPARE(cursor.CurrentId(), 2);
+        window->Commands().sortByThreads->trigger();
+        QVERIFY(window->Model().MoveToNearest(1));
+        QCOMPARE(cursor.Position(), 1);
+        window->Commands().nextInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 3);
+        QTest::keyClick(GridOf(*window), Qt::Key_Down);
+        QCOMPARE(cursor.CurrentId(), 4);
+        window->Commands().nextInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 4);
+        window->Commands().priorInThread->trigger();
+        QCOMPARE(cursor.CurrentId(), 3);
+    }
+
     void threadOrderIndentsRepliesByTheirDepth() {
         auto window = fixture_->NewWindow({ConversationDatabase()});
         window->Commands().sortByThreads->trigger();
-        QCOMPARE(Subjects(*window), (QStringList{Cz("Jiné téma"), Cz("\u2514 Re: Jiné téma"),
-                                                 Cz("Otázka"), Cz("\u2514 Re: Otázka"),
+        // The first row of a thread of several bears the marker that folds it.
+        QCOMPARE(Subjects(*window), (QStringList{Cz("\u25BE Jiné téma"), Cz("\u2514 Re: Jiné téma"),
+                                                 Cz("\u25BE Otázka"), Cz("\u2514 Re: Otázka"),
                                                  Cz("  \u2514 Odpověď jinak"), Cz("Samota")}));
         // The info panel shows the subject as it is stored.
         window->Model().MoveTo(4);
@@ -260,6 +355,138 @@ class OrdersTest : public QObject {
         // Other orders show no indentation.
         window->Commands().sortByDate->trigger();
         QCOMPARE(Subjects(*window).value(3), Cz("Odpověď jinak"));
+    }
+
+    // Left folds the current thread onto its first row, Right opens it, a backslash folds all
+    // and "*" opens all; the grid, the count and the info panel follow the cursor.
+    void threadsFoldByTheKeys() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        const store::MessageCursor& cursor = window->Model().Cursor();
+        window->Commands().sortByThreads->trigger();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTableView* grid = GridOf(*window);
+        grid->setFocus();
+        QVERIFY(window->Model().MoveToId(4));
+        QCOMPARE(cursor.Position(), 4);
+        struct Step {
+            std::function<void()> press;
+            std::vector<int32_t> ids;
+            int32_t current;
+            QStringList subjects;
+        };
+        const auto key = [grid](Qt::Key k) {
+            return [=] { QTest::keyClick(grid, k, Qt::NoModifier); };
+        };
+        const auto typed = [grid](char c) {
+            return [=] {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+                QApplication::sendEvent(grid, &press);
+            };
+        };
+        const QStringList all{Cz("\u25BE Jiné téma"),       Cz("\u2514 Re: Jiné téma"),
+                              Cz("\u25BE Otázka"),          Cz("\u2514 Re: Otázka"),
+                              Cz("  \u2514 Odpověď jinak"), Cz("Samota")};
+        const Step steps[] = {
+            {key(Qt::Key_Left),
+             {2, 5, 1, 6},
+             1,
+             {Cz("\u25BE Jiné téma"), Cz("\u2514 Re: Jiné téma"), Cz("\u25B8 Otázka (3)"),
+              Cz("Samota")}},
+            {key(Qt::Key_Right), {2, 5, 1, 3, 4, 6}, 1, all},
+            {typed('\\'),
+             {2, 1, 6},
+             1,
+             {Cz("\u25B8 Jiné téma (2)"), Cz("\u25B8 Otázka (3)"), Cz("Samota")}},
+            {typed('*'), {2, 5, 1, 3, 4, 6}, 1, all},
+        };
+        for (const Step& step : steps) {
+            step.press();
+            QCOMPARE(ListedIds(*window), step.ids);
+            QCOMPARE(cursor.CurrentId(), step.current);
+            QCOMPARE(grid->currentIndex().row(), cursor.Position());
+            QCOMPARE(Subjects(*window), step.subjects);
+            QCOMPARE(StatusPanelOf(*window, 3)->text(), QString::number(step.ids.size()));
+            QCOMPARE(InfoValueOf(*window, 0)->text(), Cz("Otázka"));
+        }
+        // The found view folds alike, and keeps its folds when shown again.
+        typed('\\')();
+        window->Model().ShowFoundSet(search::FoundSet({1, 3, 6}));
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 6}));
+        QCOMPARE(Subjects(*window).value(0), Cz("\u25B8 Otázka (2)"));
+        QCOMPARE(StatusPanelOf(*window, 3)->text(), QString("3"));
+        // Going to a message folded away opens its thread.
+        window->Model().ShowFoundView(false);
+        QVERIFY(window->Model().MoveToNearest(4));
+        QCOMPARE(cursor.CurrentId(), 4);
+        QCOMPARE(Subjects(*window).value(1), Cz("\u25BE Otázka"));
+        QCOMPARE(grid->currentIndex().row(), cursor.Position());
+        // Other orders list every message; the folds wait for the thread order.
+        window->Commands().sortById->trigger();
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+        window->Commands().sortByThreads->trigger();
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 3, 4, 6}));
+        QVERIFY(fixture_->messages.isEmpty());
+    }
+
+    // A search walks the rows listed: it opens the folded threads first, so that it walks them.
+    void aSearchOpensTheFoldedThreads() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        SessionModel& model = window->Model();
+        window->Commands().sortByThreads->trigger();
+        model.SetAllThreadsCollapsed(true);
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 1, 6}));
+        search::SearchRequest request;
+        request.Expression = "Text";
+        const search::SearchOutcome outcome = model.RunSearch(
+            request,
+            [&model](const search::SearchPlan& plan) {
+                return search::RunSearch(plan, model.Reader(), {});
+            },
+            [] {});
+        QCOMPARE(outcome.found, 6);
+        QVERIFY(!model.Cursor().AnyThreadCollapsed());
+        QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+        QCOMPARE(GridOf(*window)->model()->rowCount(), 6);
+    }
+
+    // An answer whose subject repeats its parent's (compared without the reply prefix) is dimmed,
+    // in a colour that still reads on a light and on a dark palette.
+    void repeatedSubjectsAreDimmed() {
+        auto window = fixture_->NewWindow({ConversationDatabase()});
+        window->Commands().sortByThreads->trigger();
+        const QAbstractItemModel* model = GridOf(*window)->model();
+        const QColor dimmed = DimmedTextColor(QPalette());
+        const bool dim[] = {false, true, false, true, false, false};
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QVariant colour =
+                model->index(row, MessageGridModel::kSubject).data(Qt::ForegroundRole);
+            QCOMPARE(colour.isValid(), dim[row]);
+            if (dim[row]) QCOMPARE(colour.value<QColor>(), dimmed);
+            QVERIFY(
+                !model->index(row, MessageGridModel::kAuthor).data(Qt::ForegroundRole).isValid());
+        }
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        for (const auto& [text, base] :
+             {std::pair{QColor(Qt::black), QColor(Qt::white)},
+              std::pair{QColor(0xee, 0xee, 0xee), QColor(0x1e, 0x1e, 0x1e)}}) {
+            QPalette palette;
+            palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::Base, base);
+            const QColor colour = DimmedTextColor(palette);
+            QVERIFY2(contrast(colour, base) >= 4.5, qPrintable(colour.name()));
+            QVERIFY(contrast(colour, base) < contrast(text, base) - 1);
+        }
     }
 
     void theFoundViewInThreadOrderKeepsTheThreads() {
@@ -345,6 +572,31 @@ class OrdersTest : public QObject {
         QVERIFY(window->Commands().sortByThreads->isChecked());
         QCOMPARE(window->Model().Session().Cursor().Order(), store::SortOrder::ByThreads);
         QCOMPARE(ListedIds(*window), (std::vector<int32_t>{2, 5, 1, 3, 4, 6}));
+    }
+
+    // Newest first is kept beside the order, and only while it is chosen.
+    void theDirectionIsKeptInTheSettings() {
+        const std::string db = ConversationDatabase();
+        {
+            auto window = fixture_->NewWindow({db});
+            GridOf(*window)->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+            window->close();
+        }
+        QCOMPARE(settings::IniFile(fixture_->SettingsFile())
+                     .ReadString("Settings", "SortDescending", ""),
+                 std::string("1"));
+        {
+            auto window = fixture_->NewWindow({db});
+            QCOMPARE(window->Model().Direction(), store::SortDirection::Descending);
+            QCOMPARE(ListedIds(*window), (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+            QCOMPARE(GridOf(*window)->horizontalHeader()->sortIndicatorOrder(),
+                     Qt::DescendingOrder);
+            GridOf(*window)->horizontalHeader()->sectionClicked(MessageGridModel::kId);
+            window->close();
+        }
+        settings::IniFile ini(fixture_->SettingsFile());
+        QCOMPARE(ini.ReadString("Settings", "SortDescending", "absent"), std::string("absent"));
+        QCOMPARE(ini.ReadString("Settings", "SortOrder", ""), std::string("ID"));
     }
 
     void anOlderSettingsFileStillChoosesItsOrder() {

@@ -31,6 +31,7 @@ constexpr int32_t kStatusMaximized = 3;
 // The import's limit on a line or mail-file message, in megabytes: from 1 MB, which real mail
 // hardly reaches, to 4 GB; anything else is the built-in 256 MB.
 constexpr const char* kMaxMessageKey = "MaxMessageMB";
+constexpr const char* kDescendingKey = "SortDescending";
 constexpr int32_t kMaxMessageMegabytesLimit = 4096;
 
 constexpr const char* kOpenLastDatabaseKey = "OpenLastDatabase";
@@ -183,6 +184,7 @@ void LoadAppSettings(const std::string& path, AppSettings& settings, WindowState
 
     window.order = ini.ReadBool(kSettings, "SortByID", true) ? ListOrder::Id : ListOrder::Subject;
     window.order = ListOrderNamed(ini.ReadString(kSettings, "SortOrder", ""), window.order);
+    window.descending = ini.ReadBool(kSettings, kDescendingKey, false);
 
     settings.importRules.saveAttach = ini.ReadBool(kSettings, "SaveAttach", false);
     settings.importRules.attachDir = ini.ReadString(kSettings, "AttachDir", "");
@@ -235,6 +237,11 @@ void SaveAppSettings(const std::string& path, const AppSettings& settings,
 
     ini.WriteBool(kSettings, "SortByID", window.order == ListOrder::Id);
     ini.WriteString(kSettings, "SortOrder", ListOrderName(window.order));
+    // Absent for the ascending order, so that a file of an older version reads as it did.
+    if (window.descending)
+        ini.WriteBool(kSettings, kDescendingKey, true);
+    else
+        ini.RemoveKey(kSettings, kDescendingKey);
     ini.WriteBool(kSettings, "SaveAttach", settings.importRules.saveAttach);
     ini.WriteBool(kSettings, "ColorFindWords", settings.display.colorFindWords);
     ini.WriteBool(kSettings, "ConvertCharsets", settings.importRules.convertCharsets);

@@ -67,6 +67,8 @@ struct WindowState {
     ListOrder order = ListOrder::Id;
     // The ID of the message current when the window closed, in the most recent file (0: none).
     int32_t lastMessageId = 0;
+    // Newest first ("SortDescending", written only when set).
+    bool descending = false;
 
     bool operator==(const WindowState&) const = default;
 };

@@ -56,6 +56,8 @@ void MessageCursor::Close() {
     store_ = nullptr;
     ids_ = {};
     threads_.reset();
+    shownRows_ = {};
+    folds_ = {};
     pages_.clear();
     current_ = {};
     currentFetchedFor_ = 0;
@@ -71,14 +73,24 @@ void MessageCursor::SetFilter(std::function<bool(int32_t id)> accept) {
 
 void MessageCursor::Load(std::optional<std::vector<int32_t>> listed) {
     threads_.reset();
+    shownRows_ = {};
     std::vector<int32_t> ids;
     if (order_ == SortOrder::ByThreads) {
-        // The store keeps the order it computed for the listing: reading it here costs a copy.
-        const conversation::ThreadOrder& all = store_->Threads();
-        threads_ = filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : all;
-        ids.assign(threads_->Ids().begin(), threads_->Ids().end());
+        // The store keeps the order it computed for the listing; newest first is made from it.
+        conversation::ThreadOrder all = ThreadsInDirection(*store_, direction_);
+        threads_ =
+            filter_ ? all.Filtered([this](int32_t id) { return filter_(id); }) : std::move(all);
+        shownRows_ = folds_.ShownRows(*threads_);
+        ids.reserve(shownRows_.size());
+        for (uint32_t row : shownRows_) ids.push_back(threads_->Ids()[row]);
     } else {
-        ids = listed ? std::move(*listed) : store_->ListIds(order_);
+        // A listing made before comes in the order's own direction, oldest first.
+        if (listed) {
+            ids = std::move(*listed);
+            if (direction_ == SortDirection::Descending) std::reverse(ids.begin(), ids.end());
+        } else {
+            ids = ListIds(*store_, order_, direction_);
+        }
         if (filter_) std::erase_if(ids, [this](int32_t id) { return !filter_(id); });
         ids.shrink_to_fit();
     }
@@ -151,9 +163,13 @@ void MessageCursor::PlaceAfterFailedSearch() {
 
 bool MessageCursor::FindNearest(int32_t id) {
     int32_t found = -1;
-    if (order_ == SortOrder::ById) {
+    if (order_ == SortOrder::ById && direction_ == SortDirection::Ascending) {
         const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
         if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else if (order_ == SortOrder::ById) {
+        const auto end = std::partition_point(ids_.begin(), ids_.end(),
+                                              [id](int32_t listed) { return listed >= id; });
+        if (end != ids_.begin()) found = static_cast<int32_t>(end - ids_.begin()) - 1;
     } else {
         for (int32_t i = 0; i < RecordCount(); ++i) {
             if (ids_[i] >= id && (found < 0 || ids_[i] < ids_[found])) found = i;
@@ -172,7 +188,7 @@ int32_t MessageCursor::DepthAt(int32_t position) const {
         throw std::out_of_range("row " + std::to_string(position) + " of " +
                                 std::to_string(RecordCount()));
     }
-    return threads_ ? threads_->Depths()[static_cast<size_t>(position)] : 0;
+    return threads_ ? threads_->Depths()[ThreadRowAt(position)] : 0;
 }
 
 bool MessageCursor::NextInThread() {
@@ -189,9 +205,11 @@ bool MessageCursor::StepInThread(bool forward) {
         return forward ? order.NextInThread(row) : order.PreviousInThread(row);
     };
     if (threads_) {
-        const std::optional<size_t> row = step(*threads_, static_cast<size_t>(position_));
-        if (!row) return false;
-        Place(static_cast<int32_t>(*row), false, false);
+        // A collapsed thread shows no row to step to.
+        const std::optional<size_t> row = step(*threads_, ThreadRowAt(position_));
+        const int32_t position = row ? PositionOfRow(*row) : -1;
+        if (position < 0) return false;
+        Place(position, false, false);
         return true;
     }
     // Another order: along the thread of all messages to the nearest one listed here.
@@ -206,6 +224,104 @@ bool MessageCursor::StepInThread(bool forward) {
         return true;
     }
     return false;
+}
+
+int32_t MessageCursor::PositionOfRow(size_t row) const {
+    const auto at = std::lower_bound(shownRows_.begin(), shownRows_.end(), row);
+    if (at == shownRows_.end() || *at != row) return -1;
+    return static_cast<int32_t>(at - shownRows_.begin());
+}
+
+// The rows shown again after the folds changed; the current message stays where it is shown,
+// or gives way to its thread's first row.
+bool MessageCursor::Refold(const std::function<void()>& change) {
+    if (!threads_) return false;
+    const size_t before = shownRows_.size();
+    const std::optional<size_t> current =
+        position_ < 0 ? std::nullopt : std::optional<size_t>(ThreadRowAt(position_));
+    change();
+    shownRows_ = folds_.ShownRows(*threads_);
+    if (shownRows_.size() == before) return false;
+    ids_.clear();
+    for (uint32_t row : shownRows_) ids_.push_back(threads_->Ids()[row]);
+    ids_.shrink_to_fit();
+    pages_.clear();
+    if (!current) return true;
+    int32_t position = PositionOfRow(*current);
+    if (position < 0)
+        position = PositionOfRow(threads_->ThreadBegin(threads_->ThreadOfRow(*current)));
+    // The same position may now hold another message: the row is told as changed either way.
+    position_ = -1;
+    Place(position, false, false);
+    return true;
+}
+
+bool MessageCursor::SetCurrentThreadCollapsed(bool collapsed) {
+    if (!threads_ || position_ < 0) return false;
+    const size_t thread = threads_->ThreadOfRow(ThreadRowAt(position_));
+    const int32_t first = threads_->Ids()[threads_->ThreadBegin(thread)];
+    return Refold([&] { folds_.Set(first, collapsed); });
+}
+
+bool MessageCursor::CollapseThread() {
+    return SetCurrentThreadCollapsed(true);
+}
+
+bool MessageCursor::ExpandThread() {
+    return SetCurrentThreadCollapsed(false);
+}
+
+bool MessageCursor::SetAllThreadsCollapsed(bool collapsed) {
+    if (!threads_) {
+        folds_.SetAll(collapsed);
+        return false;
+    }
+    return Refold([&] { folds_.SetAll(collapsed); });
+}
+
+bool MessageCursor::RevealMessage(int32_t id) {
+    if (!threads_ || !folds_.AnyCollapsed()) return false;
+    const std::optional<size_t> row = threads_->RowOf(id);
+    if (!row || PositionOfRow(*row) >= 0) return false;
+    const int32_t first = threads_->Ids()[threads_->ThreadBegin(threads_->ThreadOfRow(*row))];
+    return Refold([&] { folds_.Set(first, false); });
+}
+
+bool MessageCursor::RevealNearest(int32_t id) {
+    if (!threads_ || !folds_.AnyCollapsed()) return false;
+    int32_t nearest = 0;
+    for (int32_t listed : threads_->Ids())
+        if (listed >= id && (nearest == 0 || listed < nearest)) nearest = listed;
+    return nearest != 0 && RevealMessage(nearest);
+}
+
+bool MessageCursor::StartsThreadAt(int32_t position) const {
+    if (!threads_ || position < 0 || position >= RecordCount()) return false;
+    const size_t row = ThreadRowAt(position);
+    const size_t thread = threads_->ThreadOfRow(row);
+    return row == threads_->ThreadBegin(thread) && threads_->ThreadEnd(thread) - row > 1;
+}
+
+bool MessageCursor::CollapsedAt(int32_t position) const {
+    return StartsThreadAt(position) && folds_.Collapsed(ids_[static_cast<size_t>(position)]);
+}
+
+int32_t MessageCursor::ThreadSizeAt(int32_t position) const {
+    if (!threads_ || position < 0 || position >= RecordCount()) return 0;
+    const size_t thread = threads_->ThreadOfRow(ThreadRowAt(position));
+    return static_cast<int32_t>(threads_->ThreadEnd(thread) - threads_->ThreadBegin(thread));
+}
+
+int32_t MessageCursor::ParentAt(int32_t position) const {
+    if (!threads_ || position < 0 || position >= RecordCount()) return -1;
+    const size_t row = ThreadRowAt(position);
+    const std::span<const int32_t> depths = threads_->Depths();
+    const size_t begin = threads_->ThreadBegin(threads_->ThreadOfRow(row));
+    for (size_t above = row; above > begin; --above) {
+        if (depths[above - 1] == depths[row] - 1) return PositionOfRow(above - 1);
+        if (depths[above - 1] < depths[row]) return -1;
+    }
+    return -1;
 }
 
 // In a file that keeps subjects as sent the subject order compares them without list tags and
@@ -223,10 +339,14 @@ bool MessageCursor::SubjectAtLeast(int32_t id, std::string_view key) {
 bool MessageCursor::FindNearest(std::string_view subject) {
     const std::string key = SubjectLetters(subject);
     int32_t found = -1;
-    if (order_ == SortOrder::BySubject) {
+    if (order_ == SortOrder::BySubject && direction_ == SortDirection::Ascending) {
         const auto at = std::partition_point(ids_.begin(), ids_.end(),
                                              [&](int32_t id) { return !SubjectAtLeast(id, key); });
         if (at != ids_.end()) found = static_cast<int32_t>(at - ids_.begin());
+    } else if (order_ == SortOrder::BySubject) {
+        const auto end = std::partition_point(ids_.begin(), ids_.end(),
+                                              [&](int32_t id) { return SubjectAtLeast(id, key); });
+        if (end != ids_.begin()) found = static_cast<int32_t>(end - ids_.begin()) - 1;
     } else {
         const std::span<const int32_t> all(ids_);
         for (size_t start = 0; start < all.size() && found < 0; start += kScanBatch) {

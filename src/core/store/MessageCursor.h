@@ -20,7 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversation/ThreadFolds.h"
 #include "core/conversation/ThreadOrder.h"
+#include "core/store/ListedOrder.h"
 #include "core/store/MessageStore.h"
 
 namespace tolvaro::store {
@@ -49,6 +51,11 @@ class MessageCursor {
     TextEncoding Texts() const { return store_ ? store_->Texts() : TextEncoding::Cp1250; }
     SortOrder Order() const { return order_; }
 
+    // The direction the order is listed in (ListedOrder.h), taken at the next Open, as the order
+    // is; it stays in force across openings.
+    void SetDirection(SortDirection direction) { direction_ = direction; }
+    SortDirection Direction() const { return direction_; }
+
     // Only rows whose ID the function accepts are listed; an empty function lists all rows. The
     // filter stays in force across Open, so re-sorting keeps it. On an open cursor it applies at
     // once and goes to the first row. In thread order the accepted rows stay in their threads
@@ -76,6 +83,30 @@ class MessageCursor {
     // false, and stays, at the thread's end or when nothing is listed. Throws EngineError.
     bool NextInThread();
     bool PreviousInThread();
+
+    // Folding threads, in thread order (elsewhere these do nothing and answer false, 0 or -1):
+    // a collapsed thread lists its first row alone, so the row count, the moves and the listed
+    // IDs are those of the rows shown. The folds stay in force across Open and SetFilter (a
+    // thread is named by the ID of its first row); Close forgets them. Each keeps the current
+    // message, or puts the cursor on its thread's first row when the message is folded away,
+    // and answers whether the rows listed changed.
+    bool CollapseThread();
+    bool ExpandThread();
+    bool SetAllThreadsCollapsed(bool collapsed);
+    bool AnyThreadCollapsed() const { return threads_ && folds_.AnyCollapsed(); }
+    // Opens the collapsed thread that holds the message, so that a move can reach it; in thread
+    // order also the thread of the smallest ID at least the one given (what FindNearest by ID
+    // goes to). False, and nothing changed, when that message is shown or not listed at all.
+    bool RevealMessage(int32_t id);
+    bool RevealNearest(int32_t id);
+    // Whether the row at a position is the first of a thread of two or more messages; whether
+    // that thread is collapsed; how many listed messages its thread has.
+    bool StartsThreadAt(int32_t position) const;
+    bool CollapsedAt(int32_t position) const;
+    int32_t ThreadSizeAt(int32_t position) const;
+    // The position of the row that the row at a position answers, when it is listed; -1 else.
+    int32_t ParentAt(int32_t position) const;
+
     // 0-based position of the current row; -1 when nothing is listed.
     int32_t Position() const { return position_; }
     // Goes to a position, clamped to the listed rows.
@@ -87,13 +118,15 @@ class MessageCursor {
     // value and returns true. When every key is smaller, the cursor goes to the last row, sets
     // AtEnd and returns false.
     //
-    // By ID: in ID order the first row with ID >= id; in subject order the row with the smallest
-    // such ID.
+    // By ID: the row with the smallest ID >= id (in ID order found by a binary search, either
+    // way round).
     bool FindNearest(int32_t id);
     // By subject (in the store's encoding), compared as the subject order compares letters:
     // without case and with accented letters as their base letters, so "caj" finds the first of
     // "Čaj", "caj" and "čaj". In subject order this is a binary search reading about log2(n)
-    // subjects; in ID order the first such row of the list, found by reading the rows in turn.
+    // subjects, and descending finds the same row as ascending does: the last of those whose
+    // letters are at least the value's; in any other order the first such row of the list, found
+    // by reading the rows in turn.
     bool FindNearest(std::string_view subject);
 
     // The ID of the current row; 0 when nothing is listed.
@@ -123,15 +156,23 @@ class MessageCursor {
     bool SubjectAtLeast(int32_t id, std::string_view key);
     std::string SubjectLetters(std::string_view subject) const;
     bool StepInThread(bool forward);
+    bool Refold(const std::function<void()>& change);
+    size_t ThreadRowAt(int32_t position) const { return shownRows_[static_cast<size_t>(position)]; }
+    int32_t PositionOfRow(size_t row) const;
+    bool SetCurrentThreadCollapsed(bool collapsed);
 
     MessageStore* store_ = nullptr;
     SortOrder order_ = SortOrder::ById;
+    SortDirection direction_ = SortDirection::Ascending;
     std::function<bool(int32_t)> filter_;
     std::function<void()> rowChanged_;
 
     std::vector<int32_t> ids_;
     // In thread order: the listed rows as threads, their IDs those of ids_.
     std::optional<conversation::ThreadOrder> threads_;
+    // In thread order: the rows of threads_ shown (ThreadFolds::ShownRows), one per listed row.
+    std::vector<uint32_t> shownRows_;
+    conversation::ThreadFolds folds_;
     int32_t position_ = -1;
     bool atStart_ = true;
     bool atEnd_ = true;

@@ -75,11 +75,9 @@ void BookmarkCommands::FollowBookmark(int32_t id) {
     bool found = false;
     SessionModel& model = window_.Model();
     if (model.IsOpen() && model.Cursor().IsOpen()) {
-        // The message is looked for among the listed ones; the cursor moves only to it.
-        const std::span<const int32_t> listed = model.Cursor().ListedIds();
-        const auto at = std::find(listed.begin(), listed.end(), id);
-        found = at != listed.end();
-        if (found) model.MoveTo(static_cast<int32_t>(at - listed.begin()));
+        // The message is looked for among the listed ones (a folded thread opens); the cursor
+        // moves only to it.
+        found = model.MoveToId(id);
     }
     if (!found) ShowPlainMessage(window_.DialogParent(), Cz("Záložka nebyla nalezena!"));
 }

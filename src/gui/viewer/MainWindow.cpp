@@ -226,6 +226,7 @@ void MainWindow::BuildWindow() {
     grid_->horizontalHeader()->setMinimumSectionSize(0);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setSectionsClickable(true);
+    grid_->horizontalHeader()->setSortIndicatorShown(true);
     grid_->setWordWrap(false);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
@@ -575,6 +576,7 @@ settings::WindowState MainWindow::CurrentWindowState() const {
     }
     state.order = ListOrderOf(session_->Order());
     if (session_->HasCurrent()) state.lastMessageId = session_->Cursor().CurrentId();
+    state.descending = session_->Direction() == store::SortDirection::Descending;
     return state;
 }
 
@@ -612,7 +614,9 @@ void MainWindow::ApplyWindowState(const settings::WindowState& state) {
     for (int column = 0; column < MessageGridModel::kColumnCount; ++column)
         grid_->setColumnWidth(column, std::max(0, state.columns[column].width));
     commands_.showIdColumn->setChecked(state.columns[MessageGridModel::kId].width > 0);
-    session_->SetOrder(SortOrderOf(state.order));
+    session_->SetOrder(SortOrderOf(state.order), state.descending
+                                                     ? store::SortDirection::Descending
+                                                     : store::SortDirection::Ascending);
 }
 
 // A grid width stored while the window was wider must not squeeze the pane away.
@@ -931,7 +935,11 @@ void MainWindow::FollowView() {
 
 void MainWindow::FollowOrder() {
     OrderCommand(session_->Order())->setChecked(true);
-    model_->SetSortColumn(MessageGridModel::SortColumnOf(session_->Order()));
+    const int column = MessageGridModel::SortColumnOf(session_->Order());
+    model_->SetSortColumn(column);
+    const bool descending = session_->Direction() == store::SortDirection::Descending;
+    grid_->horizontalHeader()->setSortIndicator(
+        column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void MainWindow::CurrentRowChanged() {

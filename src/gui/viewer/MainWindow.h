@@ -137,6 +137,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     QAction* OrderCommand(store::SortOrder order) const;
     void FollowOrder();
     void ChooseSortOrder(store::SortOrder order);
+    void ChooseSortOrder(store::SortOrder order, store::SortDirection direction);
     void SortByColumn(int column);
     void StepInThread(bool forward);
     void GoToMessage();
@@ -162,6 +163,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     void RestartDisplayTimer();
     void ShowMailSize(int64_t length);
     bool HandleGridKey(QKeyEvent* key, bool pressed);
+    bool HandleThreadFoldKey(QKeyEvent* key);
     bool HandlePaneKey(QKeyEvent* key);
     void ReportFailure(const std::string& cp1250Message);
 

@@ -57,6 +57,10 @@ QAction* MainWindow::OrderCommand(store::SortOrder order) const {
 // The orders that read keys compute them first for a database made before them; a stopped or
 // failed computation leaves the order that was shown, and its command checked again.
 void MainWindow::ChooseSortOrder(store::SortOrder order) {
+    ChooseSortOrder(order, session_->Direction());
+}
+
+void MainWindow::ChooseSortOrder(store::SortOrder order, store::SortDirection direction) {
     if (!session_->PrepareOrder(order)) {
         FollowOrder();
         return;
@@ -67,7 +71,7 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
     if (order != store::SortOrder::ById) ShowStatusText(Cz(statusTexts[static_cast<int>(order)]));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        session_->SetOrder(order);
+        session_->SetOrder(order, direction);
     } catch (const UserError& failure) {
         ReportFailure(texts::FailureText(failure.Details()));
     }
@@ -75,14 +79,22 @@ void MainWindow::ChooseSortOrder(store::SortOrder order) {
     ShowStatusText({});
 }
 
-// A click on a column's title sorts by that column; the subject's title also leaves the thread
-// order for the subject order.
+// A click on a column's title sorts by that column, ascending; a click on the title of the
+// order shown (the subject's in the thread order) turns the order round.
 void MainWindow::SortByColumn(int column) {
+    // The header turns its arrow on a click by itself; it shows the session's direction.
+    FollowOrder();
     if (!session_->IsOpen()) return;
     static const store::SortOrder orders[] = {store::SortOrder::ById, store::SortOrder::BySubject,
                                               store::SortOrder::ByAuthor, store::SortOrder::ByDate};
     if (column < 0 || column >= MessageGridModel::kColumnCount) return;
-    if (orders[column] != session_->Order()) ChooseSortOrder(orders[column]);
+    if (column != MessageGridModel::SortColumnOf(session_->Order())) {
+        ChooseSortOrder(orders[column], store::SortDirection::Ascending);
+        return;
+    }
+    const bool ascending = session_->Direction() == store::SortDirection::Ascending;
+    ChooseSortOrder(session_->Order(),
+                    ascending ? store::SortDirection::Descending : store::SortDirection::Ascending);
 }
 
 void MainWindow::StepInThread(bool forward) {
@@ -158,7 +170,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// In thread order the keys of mail programs fold the threads: Left and Right the current one,
+// "*" opens all, a backslash folds all; those two are taken by what they type, whichever keys
+// type them on the keyboard at hand.
+bool MainWindow::HandleThreadFoldKey(QKeyEvent* key) {
+    if (!session_->IsOpen() || session_->Order() != store::SortOrder::ByThreads) return false;
+    const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                            Qt::MetaModifier | Qt::ShiftModifier)) == 0;
+    if (plain && key->key() == Qt::Key_Left) {
+        session_->CollapseThread();
+    } else if (plain && key->key() == Qt::Key_Right) {
+        session_->ExpandThread();
+    } else if (key->text() == QLatin1String("*")) {
+        session_->SetAllThreadsCollapsed(false);
+    } else if (key->text() == QLatin1String("\\")) {
+        session_->SetAllThreadsCollapsed(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool MainWindow::HandleGridKey(QKeyEvent* key, bool pressed) {
+    if (pressed && HandleThreadFoldKey(key)) return true;
     const bool alt = key->modifiers() & Qt::AltModifier;
     if (pressed && alt && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
         // Alt+Up and Alt+Down move the pane's caret a line and scroll it; the grid stays.

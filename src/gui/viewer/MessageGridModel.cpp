@@ -9,7 +9,9 @@
 #include <QPalette>
 
 #include "core/conversation/MessageDate.h"
+#include "core/conversation/RepeatedSubject.h"
 #include "core/mail/AuthorName.h"
+#include "gui/util/DimmedText.h"
 #include "gui/util/QtText.h"
 #include "texts/MessageCatalogue.h"
 
@@ -72,7 +74,8 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !session_.Cursor().IsOpen()) return {};
     if (role == Qt::BackgroundRole && index.column() == kId)
         return QBrush(QPalette().color(QPalette::Button));
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const bool subjectColour = role == Qt::ForegroundRole && index.column() == kSubject;
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && !subjectColour) return {};
 
     store::MessageRecord row;
     try {
@@ -88,11 +91,19 @@ QVariant MessageGridModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     }
+    if (subjectColour) {
+        try {
+            if (!RepeatsParentSubject(index.row(), row.subject)) return {};
+        } catch (const store::EngineError&) {
+            return {};  // the row above shows its own failure when it is painted
+        }
+        return DimmedTextColor(QPalette());
+    }
     switch (index.column()) {
         case kId:
             return row.id;
         case kSubject:
-            return ThreadIndent(index.row()) + ToQt(row.subject, texts_);
+            return ThreadIndent(index.row()) + ToQt(row.subject, texts_) + FoldedCount(index.row());
         case kAuthor:
             return AuthorShown(row.author, role);
         case kDate:
@@ -112,12 +123,35 @@ QString MessageGridModel::AuthorShown(const std::string& author, int role) const
 
 // In thread order a reply stands below what it answers, indented by its depth, with a corner
 // that shows where it hangs; the indentation stops growing at a depth a grid can still show.
+// The first row of a thread of several messages bears the marker that folds it: pointing down
+// while its answers show, to the right while they are folded away.
 QString MessageGridModel::ThreadIndent(int row) const {
     constexpr int kDeepest = 30;
-    if (session_.Cursor().Order() != store::SortOrder::ByThreads) return {};
-    const int depth = std::min(session_.Cursor().DepthAt(row), kDeepest);
-    if (depth == 0) return {};
-    return QString(2 * (depth - 1), QLatin1Char(' ')) + QString::fromUtf8("\u2514 ");
+    const store::MessageCursor& cursor = session_.Cursor();
+    if (cursor.Order() != store::SortOrder::ByThreads) return {};
+    QString indent;
+    if (cursor.StartsThreadAt(row))
+        indent = QString::fromUtf8(cursor.CollapsedAt(row) ? "\u25B8 " : "\u25BE ");
+    const int depth = std::min(cursor.DepthAt(row), kDeepest);
+    if (depth == 0) return indent;
+    return indent + QString(2 * (depth - 1), QLatin1Char(' ')) + QString::fromUtf8("\u2514 ");
+}
+
+// A folded thread tells how many messages it holds.
+QString MessageGridModel::FoldedCount(int row) const {
+    const store::MessageCursor& cursor = session_.Cursor();
+    if (!cursor.CollapsedAt(row)) return {};
+    return QString(" (%1)").arg(cursor.ThreadSizeAt(row));
+}
+
+// An answer whose subject repeats what it answers says nothing new in that column.
+bool MessageGridModel::RepeatsParentSubject(int row, const std::string& subject) const {
+    const store::MessageCursor& cursor = session_.Cursor();
+    const int32_t parent = cursor.ParentAt(row);
+    if (parent < 0) return false;
+    const store::MessageRecord above = session_.RowAt(parent);
+    return conversation::RepeatsSubject(subject, above.subject, texts_,
+                                        session_.Reader().KeepsMailWhole());
 }
 
 QVariant MessageGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

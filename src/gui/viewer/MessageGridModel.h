@@ -41,6 +41,8 @@ class MessageGridModel : public QAbstractTableModel {
 
   private:
     QString ThreadIndent(int row) const;
+    QString FoldedCount(int row) const;
+    bool RepeatsParentSubject(int row, const std::string& subject) const;
     QString AuthorShown(const std::string& author, int role) const;
 
     SessionModel& session_;

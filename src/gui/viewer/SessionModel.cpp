@@ -117,7 +117,13 @@ store::SortOrder SessionModel::PreparedOrder(store::SortOrder order) {
 }
 
 bool SessionModel::SetOrder(store::SortOrder order) {
+    return SetOrder(order, direction_);
+}
+
+bool SessionModel::SetOrder(store::SortOrder order, store::SortDirection direction) {
     if (!PrepareOrder(order)) return false;
+    direction_ = direction;
+    session_.Cursor().SetDirection(direction);
     if (session_.IsOpen()) {
         try {
             List(order);
@@ -192,6 +198,11 @@ search::SearchOutcome SessionModel::RunSearch(
         ShowFoundView(on);
     };
     store::MessageCursor& cursor = session_.Cursor();
+    // The search walks the rows listed: a folded thread would hide its answers from it.
+    if (cursor.AnyThreadCollapsed()) {
+        cursor.SetAllThreadsCollapsed(false);
+        emit viewChanged();
+    }
     search::SearchOutcome outcome;
     try {
         std::variant<search::SearchPlan, search::SearchOutcome> prepared =
@@ -224,10 +235,12 @@ void SessionModel::MoveTo(int32_t position) {
 }
 
 bool SessionModel::MoveToId(int32_t id) {
+    if (session_.Cursor().RevealMessage(id)) emit viewChanged();
     return session_.Cursor().MoveToId(id);
 }
 
 bool SessionModel::MoveToNearest(int32_t id) {
+    if (session_.Cursor().RevealNearest(id)) emit viewChanged();
     return session_.Cursor().FindNearest(id);
 }
 
@@ -254,6 +267,18 @@ void SessionModel::Previous() {
 bool SessionModel::StepInThread(bool forward) {
     store::MessageCursor& cursor = session_.Cursor();
     return forward ? cursor.NextInThread() : cursor.PreviousInThread();
+}
+
+void SessionModel::CollapseThread() {
+    if (session_.Cursor().CollapseThread()) emit viewChanged();
+}
+
+void SessionModel::ExpandThread() {
+    if (session_.Cursor().ExpandThread()) emit viewChanged();
+}
+
+void SessionModel::SetAllThreadsCollapsed(bool collapsed) {
+    if (session_.Cursor().SetAllThreadsCollapsed(collapsed)) emit viewChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

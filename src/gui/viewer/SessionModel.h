@@ -49,6 +49,8 @@ class SessionModel : public QObject {
     // The order the messages are listed in; while no database is open, the one the next
     // opening lists in.
     store::SortOrder Order() const { return order_; }
+    // The direction of the order, kept the same way.
+    store::SortDirection Direction() const { return direction_; }
     // Whether the cursor stands on a message.
     bool HasCurrent() const;
 
@@ -86,6 +88,8 @@ class SessionModel : public QObject {
     // Lists the messages in the order; false (nothing changed) when its keys were not
     // computed. Without a database only the order is kept for the next opening.
     bool SetOrder(store::SortOrder order);
+    // The same in the direction given; SetOrder alone keeps the direction.
+    bool SetOrder(store::SortOrder order, store::SortDirection direction);
     // Lists the messages again, as the file now holds them (after an import, or when another
     // program stored some): on the first message, or kept on the current one.
     enum class Place { First, KeepCurrent };
@@ -105,7 +109,7 @@ class SessionModel : public QObject {
     // A search over the cursor's view: prepared here, judged by `judge` (the plan's IDs, on
     // whatever thread it likes), finished here. `viewChanging` is called before the run switches
     // the view. The found set is told as replaced also when the run failed; what the run found
-    // is shown in the found view.
+    // is shown in the found view. Folded threads are opened first, so that it walks them too.
     search::SearchOutcome RunSearch(
         const search::SearchRequest& request,
         const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
@@ -120,6 +124,7 @@ class SessionModel : public QObject {
     bool MoveToId(int32_t id);
     // To the first listed message at or after the ID, or after the subject (in the database's
     // encoding), as MessageCursor::FindNearest goes; false when it went to the last one instead.
+    // A folded thread that holds the message moved to by ID is opened first (viewChanged).
     bool MoveToNearest(int32_t id);
     bool MoveToNearestSubject(std::string_view subject);
     void First();
@@ -129,6 +134,12 @@ class SessionModel : public QObject {
     // To the next or previous message of the current one's thread; false when there is none.
     // Throws EngineError when the messages cannot be read.
     bool StepInThread(bool forward);
+    // Folding threads in thread order (MessageCursor::CollapseThread): the current thread, or
+    // all of them. viewChanged follows when the rows listed changed, after currentChanged when
+    // the current message was folded away onto its thread's first row.
+    void CollapseThread();
+    void ExpandThread();
+    void SetAllThreadsCollapsed(bool collapsed);
 
     // ----- The side file of the open database
 
@@ -184,6 +195,7 @@ class SessionModel : public QObject {
     search::SearchState search_;
     TextEncoding searchTexts_ = TextEncoding::Cp1250;
     store::SortOrder order_ = store::SortOrder::ById;
+    store::SortDirection direction_ = store::SortDirection::Ascending;
     bool foundViewShown_ = false;
     session::OpenMark openMark_;
     OrderPreparation prepare_;

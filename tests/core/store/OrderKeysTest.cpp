@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/store/ListedOrder.h"
 #include "core/store/MessageCursor.h"
 #include "core/store/MessageStore.h"
 #include "core/store/StoreFormat.h"
@@ -229,6 +230,166 @@ TEST(OrderKeysTest, FoundViewAndNextInThread) {
 
 // A database made before the keys existed gets them the first time an order needs them, with
 // progress, keeps them, and stays in its form: the messages table, its indexes and the format
+
+// Every order either way round: descending turns the list round, except that the thread order
+// puts the thread with the newest message first and keeps each thread's rows in tree order
+// (7 of 12 Mar, then 4's thread whose 6 is of 11 Mar, then 1's, whose latest known is of 10 Mar).
+TEST(OrderKeysTest, OrdersInBothDirections) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    struct Case {
+        SortOrder order;
+        SortDirection direction;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {SortOrder::ById, SortDirection::Ascending, {1, 2, 3, 4, 5, 6, 7}},
+        {SortOrder::ById, SortDirection::Descending, {7, 6, 5, 4, 3, 2, 1}},
+        {SortOrder::BySubject, SortDirection::Ascending, {4, 6, 1, 2, 3, 5, 7}},
+        {SortOrder::BySubject, SortDirection::Descending, {7, 5, 3, 2, 1, 6, 4}},
+        {SortOrder::ByDate, SortDirection::Ascending, kByDate},
+        {SortOrder::ByDate, SortDirection::Descending, {5, 7, 6, 2, 3, 1, 4}},
+        {SortOrder::ByAuthor, SortDirection::Ascending, kByAuthor},
+        {SortOrder::ByAuthor, SortDirection::Descending, {4, 1, 2, 6, 5, 7, 3}},
+        {SortOrder::ByThreads, SortDirection::Ascending, {4, 6, 1, 3, 2, 5, 7}},
+        {SortOrder::ByThreads, SortDirection::Descending, {7, 4, 6, 1, 3, 2, 5}},
+    };
+    MessageCursor cursor;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.order) * 2 + static_cast<int>(c.direction));
+        EXPECT_EQ(ListIds(store, c.order, c.direction), c.ids);
+        cursor.SetDirection(c.direction);
+        cursor.Open(store, c.order);
+        EXPECT_EQ(std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end()),
+                  c.ids);
+    }
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_EQ(Shape(cursor),
+              (std::vector<std::string>{"7/0", "4/0", "6/1", "1/0", "3/1", "2/2", "5/1"}));
+    // Moving within a thread and the found view keep to the turned order.
+    cursor.MoveTo(3);
+    EXPECT_TRUE(cursor.NextInThread());
+    EXPECT_EQ(cursor.CurrentId(), 3);
+    cursor.SetFilter([](int32_t id) { return id != 4; });
+    EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"7/0", "6/1", "1/0", "3/1", "2/2", "5/1"}));
+}
+
+// Folded threads list their first row alone; the current message stays, or goes to its
+// thread's first row when folded away; the folds outlast the found view and a new listing.
+TEST(OrderKeysTest, FoldedThreads) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    MessageCursor cursor;
+    const auto listed = [&cursor] {
+        return std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end());
+    };
+    cursor.Open(store, SortOrder::ById);
+    EXPECT_FALSE(cursor.CollapseThread());
+    EXPECT_FALSE(cursor.StartsThreadAt(0));
+
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_TRUE(cursor.StartsThreadAt(0));
+    EXPECT_FALSE(cursor.CollapsedAt(0));
+    EXPECT_FALSE(cursor.StartsThreadAt(6));  // 7 stands alone
+    // The parent of each answer: 6 of 4, 3 of 1, 2 of 3, 5 of 1.
+    const int32_t parents[] = {-1, 0, -1, 2, 3, 2, -1};
+    for (int32_t position = 0; position < 7; ++position)
+        EXPECT_EQ(cursor.ParentAt(position), parents[position]) << position;
+
+    int notified = 0;
+    cursor.SetRowChanged([&notified] { ++notified; });
+    cursor.MoveTo(4);
+    ASSERT_EQ(cursor.CurrentId(), 2);
+    EXPECT_TRUE(cursor.CollapseThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_EQ(cursor.Position(), 2);
+    EXPECT_EQ(notified, 2);
+    EXPECT_TRUE(cursor.CollapsedAt(2));
+    EXPECT_EQ(cursor.ThreadSizeAt(2), 4);
+    EXPECT_FALSE(cursor.CollapseThread());
+    EXPECT_FALSE(cursor.NextInThread());
+    EXPECT_EQ(Shape(cursor), (std::vector<std::string>{"4/0", "6/1", "1/0", "7/0"}));
+
+    cursor.Next();
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(true));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 1, 7}));
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_EQ(cursor.Position(), 2);
+    cursor.MoveTo(0);
+    EXPECT_TRUE(cursor.ExpandThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    EXPECT_TRUE(cursor.NextInThread());
+    EXPECT_EQ(cursor.CurrentId(), 6);
+
+    // A new listing and the found view keep the folds; a thread whose first row the filter
+    // leaves out is another one.
+    cursor.Open(store, SortOrder::ByThreads);
+    EXPECT_EQ(listed(), (std::vector<int32_t>{4, 6, 1, 7}));
+    cursor.SetFilter([](int32_t id) { return id != 4 && id != 3; });
+    EXPECT_EQ(listed(), (std::vector<int32_t>{6, 1, 7}));
+    EXPECT_EQ(cursor.ParentAt(0), -1);
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(false));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{6, 1, 2, 5, 7}));
+    // 2 answers 3, which is not listed.
+    EXPECT_EQ(cursor.ParentAt(2), -1);
+    EXPECT_EQ(cursor.ParentAt(3), 1);
+
+    // Newest first folds alike.
+    cursor.SetFilter({});
+    cursor.SetDirection(SortDirection::Descending);
+    cursor.Open(store, SortOrder::ByThreads);
+    cursor.MoveTo(2);
+    EXPECT_TRUE(cursor.CollapseThread());
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 1, 3, 2, 5}));
+    EXPECT_EQ(cursor.CurrentId(), 4);
+
+    // A move to a message folded away opens its thread first.
+    EXPECT_FALSE(cursor.RevealMessage(2));
+    EXPECT_FALSE(cursor.RevealMessage(99));
+    EXPECT_TRUE(cursor.RevealMessage(6));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 6, 1, 3, 2, 5}));
+    EXPECT_TRUE(cursor.SetAllThreadsCollapsed(true));
+    EXPECT_FALSE(cursor.RevealNearest(8));
+    EXPECT_TRUE(cursor.RevealNearest(5));
+    EXPECT_EQ(listed(), (std::vector<int32_t>{7, 4, 1, 3, 2, 5}));
+    EXPECT_TRUE(cursor.FindNearest(5));
+    EXPECT_EQ(cursor.CurrentId(), 5);
+
+    cursor.Close();
+    EXPECT_FALSE(cursor.AnyThreadCollapsed());
+}
+
+// Find-nearest lands on the row the ascending order finds, also on a turned list: by ID the
+// smallest ID at least the one asked for, by subject the first subject of those at least the
+// letters typed.
+TEST(OrderKeysTest, FindNearestOnADescendingList) {
+    TempDir dir;
+    MakeConversation(dir / "konf.db");
+    MessageStore store = MessageStore::Open(dir / "konf.db");
+    MessageCursor cursor;
+    cursor.SetDirection(SortDirection::Descending);
+    cursor.Open(store, SortOrder::ById);
+    EXPECT_TRUE(cursor.FindNearest(3));
+    EXPECT_EQ(cursor.CurrentId(), 3);
+    EXPECT_TRUE(cursor.FindNearest(0));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_FALSE(cursor.FindNearest(8));
+    EXPECT_TRUE(cursor.AtEnd());
+    cursor.Open(store, SortOrder::BySubject);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("c")));
+    EXPECT_EQ(cursor.CurrentId(), 1);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("k")));
+    EXPECT_EQ(cursor.CurrentId(), 7);
+    EXPECT_TRUE(cursor.FindNearest(std::string_view("")));
+    EXPECT_EQ(cursor.CurrentId(), 4);
+    EXPECT_FALSE(cursor.FindNearest(std::string_view("z")));
+    EXPECT_TRUE(cursor.AtEnd());
+}
+
 // number are as they were, and the file needs nothing of the program to be read.
 TEST(OrderKeysTest, DatabaseMadeBeforeGainsItsKeysOnceAndKeepsThem) {
     TempDir dir;
