@@ -263,6 +263,10 @@ TEST(OrderKeysTest, OrdersInBothDirections) {
         cursor.Open(store, c.order);
         EXPECT_EQ(std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end()),
                   c.ids);
+        // The listing the session makes as it opens the file comes in the order's own direction.
+        cursor.Open(store, c.order, store.ListIds(c.order));
+        EXPECT_EQ(std::vector<int32_t>(cursor.ListedIds().begin(), cursor.ListedIds().end()),
+                  c.ids);
     }
     cursor.Open(store, SortOrder::ByThreads);
     EXPECT_EQ(Shape(cursor),
