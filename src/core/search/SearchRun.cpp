@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/search/JudgingPool.h"
 #include "core/search/MessageJudge.h"
@@ -192,7 +193,15 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
     bool syntaxError = false;
     ParseExpression(expression, state.tokens, syntaxError);
     if (syntaxError) return SearchOutcome{SearchStatus::BadExpression, 0};
+    return PrepareSearch(state, request, std::move(state.tokens), cursor, hooks);
+}
 
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      TokenList tokens,
+                                                      store::MessageCursor& cursor,
+                                                      const SearchHooks& hooks) {
+    state.tokens = std::move(tokens);
     if (const std::optional<SearchOutcome> refused = LoadWords(state, request, cursor.Texts()))
         return *refused;
 
