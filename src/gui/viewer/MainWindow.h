@@ -30,6 +30,7 @@ namespace tolvaro::gui {
 class AttachmentBar;
 class BookmarkCommands;
 class ExportCommands;
+class FilterBox;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
@@ -196,6 +197,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     PrintCommand* printCommand_ = nullptr;
     SourceCommand* sourceCommand_ = nullptr;
     SearchCommands* searchCommands_ = nullptr;
+    FilterBox* filterBox_ = nullptr;
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
