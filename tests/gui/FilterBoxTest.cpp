@@ -4,9 +4,11 @@
 // and the next keystroke stops a running filter and drops its result.
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "WatchedWork.h"
 #include "WindowFixture.h"
@@ -157,30 +159,37 @@ class FilterBoxTest : public QObject {
         for (int i = 0; i < 200; ++i)
             many.push_back(i % 2 == 0 ? TestMessage{"Zprava", "kočka\r\n"}
                                       : TestMessage{"Zprava", "pes\r\n"});
-        FilterBox* box = nullptr;
+        // The work waits at the first run's report of 50 until the window's thread has typed.
         std::vector<int64_t> reports;
-        QSemaphore typed;
+        std::atomic<bool> holding{false};
+        std::mutex lock;
+        std::condition_variable typedCondition;
+        bool typed = false;
         WatchedWork held("filterProgress", [&](const WorkReport& at) {
             reports.push_back(at.done);
             if (reports.size() == 2) {
-                QMetaObject::invokeMethod(
-                    box,
-                    [&] {
-                        QTest::keyClicks(box->Edit(), " ");
-                        QTest::keyClick(box->Edit(), Qt::Key_Backspace);
-                        box->Edit()->selectAll();
-                        QTest::keyClicks(box->Edit(), "pes");
-                        // The pause ends while the first run is still stopping.
-                        box->Apply();
-                        typed.release();
-                    },
-                    Qt::QueuedConnection);
-                typed.acquire();
+                holding = true;
+                std::unique_lock<std::mutex> waiting(lock);
+                typedCondition.wait(waiting, [&typed] { return typed; });
             }
             return false;
         });
         auto window = f.NewWindow(f.DatabaseWith(many), &held);
-        box = BoxOf(*window);
+        FilterBox* box = BoxOf(*window);
+        Watch([&] {
+            if (!holding) return false;
+            QTest::keyClick(box->Edit(), Qt::Key_Backspace);
+            box->Edit()->selectAll();
+            QTest::keyClicks(box->Edit(), "pes");
+            // The pause ends while the first run is still stopping.
+            box->Apply();
+            {
+                const std::lock_guard<std::mutex> done(lock);
+                typed = true;
+            }
+            typedCondition.notify_one();
+            return true;
+        });
 
         Filter(*window, Cz("kočka"));
 
