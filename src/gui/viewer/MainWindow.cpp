@@ -33,6 +33,7 @@
 #include "gui/export/ExportCommands.h"
 #include "gui/import/ImportCommand.h"
 #include "gui/search/FilterBox.h"
+#include "gui/search/FindBar.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/settings/BookmarkCommands.h"
@@ -274,6 +275,8 @@ void MainWindow::BuildWindow() {
     rightLayout->addWidget(infoPanel_);
     rightLayout->addWidget(attachmentBar_);
     rightLayout->addWidget(pane_, 1);
+    findBar_ = new FindBar(*this);
+    rightLayout->addWidget(findBar_);
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setHandleWidth(4);

@@ -31,6 +31,7 @@ class AttachmentBar;
 class BookmarkCommands;
 class ExportCommands;
 class FilterBox;
+class FindBar;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
@@ -198,6 +199,7 @@ class MainWindow : public QMainWindow, public WindowServices {
     SourceCommand* sourceCommand_ = nullptr;
     SearchCommands* searchCommands_ = nullptr;
     FilterBox* filterBox_ = nullptr;
+    FindBar* findBar_ = nullptr;
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;
