@@ -12,6 +12,7 @@
 
 #include "WatchedWork.h"
 #include "WindowFixture.h"
+#include "WindowParts.h"
 #include "core/store/SubstringIndex.h"
 #include "gui/search/FilterBox.h"
 #include "gui/viewer/CommandSet.h"
@@ -110,8 +111,11 @@ class FilterBoxTest : public QObject {
         Filter(*window, words);
 
         QCOMPARE(Shown(*window), ids);
-        QCOMPARE(window->Model().RowCount(),
-                 ids.empty() ? kMessageCount : static_cast<int32_t>(ids.size()));
+        QCOMPARE(window->Model().RowCount(), static_cast<int32_t>(ids.size()));
+        QCOMPARE(StatusPanelOf(*window, 1)->text(),
+                 ids.empty() ? Cz("Nebyl nalezen žádný příspěvek odpovídající dotazu!")
+                             : Cz("Bylo nalezeno ") + QString::number(ids.size()) +
+                                   Cz(" příspěvků vyhovujících dotazu."));
         QVERIFY(f.messages.isEmpty());
     }
 
@@ -138,7 +142,19 @@ class FilterBoxTest : public QObject {
 
         QVERIFY(!window->Model().FoundViewShown());
         QCOMPARE(window->Model().RowCount(), kMessageCount);
+        QCOMPARE(StatusPanelOf(*window, 1)->text(), Cz("Celkem 34 záznamů v databázi."));
         QVERIFY(!box->Pause()->isActive());
+    }
+
+    void anotherDatabaseEmptiesTheBox() {
+        WindowFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(Messages()));
+        Filter(*window, Cz("pes"));
+        QCOMPARE(window->Model().RowCount(), 3);
+        window->OpenDatabase(f.DatabaseWith(Messages(), "jina.db"));
+        QVERIFY(BoxOf(*window)->Edit()->text().isEmpty());
+        QVERIFY(!BoxOf(*window)->Pause()->isActive());
+        QCOMPARE(window->Model().RowCount(), kMessageCount);
     }
 
     void ctrlLPutsTheFocusIntoTheBox() {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gui/util/WorkRunner.h"
 #include "gui/viewer/SessionModel.h"
 #include "gui/viewer/WindowServices.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::gui {
 
@@ -45,6 +47,12 @@ FilterBox::FilterBox(WindowServices& window, QWidget* parent)
     pause_->setInterval(kPauseMs);
     connect(pause_, &QTimer::timeout, this, [this] { Apply(); });
     connect(edit_, &QLineEdit::textChanged, this, [this] { Typed(); });
+    // Another database lists all its messages: the words typed were for the last one.
+    connect(&window.Model(), &SessionModel::databaseChanged, this, [this] {
+        const QSignalBlocker quiet(edit_);
+        edit_->clear();
+        pause_->stop();
+    });
 }
 
 // The keystroke's run is no longer wanted: it stops at its next report, and the pause starts
@@ -89,20 +97,36 @@ void FilterBox::RunOnce() {
     search::TokenList tokens = search::AllOfWords(words);
     if (tokens.empty()) {
         model.ShowFoundView(false);
+        window_.ShowStatusText(ToQt(texts::DatabaseTotalText(model.Cursor().RecordCount())));
         return;
     }
     running_ = true;
+    search::SearchOutcome outcome;
     try {
-        model.RunSearch(
+        outcome = model.RunSearch(
             RequestFor(words), std::move(tokens),
             [this](const search::SearchPlan& plan) { return RunOnWorker(plan); }, [] {});
     } catch (const FilterSuperseded&) {
         // The run stopped for the next keystroke, whose own run follows.
+        running_ = false;
+        return;
     } catch (...) {
         running_ = false;
         throw;
     }
     running_ = false;
+    ShowOutcome(outcome);
+}
+
+// Unlike the search dialog's, a filter that finds nothing lists nothing: the list shows what the
+// box asks for, and the status bar says so instead of a box.
+void FilterBox::ShowOutcome(const search::SearchOutcome& outcome) {
+    if (outcome.found == 0) {
+        window_.Model().ShowFoundView(true);
+        window_.ShowStatusText(ToQt(texts::NoResultText()));
+        return;
+    }
+    window_.ShowStatusText(ToQt(texts::FoundStatusText(outcome.found)));
 }
 
 // The settings' diacritics option is the search dialog's, which the pane follows too.

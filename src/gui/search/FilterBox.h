@@ -51,6 +51,7 @@ class FilterBox : public QWidget, public ProgressView {
   private:
     void Typed();
     void RunOnce();
+    void ShowOutcome(const search::SearchOutcome& outcome);
     search::SearchResult RunOnWorker(const search::SearchPlan& plan);
     search::SearchRequest RequestFor(const std::string& words) const;
 

@@ -682,8 +682,7 @@ void MainWindow::ShowRowCount() {
 }
 
 void MainWindow::ShowDatabaseTotal() {
-    ShowStatusText(Cz("Celkem ") + QString::number(session_->Cursor().RecordCount()) +
-                   Cz(" záznamů v databázi."));
+    ShowStatusText(ToQt(texts::DatabaseTotalText(session_->Cursor().RecordCount())));
 }
 
 void MainWindow::FocusGrid() {
