@@ -106,7 +106,7 @@ std::vector<int32_t> AuthorsHoldingAWord(const TokenList& tokens, const SearchRe
     store::Statement authors(store.Db(), "SELECT ID, AUTOR FROM messages ORDER BY ID");
     while (authors.Step()) {
         matcher.ClearFound();
-        comparison.Scan(matcher, authors.ColumnBytes(1), buffers);
+        comparison.Scan(matcher, authors.ColumnView(1), buffers);
         const bool holds =
             std::any_of(slots.begin(), slots.end(),
                         [&matcher](const WordSlot& slot) { return matcher.IsFound(slot.end); });
