@@ -45,8 +45,8 @@ int EnvInt(const char* name, int fallback) {
 }
 
 std::string MadeWord(std::mt19937& random) {
-    static const char* const kSyllables[] = {"ka", "lo", "mi", "ne", "pra", "sto", "vi", "ze",
-                                             "dru", "ho", "ja", "ku", "ro", "tu", "by", "če"};
+    static const char* const kSyllables[] = {"ka",  "lo", "mi", "ne", "pra", "sto", "vi", "ze",
+                                             "dru", "ho", "ja", "ku", "ro",  "tu",  "by", "če"};
     std::string word;
     const int syllables = 2 + static_cast<int>(random() % 3);
     for (int i = 0; i < syllables; ++i) word += kSyllables[random() % 16];
@@ -84,8 +84,8 @@ double Median(std::vector<double> values) {
 }
 
 // Runs both in turns; prints the medians and the second's ratio to the first.
-void Compare(const char* what, const char* first, const std::function<int()>& a,
-             const char* second, const std::function<int()>& b, int runs) {
+void Compare(const char* what, const char* first, const std::function<int()>& a, const char* second,
+             const std::function<int()>& b, int runs) {
     std::vector<double> wallA, wallB, cpuA, cpuB;
     int countA = 0, countB = 0;
     for (int run = 0; run < runs; ++run) {
