@@ -217,6 +217,47 @@ class FilterBoxTest : public QObject {
         QCOMPARE(window->Model().Search().findWords, std::vector<std::string>{"pes"});
         QVERIFY(!box->Pause()->isActive());
     }
+
+    // The window takes input while a filter runs: a database opened meanwhile gets none of the
+    // last one's result.
+    void aDatabaseOpenedWhileAFilterRunsDropsItsResult() {
+        WindowFixture f;
+        const std::vector<TestMessage> many(200, TestMessage{"Zprava", "pes\r\n"});
+        const std::string other = f.DatabaseWith(Messages(), "jina.db");
+        std::atomic<bool> holding{false};
+        std::mutex lock;
+        std::condition_variable openedCondition;
+        bool opened = false;
+        int reports = 0;
+        WatchedWork held("filterProgress", [&](const WorkReport&) {
+            if (++reports == 2) {
+                holding = true;
+                std::unique_lock<std::mutex> waiting(lock);
+                openedCondition.wait(waiting, [&opened] { return opened; });
+            }
+            return false;
+        });
+        auto window = f.NewWindow(f.DatabaseWith(many), &held);
+        Watch([&] {
+            if (!holding) return false;
+            window->OpenDatabase(other);
+            {
+                const std::lock_guard<std::mutex> done(lock);
+                opened = true;
+            }
+            openedCondition.notify_one();
+            return true;
+        });
+
+        Filter(*window, "pes");
+
+        QCOMPARE(reports, 2);
+        QCOMPARE(window->Model().Session().DatabasePath(), other);
+        QVERIFY(!window->Model().FoundViewShown());
+        QVERIFY(window->Model().Search().found.Empty());
+        QCOMPARE(window->Model().RowCount(), kMessageCount);
+        QVERIFY(BoxOf(*window)->Edit()->text().isEmpty());
+    }
 };
 
 QTEST_MAIN(FilterBoxTest)

@@ -47,8 +47,10 @@ FilterBox::FilterBox(WindowServices& window, QWidget* parent)
     pause_->setInterval(kPauseMs);
     connect(pause_, &QTimer::timeout, this, [this] { Apply(); });
     connect(edit_, &QLineEdit::textChanged, this, [this] { Typed(); });
-    // Another database lists all its messages: the words typed were for the last one.
+    // Another database lists all its messages: the words typed were for the last one, and so is
+    // the result of a filter that runs (the window takes input meanwhile).
     connect(&window.Model(), &SessionModel::databaseChanged, this, [this] {
+        if (stop_) stop_();
         const QSignalBlocker quiet(edit_);
         edit_->clear();
         pause_->stop();
