@@ -157,6 +157,20 @@ class FilterBoxTest : public QObject {
         QCOMPARE(window->Model().RowCount(), kMessageCount);
     }
 
+    // The list shows the dialog's result then, which the words in the box do not describe.
+    void anotherFoundSetEmptiesTheBox() {
+        WindowFixture f;
+        auto window = f.NewWindow(f.DatabaseWith(Messages()));
+        Filter(*window, Cz("pes"));
+        QCOMPARE(window->Model().RowCount(), 3);
+        search::FoundSet chosen;
+        chosen.Add(5);
+        window->Model().ShowFoundSet(chosen);
+        QVERIFY(BoxOf(*window)->Edit()->text().isEmpty());
+        QVERIFY(!BoxOf(*window)->Pause()->isActive());
+        QCOMPARE(window->Model().RowCount(), 1);
+    }
+
     void ctrlLPutsTheFocusIntoTheBox() {
         WindowFixture f;
         auto window = f.NewWindow(f.DatabaseWith(Messages()));

@@ -47,14 +47,21 @@ FilterBox::FilterBox(WindowServices& window, QWidget* parent)
     pause_->setInterval(kPauseMs);
     connect(pause_, &QTimer::timeout, this, [this] { Apply(); });
     connect(edit_, &QLineEdit::textChanged, this, [this] { Typed(); });
-    // Another database lists all its messages: the words typed were for the last one, and so is
-    // the result of a filter that runs (the window takes input meanwhile).
-    connect(&window.Model(), &SessionModel::databaseChanged, this, [this] {
-        if (stop_) stop_();
-        const QSignalBlocker quiet(edit_);
-        edit_->clear();
-        pause_->stop();
+    // Another database lists all its messages, and another found set (the search dialog's, a
+    // selection, the overview's click) is what the list shows: the words typed no longer say
+    // what is listed, and the result of a filter that runs (the window takes input meanwhile)
+    // would replace what the user chose since. The filter's own found set comes after its work.
+    connect(&window.Model(), &SessionModel::databaseChanged, this, [this] { Forget(); });
+    connect(&window.Model(), &SessionModel::foundSetChanged, this, [this] {
+        if (!running_ || stop_) Forget();
     });
+}
+
+void FilterBox::Forget() {
+    if (stop_) stop_();
+    const QSignalBlocker quiet(edit_);
+    edit_->clear();
+    pause_->stop();
 }
 
 // The keystroke's run is no longer wanted: it stops at its next report, and the pause starts

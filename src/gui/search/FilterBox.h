@@ -50,6 +50,8 @@ class FilterBox : public QWidget, public ProgressView {
 
   private:
     void Typed();
+    // Empties the box without a filter, and stops one that runs, its result dropped.
+    void Forget();
     void RunOnce();
     void ShowOutcome(const search::SearchOutcome& outcome);
     search::SearchResult RunOnWorker(const search::SearchPlan& plan);
