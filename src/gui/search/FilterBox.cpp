@@ -23,7 +23,8 @@ namespace tolvaro::gui {
 
 namespace {
 
-// A run that the next keystroke stopped: its result is dropped, the next run's shows.
+// A run that was stopped (by the next keystroke, another database or found set): its result is
+// dropped.
 struct FilterSuperseded {};
 
 }  // namespace
@@ -116,7 +117,8 @@ void FilterBox::RunOnce() {
             RequestFor(words), std::move(tokens),
             [this](const search::SearchPlan& plan) { return RunOnWorker(plan); }, [] {});
     } catch (const FilterSuperseded&) {
-        // The run stopped for the next keystroke, whose own run follows.
+        // The run was stopped (the next keystroke, whose own run follows, another database or
+        // another found set): its result is dropped.
         running_ = false;
         return;
     } catch (...) {
