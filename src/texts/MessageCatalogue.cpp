@@ -205,6 +205,10 @@ std::string FoundStatusText(int32_t found) {
            Czech(" příspěvků vyhovujících dotazu.");
 }
 
+std::string DatabaseTotalText(int32_t records) {
+    return Czech("Celkem ") + std::to_string(records) + Czech(" záznamů v databázi.");
+}
+
 std::string NoResultText() {
     return Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!");
 }

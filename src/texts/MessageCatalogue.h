@@ -25,6 +25,9 @@ std::string SearchProblemText(search::SearchStatus status);
 // The status bar's line after a search that found something.
 std::string FoundStatusText(int32_t found);
 
+// The status bar's line while every message is listed.
+std::string DatabaseTotalText(int32_t records);
+
 // The box after a search that found nothing.
 std::string NoResultText();
 

@@ -177,6 +177,7 @@ TEST(MessageCatalogueTest, SearchOutcomes) {
         EXPECT_EQ(SearchProblemText(status), Czech(text)) << static_cast<int>(status);
     EXPECT_EQ(FoundStatusText(17), Czech("Bylo nalezeno 17 příspěvků vyhovujících dotazu."));
     EXPECT_EQ(NoResultText(), Czech("Nebyl nalezen žádný příspěvek odpovídající dotazu!"));
+    EXPECT_EQ(DatabaseTotalText(6), Czech("Celkem 6 záznamů v databázi."));
 }
 
 TEST(MessageCatalogueTest, AMessageThatCannotBeReadIsToldWithTheEnginesReason) {

@@ -225,6 +225,25 @@ void ParseExpression(std::string_view text, TokenList& tokens, bool& syntaxError
     }
 }
 
+TokenList AllOfWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32) ++at;
+        size_t end = at;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) > 32) ++end;
+        const std::string_view word = text.substr(at, end - at);
+        if (!word.empty() && !IsOperatorToken(word)) words.push_back(word);
+        at = end;
+    }
+    TokenList tokens;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i + 1 < words.size()) tokens.emplace_back("&");
+        tokens.emplace_back(words[i]);
+    }
+    return tokens;
+}
+
 bool EvaluateTokens(std::span<const std::string> tokens, std::vector<uint8_t>& values) {
     // Read from the back, operands wait on a stack; an operator short of operands reads false,
     // which is what reading from the front gives when the list runs out early.

@@ -42,6 +42,11 @@ bool SplitAtOperator(std::string_view& text, char op, std::string_view& left,
 // are then not to be used. An empty part appends nothing, so operands may be missing.
 void ParseExpression(std::string_view text, TokenList& tokens, bool& syntaxError);
 
+// The words of a plain text, split at codes 0 to 32, as a prefix list that wants all of them
+// ("a b c" gives "&", "a", "&", "b", "c"): nothing in the text is an operator. A word that is
+// one operator character alone is left out, as the list could not hold it as a word.
+TokenList AllOfWords(std::string_view text);
+
 // The value of a prefix list of operators, "1" and "0": "!" negates, "&" and "|" always read both
 // operands, "1" is true, anything else false, a missing operand is false, an empty list false.
 // Tokens after the first complete expression are not read.

@@ -113,4 +113,21 @@ std::optional<WordHit> FindNextInText(std::string_view text, size_t selectionEnd
         .FindEarliest(selectionEnd, ComparedWords(wordList, ignoreDiacritics, encoding));
 }
 
+// The hits are walked forward from the top: the forms hold no reverse search, and a message is
+// short beside the time a user takes to press a key.
+std::optional<WordHit> FindPreviousInText(std::string_view text, size_t selectionStart,
+                                          const std::vector<std::string>& wordList,
+                                          bool ignoreDiacritics, TextEncoding encoding) {
+    const ComparedText compared(text, ignoreDiacritics, encoding);
+    const std::vector<std::string> words = ComparedWords(wordList, ignoreDiacritics, encoding);
+    std::optional<WordHit> last;
+    size_t start = 0;
+    while (const std::optional<WordHit> hit = compared.FindEarliest(start, words)) {
+        if (hit->position >= selectionStart) break;
+        last = hit;
+        start = hit->position + 1;
+    }
+    return last;
+}
+
 }  // namespace tolvaro::search

@@ -70,4 +70,10 @@ std::optional<WordHit> FindNextInText(std::string_view text, size_t selectionEnd
                                       bool ignoreDiacritics,
                                       TextEncoding encoding = TextEncoding::Cp1250);
 
+// Going back: the last hit that begins before the selection's start.
+std::optional<WordHit> FindPreviousInText(std::string_view text, size_t selectionStart,
+                                          const std::vector<std::string>& wordList,
+                                          bool ignoreDiacritics,
+                                          TextEncoding encoding = TextEncoding::Cp1250);
+
 }  // namespace tolvaro::search

@@ -1,7 +1,10 @@
 #include "core/search/IndexPrefilter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+
+#include "core/search/MessageJudge.h"
 
 namespace tolvaro::search {
 
@@ -87,6 +90,38 @@ std::vector<uint32_t> PositionsOf(std::span<const int32_t> ids,
     return positions;
 }
 
+// The messages whose author holds one of the words, ascending: the index has no trigrams of the
+// authors, so a request that scans them adds these to the index's candidates. A message none of
+// whose words is in its author answers as if the author were not scanned, so the union stays a
+// superset of what the run finds, whatever the expression. Throws EngineError.
+std::vector<int32_t> AuthorsHoldingAWord(const TokenList& tokens, const SearchRequest& request,
+                                         store::MessageStore& store) {
+    const TextComparison comparison = WordComparison(request, store.Texts());
+    WordMatcher matcher(store.Texts());
+    const std::vector<WordSlot> slots = LoadMatcher(matcher, tokens, comparison);
+    comparison.Prepare(matcher);
+    std::vector<int32_t> ids;
+    if (slots.empty()) return ids;
+    FoldBuffers buffers;
+    store::Statement authors(store.Db(), "SELECT ID, AUTOR FROM messages ORDER BY ID");
+    while (authors.Step()) {
+        matcher.ClearFound();
+        comparison.Scan(matcher, authors.ColumnView(1), buffers);
+        const bool holds =
+            std::any_of(slots.begin(), slots.end(),
+                        [&matcher](const WordSlot& slot) { return matcher.IsFound(slot.end); });
+        if (holds) ids.push_back(authors.ColumnInt(0));
+    }
+    return ids;
+}
+
+std::vector<int32_t> United(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+    std::vector<int32_t> both;
+    both.reserve(a.size() + b.size());
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    return both;
+}
+
 }  // namespace
 
 IndexNarrowing NarrowingOf(const TokenList& tokens, const SearchRequest& request,
@@ -115,7 +150,7 @@ std::optional<std::vector<int32_t>> CandidateIds(const TokenList& tokens,
     try {
         store::Connection& db = store.Db();
         if (!store::SubstringIndexComplete(db)) return std::nullopt;
-        if (narrowing.kind == Kind::Nothing) return std::vector<int32_t>();
+        if (narrowing.kind == Kind::Nothing && !request.AuthorToo) return std::vector<int32_t>();
         size_t maxCandidates = std::numeric_limits<size_t>::max();
         if (use == IndexUse::WhenSelective) {
             const int64_t highestId =
@@ -123,7 +158,15 @@ std::optional<std::vector<int32_t>> CandidateIds(const TokenList& tokens,
             maxCandidates =
                 std::max(static_cast<size_t>(highestId), visited) / kSelectiveShareDivisor;
         }
-        return store::IndexCandidates(db, *narrowing.query, maxCandidates);
+        std::optional<std::vector<int32_t>> candidates =
+            narrowing.kind == Kind::Nothing
+                ? std::vector<int32_t>()
+                : store::IndexCandidates(db, *narrowing.query, maxCandidates);
+        if (!candidates) return std::nullopt;
+        // The index holds no authors: the messages whose author holds a word join them.
+        if (request.AuthorToo)
+            candidates = United(*candidates, AuthorsHoldingAWord(tokens, request, store));
+        return candidates;
     } catch (const store::EngineError&) {
         return std::nullopt;
     }

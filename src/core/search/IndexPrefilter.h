@@ -7,7 +7,8 @@
 // all its folded trigrams; "&" intersects, "|" unites; a word shorter than three bytes and
 // anything under "!" stand for every message. In the extended mode an AND condition on the
 // subject narrows like a word, and an empty expression, which lets the conditions alone decide,
-// stands for every message.
+// stands for every message. A request that scans the authors too, which the index does not hold,
+// adds the messages whose author holds one of its words.
 #pragma once
 
 #include <cstdint>

@@ -46,6 +46,7 @@ bool MessageJudge::Accepts(int32_t id) {
     matcher_.ClearFound();
     if (!slots_.empty()) {
         if (request_.SubjectToo) words_.Scan(matcher_, texts_.Subject(), comparedText_);
+        if (request_.AuthorToo) words_.Scan(matcher_, texts_.Author(), comparedText_);
         words_.Scan(matcher_, texts_.Mail(), comparedText_);
     }
     for (const WordSlot& slot : slots_) {

@@ -1,7 +1,7 @@
-// Whether one message answers a search: its subject and text scanned once by the matcher, the
-// words' findings put into the expression, and in the extended mode the conditions on subject,
-// author and date. A judge reads the messages through a field reader of its own and builds a
-// matcher of its own, so judges on connections of their own may work side by side, one a
+// Whether one message answers a search: its subject (and author) and text scanned once by the
+// matcher, the words' findings put into the expression, and in the extended mode the conditions
+// on subject, author and date. A judge reads the messages through a field reader of its own and
+// builds a matcher of its own, so judges on connections of their own may work side by side, one a
 // thread.
 #pragma once
 

@@ -28,6 +28,8 @@ struct SearchRequest {
     bool IgnoreDiacritics = false;
     // The subject is scanned besides the message text.
     bool SubjectToo = true;
+    // The author is scanned as well (the filter box, which looks for its words everywhere).
+    bool AuthorToo = false;
     // The conditions and the limit apply only in the extended mode.
     bool Extended = false;
     std::string SubjectText;

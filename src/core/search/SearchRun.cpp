@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "core/search/JudgingPool.h"
 #include "core/search/MessageJudge.h"
@@ -287,13 +288,11 @@ int32_t SearchProgress::Percent() const {
     return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
-                                                      const SearchRequest& request,
-                                                      store::MessageCursor& cursor,
-                                                      const SearchHooks& hooks) {
-    if (const std::optional<SearchOutcome> refused = ParseRequest(state, request, cursor.Texts()))
-        return *refused;
+namespace {
 
+// The plan of a search whose words are loaded into the state: where it starts and what it visits.
+SearchPlan PlanOfLoadedSearch(SearchState& state, const SearchRequest& request,
+                              store::MessageCursor& cursor, const SearchHooks& hooks) {
     SearchPlan plan{request, state.tokens, state.indexUse, {}, 0, 0};
     plan.total = PositionForMethod(state, request.Method, cursor, hooks);
     if (!cursor.AtEnd()) {
@@ -302,6 +301,28 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
         plan.ids.assign(rest.begin(), rest.end());
     }
     return plan;
+}
+
+}  // namespace
+
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      store::MessageCursor& cursor,
+                                                      const SearchHooks& hooks) {
+    if (const std::optional<SearchOutcome> refused = ParseRequest(state, request, cursor.Texts()))
+        return *refused;
+    return PlanOfLoadedSearch(state, request, cursor, hooks);
+}
+
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      TokenList tokens,
+                                                      store::MessageCursor& cursor,
+                                                      const SearchHooks& hooks) {
+    state.tokens = std::move(tokens);
+    if (const std::optional<SearchOutcome> refused = LoadWords(state, request, cursor.Texts()))
+        return *refused;
+    return PlanOfLoadedSearch(state, request, cursor, hooks);
 }
 
 SearchResult RunSearch(const SearchPlan& plan, store::MessageStore& store,

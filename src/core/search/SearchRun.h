@@ -109,6 +109,14 @@ std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
                                                       store::MessageCursor& cursor,
                                                       const SearchHooks& hooks);
 
+// The same with the tokens given instead of the request's expression, which is not parsed (the
+// filter box's words, AllOfWords).
+std::variant<SearchPlan, SearchOutcome> PrepareSearch(SearchState& state,
+                                                      const SearchRequest& request,
+                                                      TokenList tokens,
+                                                      store::MessageCursor& cursor,
+                                                      const SearchHooks& hooks);
+
 // Judges the plan's IDs, reading through the store, which no other thread may use meanwhile.
 // The messages are judged ahead on more threads, each on a read-only connection of its own to
 // the store's file; with the substring index and a selective request only the index's

@@ -22,6 +22,7 @@ struct CommandSet {
     QAction* findInText = nullptr;
     QAction* findNextInText = nullptr;
     QAction* goToMessage = nullptr;
+    QAction* focusFilter = nullptr;
     QAction* settings = nullptr;
     QAction* showHeader = nullptr;
     QAction* showToolBar = nullptr;

@@ -34,6 +34,8 @@
 #include "gui/export/ExportCommands.h"
 #include "gui/fetch/FetchCommands.h"
 #include "gui/import/ImportCommand.h"
+#include "gui/search/FilterBox.h"
+#include "gui/search/FindBar.h"
 #include "gui/search/IndexCommands.h"
 #include "gui/search/SearchCommands.h"
 #include "gui/settings/BookmarkCommands.h"
@@ -291,12 +293,22 @@ void MainWindow::BuildWindow() {
     rightLayout->addWidget(infoPanel_);
     rightLayout->addWidget(attachmentBar_);
     rightLayout->addWidget(pane_, 1);
+    findBar_ = new FindBar(*this);
+    rightLayout->addWidget(findBar_);
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setHandleWidth(4);
     splitter_->setOpaqueResize(true);
     splitter_->setChildrenCollapsible(false);
-    splitter_->addWidget(grid_);
+    // The filter box belongs to the list it filters.
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    filterBox_ = new FilterBox(*this);
+    leftLayout->addWidget(filterBox_);
+    leftLayout->addWidget(grid_, 1);
+    splitter_->addWidget(left);
     splitter_->addWidget(right);
     grid_->setMinimumWidth(3);
     right->setMinimumWidth(kPaneMinimumWidth);
@@ -434,7 +446,7 @@ void MainWindow::BuildMenus() {
 
     QMenu* find = bar->addMenu(Cz("&Hledat"));
     find->menuAction()->setStatusTip(Cz("Hledání v příspěvcích"));
-    find->addActions({c.find, c.findInText, c.findNextInText, c.goToMessage});
+    find->addActions({c.find, c.findInText, c.findNextInText, c.goToMessage, c.focusFilter});
     find->addSeparator();
     find->addActions({c.nextInThread, c.priorInThread});
 
@@ -520,6 +532,10 @@ void MainWindow::ConnectCommands() {
     on(c.nextInThread, [this] { StepInThread(true); });
     on(c.priorInThread, [this] { StepInThread(false); });
     on(c.goToMessage, [this] { GoToMessage(); });
+    on(c.focusFilter, [this] {
+        filterBox_->Edit()->setFocus(Qt::ShortcutFocusReason);
+        filterBox_->Edit()->selectAll();
+    });
     on(c.bookmarks, [this] { bookmarkMenu_->popup(grid_->mapToGlobal(QPoint(0, 0))); });
     on(c.copy, [this] { pane_->copy(); });
     on(c.selectAll, [this] { pane_->selectAll(); });
@@ -534,10 +550,10 @@ void MainWindow::UpdateCommands() {
     const bool open = session_->IsOpen();
     const bool found = session_->HasFoundSet();
     const bool paneHasText = !pane_->document()->isEmpty();
-    for (QAction* action :
-         {c.addData, c.find, c.findNextInText, c.goToMessage, c.loadSelection, c.sortById,
-          c.sortBySubject, c.sortByDate, c.sortByAuthor, c.sortByThreads, c.nextInThread,
-          c.priorInThread, c.bookmarks, c.addBookmark, c.mailToAuthor, c.databaseInfo})
+    for (QAction* action : {c.addData, c.find, c.findNextInText, c.goToMessage, c.focusFilter,
+                            c.loadSelection, c.sortById, c.sortBySubject, c.sortByDate,
+                            c.sortByAuthor, c.sortByThreads, c.nextInThread, c.priorInThread,
+                            c.bookmarks, c.addBookmark, c.mailToAuthor, c.databaseInfo})
         action->setEnabled(open);
     for (QAction* action : {c.showAll, c.showFound, c.saveSelection}) action->setEnabled(found);
     c.copy->setEnabled(pane_->textCursor().hasSelection());
@@ -743,8 +759,7 @@ void MainWindow::ShowRowCount() {
 }
 
 void MainWindow::ShowDatabaseTotal() {
-    ShowStatusText(Cz("Celkem ") + QString::number(session_->Cursor().RecordCount()) +
-                   Cz(" záznamů v databázi."));
+    ShowStatusText(ToQt(texts::DatabaseTotalText(session_->Cursor().RecordCount())));
 }
 
 void MainWindow::FocusGrid() {

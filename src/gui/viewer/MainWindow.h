@@ -30,6 +30,8 @@ namespace tolvaro::gui {
 class AttachmentBar;
 class BookmarkCommands;
 class ExportCommands;
+class FilterBox;
+class FindBar;
 class ImportCommand;
 class IndexCommands;
 class LinkCommands;
@@ -210,6 +212,8 @@ class MainWindow : public QMainWindow, public WindowServices {
     PrintCommand* printCommand_ = nullptr;
     SourceCommand* sourceCommand_ = nullptr;
     SearchCommands* searchCommands_ = nullptr;
+    FilterBox* filterBox_ = nullptr;
+    FindBar* findBar_ = nullptr;
     ImportCommand* importCommand_ = nullptr;
     BookmarkCommands* bookmarkCommands_ = nullptr;
     IndexCommands* indexCommands_ = nullptr;

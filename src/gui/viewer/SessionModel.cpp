@@ -192,6 +192,30 @@ search::SearchOutcome SessionModel::RunSearch(
     const search::SearchRequest& request,
     const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
     const std::function<void()>& viewChanging) {
+    return Run(
+        [&](const search::SearchHooks& hooks) {
+            return search::PrepareSearch(search_, request, session_.Cursor(), hooks);
+        },
+        judge, viewChanging);
+}
+
+search::SearchOutcome SessionModel::RunSearch(
+    const search::SearchRequest& request, search::TokenList tokens,
+    const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
+    const std::function<void()>& viewChanging) {
+    return Run(
+        [&](const search::SearchHooks& hooks) {
+            return search::PrepareSearch(search_, request, std::move(tokens), session_.Cursor(),
+                                         hooks);
+        },
+        judge, viewChanging);
+}
+
+search::SearchOutcome SessionModel::Run(
+    const std::function<std::variant<search::SearchPlan, search::SearchOutcome>(
+        const search::SearchHooks&)>& prepare,
+    const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
+    const std::function<void()>& viewChanging) {
     search::SearchHooks hooks;
     hooks.showFoundView = [this, &viewChanging](bool on) {
         viewChanging();
@@ -205,8 +229,7 @@ search::SearchOutcome SessionModel::RunSearch(
     }
     search::SearchOutcome outcome;
     try {
-        std::variant<search::SearchPlan, search::SearchOutcome> prepared =
-            search::PrepareSearch(search_, request, cursor, hooks);
+        std::variant<search::SearchPlan, search::SearchOutcome> prepared = prepare(hooks);
         if (const auto* refused = std::get_if<search::SearchOutcome>(&prepared)) {
             outcome = *refused;
         } else {

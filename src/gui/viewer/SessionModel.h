@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/search/SearchRun.h"
@@ -114,6 +115,11 @@ class SessionModel : public QObject {
         const search::SearchRequest& request,
         const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
         const std::function<void()>& viewChanging);
+    // The same over the tokens given (a plain AND of words) instead of the request's expression.
+    search::SearchOutcome RunSearch(
+        const search::SearchRequest& request, search::TokenList tokens,
+        const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
+        const std::function<void()>& viewChanging);
     // The find-in-text words, in the encoding of SearchTexts(); the pane shows them marked.
     void SetFindWords(std::vector<std::string> words);
 
@@ -190,6 +196,11 @@ class SessionModel : public QObject {
     void List(store::SortOrder order);
     void FollowOpenedDatabase(store::SortOrder order);
     void NoteStoreState();
+    search::SearchOutcome Run(
+        const std::function<std::variant<search::SearchPlan, search::SearchOutcome>(
+            const search::SearchHooks&)>& prepare,
+        const std::function<search::SearchResult(const search::SearchPlan&)>& judge,
+        const std::function<void()>& viewChanging);
 
     session::DatabaseSession session_;
     search::SearchState search_;

@@ -77,6 +77,21 @@ TEST(ExpressionTest, ParsesIntoPrefixTokens) {
     }
 }
 
+// The filter box's words: plain text, nothing in them an operator.
+TEST(ExpressionTest, AllOfWordsWantsEveryWordAsTyped) {
+    const std::vector<std::pair<std::string, TokenList>> cases = {
+        {"", {}},
+        {" \t\r\n", {}},
+        {"pes", {"pes"}},
+        {"  kočka   pes ", {"&", "kočka", "pes"}},
+        {"a b c", {"&", "a", "&", "b", "c"}},
+        {"AT&T (pes) a|b !x", {"&", "AT&T", "&", "(pes)", "&", "a|b", "!x"}},
+        {"NOT pes OR", {"&", "NOT", "&", "pes", "OR"}},
+        {"kočka & | ! pes", {"&", "kočka", "pes"}},
+    };
+    for (const auto& [text, tokens] : cases) EXPECT_EQ(AllOfWords(text), tokens) << text;
+}
+
 TEST(ExpressionTest, StripsOnlyAPairThatEnclosesEverything) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {" ((a)) ", "a"}, {"(a) | (b)", "(a) | (b)"}, {"((a)", "(a"}, {"( (b) )", "b"}, {"()", ""},

@@ -124,5 +124,51 @@ TEST(FindInTextTest, Utf8HitsAreTheBytesOfTheCharactersFound) {
     }
 }
 
+// Shift+F3 walks back from the end: each search ends before the start of the last hit, and
+// meets the forward walk's hits in reverse.
+TEST(FindInTextTest, GoingBackMeetsTheHitsInReverse) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+        bool ignoreDiacritics;
+        TextEncoding encoding;
+        std::vector<size_t> positions;
+    } cases[] = {
+        {"code page 1250",
+         FromUtf8("Kočka, kocka a KOČKA"),
+         {FromUtf8("kočka")},
+         false,
+         TextEncoding::Cp1250,
+         {15, 0}},
+        {"diacritics ignored",
+         FromUtf8("Kočka, kocka a KOČKA"),
+         {FromUtf8("kočka")},
+         true,
+         TextEncoding::Cp1250,
+         {15, 7, 0}},
+        {"UTF-8",
+         "Jøran og joran, ﬁx a fi",
+         {"joran", "fi"},
+         true,
+         TextEncoding::Utf8,
+         {24, 17, 10, 0}},
+        {"nothing", "pes", {"kočka"}, false, TextEncoding::Utf8, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<size_t> positions;
+        size_t selectionStart = c.text.size();
+        while (const auto hit = FindPreviousInText(c.text, selectionStart, c.words,
+                                                   c.ignoreDiacritics, c.encoding)) {
+            positions.push_back(hit->position);
+            selectionStart = hit->position;
+        }
+        EXPECT_EQ(positions, c.positions) << c.name;
+    }
+    // From the middle of a hit, that hit is the one before.
+    EXPECT_EQ(FindPreviousInText("ab kocka", 5, {"kocka"}, false)->position, 3u);
+    EXPECT_FALSE(FindPreviousInText("ab kocka", 3, {"kocka"}, false));
+}
+
 }  // namespace
 }  // namespace tolvaro::search

@@ -165,6 +165,39 @@ TEST_F(IndexPrefilterStoreTest, AnIncompleteIndexIsNotUsed) {
     EXPECT_EQ(SearchMessages(state, request, *store_, cursor_, {}).found, 12);
 }
 
+// The index holds no authors: a request that scans them adds the messages whose author holds one
+// of its words, whatever the index says of the rest.
+TEST(IndexPrefilterAuthorTest, AuthorsThatHoldAWordAreCandidates) {
+    TempDir dir;
+    std::vector<Row> rows = RareWordRows(700);
+    rows[2].author = "Petr Zeman";
+    rows[40].author = "zeman@example.cz";
+    MakeStore(dir / "konf.db", rows);
+    auto store = store::MessageStore::Open(dir / "konf.db");
+    store::BuildSubstringIndex(store, {});
+    store::MessageCursor cursor;
+    cursor.Open(store, SortOrder::ById);
+    auto positions = [&](const std::string& expression, bool authorToo) {
+        SearchRequest request;
+        request.Expression = expression;
+        request.AuthorToo = authorToo;
+        return CandidatePositions(Tokens(expression), request, store, cursor.ListedIds(),
+                                  IndexUse::WhenSelective);
+    };
+    EXPECT_EQ(positions("ZEMAN", false), std::vector<uint32_t>());
+    EXPECT_EQ(positions("ZEMAN", true), (std::vector<uint32_t>{2, 40}));
+    EXPECT_EQ(positions("rare15 & zeman", true),
+              (std::vector<uint32_t>{2, 40}));  // a superset: the judge decides
+    EXPECT_EQ(positions("rare150 & petr", true), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(positions("rare15", true), positions("rare15", false));
+    SearchState state;
+    SearchRequest request;
+    request.Expression = "zeman & rare41";
+    request.AuthorToo = true;
+    EXPECT_EQ(SearchMessages(state, request, store, cursor, {}).found, 1);
+    EXPECT_EQ(state.found.Ids(), Ids{41});
+}
+
 TEST_F(IndexPrefilterStoreTest, ProgressCountsTheCandidatesAndStopWorks) {
     Open(true);
     SearchState state;
