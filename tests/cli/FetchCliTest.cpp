@@ -1,6 +1,7 @@
 // tolvaro-cli fetch against the tests' web server: a whole list, its update, the usage and
 // the failures, and Ctrl-C in the middle of a month.
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -90,25 +91,35 @@ TEST_F(FetchCliTest, AFailureIsToldInCzechAndTheMonthsBeforeStay) {
     EXPECT_EQ(ListedMessages(), 9u);
 }
 
+// The fetch runs on a terminal of the test's own, so that it shows its progress: the line of the
+// second month comes once the first is stored, which is where Ctrl+C is to land. The download of
+// the months runs ahead of their import, so the stalled request alone would not tell it.
 TEST_F(FetchCliTest, CtrlCStopsInTheMiddleOfAMonthAndTheNextFetchGoesOn) {
     server_.Command("stall /pipermail/konf/2026-February.txt.gz");
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    const pid_t pid = ::fork();
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::dup2(output[1], STDOUT_FILENO);
-        ::dup2(output[1], STDERR_FILENO);
         ::execl(TOLVARO_CLI_PATH, TOLVARO_CLI_PATH, "fetch", database_.c_str(),
                 server_.Url("/pipermail/konf/").c_str(), "--settings", settings_.c_str(), nullptr);
         ::_exit(127);
     }
-    ::close(output[1]);
-    ASSERT_EQ(server_.Command("waitheld 1"), "ok");
-    ::kill(pid, SIGINT);
     std::string out;
     char buffer[512];
-    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    ::close(output[0]);
+    auto readSome = [&] {
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<size_t>(n));
+        return n > 0;
+    };
+    while (out.find("měsíc 2 ze 3") == std::string::npos && readSome()) {
+    }
+    ASSERT_NE(out.find("měsíc 2 ze 3"), std::string::npos) << out;
+    ASSERT_EQ(server_.Command("waitheld 1"), "ok");
+    ::kill(pid, SIGINT);
+    // The terminal ends with the program (a read then fails with EIO).
+    while (readSome()) {
+    }
+    ::close(terminal);
     int status = 0;
     ::waitpid(pid, &status, 0);
     server_.Command("release");
