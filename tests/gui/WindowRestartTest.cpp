@@ -67,11 +67,12 @@ class WindowRestartTest : public QObject {
         return fixture_->DatabaseWith({{"Prvni", "a\r\n"}, {"Druha", "b\r\n"}, {"Treti", "c\r\n"}});
     }
 
-    // The splitter between the grid and the pane holds the grid.
+    // The splitter between the grid and the pane holds the grid (with the filter box above it).
     static QSplitter* SplitterOf(const QWidget& window) {
-        auto* splitter = qobject_cast<QSplitter*>(GridOf(window)->parentWidget());
-        if (!splitter) qFatal("The grid is not in a splitter");
-        return splitter;
+        for (QWidget* parent = GridOf(window)->parentWidget(); parent != nullptr;
+             parent = parent->parentWidget())
+            if (auto* splitter = qobject_cast<QSplitter*>(parent)) return splitter;
+        qFatal("The grid is not in a splitter");
     }
 
     // A window on the database, closed on the message of the ID.
