@@ -9,7 +9,9 @@
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -201,6 +203,23 @@ class MainWindowTest : public QObject {
         QCOMPARE(cursor.CurrentId(), 1);
         QCOMPARE(GridOf(*window)->currentIndex().row(), 2);
         QCOMPARE(InfoValueOf(*window, 0)->text(), QString("beton"));
+    }
+
+    // Moving through a grid narrower than its columns scrolls it up and down, never sideways:
+    // the ID column stays in view.
+    void movingInANarrowGridKeepsItsColumns() {
+        std::vector<const char*> subjects(40, "Predmet");
+        const std::string db = DatabaseWith("konf.db", subjects);
+        std::ofstream(fixture_->SettingsFile()) << "[View]\nSUBJECT_Width=900\n";
+        auto window = fixture_->NewWindow({db});
+        QTableView* grid = GridOf(*window);
+        QVERIFY(grid->horizontalScrollBar()->maximum() > 0);
+        grid->setFocus();
+        for (int step = 0; step < 30; ++step) QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(window->Model().Cursor().Position(), 30);
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+        const QRect current = grid->visualRect(grid->model()->index(30, MessageGridModel::kId));
+        QVERIFY(grid->viewport()->rect().contains(current.center()));
     }
 
     void sortsAndGoesToMessages() {

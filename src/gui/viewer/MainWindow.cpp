@@ -222,6 +222,9 @@ void MainWindow::BuildWindow() {
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setTabKeyNavigation(false);
+    // The grid follows the cursor up and down itself (SyncGridToCursor); Qt's own scrolling to
+    // the current cell would also scroll sideways to the subject and hide the ID column.
+    grid_->setAutoScroll(false);
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -974,10 +977,10 @@ void MainWindow::SyncGridToCursor() {
     const store::MessageCursor& cursor = session_->Cursor();
     if (!cursor.IsOpen() || cursor.Position() < 0) return;
     const QModelIndex target = model_->index(cursor.Position(), MessageGridModel::kSubject);
-    if (grid_->currentIndex().row() == target.row()) return;
     // Following the cursor scrolls the grid up and down only; the columns stay where they are.
+    // A move made in the grid itself has set its row already, and is scrolled to here too.
     const int horizontal = grid_->horizontalScrollBar()->value();
-    grid_->setCurrentIndex(target);
+    if (grid_->currentIndex().row() != target.row()) grid_->setCurrentIndex(target);
     grid_->scrollTo(target);
     grid_->horizontalScrollBar()->setValue(horizontal);
 }
