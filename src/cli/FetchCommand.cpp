@@ -11,6 +11,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "InterruptAsStop.h"
+#include "TerminalProgressLine.h"
 #include "core/fetch/FetchRun.h"
 #include "core/import/ImportReport.h"
 #include "core/settings/AppSettings.h"
@@ -49,26 +50,6 @@ std::optional<fetch::YearMonth> MonthOption(const Arguments& args, const std::st
                      cp1250::FromUtf8(*value));
 }
 
-// The progress on a terminal: one line rewritten in place.
-class FetchProgressLine {
-  public:
-    FetchProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-    void Show(const fetch::FetchProgress& progress) {
-        if (!enabled_) return;
-        std::cerr << '\r' << cp1250::ToUtf8(texts::FetchProgressText(progress)) << "\033[K"
-                  << std::flush;
-        shown_ = true;
-    }
-    void Break() {
-        if (shown_) std::cerr << '\n';
-        shown_ = false;
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
-
 }  // namespace
 
 int RunFetch(const std::vector<std::string>& raw) {
@@ -99,10 +80,13 @@ int RunFetch(const std::vector<std::string>& raw) {
     session.OpenUnlisted(request.databasePath);
     const import::ImportAccount account(session.Store());
 
-    FetchProgressLine progressLine;
+    TerminalProgressLine progressLine;
     fetch::FetchCallbacks callbacks;
     callbacks.stopAsked = [] { return InterruptAsStop::Asked(); };
-    callbacks.progress = [&](const fetch::FetchProgress& progress) { progressLine.Show(progress); };
+    callbacks.progress = [&](const fetch::FetchProgress& progress) {
+        if (progressLine.Shown())
+            progressLine.Show(cp1250::ToUtf8(texts::FetchProgressText(progress)));
+    };
     callbacks.warning = [&](const Failure& failure) {
         progressLine.Break();
         PrintError(texts::FailureText(failure));

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "ImportTestHooks.h"
 #include "InterruptAsStop.h"
+#include "TerminalProgressLine.h"
 #include "core/import/ImportReport.h"
 #include "core/import/ImportRun.h"
 #include "core/import/InputRecognition.h"
@@ -86,33 +87,13 @@ InputKind KindOf(const Arguments& args, const std::string& input) {
     return kind;
 }
 
-// The progress line on a terminal: rewritten in place, ended when the import is over.
-class ProgressLine {
-  public:
-    ProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-
-    void Show(const import::ImportProgress& progress) {
-        if (!enabled_) return;
-        std::string text = "\rZprávy: " + std::to_string(progress.messageCount) +
-                           "  Řádky: " + std::to_string(progress.lineCount) + "  ";
-        if (progress.position.empty())
-            text.append(std::to_string(progress.percent)).append(" %");
-        else
-            text.append(cp1250::ToUtf8(progress.position));
-        text.append("\033[K");
-        std::cerr << text << std::flush;
-        shown_ = true;
-    }
-    // Makes room for a message of its own line.
-    void Break() {
-        if (shown_) std::cerr << '\n';
-        shown_ = false;
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
+// The import's line of progress: messages, lines, and the share or the place in the input.
+std::string ProgressText(const import::ImportProgress& progress) {
+    std::string text = "Zprávy: " + std::to_string(progress.messageCount) +
+                       "  Řádky: " + std::to_string(progress.lineCount) + "  ";
+    if (progress.position.empty()) return text + std::to_string(progress.percent) + " %";
+    return text + cp1250::ToUtf8(progress.position);
+}
 
 }  // namespace
 
@@ -139,10 +120,10 @@ int RunImport(const std::vector<std::string>& raw) {
     session.OpenUnlisted(args->positional[0]);
     const import::ImportAccount account(session.Store());
 
-    ProgressLine progressLine;
+    TerminalProgressLine progressLine;
     import::ImportCallbacks callbacks;
     callbacks.progress = [&](const import::ImportProgress& progress) {
-        progressLine.Show(progress);
+        if (progressLine.Shown()) progressLine.Show(ProgressText(progress));
         return InterruptAsStop::Asked();
     };
     callbacks.stored = testHooks.stored;

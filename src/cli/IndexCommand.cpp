@@ -7,36 +7,11 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ImportTestHooks.h"
+#include "TerminalProgressLine.h"
 #include "core/store/SubstringIndex.h"
 #include "texts/MessageCatalogue.h"
 
 namespace tolvaro::cli {
-namespace {
-
-// The build's progress on a terminal, rewritten in place.
-class BuildProgressLine {
-  public:
-    BuildProgressLine() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-    ~BuildProgressLine() {
-        if (shown_) std::cerr << '\n';
-    }
-    BuildProgressLine(const BuildProgressLine&) = delete;
-    BuildProgressLine& operator=(const BuildProgressLine&) = delete;
-
-    void Show(const store::IndexBuildProgress& progress) {
-        if (!enabled_) return;
-        std::cerr << "\rRejstřík: " << progress.messages << " z " << progress.total
-                  << " zpráv\033[K" << std::flush;
-        shown_ = true;
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
-
-}  // namespace
-
 std::string SubstringIndexLine(store::Connection& db) {
     return Czech("Rejstřík:       ") +
            texts::SubstringIndexStateText(store::SubstringIndexInfoOf(db));
@@ -58,10 +33,11 @@ int RunIndex(const std::vector<std::string>& raw) {
             return kOk;
         }
         {
-            BuildProgressLine line;
+            TerminalProgressLine line;
             const ImportTestHooks hooks = ImportTestHooksFromEnvironment();
             store::BuildSubstringIndex(store, [&](const store::IndexBuildProgress& progress) {
-                line.Show(progress);
+                line.Show("Rejstřík: " + std::to_string(progress.messages) + " z " +
+                          std::to_string(progress.total) + " zpráv");
                 if (hooks.indexed) hooks.indexed(progress.messages);
                 return false;
             });
