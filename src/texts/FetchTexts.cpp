@@ -1,23 +1,13 @@
 #include "texts/FetchTexts.h"
 
-#include <cstdio>
-
 #include "core/util/Cp1250.h"
+#include "texts/MessageCatalogue.h"
 
 namespace tolvaro::texts {
 namespace {
 
 std::string Czech(std::string_view utf8) {
     return cp1250::FromUtf8(utf8);
-}
-
-// "12,3 MB", with the Czech decimal comma.
-std::string Megabytes(int64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    std::string out = text;
-    if (const auto point = out.find('.'); point != std::string::npos) out[point] = ',';
-    return out;
 }
 
 }  // namespace

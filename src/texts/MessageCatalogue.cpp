@@ -311,9 +311,6 @@ std::string RecognisedKindText(import::InputKind kind, bool recognised) {
            Czech(recognised ? " (rozpoznáno podle obsahu)" : " (jiný druh nebyl rozpoznán)");
 }
 
-namespace {
-
-// "12,3 MB": the size as the user reads it, with the Czech decimal comma.
 std::string Megabytes(int64_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
@@ -321,8 +318,6 @@ std::string Megabytes(int64_t bytes) {
     if (const auto point = out.find('.'); point != std::string::npos) out[point] = ',';
     return out;
 }
-
-}  // namespace
 
 std::string SubstringIndexStateText(const store::SubstringIndexInfo& state) {
     if (!state.present) return Czech("není");

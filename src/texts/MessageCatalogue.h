@@ -74,6 +74,9 @@ std::string ImportReportFailedText(const store::EngineError& failure);
 // recognises it, that no other was recognised.
 std::string RecognisedKindText(import::InputKind kind, bool recognised);
 
+// "12,3 MB": a size as the user reads it, with the Czech decimal comma.
+std::string Megabytes(int64_t bytes);
+
 // The substring index as the database information shows it: "není", or its size ("12,3 MB")
 // and a word when it is of the old format or incomplete.
 std::string SubstringIndexStateText(const store::SubstringIndexInfo& state);
