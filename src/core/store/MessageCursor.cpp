@@ -237,8 +237,10 @@ int32_t MessageCursor::PositionOfRow(size_t row) const {
 bool MessageCursor::Refold(const std::function<void()>& change) {
     if (!threads_) return false;
     const size_t before = shownRows_.size();
-    const std::optional<size_t> current =
-        position_ < 0 ? std::nullopt : std::optional<size_t>(ThreadRowAt(position_));
+    // A flag beside the row rather than an optional: GCC 12 under the sanitizers took the
+    // optional's value for uninitialised where it was read.
+    const bool hadCurrent = position_ >= 0;
+    const size_t current = hadCurrent ? ThreadRowAt(position_) : 0;
     change();
     shownRows_ = folds_.ShownRows(*threads_);
     if (shownRows_.size() == before) return false;
@@ -246,10 +248,10 @@ bool MessageCursor::Refold(const std::function<void()>& change) {
     for (uint32_t row : shownRows_) ids_.push_back(threads_->Ids()[row]);
     ids_.shrink_to_fit();
     pages_.clear();
-    if (!current) return true;
-    int32_t position = PositionOfRow(*current);
+    if (!hadCurrent) return true;
+    int32_t position = PositionOfRow(current);
     if (position < 0)
-        position = PositionOfRow(threads_->ThreadBegin(threads_->ThreadOfRow(*current)));
+        position = PositionOfRow(threads_->ThreadBegin(threads_->ThreadOfRow(current)));
     // The same position may now hold another message: the row is told as changed either way.
     position_ = -1;
     Place(position, false, false);
