@@ -96,12 +96,13 @@ TEST_F(FetchCliTest, AFailureIsToldInCzechAndTheMonthsBeforeStay) {
 // the months runs ahead of their import, so the stalled request alone would not tell it.
 TEST_F(FetchCliTest, CtrlCStopsInTheMiddleOfAMonthAndTheNextFetchGoesOn) {
     server_.Command("stall /pipermail/konf/2026-February.txt.gz");
+    const std::string address = server_.Url("/pipermail/konf/");
     int terminal = -1;
     const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        ::execl(TOLVARO_CLI_PATH, TOLVARO_CLI_PATH, "fetch", database_.c_str(),
-                server_.Url("/pipermail/konf/").c_str(), "--settings", settings_.c_str(), nullptr);
+        ::execl(TOLVARO_CLI_PATH, TOLVARO_CLI_PATH, "fetch", database_.c_str(), address.c_str(),
+                "--settings", settings_.c_str(), nullptr);
         ::_exit(127);
     }
     std::string out;

@@ -25,6 +25,12 @@ class ArchiveServer {
   public:
     // With tls, the server speaks HTTPS with a certificate of its own that no system trusts.
     explicit ArchiveServer(const std::filesystem::path& root, bool tls = false) {
+        // Everything the child needs is made before the fork: a process with threads (the
+        // window's) may call nothing but the system between fork and exec.
+        const std::string server = std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/fetch/server/";
+        const std::string script = server + "archive_server.py";
+        const std::string cert = server + "untrusted-cert.pem";
+        const std::string key = server + "untrusted-key.pem";
         int toServer[2];
         int fromServer[2];
         if (::pipe2(toServer, O_CLOEXEC) != 0 || ::pipe2(fromServer, O_CLOEXEC) != 0) return;
@@ -34,10 +40,6 @@ class ArchiveServer {
             ::dup2(fromServer[1], STDOUT_FILENO);
             ::close(toServer[1]);
             ::close(fromServer[0]);
-            const std::string server = std::string(TOLVARO_TEST_SOURCE_DIR) + "/core/fetch/server/";
-            const std::string script = server + "archive_server.py";
-            const std::string cert = server + "untrusted-cert.pem";
-            const std::string key = server + "untrusted-key.pem";
             if (tls)
                 ::execlp("python3", "python3", script.c_str(), root.c_str(), "--tls", cert.c_str(),
                          key.c_str(), nullptr);
